@@ -141,6 +141,113 @@ def born_frame(phase):
     return png_bytes(size, size, pixel)
 
 
+# ---- The baby form --------------------------------------------------------------------------
+# The player before it grows: a small pink body at the foot of the player's
+# 32 x 32 frame. Its transformation swells it, step by step, into the
+# player's own round body and colour, inside a ring of light.
+BABY_PINK, BORN_CREAM = (246, 170, 200), (240, 236, 220)
+BABY_LOOK_SHIFT = (0, -2, 0, 2)  # the eyes' glance, one step per look frame
+
+
+def baby_frame(radius, colour, squash=1.0, glance=0, ring=False):
+    cx, cy = 16.0, 31.5 - radius / squash
+
+    def pixel(x, y):
+        dx = (x + 0.5 - cx) / (radius * squash)
+        dy = (y + 0.5 - cy) / (radius / squash)
+        d = dx * dx + dy * dy
+        if d > 1.0:
+            if ring and 1.0 < math.hypot(x + 0.5 - cx, y + 0.5 - cy) / (radius + 2.5) <= 1.0 + 2.0 / radius:
+                return (255, 240, 120, 255)
+            return (0, 0, 0, 0)
+        eye_y = int(cy - radius * 0.25)
+        for ex in (int(cx - radius * 0.4) + glance, int(cx + radius * 0.4) + glance):
+            if abs(x - ex) <= 1 and eye_y - 1 <= y <= eye_y + 1:
+                return (20, 20, 30, 255)
+        return colour + (255,)
+
+    return png_bytes(32, 32, pixel)
+
+
+def baby_files():
+    files = {"Sprites/Baby/BabyIdle0.png": baby_frame(8.0, BABY_PINK)}
+    for phase in range(4):
+        squash = 1.0 + 0.1 * math.sin(phase * math.pi / 2.0)
+        files["Sprites/Baby/BabyWalk%d.png" % phase] = baby_frame(8.0, BABY_PINK, squash)
+        files["Sprites/Baby/BabyLook%d.png" % phase] = baby_frame(8.0, BABY_PINK, glance=BABY_LOOK_SHIFT[phase])
+    files["Sprites/Baby/BabyJump0.png"] = baby_frame(8.0, BABY_PINK, 0.85)
+    for step in range(8):
+        t = (step + 1) / 8.0
+        colour = tuple(int(round(a + (b - a) * t)) for a, b in zip(BABY_PINK, BORN_CREAM))
+        files["Sprites/Baby/BabyTransform%d.png" % step] = baby_frame(8.0 + 4.5 * t, colour, ring=step % 2 == 0)
+    files["Hud/Darkness.png"] = darkness_picture()
+    files["Hud/DarknessSide.png"] = png_bytes(4, 4, lambda x, y: (6, 4, 14, 255))
+    return files
+
+
+def darkness_picture():
+    # The transformation's darkness: opaque night with a soft round hole at
+    # its centre, where the player stands. The overlay scales this picture
+    # from far larger than the screen down to a hole around the player.
+    size, hole, edge = 256, 9.0, 4.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0)
+        alpha = max(0.0, min(1.0, (d - hole) / edge))
+        return (6, 4, 14, int(round(alpha * 255)))
+
+    return png_bytes(size, size, pixel)
+
+
+# ---- The animated door ------------------------------------------------------------------------
+
+
+def door_picture():
+    # A tall plank door of dark teal boards banded with iron, a ring handle
+    # at its middle: it slides up out of the way when its trigger opens it.
+    width, height = 16, 56
+
+    def pixel(x, y):
+        if x == 0 or x == width - 1 or y < 2 or y >= height - 2 or y % 18 in (8, 9):
+            return (44, 48, 56, 255)
+        if 6 <= x <= 9 and 26 <= y <= 29:
+            return (210, 180, 90, 255)
+        return (40, 120, 120, 255) if (x // 5) % 2 == 0 else (34, 104, 106, 255)
+
+    return png_bytes(width, height, pixel)
+
+
+# ---- The green colour flower ---------------------------------------------------------------
+
+
+def green_flower_picture():
+    # The flower that gives green: a cup of three green petals on a stem,
+    # in bloom (open, a yellow heart) and, to its right, picked (closed and
+    # grey).
+    def pixel(x, y):
+        picked = x >= 32
+        cx, cy = (x % 32) - 15.5, y - 12.5
+        if abs(cx) < 1.5 and y >= 18:
+            return (30, 90, 40, 255)
+        if not picked and math.hypot(cx, cy + 1.0) <= 3.0:
+            return (250, 210, 60, 255)
+        spread = 4.0 if picked else 10.0
+        for centre in (-spread * 0.6, 0.0, spread * 0.6):
+            if ((cx - centre) / 4.5) ** 2 + (cy / 8.0) ** 2 <= 1.0:
+                return (70, 80, 72, 255) if picked else (50, 200, 80, 255)
+        return (0, 0, 0, 0)
+
+    return png_bytes(64, 32, pixel)
+
+
+def green_glow_picture():
+    def pixel(x, y):
+        d = math.hypot(x - 15.5, y - 15.5)
+        return (190, 255, 200, max(0, int(150 - 9 * d))) if d < 16 else (0, 0, 0, 0)
+
+    return png_bytes(32, 32, pixel)
+
+
 def particle_frame(step):
     size = 8
     radius = 1.5 + step
@@ -814,6 +921,10 @@ def world_files():
     for phase in range(4):
         files["Sprites/Born/BornWalk%d.png" % phase] = born_frame(phase)
     files["Sprites/Born/BornIdle0.png"] = born_frame(0)
+    files.update(baby_files())
+    files["Mechanisms/Door.png"] = door_picture()
+    files["Mechanisms/FlowerGreen.png"] = green_flower_picture()
+    files["Mechanisms/FlowerGreenGlow.png"] = green_glow_picture()
     for step in range(3):
         files["Sprites/Particles/ParticleFrame%d.png" % step] = particle_frame(step)
     for seed, (name, colour) in enumerate(sorted(PAINT_COLOURS.items())):
