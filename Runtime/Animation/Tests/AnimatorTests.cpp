@@ -1004,3 +1004,54 @@ TEST_F(AnimatorPipelineTest, ACatchUpDuringCullingHoldsItsScriptMessagesUntilThe
     Animator::FlushDeferredMessages();
     EXPECT_EQ(AnimatorMessages().size(), 1u) << "sent once";
 }
+
+TEST_F(AnimatorPipelineTest, GenericRootMotionMovesTheRigUnlessAScriptTakesItOrItIsOff)
+{
+    // The walk's motion curves (0-2 position, 3-6 rotation) carry the root 2 along x in a second.
+    AnimatorController& controller = NewController();
+    memory::Allocator& allocator = controller.GetAllocator();
+    StateMachineConstant* machine =
+        EvaluationTests::NewStateMachine(allocator, {EvaluationTests::NewLeafState(allocator, "Walk", "Walk", 0, {})});
+    controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerSpec{}}));
+    AnimationClip& walk = RigClip("Walk", 7, 2, 1.0f, {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 1}, false);
+    for (int slot = 0; slot < 7; ++slot)
+        walk.GetMuscleClip()->m_IndexArray[slot] = slot;
+    walk.GetMuscleClip()->m_MotionStopX.t = float4{2, 0, 0, 0};
+    controller.GetClipList().push_back(PPtr<AnimationClip>(&walk));
+    controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Avatar& avatar = NewAvatar("root");
+    memory::Allocator& avatarAllocator = avatar.GetAllocator();
+    Skeleton* skeleton = CreateSkeleton(1, 0, avatarAllocator);
+    avatar.SetAsset(CreateAvatarConstant(skeleton, CreateSkeletonPose(skeleton, avatarAllocator),
+                                         CreateSkeletonPose(skeleton, avatarAllocator), nullptr, skeleton, 0,
+                                         xform::Identity(), avatarAllocator));
+
+    struct Case
+    {
+        const char* what;
+        bool apply;
+        bool script;
+        float x;
+    };
+    const Case cases[] = {
+        {"applied", true, false, 6.0f},
+        {"switched off", false, false, 5.0f},
+        {"taken by a script", true, true, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = CubeRig(c.what, controller);
+        animator.SetAvatar(&avatar);
+        animator.SetApplyRootMotion(c.apply);
+        if (c.script)
+            AddScript(animator.GetGameObject(), AnimatorListener::StaticClass());
+        animator.GetTransform().SetPosition(Vector3f(5, 0, 0));
+        AnimatorMessages().clear();
+        gAnimatorTestTime = AnimatorTimeSource{0.02f, 1.0f / 30.0f, 1.0 / 30.0, 1.0f};
+        RunFramePasses(15);
+        EXPECT_NEAR(animator.GetTransform().GetPosition().x, c.x, 1e-4f) << c.what;
+        EXPECT_NEAR(animator.GetDeltaPosition().x, 2.0f / 30.0f, 1e-5f) << c.what << ": the step's motion";
+        EXPECT_EQ(AnimatorMessages().size(), c.script ? 15u : 0u) << c.what;
+        animator.GetGameObject().Deactivate(kNormalDeactivate);
+    }
+}
