@@ -195,7 +195,7 @@ bool EvaluateControllerStateMachines(const EvaluationContext& context, const Ava
 
 void ValuesFromClipCurves(const ValueArray& defaults, const float* curves, uint32_t curveCount,
                           const int32_t* curveToValue, const ValueArrayConstant& constant, const uint8_t* intTable,
-                          uint32_t intTableStride, ValueArray& values, ValueArrayMask& written)
+                          uint32_t intTableStride, uint32_t intTableCount, ValueArray& values, ValueArrayMask& written)
 {
     ForEachValue(
         constant,
@@ -246,10 +246,10 @@ void ValuesFromClipCurves(const ValueArray& defaults, const float* curves, uint3
                     {
                         const float f = curves[curve];
                         const uint32_t index = f > 0.0f && f < 4294967040.0f ? uint32_t(f) : 0u;
-                        if (intTable != nullptr)
-                            std::memcpy(&value, intTable + uint64_t(intTableStride) * index, 4);
-                        else
+                        if (intTable == nullptr)
                             value = int32_t(index);
+                        else if (index < intTableCount && intTableStride >= 4)
+                            std::memcpy(&value, intTable + uint64_t(intTableStride) * index, 4);
                     }
                     values.m_IntValues.Get()[slot] = value;
                     written.m_IntValues.Get()[slot] = mapped;
@@ -443,8 +443,8 @@ void EvaluateStateLeaves(const EvaluationContext& context, const AvatarInput& in
         const uint64_t clipCurves = clip->m_Clip.Get()->GetCurveCount();
         const uint32_t curveCount = clipCurves < curves.m_Count ? uint32_t(clipCurves) : curves.m_Count;
         ValuesFromClipCurves(*context.m_DefaultValues, curves.m_Values, curveCount, curveToValue,
-                             *context.m_ValuesConstant, context.m_IntTable, context.m_IntTableStride, values,
-                             *cw.m_LeafMask);
+                             *context.m_ValuesConstant, context.m_IntTable, context.m_IntTableStride,
+                             context.m_IntTableCount, values, *cw.m_LeafMask);
         ValueArrayMaskOr(*cw.m_LayerMask, *cw.m_LeafMask);
 
         const bool loopBlend = clip->m_LoopTime && clip->m_LoopBlend;

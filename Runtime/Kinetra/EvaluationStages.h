@@ -36,6 +36,7 @@ struct EvaluationContext
     // Integer curves index this table (bytes, stride per entry); without one they take the curve value.
     const uint8_t* m_IntTable = nullptr;
     uint32_t m_IntTableStride = 4;
+    uint32_t m_IntTableCount = 0;
 };
 
 // The state machine pass on the runtime records: parameters, layer weights
@@ -54,9 +55,11 @@ void EvaluateStateLeaves(const EvaluationContext& context, const AvatarInput& in
                          bool fromCurrent, bool additive, uint32_t& slotCount, AvatarWorkspace& workspace,
                          float stateWeight, ValueArray* directOutput, AnimationSetMemory* setMemory);
 
+// An integer curve picks entry (its value truncated) of the table; an entry
+// past the table's count leaves the default.
 void ValuesFromClipCurves(const ValueArray& defaults, const float* curves, uint32_t curveCount,
                           const int32_t* curveToValue, const ValueArrayConstant& constant, const uint8_t* intTable,
-                          uint32_t intTableStride, ValueArray& values, ValueArrayMask& written);
+                          uint32_t intTableStride, uint32_t intTableCount, ValueArray& values, ValueArrayMask& written);
 void ValuesFromClipDeltas(const ClipMuscleConstant& clip, const int32_t* curveToValue,
                           const ValueArrayConstant& constant, const ValueArrayMask& mask, ValueArray& start,
                           ValueArray& stop);

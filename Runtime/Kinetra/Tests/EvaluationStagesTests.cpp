@@ -227,7 +227,7 @@ TEST(EvaluationStages, CurvesFillValuesByKindAndMarkWhatTheyWrite)
     uint8_t bytes[sizeof(table)];
     std::memcpy(bytes, table, sizeof(table));
 
-    ValuesFromClipCurves(*defaults, curves, 12, map, *constant, bytes, 4, *values, *mask);
+    ValuesFromClipCurves(*defaults, curves, 12, map, *constant, bytes, 4, 3, *values, *mask);
     const float4 p = values->m_PositionValues.Get()[0];
     EXPECT_EQ((std::vector<float>{p.x, p.y, p.z, p.w}), (std::vector<float>{1, 2, 3, 0}));
     const float4 q = values->m_QuaternionValues.Get()[0];
@@ -243,10 +243,16 @@ TEST(EvaluationStages, CurvesFillValuesByKindAndMarkWhatTheyWrite)
 
     // A map naming a curve past the clip's reads as unmapped.
     const int32_t outside[] = {40, -1, -1, -1, -1, 12};
-    ValuesFromClipCurves(*defaults, curves, 12, outside, *constant, nullptr, 4, *values, *mask);
+    ValuesFromClipCurves(*defaults, curves, 12, outside, *constant, nullptr, 4, 0, *values, *mask);
     EXPECT_FALSE(mask->m_PositionValues.Get()[0]);
     EXPECT_EQ(values->m_FloatValues.Get()[1], 8.0f);
     EXPECT_EQ(values->m_IntValues.Get()[0], -3);
+
+    // An integer curve naming an entry past the table keeps the default instead of reading beyond it.
+    const float far[] = {1, 2, 3, 0.5f, 0.5f, 0.5f, 0.5f, 4, 5, 6, 9, 3.0f};
+    ValuesFromClipCurves(*defaults, far, 12, map, *constant, bytes, 4, 3, *values, *mask);
+    EXPECT_EQ(values->m_IntValues.Get()[0], -3);
+    EXPECT_TRUE(mask->m_IntValues.Get()[0]);
 }
 
 TEST(EvaluationStages, TheFeetPivotLeansTowardsTheFasterFoot)
