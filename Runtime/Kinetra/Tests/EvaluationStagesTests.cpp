@@ -304,3 +304,74 @@ TEST(EvaluationStages, StillFeetPivotOnTheirMidpointAndMoveTheRootByThePivotShif
         EXPECT_FLOAT_EQ(workspace->m_AvatarNextX.t.x, c.x) << "the next avatar transform takes the corrected motion";
     }
 }
+
+TEST(EvaluationStages, AStillAvatarKeepsAPlantedFootWhereItWas)
+{
+    memory::ChainedAllocator allocator{1 << 18};
+    AvatarConstant* avatar = MakeBipedAvatar(allocator);
+    Human& human = *avatar->m_Human.Get();
+    human.m_FeetSpacing = 0.1f;
+    AvatarInput* input = CreateAvatarInput(avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(avatar, allocator);
+    input->m_DeltaTime = 0.1f;
+    struct Case
+    {
+        const char* what;
+        bool stabilize;
+        bool firstEval;
+        float speed;
+        float x;
+    };
+    // The last left foot at x 0, the new goal at x 1; the feet sit 0.1 apart along z (here x after the turn).
+    const Case cases[] = {
+        {"without stabilising the goal stands", false, false, 0.0f, 1.0f},
+        {"a first evaluation has no last foot", true, true, 0.0f, 1.0f},
+        {"still feet stay planted", true, false, 0.0f, 0.0f},
+        {"a foot moving at 2 per second may go 0.4 (doubled) of the 1", true, false, 2.0f, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        input->m_StabilizeFeet = c.stabilize;
+        memory->m_FirstEval = c.firstEval;
+        memory->m_LeftFootX = xform::Identity();
+        workspace->m_LeftFootSpeedT = c.speed;
+        HumanPose pose;
+        pose.m_GoalArray[0].m_X.t = float4{1, 0, 0, 0};
+        // A quarter turn about y: the foot's z axis points along x.
+        pose.m_GoalArray[0].m_X.q = float4{0, 0.70710677f, 0, 0.70710677f};
+        if (c.stabilize && !c.firstEval)
+            memory->m_LeftFootX.q = pose.m_GoalArray[0].m_X.q;
+        StabilizeFootGoal(human, *input, *memory, *workspace, pose, 0);
+        EXPECT_NEAR(pose.m_GoalArray[0].m_X.t.x, c.x - 0.1f, 1e-5f) << c.what;
+        EXPECT_EQ(pose.m_GoalArray[0].m_WeightT, 1.0f) << c.what;
+        EXPECT_EQ(pose.m_GoalArray[0].m_WeightR, 1.0f) << c.what;
+    }
+}
+
+TEST(EvaluationStages, IKGoalsLastOneUpdate)
+{
+    memory::ChainedAllocator allocator{1 << 18};
+    AvatarConstant* avatar = MakeBipedAvatar(allocator);
+    ControllerConstant* controller = ControllerTests::MakeTwoStateController(allocator);
+    AvatarInput* input = CreateAvatarInput(avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(avatar, false, allocator);
+    HumanPose& full = *output->m_HumanPoseFull;
+    full.m_GoalArray[0].m_X.t = float4{0.2f, 0.1f, 0.3f, 0};
+    full.m_GoalArray[0].m_WeightT = 1;
+    full.m_GoalArray[1].m_X.t = float4{-0.2f, 0.1f, 0.3f, 0};
+    full.m_LookAtWeight = float4{1, 0, 0, 0};
+    EvaluateAvatarIK(*avatar, *input, *output, *memory, *workspace, controller);
+    EXPECT_EQ(memory->m_LeftFootX.t.x, 0.2f) << "the feet are remembered after the solve";
+    EXPECT_EQ(memory->m_RightFootX.t.x, -0.2f);
+    EXPECT_EQ(full.m_GoalArray[0].m_WeightT, 0.0f) << "the request is spent";
+    EXPECT_EQ((std::vector<float>{full.m_LookAtWeight.x, full.m_LookAtWeight.y}), (std::vector<float>{0, 0}));
+
+    // Without a request the next update leaves the skeleton as it is.
+    SkeletonPose& local = *workspace->m_HumanLocalPose;
+    local.m_X.Get()[3].t = float4{7, 7, 7, 0};
+    EvaluateAvatarIK(*avatar, *input, *output, *memory, *workspace, controller);
+    EXPECT_EQ(local.m_X.Get()[3].t.x, 7.0f);
+}
