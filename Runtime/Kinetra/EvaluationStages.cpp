@@ -46,6 +46,9 @@ float Length3(const float4& v)
 
 float4 ReadLane4(const float* curves, uint32_t count, int32_t first, int lanes, float4 fill)
 {
+    if (uint64_t(first) + uint64_t(lanes) <= count)
+        return lanes == 4 ? float4{curves[first], curves[first + 1], curves[first + 2], curves[first + 3]}
+                          : float4{curves[first], curves[first + 1], curves[first + 2], fill.w};
     float lane[4] = {fill.x, fill.y, fill.z, fill.w};
     for (int i = 0; i < lanes; ++i)
         if (uint32_t(first + i) < count)
@@ -197,68 +200,80 @@ void ValuesFromClipCurves(const ValueArray& defaults, const float* curves, uint3
                           const int32_t* curveToValue, const ValueArrayConstant& constant, const uint8_t* intTable,
                           uint32_t intTableStride, uint32_t intTableCount, ValueArray& values, ValueArrayMask& written)
 {
-    ForEachValue(
-        constant,
-        [&](uint32_t i, const ValueConstant& entry)
+    // The arrays once: a value visit is the inner loop of every leaf.
+    float4* positions = values.m_PositionValues.Get();
+    float4* rotations = values.m_QuaternionValues.Get();
+    float4* scales = values.m_ScaleValues.Get();
+    float* floats = values.m_FloatValues.Get();
+    int32_t* ints = values.m_IntValues.Get();
+    const float4* restPositions = defaults.m_PositionValues.Get();
+    const float4* restRotations = defaults.m_QuaternionValues.Get();
+    const float4* restScales = defaults.m_ScaleValues.Get();
+    const float* restFloats = defaults.m_FloatValues.Get();
+    const int32_t* restInts = defaults.m_IntValues.Get();
+    bool* writtenPositions = written.m_PositionValues.Get();
+    bool* writtenRotations = written.m_QuaternionValues.Get();
+    bool* writtenScales = written.m_ScaleValues.Get();
+    bool* writtenFloats = written.m_FloatValues.Get();
+    bool* writtenInts = written.m_IntValues.Get();
+    const ValueConstant* entries = constant.m_ValueArray.Get();
+    for (uint32_t i = 0; entries != nullptr && i < constant.m_Count; ++i)
+    {
+        const ValueConstant& entry = entries[i];
+        const int32_t curve = curveToValue != nullptr ? curveToValue[i] : -1;
+        const bool mapped = curve >= 0 && uint32_t(curve) < curveCount;
+        const uint32_t slot = entry.m_Index;
+        switch (entry.m_Type)
         {
-            const int32_t curve = curveToValue != nullptr ? curveToValue[i] : -1;
-            const bool mapped = curve >= 0 && uint32_t(curve) < curveCount;
-            const uint32_t slot = entry.m_Index;
-            switch (entry.m_Type)
+        case kPositionType:
+            if (slot < values.m_PositionCount)
             {
-            case kPositionType:
-                if (slot < values.m_PositionCount)
-                {
-                    values.m_PositionValues.Get()[slot] = mapped ? ReadLane4(curves, curveCount, curve, 3, {0, 0, 0, 0})
-                                                                 : defaults.m_PositionValues.Get()[slot];
-                    written.m_PositionValues.Get()[slot] = mapped;
-                }
-                break;
-            case kQuaternionType:
-                if (slot < values.m_QuaternionCount)
-                {
-                    values.m_QuaternionValues.Get()[slot] = mapped
-                                                                ? ReadLane4(curves, curveCount, curve, 4, {0, 0, 0, 1})
-                                                                : defaults.m_QuaternionValues.Get()[slot];
-                    written.m_QuaternionValues.Get()[slot] = mapped;
-                }
-                break;
-            case kScaleType:
-                if (slot < values.m_ScaleCount)
-                {
-                    values.m_ScaleValues.Get()[slot] = mapped ? ReadLane4(curves, curveCount, curve, 3, {0, 0, 0, 1})
-                                                              : defaults.m_ScaleValues.Get()[slot];
-                    written.m_ScaleValues.Get()[slot] = mapped;
-                }
-                break;
-            case kFloatType:
-                if (slot < values.m_FloatCount)
-                {
-                    values.m_FloatValues.Get()[slot] = mapped ? curves[curve] : defaults.m_FloatValues.Get()[slot];
-                    written.m_FloatValues.Get()[slot] = mapped;
-                }
-                break;
-            case kInt32Type:
-                if (slot < values.m_IntCount)
-                {
-                    int32_t value = defaults.m_IntValues.Get()[slot];
-                    if (mapped)
-                    {
-                        const float f = curves[curve];
-                        const uint32_t index = f > 0.0f && f < 4294967040.0f ? uint32_t(f) : 0u;
-                        if (intTable == nullptr)
-                            value = int32_t(index);
-                        else if (index < intTableCount && intTableStride >= 4)
-                            std::memcpy(&value, intTable + uint64_t(intTableStride) * index, 4);
-                    }
-                    values.m_IntValues.Get()[slot] = value;
-                    written.m_IntValues.Get()[slot] = mapped;
-                }
-                break;
-            default:
-                break;
+                positions[slot] = mapped ? ReadLane4(curves, curveCount, curve, 3, {0, 0, 0, 0}) : restPositions[slot];
+                writtenPositions[slot] = mapped;
             }
-        });
+            break;
+        case kQuaternionType:
+            if (slot < values.m_QuaternionCount)
+            {
+                rotations[slot] = mapped ? ReadLane4(curves, curveCount, curve, 4, {0, 0, 0, 1}) : restRotations[slot];
+                writtenRotations[slot] = mapped;
+            }
+            break;
+        case kScaleType:
+            if (slot < values.m_ScaleCount)
+            {
+                scales[slot] = mapped ? ReadLane4(curves, curveCount, curve, 3, {0, 0, 0, 1}) : restScales[slot];
+                writtenScales[slot] = mapped;
+            }
+            break;
+        case kFloatType:
+            if (slot < values.m_FloatCount)
+            {
+                floats[slot] = mapped ? curves[curve] : restFloats[slot];
+                writtenFloats[slot] = mapped;
+            }
+            break;
+        case kInt32Type:
+            if (slot < values.m_IntCount)
+            {
+                int32_t value = restInts[slot];
+                if (mapped)
+                {
+                    const float f = curves[curve];
+                    const uint32_t index = f > 0.0f && f < 4294967040.0f ? uint32_t(f) : 0u;
+                    if (intTable == nullptr)
+                        value = int32_t(index);
+                    else if (index < intTableCount && intTableStride >= 4)
+                        std::memcpy(&value, intTable + uint64_t(intTableStride) * index, 4);
+                }
+                ints[slot] = value;
+                writtenInts[slot] = mapped;
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void ValuesFromClipDeltas(const ClipMuscleConstant& clip, const int32_t* curveToValue,
