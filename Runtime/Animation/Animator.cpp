@@ -293,8 +293,10 @@ const kinetra::AvatarConstant* Animator::GetAvatarConstant()
 
 const kinetra::SkeletonPose* Animator::GetGlobalSkeletonPose() const
 {
-    // No evaluation produces a pose before the controller runtime exists.
-    return nullptr;
+    // An animator without transform hierarchy keeps its evaluated pose global, once written.
+    if (m_AvatarMemory == nullptr || m_AvatarOutput == nullptr || !m_AvatarMemory->m_SkeletonPoseOutputReady)
+        return nullptr;
+    return m_AvatarOutput->m_SkeletonPose;
 }
 
 Transform* Animator::GetAvatarRoot()
@@ -818,10 +820,20 @@ void Animator::PrepareWriteJob()
     const kinetra::SkeletonPose* rest = m_AvatarConstant->m_AvatarSkeletonPose.Get();
     if (skeleton == nullptr || skeleton->m_Count == 0 || pose == nullptr || rest == nullptr)
         return;
+    // Unbound parts come from the default pose (the rest pose when there is none).
+    const kinetra::SkeletonPose* defaults = m_AvatarConstant->m_DefaultPose.Get();
+    if (defaults == nullptr || defaults->m_Count != pose->m_Count)
+        defaults = rest;
+    const int32_t* skip = human && m_AvatarConstant->m_HumanSkeletonReverseIndexCount >= pose->m_Count
+                              ? m_AvatarConstant->m_HumanSkeletonReverseIndexArray.Get()
+                              : nullptr;
     if (m_Context.m_SkeletonBindings != nullptr)
-        kinetra::ValuesToSkeletonPose(*skeleton, *pose, *m_AvatarOutput->m_DynamicValues, *rest,
-                                      m_Context.m_SkeletonBindings,
-                                      human ? m_AvatarConstant->m_HumanSkeletonReverseIndexArray.Get() : nullptr, 1);
+        kinetra::ValuesToSkeletonPose(*skeleton, *pose, *m_AvatarOutput->m_DynamicValues, *defaults,
+                                      m_Context.m_SkeletonBindings, skip, 1);
+    else
+        for (uint32_t i = 1; i < pose->m_Count && i < defaults->m_Count; ++i)
+            if (skip == nullptr || skip[i] == -1)
+                pose->m_X.Get()[i] = defaults->m_X.Get()[i];
     if (!human)
         pose->m_X.Get()[0] = m_AvatarMemory->m_AvatarX;
     kinetra::SkeletonPoseComputeGlobal(*skeleton, *pose, *pose);

@@ -1055,3 +1055,24 @@ TEST_F(AnimatorPipelineTest, GenericRootMotionMovesTheRigUnlessAScriptTakesItOrI
         animator.GetGameObject().Deactivate(kNormalDeactivate);
     }
 }
+
+TEST_F(AnimatorPipelineTest, AnAnimatorWithoutHierarchyKeepsItsEvaluatedPoseGlobal)
+{
+    AnimatorController& controller = CubeController();
+    Avatar& avatar = ThreeNodeAvatar("three");
+    Animator& animator = CubeRig("optimized", controller);
+    animator.SetHasTransformHierarchy(false);
+    animator.SetAvatar(&avatar);
+    animator.GetTransform().SetPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ(animator.GetGlobalSkeletonPose(), nullptr) << "nothing evaluated yet";
+    RunFramePasses(1);
+    const SkeletonPose* pose = animator.GetGlobalSkeletonPose();
+    ASSERT_NE(pose, nullptr);
+    ASSERT_EQ(pose->m_Count, 3u);
+    // The root at the animator, the spine half a unit over it from the default pose.
+    const float4 root = pose->m_X.Get()[0].t;
+    const float4 spine = pose->m_X.Get()[2].t;
+    EXPECT_EQ((std::vector<float>{root.x, root.y, root.z}), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ((std::vector<float>{spine.x, spine.y, spine.z}), (std::vector<float>{1, 2.5f, 3}));
+    EXPECT_EQ(Cube(animator).GetLocalPosition().x, 0.0f) << "no hierarchy: no transform written";
+}
