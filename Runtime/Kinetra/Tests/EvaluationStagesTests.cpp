@@ -375,3 +375,63 @@ TEST(EvaluationStages, IKGoalsLastOneUpdate)
     EvaluateAvatarIK(*avatar, *input, *output, *memory, *workspace, controller);
     EXPECT_EQ(local.m_X.Get()[3].t.x, 7.0f);
 }
+
+TEST(EvaluationStages, TakingTheMotionOffTheRootBoneKeepsTheBoneInPlace)
+{
+    memory::ChainedAllocator allocator{1 << 16};
+    // Root, hips (the root-motion bone) and a spine under it; the chain is root and hips.
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    Skeleton* chain = CreateSkeleton(2, 0, allocator);
+    const char* names[] = {"", "Hips", "Hips/Spine"};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        skeleton->m_ID.Get()[i] = CRC32(names[i]);
+        if (i < 2)
+        {
+            chain->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+            chain->m_ID.Get()[i] = CRC32(names[i]);
+        }
+    }
+    AvatarConstant* avatar = CreateAvatarConstant(skeleton, CreateSkeletonPose(skeleton, allocator), nullptr, nullptr,
+                                                  chain, 1, xform::Identity(), allocator);
+    ASSERT_EQ(avatar->m_RootMotionSkeletonIndexCount, 2u);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(avatar, allocator);
+    ASSERT_NE(workspace->m_RootMotionLocalPose, nullptr);
+    ValueArrayConstant* constant =
+        NewValuesConstant(allocator, {{CRC32("Hips"), 0, kPositionType, 0}, {CRC32("Hips"), 1, kQuaternionType, 0}});
+    SkeletonTQSMap bindings[3];
+    bindings[1].m_TIndex = 0;
+    bindings[1].m_QIndex = 0;
+    EvaluationContext context;
+    context.m_Avatar = avatar;
+    context.m_SkeletonBindings = bindings;
+
+    struct Case
+    {
+        const char* what;
+        xform motion;
+    };
+    const float h = 0.70710677f;
+    const Case cases[] = {
+        {"a step along x", xform{{3, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 1}}},
+        {"a quarter turn and a step", xform{{0, 0, 2, 0}, {0, h, 0, h}, {1, 1, 1, 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        ValueArray* values = CreateValueArray(constant, allocator);
+        const xform hips{{1, 0.9f, 0, 0}, {0, 0, 0.38268343f, 0.9238795f}, {1, 1, 1, 1}};
+        values->m_PositionValues.Get()[0] = hips.t;
+        values->m_QuaternionValues.Get()[0] = hips.q;
+        RemoveMotionFromRootBone(context, *workspace, c.motion, *values);
+        xform moved = xform::Identity();
+        moved.t = values->m_PositionValues.Get()[0];
+        moved.q = values->m_QuaternionValues.Get()[0];
+        const xform global = XformMul(c.motion, moved);
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            EXPECT_NEAR((&global.t.x)[lane], (&hips.t.x)[lane], 1e-5f) << c.what << " position lane " << lane;
+            EXPECT_NEAR(std::fabs(Dot4(global.q, hips.q)), 1.0f, 1e-5f) << c.what << " rotation";
+        }
+    }
+}
