@@ -387,6 +387,8 @@ void Animator::CreateRuntime()
     if (m_ControllerConstant == nullptr || set == nullptr)
         return;
 
+    // A changed clip list tells the users, which builds the runtime again.
+    m_ClipList = controller->GetAnimationClips();
     if (AnimatorBindingsFactory factory = GetAnimatorBindingsFactory())
         m_Bindings = factory(*this, set);
     const kinetra::ValueArrayConstant* values =
@@ -451,6 +453,7 @@ void Animator::ReleaseRuntime()
     m_DefaultValues = nullptr;
     delete m_Bindings;
     m_Bindings = nullptr;
+    m_ClipList.clear();
     m_Context = kinetra::EvaluationContext();
     kinetra::DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
     kinetra::DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
@@ -842,10 +845,7 @@ void Animator::PrepareWriteJob()
 
 void Animator::FireAnimationEvents()
 {
-    RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
-    if (controller == nullptr)
-        return;
-    const RuntimeAnimatorController::AnimationClipList clips = controller->GetAnimationClips();
+    const RuntimeAnimatorController::AnimationClipList& clips = m_ClipList;
     const int id = GetInstanceID();
     for (uint32_t i = 0;; ++i)
     {

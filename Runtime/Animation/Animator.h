@@ -205,6 +205,8 @@ private:
     kinetra::AnimationSetMemory* m_AnimationSetMemory = nullptr;
     kinetra::ValueArray* m_DefaultValues = nullptr;
     AnimatorBindings* m_Bindings = nullptr;
+    // The controller's clips as the runtime was built with them (clip events resolve through it).
+    std::vector<PPtr<AnimationClip>> m_ClipList;
     kinetra::EvaluationContext m_Context;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
