@@ -765,30 +765,34 @@ void Animator::UpdateAvatarJob()
     m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     if (GetControllerMemory() == nullptr || GetControllerWorkspace() == nullptr)
         return;
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
     kinetra::EvaluateControllerStateMachines(m_Context, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace);
     kinetra::EvaluateLayers(m_Context, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
                             m_AnimationSetMemory);
-    const bool human = kinetra::AvatarHasHuman(*m_AvatarConstant);
-    const bool generic = m_AvatarConstant->m_RootMotionBoneIndex != -1;
+    const bool human = kinetra::AvatarHasHuman(avatar);
+    const bool generic = avatar.m_RootMotionBoneIndex != -1;
     const kinetra::MotionOutput* motion = m_AvatarOutput->m_MotionOutput;
     if ((!human && !generic) || motion == nullptr)
         return;
     const kinetra::xform& avatarX = m_AvatarMemory->m_AvatarX;
     kinetra::float4 step = avatarX.s * motion->m_DX.t;
     if (human)
-        step = m_AvatarConstant->m_Human.Get()->m_Scale * step;
+        step = avatar.m_Human.Get()->m_Scale * step;
     const kinetra::float4 moved = kinetra::QuatRotate(AnimatorDetail::NormalizedRotation(avatarX.q), step);
     m_DeltaPosition = Vector3f(moved.x, moved.y, moved.z);
     m_DeltaRotation = AnimatorDetail::ToQuaternion(AnimatorDetail::NormalizedRotation(motion->m_DX.q));
-    kinetra::EvaluateAvatarEnd(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace);
+    kinetra::EvaluateAvatarEnd(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace);
 }
 
 void Animator::EvaluateHumanSkeletonJob()
 {
     if (GetControllerMemory() == nullptr)
         return;
-    kinetra::EvaluateHumanSkeletonPose(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory,
-                                       *m_AvatarWorkspace, m_ControllerConstant);
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
+    kinetra::EvaluateHumanSkeletonPose(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                                       m_ControllerConstant);
 }
 
 void Animator::EvaluateIKJob()
@@ -796,10 +800,12 @@ void Animator::EvaluateIKJob()
     kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
     if (GetControllerMemory() == nullptr || workspace == nullptr || !workspace->m_IKPending)
         return;
-    kinetra::EvaluateAvatarIK(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
+    kinetra::EvaluateAvatarIK(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
                               m_ControllerConstant);
-    kinetra::EvaluateAvatarRetarget(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory,
-                                    *m_AvatarWorkspace, m_ControllerConstant);
+    kinetra::EvaluateAvatarRetarget(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                                    m_ControllerConstant);
 }
 
 void Animator::PrepareWriteJob()
@@ -807,8 +813,10 @@ void Animator::PrepareWriteJob()
     kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
     if (GetControllerMemory() == nullptr || workspace == nullptr || !workspace->m_WritePending)
         return;
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
     workspace->m_WritePending = false;
-    const bool human = kinetra::AvatarHasHuman(*m_AvatarConstant);
+    const bool human = kinetra::AvatarHasHuman(avatar);
     if (m_HasTransformHierarchy)
     {
         if (m_Bindings == nullptr)
@@ -818,17 +826,17 @@ void Animator::PrepareWriteJob()
         m_Bindings->WriteTransforms(*m_AvatarOutput->m_DynamicValues);
         return;
     }
-    const kinetra::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton.Get();
+    const kinetra::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
     kinetra::SkeletonPose* pose = m_AvatarOutput->m_SkeletonPose;
-    const kinetra::SkeletonPose* rest = m_AvatarConstant->m_AvatarSkeletonPose.Get();
+    const kinetra::SkeletonPose* rest = avatar.m_AvatarSkeletonPose.Get();
     if (skeleton == nullptr || skeleton->m_Count == 0 || pose == nullptr || rest == nullptr)
         return;
     // Unbound parts come from the default pose (the rest pose when there is none).
-    const kinetra::SkeletonPose* defaults = m_AvatarConstant->m_DefaultPose.Get();
+    const kinetra::SkeletonPose* defaults = avatar.m_DefaultPose.Get();
     if (defaults == nullptr || defaults->m_Count != pose->m_Count)
         defaults = rest;
-    const int32_t* skip = human && m_AvatarConstant->m_HumanSkeletonReverseIndexCount >= pose->m_Count
-                              ? m_AvatarConstant->m_HumanSkeletonReverseIndexArray.Get()
+    const int32_t* skip = human && avatar.m_HumanSkeletonReverseIndexCount >= pose->m_Count
+                              ? avatar.m_HumanSkeletonReverseIndexArray.Get()
                               : nullptr;
     if (m_Context.m_SkeletonBindings != nullptr)
         kinetra::ValuesToSkeletonPose(*skeleton, *pose, *m_AvatarOutput->m_DynamicValues, *defaults,
