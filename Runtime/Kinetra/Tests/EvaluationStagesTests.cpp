@@ -435,3 +435,40 @@ TEST(EvaluationStages, TakingTheMotionOffTheRootBoneKeepsTheBoneInPlace)
         }
     }
 }
+
+TEST(EvaluationStages, RetargetingPlacesTheHumanBonesOnTheAvatarSkeleton)
+{
+    memory::ChainedAllocator allocator{1 << 18};
+    AvatarConstant* avatar = MakeBipedAvatar(allocator);
+    ControllerConstant* controller = ControllerTests::MakeTwoStateController(allocator);
+    AvatarInput* input = CreateAvatarInput(avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(avatar, true, allocator);
+    // The avatar stands at x 5 in the world; the pose's root is given in the avatar's space.
+    memory->m_AvatarX.t = float4{5, 0, 0, 0};
+    for (float rootX : {0.0f, 0.5f})
+    {
+        HumanPoseClear(*output->m_HumanPoseFull);
+        HumanPoseClear(*output->m_HumanPoseBase);
+        output->m_HumanPoseFull->m_RootX.t = float4{rootX, 1, 0, 0};
+        output->m_HumanPoseBase->m_RootX.t = float4{rootX, 1, 0, 0};
+        EvaluateHumanSkeletonPose(*avatar, *input, *output, *memory, *workspace, controller);
+        EvaluateAvatarIK(*avatar, *input, *output, *memory, *workspace, controller);
+        EvaluateAvatarRetarget(*avatar, *input, *output, *memory, *workspace, controller);
+        const SkeletonPose& pose = *output->m_SkeletonPose;
+        ASSERT_EQ(pose.m_Count, uint32_t(kLastHumanBone + 1));
+        const xform* x = pose.m_X.Get();
+        EXPECT_EQ((std::vector<float>{x[0].t.x, x[0].t.y, x[0].t.z}), (std::vector<float>{5, 0, 0}))
+            << "the root node is the avatar";
+        EXPECT_NEAR(x[1].t.x, rootX, 1e-5f) << "the hips follow the pose's root relative to the avatar, not the world";
+        EXPECT_NEAR(x[1].t.z, 0.0f, 1e-5f);
+        EXPECT_GT(x[1].t.y, 0.0f);
+        // Zero muscles: every bone below the hips keeps its rest place and turns nowhere.
+        for (int i = 2; i <= kLastHumanBone; ++i)
+        {
+            EXPECT_NEAR(x[i].t.y, 0.1f, 1e-5f) << i;
+            EXPECT_NEAR(std::fabs(x[i].q.w), 1.0f, 1e-5f) << i;
+        }
+    }
+}

@@ -178,32 +178,32 @@ inline HumanRig MakeHumanRig(memory::Allocator& allocator, uint32_t nodeCount)
 
 namespace EvaluationTests
 {
-// A humanoid of 24 bones, one node per human bone under the bone it hangs
-// from, and an avatar skeleton of a root node over the same bones.
+// A humanoid of 24 bones under a root node, one node per human bone under the
+// bone it hangs from; the avatar skeleton has the same nodes. The hips stand 1
+// above the root, every other bone 0.1 above its parent.
 inline AvatarConstant* MakeBipedAvatar(memory::Allocator& allocator)
 {
     const int32_t parents[kLastHumanBone] = {-1, 0,  0,  1,  2,  3,  4,  0, 7, 8,  9,  8,
                                              8,  11, 12, 13, 14, 15, 16, 5, 6, 10, 10, 10};
     Human* human = memory::NewRecord<Human>(allocator, 16);
-    Skeleton* bones = CreateSkeleton(kLastHumanBone, 0, allocator);
+    Skeleton* bones = CreateSkeleton(kLastHumanBone + 1, 0, allocator);
     Skeleton* avatarSkeleton = CreateSkeleton(kLastHumanBone + 1, 0, allocator);
+    for (Skeleton* skeleton : {bones, avatarSkeleton})
+        for (int i = 0; i < kLastHumanBone; ++i)
+        {
+            skeleton->m_Node.Get()[i + 1].m_ParentId = parents[i] + 1;
+            skeleton->m_ID.Get()[i + 1] = CRC32(BoneName(i));
+        }
     for (int i = 0; i < kLastHumanBone; ++i)
-    {
-        bones->m_Node.Get()[i].m_ParentId = parents[i];
-        bones->m_ID.Get()[i] = CRC32(BoneName(i));
-        avatarSkeleton->m_Node.Get()[i + 1].m_ParentId = parents[i] + 1;
-        avatarSkeleton->m_ID.Get()[i + 1] = CRC32(BoneName(i));
-        human->m_HumanBoneIndex[i] = i;
-    }
+        human->m_HumanBoneIndex[i] = i + 1;
     human->m_Skeleton.Set(bones);
-    SkeletonPose* pose = CreateSkeletonPose(bones, allocator);
-    for (int i = 1; i < kLastHumanBone; ++i)
-        pose->m_X.Get()[i].t = float4{0, 0.1f, 0, 0};
-    human->m_SkeletonPose.Set(pose);
     human->m_Scale = 1.0f;
+    SkeletonPose* pose = CreateSkeletonPose(bones, allocator);
     SkeletonPose* avatarPose = CreateSkeletonPose(avatarSkeleton, allocator);
-    for (int i = 2; i <= kLastHumanBone; ++i)
-        avatarPose->m_X.Get()[i].t = float4{0, 0.1f, 0, 0};
+    for (SkeletonPose* rest : {pose, avatarPose})
+        for (int i = 1; i <= kLastHumanBone; ++i)
+            rest->m_X.Get()[i].t = float4{0, i == 1 ? 1.0f : 0.1f, 0, 0};
+    human->m_SkeletonPose.Set(pose);
     return CreateAvatarConstant(avatarSkeleton, avatarPose, CreateSkeletonPose(avatarSkeleton, allocator), human,
                                 nullptr, -1, xform::Identity(), allocator);
 }
