@@ -1076,3 +1076,33 @@ TEST_F(AnimatorPipelineTest, AnAnimatorWithoutHierarchyKeepsItsEvaluatedPoseGlob
     EXPECT_EQ((std::vector<float>{spine.x, spine.y, spine.z}), (std::vector<float>{1, 2.5f, 3}));
     EXPECT_EQ(Cube(animator).GetLocalPosition().x, 0.0f) << "no hierarchy: no transform written";
 }
+
+TEST_F(AnimatorPipelineTest, EachUpdateModeAdvancesByItsOwnStep)
+{
+    AnimatorController& controller = CubeController();
+    Animator& normal = CubeRig("normal", controller);
+    Animator& unscaled = CubeRig("unscaled", controller);
+    unscaled.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    // The mode is chosen before the controller puts it in a list.
+    GameObject& physicsRig = NewGameObject("physics");
+    NewGameObject("Cube", &physicsRig);
+    Animator& physics = AddAnimator(physicsRig);
+    physics.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    physics.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(&controller));
+    ASSERT_NE(physics.GetPhysicsListIndex(), -1);
+    // Half speed: frame step 0.05, unscaled 0.1, fixed step 0.02; one frame, then one fixed step.
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.05f, 0.1, 0.5f};
+    RunFramePasses(1);
+    AnimatorManager::Get()->FixedUpdatePass();
+    AnimatorManager::Get()->FixedEvaluatePass();
+    struct Case
+    {
+        const char* what;
+        Animator* animator;
+        float x;
+    };
+    // The sway covers 2 per second in its first half second.
+    for (const Case& c :
+         {Case{"normal", &normal, 0.1f}, Case{"unscaled", &unscaled, 0.2f}, Case{"physics", &physics, 0.04f}})
+        EXPECT_NEAR(Cube(*c.animator).GetLocalPosition().x, c.x, 1e-5f) << c.what;
+}
