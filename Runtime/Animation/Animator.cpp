@@ -1,10 +1,16 @@
 #include "Runtime/Animation/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorBindingHooks.h"
 #include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Messages/RootMotionData.h"
 #include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
@@ -21,6 +27,123 @@ IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
 namespace AnimatorDetail
 {
+AnimatorBindingsFactory gBindingsFactory = nullptr;
+JobScheduler* gScheduler = nullptr;
+
+constexpr uint32_t kOnAnimatorMoveMessageBit = 64;
+constexpr uint32_t kOnAnimatorIKMessageBit = 128;
+
+kinetra::float4 ToFloat4(const Vector3f& v)
+{
+    return {v.x, v.y, v.z, 0.0f};
+}
+
+kinetra::float4 ToFloat4(const Quaternionf& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+
+Quaternionf ToQuaternion(const kinetra::float4& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+
+// The avatar follows its transform: position and rotation, scale kept.
+void StoreAvatarX(kinetra::AvatarMemory& memory, const Transform& transform)
+{
+    memory.m_AvatarX.t = ToFloat4(transform.GetPosition());
+    memory.m_AvatarX.q = ToFloat4(transform.GetRotation());
+}
+
+kinetra::float4 NormalizedRotation(const kinetra::float4& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(length > 0.0f))
+        return {0, 0, 0, 1};
+    return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
+Animator* AnimatorFromID(int id)
+{
+    Object* object = id != 0 ? FindObjectByInstanceID(id) : nullptr;
+    return object != nullptr && object->IsDerivedFrom(ClassID(Animator)) ? static_cast<Animator*>(object) : nullptr;
+}
+
+template <void (Animator::*Step)()>
+void* RunAnimatorJob(void* animator)
+{
+    (static_cast<Animator*>(animator)->*Step)();
+    return nullptr;
+}
+
+// One job per animator, waited for before the caller goes on; inline without workers.
+template <void (Animator::*Step)()>
+void RunJobGroup(const std::vector<Animator*>& animators)
+{
+    if (animators.empty())
+        return;
+    JobScheduler* scheduler = gScheduler != nullptr ? gScheduler : GetJobScheduler();
+    const int group = scheduler != nullptr && scheduler->GetWorkerCount() > 0 && animators.size() > 1
+                          ? scheduler->BeginGroup(int(animators.size()))
+                          : -1;
+    if (group < 0)
+    {
+        for (Animator* animator : animators)
+            (animator->*Step)();
+        return;
+    }
+    for (Animator* animator : animators)
+        scheduler->SubmitJob(group, &RunAnimatorJob<Step>, animator, nullptr);
+    scheduler->WaitForGroup(group);
+}
+
+// The animators of the ids that still exist and still have a controller memory.
+void ResolveEvaluating(const std::vector<int>& ids, std::vector<Animator*>& out)
+{
+    out.clear();
+    for (int id : ids)
+        if (Animator* animator = AnimatorFromID(id); animator != nullptr && animator->GetControllerMemory() != nullptr)
+            out.push_back(animator);
+}
+
+// Scripts called by the passes may not free what the passes hold; they use Destroy instead.
+class ImmediateDestroyDeferral
+{
+public:
+    ImmediateDestroyDeferral()
+        : m_Previous(GetDisallowImmediateDestroy())
+    {
+        SetDisallowImmediateDestroy(1);
+    }
+    ~ImmediateDestroyDeferral() { SetDisallowImmediateDestroy(m_Previous); }
+    ImmediateDestroyDeferral(const ImmediateDestroyDeferral&) = delete;
+    ImmediateDestroyDeferral& operator=(const ImmediateDestroyDeferral&) = delete;
+
+private:
+    int m_Previous;
+};
+
+// What a catch-up evaluation held back: per animator id, the IK layers to
+// tell and whether its transform changes are still to be announced.
+struct DeferredMessages
+{
+    int id;
+    std::vector<int> ikLayers;
+    bool transformChanges;
+    bool properties;
+};
+std::vector<DeferredMessages> gDeferred;
+int gDeferDepth = 0;
+
+DeferredMessages& DeferredFor(int id)
+{
+    for (DeferredMessages& entry : gDeferred)
+        if (entry.id == id)
+            return entry;
+    gDeferred.push_back(DeferredMessages{id, {}, false, false});
+    return gDeferred.back();
+}
+
 void OnAssetModified(Object* receiver, int, MessageArgument&)
 {
     static_cast<Animator*>(receiver)->ClearRuntime();
@@ -90,10 +213,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
 Animator::~Animator()
 {
     ClearCullingCallbacks();
-    m_ControllerUser.Clear();
-    m_AvatarUser.Clear();
-    if (m_OwnsAvatarConstant)
-        kinetra::DestroyAvatarConstant(m_AvatarConstant, m_Allocator);
+    ReleaseRuntime();
 }
 
 void Animator::InitializeClass()
@@ -173,8 +293,10 @@ const kinetra::AvatarConstant* Animator::GetAvatarConstant()
 
 const kinetra::SkeletonPose* Animator::GetGlobalSkeletonPose() const
 {
-    // No evaluation produces a pose before the controller runtime exists.
-    return nullptr;
+    // An animator without transform hierarchy keeps its evaluated pose global, once written.
+    if (m_AvatarMemory == nullptr || m_AvatarOutput == nullptr || !m_AvatarMemory->m_SkeletonPoseOutputReady)
+        return nullptr;
+    return m_AvatarOutput->m_SkeletonPose;
 }
 
 Transform* Animator::GetAvatarRoot()
@@ -241,6 +363,17 @@ void Animator::CreateRuntime()
                                                          kinetra::xform::Identity(), m_Allocator);
         m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
     }
+    if (m_AvatarConstant == nullptr)
+        return;
+    m_AvatarMemory = kinetra::CreateAvatarMemory(m_AvatarConstant, m_Allocator);
+    m_AvatarInput = kinetra::CreateAvatarInput(m_AvatarConstant, m_Allocator);
+    m_AvatarWorkspace = kinetra::CreateAvatarWorkspace(m_AvatarConstant, m_Allocator);
+    m_AvatarOutput = kinetra::CreateAvatarOutput(m_AvatarConstant, m_HasTransformHierarchy, m_Allocator);
+    if (m_AvatarMemory == nullptr || m_AvatarInput == nullptr || m_AvatarWorkspace == nullptr ||
+        m_AvatarOutput == nullptr)
+        return;
+    if (Transform* transform = GetTransformPtr())
+        AnimatorDetail::StoreAvatarX(*m_AvatarMemory, *transform);
 
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
     if (controller == nullptr)
@@ -248,12 +381,88 @@ void Animator::CreateRuntime()
     controller->GetUsers().AddUser(m_ControllerUser);
     m_ControllerConstant = controller->GetAsset();
     m_AnimationSetBindings = controller->GetAnimationSetBindings();
-    // Without bindings the animator stays invalid, silently.
+    const kinetra::AnimationSet* set =
+        m_AnimationSetBindings != nullptr ? m_AnimationSetBindings->animationSet : nullptr;
+    // Without a compiled controller and its clip set the animator stays invalid, silently.
+    if (m_ControllerConstant == nullptr || set == nullptr)
+        return;
+
+    // A changed clip list tells the users, which builds the runtime again.
+    m_ClipList = controller->GetAnimationClips();
+    if (AnimatorBindingsFactory factory = GetAnimatorBindingsFactory())
+        m_Bindings = factory(*this, set);
+    const kinetra::ValueArrayConstant* values =
+        m_Bindings != nullptr ? m_Bindings->GetValuesConstant() : set->m_DynamicFullValuesConstant;
+
+    kinetra::ControllerMemory* controllerMemory =
+        kinetra::CreateControllerMemory(m_ControllerConstant, m_AvatarConstant, set, values, m_Allocator);
+    kinetra::ControllerWorkspace* controllerWorkspace =
+        kinetra::CreateControllerWorkspace(m_ControllerConstant, m_AvatarConstant, set, values, m_Allocator);
+    m_AvatarOutput->m_DynamicValues = kinetra::CreateValueArray(values, m_Allocator);
+    m_DefaultValues = kinetra::CreateValueArray(values, m_Allocator);
+    m_AnimationSetMemory = kinetra::CreateAnimationSetMemory(set, false, m_Allocator);
+    const uint32_t layers = m_ControllerConstant->m_LayerCount;
+    m_AvatarInput->m_GotoStateInfos = kinetra::memory::NewArray<kinetra::GotoStateInfo>(m_Allocator, layers, 8);
+    m_AvatarInput->m_GotoStateCount = m_AvatarInput->m_GotoStateInfos != nullptr ? layers : 0;
+    m_AvatarWorkspace->m_ControllerWorkspace = controllerWorkspace;
+    if (controllerMemory == nullptr || controllerWorkspace == nullptr || m_AvatarOutput->m_DynamicValues == nullptr ||
+        m_DefaultValues == nullptr || m_AnimationSetMemory == nullptr)
+    {
+        kinetra::DestroyControllerMemory(controllerMemory, m_Allocator);
+        return;
+    }
+    if (m_Bindings != nullptr)
+        m_Bindings->ReadDefaultValues(*m_DefaultValues);
+
+    m_Context = kinetra::EvaluationContext();
+    m_Context.m_ValuesConstant = values;
+    m_Context.m_DefaultValues = m_DefaultValues;
+    m_Context.m_Avatar = m_AvatarConstant;
+    m_Context.m_Controller = m_ControllerConstant;
+    m_Context.m_AnimationSet = set;
+    if (m_Bindings != nullptr)
+    {
+        m_Context.m_ClipCurveMaps = m_Bindings->GetClipCurveMaps();
+        m_Context.m_SkeletonBindings = m_Bindings->GetSkeletonBindings();
+    }
+    // Last: its presence is what makes the animator valid.
+    m_AvatarMemory->m_ControllerMemory = controllerMemory;
 }
 
 void Animator::ClearRuntime()
 {
     InvokeEvent(kRuntimeReleasedEvent);
+    ReleaseRuntime();
+}
+
+void Animator::ReleaseRuntime()
+{
+    if (m_AvatarMemory != nullptr)
+    {
+        kinetra::DestroyControllerMemory(m_AvatarMemory->m_ControllerMemory, m_Allocator);
+        m_AvatarMemory->m_ControllerMemory = nullptr;
+    }
+    if (m_AvatarWorkspace != nullptr)
+    {
+        kinetra::DestroyControllerWorkspace(m_AvatarWorkspace->m_ControllerWorkspace, m_Allocator);
+        m_AvatarWorkspace->m_ControllerWorkspace = nullptr;
+    }
+    kinetra::DestroyAnimationSetMemory(m_AnimationSetMemory, m_Allocator);
+    m_AnimationSetMemory = nullptr;
+    kinetra::DestroyValueArray(m_DefaultValues, m_Allocator);
+    m_DefaultValues = nullptr;
+    delete m_Bindings;
+    m_Bindings = nullptr;
+    m_ClipList.clear();
+    m_Context = kinetra::EvaluationContext();
+    kinetra::DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
+    kinetra::DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
+    kinetra::DestroyAvatarInput(m_AvatarInput, m_Allocator);
+    kinetra::DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+    m_AvatarOutput = nullptr;
+    m_AvatarWorkspace = nullptr;
+    m_AvatarInput = nullptr;
+    m_AvatarMemory = nullptr;
     if (m_OwnsAvatarConstant)
         kinetra::DestroyAvatarConstant(m_AvatarConstant, m_Allocator);
     m_OwnsAvatarConstant = false;
@@ -271,9 +480,40 @@ bool Animator::IsValid()
 {
     if (!m_RuntimeTried)
         CreateRuntime();
-    // The controller memory is built from the controller's compiled constant
-    // and clip set; no animator has one until a controller provides both.
-    return false;
+    return m_AvatarMemory != nullptr && m_AvatarMemory->m_ControllerMemory != nullptr;
+}
+
+kinetra::ControllerMemory* Animator::GetControllerMemory() const
+{
+    return m_AvatarMemory != nullptr ? m_AvatarMemory->m_ControllerMemory : nullptr;
+}
+
+kinetra::ControllerWorkspace* Animator::GetControllerWorkspace() const
+{
+    return m_AvatarWorkspace != nullptr ? m_AvatarWorkspace->m_ControllerWorkspace : nullptr;
+}
+
+int Animator::GetCurrentStateIndex(int layer) const
+{
+    const kinetra::ControllerMemory* memory = GetControllerMemory();
+    if (memory == nullptr || m_ControllerConstant == nullptr || layer < 0)
+        return -1;
+    const kinetra::LayerConstant* constant =
+        kinetra::ConstantAt(m_ControllerConstant->m_LayerArray, m_ControllerConstant->m_LayerCount, uint32_t(layer));
+    if (constant == nullptr || constant->m_StateMachineIndex >= memory->m_StateMachineCount ||
+        memory->m_StateMachineMemory[constant->m_StateMachineIndex] == nullptr)
+        return -1;
+    return int(memory->m_StateMachineMemory[constant->m_StateMachineIndex]->m_CurrentStateIndex);
+}
+
+bool Animator::IsInTransition(int layer) const
+{
+    const kinetra::ControllerMemory* memory = GetControllerMemory();
+    if (GetCurrentStateIndex(layer) < 0)
+        return false;
+    const kinetra::LayerConstant* constant =
+        kinetra::ConstantAt(m_ControllerConstant->m_LayerArray, m_ControllerConstant->m_LayerCount, uint32_t(layer));
+    return memory->m_StateMachineMemory[constant->m_StateMachineIndex]->m_InTransition;
 }
 
 // ---- Parameters
@@ -281,7 +521,16 @@ bool Animator::IsValid()
 int Animator::SetBoolOrTrigger(uint32_t id, bool value)
 {
     // Parameters live in the controller memory; without one the write is lost silently.
-    return WriteBoolOrTriggerParameter(nullptr, nullptr, nullptr, id, value);
+    kinetra::ControllerMemory* memory = IsValid() ? GetControllerMemory() : nullptr;
+    if (memory == nullptr || m_ControllerConstant == nullptr)
+        return WriteBoolOrTriggerParameter(nullptr, nullptr, nullptr, id, value);
+    const kinetra::AnimationSet* set = m_Context.m_AnimationSet;
+    const kinetra::ValueArrayConstant* parameters = m_ControllerConstant->m_Values.Get();
+    const int32_t* curveIndices =
+        set != nullptr && parameters != nullptr && set->m_ParameterCount == parameters->m_Count
+            ? set->m_ParameterCurveIndices
+            : nullptr;
+    return WriteBoolOrTriggerParameter(m_ControllerConstant->m_Values.Get(), memory->m_Values, curveIndices, id, value);
 }
 
 void Animator::SetTrigger(const std::string& name)
@@ -356,13 +605,336 @@ void Animator::UpdateManagerMembership()
         AddToUpdateManager();
 }
 
-void Animator::UpdateAvatars(Animator* const* animators, int count, float /*deltaTime*/, float /*unscaledDeltaTime*/,
-                             bool /*firstPass*/, bool /*secondPass*/)
+void SetAnimatorBindingsFactory(AnimatorBindingsFactory factory)
 {
-    // Only valid animators are evaluated; asking builds a runtime not tried since the last change.
+    AnimatorDetail::gBindingsFactory = factory;
+}
+
+AnimatorBindingsFactory GetAnimatorBindingsFactory()
+{
+    return AnimatorDetail::gBindingsFactory;
+}
+
+void Animator::SetJobScheduler(JobScheduler* scheduler)
+{
+    AnimatorDetail::gScheduler = scheduler;
+}
+
+void Animator::UpdateAvatars(Animator* const* animators, int count, float deltaTime, float unscaledDeltaTime,
+                             bool firstPass, bool secondPass)
+{
+    using namespace AnimatorDetail;
+    // Ids, not pointers: scripts run between the groups.
+    std::vector<int> ids;
+    ids.reserve(size_t(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i)
         if (animators[i] != nullptr)
-            animators[i]->IsValid();
+            ids.push_back(animators[i]->GetInstanceID());
+    ImmediateDestroyDeferral deferral;
+    std::vector<Animator*> list;
+
+    if (firstPass)
+    {
+        // Culled animators advance too.
+        std::vector<int> valid;
+        for (int id : ids)
+            if (Animator* animator = AnimatorFromID(id); animator != nullptr && animator->IsValid())
+            {
+                valid.push_back(id);
+                animator->m_AvatarInput->m_DeltaTime =
+                    animator->m_UpdateMode == kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime;
+            }
+        ResolveEvaluating(valid, list);
+        RunJobGroup<&Animator::UpdateAvatarJob>(list);
+        for (int id : valid)
+            if (Animator* animator = AnimatorFromID(id); animator != nullptr && animator->GetControllerMemory())
+                animator->FireAnimationEvents();
+        for (int id : valid)
+            if (Animator* animator = AnimatorFromID(id); animator != nullptr && animator->GetControllerMemory())
+                animator->ApplyRootMotion();
+    }
+
+    if (!secondPass)
+        return;
+    std::vector<int> idsA;
+    std::vector<int> idsB;
+    uint32_t maxLayers = 0;
+    for (int id : ids)
+    {
+        Animator* animator = AnimatorFromID(id);
+        if (animator == nullptr || !animator->IsValid() || !animator->IsVisible())
+            continue;
+        idsA.push_back(id);
+        animator->GetControllerWorkspace()->m_WritePending = true;
+        const uint32_t layers = animator->m_ControllerConstant->m_LayerCount;
+        maxLayers = layers > maxLayers ? layers : maxLayers;
+        if (animator->IsHuman() && kinetra::AvatarHasHuman(*animator->m_AvatarConstant))
+        {
+            idsB.push_back(id);
+            animator->GetControllerWorkspace()->m_IKPending = true;
+        }
+    }
+    ResolveEvaluating(idsB, list);
+    RunJobGroup<&Animator::EvaluateHumanSkeletonJob>(list);
+    RunJobGroup<&Animator::EvaluateIKJob>(list);
+    RunJobGroup<&Animator::PrepareWriteJob>(list);
+    for (uint32_t layer = 0; layer < maxLayers && !idsB.empty(); ++layer)
+    {
+        for (int id : idsB)
+        {
+            Animator* animator = AnimatorFromID(id);
+            kinetra::ControllerWorkspace* workspace =
+                animator != nullptr ? animator->GetControllerWorkspace() : nullptr;
+            if (workspace == nullptr || animator->GetControllerMemory() == nullptr)
+                continue;
+            const kinetra::ControllerConstant& controller = *animator->m_ControllerConstant;
+            const kinetra::LayerConstant* constant =
+                kinetra::ConstantAt(controller.m_LayerArray, controller.m_LayerCount, layer);
+            const bool ik = layer < controller.m_LayerCount && constant != nullptr && constant->m_IKPass;
+            if (ik)
+                animator->SendOnAnimatorIK(int(layer));
+            // The script may have released the runtime.
+            if (kinetra::ControllerWorkspace* still = animator->GetControllerWorkspace())
+                still->m_IKPending = still->m_WritePending = ik;
+        }
+        ResolveEvaluating(idsB, list);
+        RunJobGroup<&Animator::EvaluateIKJob>(list);
+        RunJobGroup<&Animator::PrepareWriteJob>(list);
+    }
+    ResolveEvaluating(idsA, list);
+    RunJobGroup<&Animator::PrepareWriteJob>(list);
+
+    for (int id : idsA)
+    {
+        Animator* animator = AnimatorFromID(id);
+        GameObject* go = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
+        if (go == nullptr || !go->IsActive() || animator->GetControllerMemory() == nullptr)
+            continue;
+        AnimatorBindings* bindings = animator->m_Bindings;
+        if (gDeferDepth > 0)
+        {
+            // A catch-up during culling: the transforms hold their new values,
+            // the announcements wait for the flush.
+            DeferredMessages& deferred = DeferredFor(id);
+            deferred.transformChanges = animator->m_HasTransformHierarchy;
+            deferred.properties = true;
+        }
+        else if (animator->m_HasTransformHierarchy)
+        {
+            if (bindings != nullptr && bindings->BindsAnyTransform())
+                if (Transform* transform = animator->GetTransformPtr())
+                    transform->SendPendingChanges();
+        }
+        if (!animator->m_HasTransformHierarchy && bindings != nullptr && animator->m_AvatarMemory != nullptr &&
+            animator->m_AvatarMemory->m_SkeletonPoseOutputReady && animator->m_AvatarOutput->m_SkeletonPose != nullptr)
+            bindings->WriteExposedTransforms(*animator->m_AvatarOutput->m_SkeletonPose);
+        if (gDeferDepth == 0 && bindings != nullptr)
+            bindings->WriteProperties(*animator->m_AvatarOutput->m_DynamicValues);
+        if (deltaTime != 0.0f && animator->m_AvatarMemory != nullptr)
+            animator->m_AvatarMemory->m_FirstEval = false;
+    }
+}
+
+void Animator::FlushDeferredMessages()
+{
+    using namespace AnimatorDetail;
+    if (gDeferDepth > 0)
+        return;
+    std::vector<DeferredMessages> pending;
+    pending.swap(gDeferred);
+    ImmediateDestroyDeferral deferral;
+    for (const DeferredMessages& entry : pending)
+    {
+        Animator* animator = AnimatorFromID(entry.id);
+        if (animator == nullptr || animator->GetControllerMemory() == nullptr)
+            continue;
+        if (entry.transformChanges && animator->m_Bindings != nullptr && animator->m_Bindings->BindsAnyTransform())
+            if (Transform* transform = animator->GetTransformPtr())
+                transform->SendPendingChanges();
+        if (entry.properties && animator->m_Bindings != nullptr)
+            animator->m_Bindings->WriteProperties(*animator->m_AvatarOutput->m_DynamicValues);
+        for (int layer : entry.ikLayers)
+            if (animator->GetControllerMemory() != nullptr)
+                animator->SendOnAnimatorIK(layer);
+    }
+}
+
+void Animator::UpdateAvatarJob()
+{
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    if (GetControllerMemory() == nullptr || GetControllerWorkspace() == nullptr)
+        return;
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
+    kinetra::EvaluateControllerStateMachines(m_Context, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace);
+    kinetra::EvaluateLayers(m_Context, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                            m_AnimationSetMemory);
+    const bool human = kinetra::AvatarHasHuman(avatar);
+    const bool generic = avatar.m_RootMotionBoneIndex != -1;
+    const kinetra::MotionOutput* motion = m_AvatarOutput->m_MotionOutput;
+    if ((!human && !generic) || motion == nullptr)
+        return;
+    const kinetra::xform& avatarX = m_AvatarMemory->m_AvatarX;
+    kinetra::float4 step = avatarX.s * motion->m_DX.t;
+    if (human)
+        step = avatar.m_Human.Get()->m_Scale * step;
+    const kinetra::float4 moved = kinetra::QuatRotate(AnimatorDetail::NormalizedRotation(avatarX.q), step);
+    m_DeltaPosition = Vector3f(moved.x, moved.y, moved.z);
+    m_DeltaRotation = AnimatorDetail::ToQuaternion(AnimatorDetail::NormalizedRotation(motion->m_DX.q));
+    kinetra::EvaluateAvatarEnd(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace);
+}
+
+void Animator::EvaluateHumanSkeletonJob()
+{
+    if (GetControllerMemory() == nullptr)
+        return;
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
+    kinetra::EvaluateHumanSkeletonPose(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                                       m_ControllerConstant);
+}
+
+void Animator::EvaluateIKJob()
+{
+    kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+    if (GetControllerMemory() == nullptr || workspace == nullptr || !workspace->m_IKPending)
+        return;
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
+    kinetra::EvaluateAvatarIK(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                              m_ControllerConstant);
+    kinetra::EvaluateAvatarRetarget(avatar, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                                    m_ControllerConstant);
+}
+
+void Animator::PrepareWriteJob()
+{
+    kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+    if (GetControllerMemory() == nullptr || workspace == nullptr || !workspace->m_WritePending)
+        return;
+    // Shared with other jobs: read through a const view (the mutable pointers refresh their caches).
+    const kinetra::AvatarConstant& avatar = *m_AvatarConstant;
+    workspace->m_WritePending = false;
+    const bool human = kinetra::AvatarHasHuman(avatar);
+    if (m_HasTransformHierarchy)
+    {
+        if (m_Bindings == nullptr)
+            return;
+        if (human && m_AvatarOutput->m_SkeletonPose != nullptr)
+            m_Bindings->WriteSkeletonPose(*m_AvatarOutput->m_SkeletonPose);
+        m_Bindings->WriteTransforms(*m_AvatarOutput->m_DynamicValues);
+        return;
+    }
+    const kinetra::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    kinetra::SkeletonPose* pose = m_AvatarOutput->m_SkeletonPose;
+    const kinetra::SkeletonPose* rest = avatar.m_AvatarSkeletonPose.Get();
+    if (skeleton == nullptr || skeleton->m_Count == 0 || pose == nullptr || rest == nullptr)
+        return;
+    // Unbound parts come from the default pose (the rest pose when there is none).
+    const kinetra::SkeletonPose* defaults = avatar.m_DefaultPose.Get();
+    if (defaults == nullptr || defaults->m_Count != pose->m_Count)
+        defaults = rest;
+    const int32_t* skip = human && avatar.m_HumanSkeletonReverseIndexCount >= pose->m_Count
+                              ? avatar.m_HumanSkeletonReverseIndexArray.Get()
+                              : nullptr;
+    if (m_Context.m_SkeletonBindings != nullptr)
+        kinetra::ValuesToSkeletonPose(*skeleton, *pose, *m_AvatarOutput->m_DynamicValues, *defaults,
+                                      m_Context.m_SkeletonBindings, skip, 1);
+    else
+        for (uint32_t i = 1; i < pose->m_Count && i < defaults->m_Count; ++i)
+            if (skip == nullptr || skip[i] == -1)
+                pose->m_X.Get()[i] = defaults->m_X.Get()[i];
+    if (!human)
+        pose->m_X.Get()[0] = m_AvatarMemory->m_AvatarX;
+    kinetra::SkeletonPoseComputeGlobal(*skeleton, *pose, *pose);
+    m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void Animator::FireAnimationEvents()
+{
+    const RuntimeAnimatorController::AnimationClipList& clips = m_ClipList;
+    const int id = GetInstanceID();
+    for (uint32_t i = 0;; ++i)
+    {
+        // An event may release the runtime, or deactivate the object.
+        kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+        if (GetControllerMemory() == nullptr || workspace == nullptr || i >= workspace->m_EvaluatedLeafCount)
+            return;
+        const kinetra::EvaluatedLeaf record = workspace->m_EvaluatedLeaves[i];
+        if (record.m_ClipIndex < 0 || size_t(record.m_ClipIndex) >= clips.size())
+            continue;
+        AnimationClip* clip = clips[size_t(record.m_ClipIndex)].IsNull() ? nullptr : clips[size_t(record.m_ClipIndex)];
+        if (clip == nullptr || !clip->HasAnimationEvents())
+            continue;
+        if (record.m_Reverse)
+            clip->FireAnimationEvents(record.m_Time, record.m_PreviousTime, *this);
+        else
+            clip->FireAnimationEvents(record.m_PreviousTime, record.m_Time, *this);
+        if (AnimatorDetail::AnimatorFromID(id) != this)
+            return;
+    }
+}
+
+void Animator::ApplyRootMotion()
+{
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? GetTransformPtr() : nullptr;
+    if (transform == nullptr || m_AvatarMemory == nullptr)
+        return;
+    const bool human = m_AvatarConstant != nullptr && kinetra::AvatarHasHuman(*m_AvatarConstant);
+    const bool rootMotionSource =
+        human || (m_AvatarConstant != nullptr && m_AvatarConstant->m_RootMotionBoneIndex != -1);
+    if ((go->GetSupportedMessages() & AnimatorDetail::kOnAnimatorMoveMessageBit) != 0)
+    {
+        MessageArgument none;
+        go->SendMessageToComponents(kOnAnimatorMove, none);
+    }
+    else if (m_ApplyRootMotion && rootMotionSource)
+        ApplyBuiltinRootMotion();
+    else if (m_Bindings != nullptr && m_Bindings->BindsRootTransform() && m_AvatarOutput != nullptr)
+        m_Bindings->WriteRootTransform(*m_AvatarOutput->m_DynamicValues, *transform);
+    // The avatar follows wherever the transform ended up, scripts and physics included.
+    if (m_AvatarMemory != nullptr && GetGameObjectPtr() != nullptr)
+        if (Transform* now = GetTransformPtr())
+            AnimatorDetail::StoreAvatarX(*m_AvatarMemory, *now);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    RootMotionData data;
+    data.deltaPosition = m_DeltaPosition;
+    data.targetRotation =
+        m_AvatarMemory != nullptr
+            ? AnimatorDetail::ToQuaternion(AnimatorDetail::NormalizedRotation(m_AvatarMemory->m_AvatarX.q))
+            : Quaternionf(0, 0, 0, 1);
+    data.gravityWeight = m_AvatarOutput != nullptr && m_AvatarOutput->m_MotionOutput != nullptr
+                             ? m_AvatarOutput->m_MotionOutput->m_GravityWeight
+                             : 0.0f;
+    data.didApply = false;
+    MessageArgument argument = MessageArgument::Pointer(ParamRootMotion, &data);
+    go->SendMessageToComponents(kOnAnimatorMoveBuiltin, argument);
+    if (data.didApply || m_AvatarMemory == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    const kinetra::float4& t = m_AvatarMemory->m_AvatarX.t;
+    GetTransform().SetPositionAndRotation(Vector3f(t.x, t.y, t.z), data.targetRotation);
+}
+
+void Animator::SendOnAnimatorIK(int layerIndex)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || (go->GetSupportedMessages() & AnimatorDetail::kOnAnimatorIKMessageBit) == 0)
+        return;
+    if (AnimatorDetail::gDeferDepth > 0)
+    {
+        AnimatorDetail::DeferredFor(GetInstanceID()).ikLayers.push_back(layerIndex);
+        return;
+    }
+    MessageArgument argument = MessageArgument::Int(layerIndex);
+    go->SendMessageToComponents(kOnAnimatorIK, argument);
 }
 
 // ---- Culling
@@ -407,8 +979,9 @@ void Animator::InitializeCulling()
         for (int i = transform->GetChildrenCount() - 1; i >= 0; --i)
             pending.push_back(transform->GetChild(i));
     }
-    if (m_Renderers.empty())
-        m_Visible = false;
+    // Culled by renderers: visible while any of them is.
+    m_Visible =
+        std::any_of(m_Renderers.begin(), m_Renderers.end(), [](const Renderer* r) { return r->IsVisibleInScene(); });
 }
 
 void Animator::RendererVisibilityChanged(Renderer& renderer, int kind)
@@ -440,10 +1013,16 @@ void Animator::SetVisible(bool visible)
     m_Visible = visible;
     if (!becameVisible || (m_FrameListIndex == -1 && m_PhysicsListIndex == -1))
         return;
-    // The catch-up evaluation of a culled animator needs its runtime.
+    // The catch-up evaluation of a culled animator needs its runtime. It runs
+    // while the renderers are being culled, so its script messages and
+    // transform announcements wait for the next flush.
     if (IsValid())
     {
+        m_AvatarMemory->m_FirstEval = true;
+        m_AvatarMemory->m_SkeletonPoseOutputReady = false;
         Animator* self = this;
+        ++AnimatorDetail::gDeferDepth;
         UpdateAvatars(&self, 1, 0.0f, 0.0f, false, true);
+        --AnimatorDetail::gDeferDepth;
     }
 }

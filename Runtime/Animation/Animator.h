@@ -20,6 +20,12 @@
 #include "Runtime/Kinetra/Allocator.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Kinetra/EvaluationStages.h"
+
+class AnimatorBindings;
+class JobScheduler;
 class Renderer;
 class Transform;
 namespace kinetra
@@ -128,13 +134,45 @@ public:
     void SetFrameListIndex(int index) { m_FrameListIndex = index; }
     void SetPhysicsListIndex(int index) { m_PhysicsListIndex = index; }
 
-    // The batch update of the manager's passes over a copy of the list: only
-    // valid animators take part; the first pass runs for all of them, the
-    // second for the visible ones.
+    // The batch update of the manager's passes: only valid animators take
+    // part; the first pass (state machines, layers, events, root motion) runs
+    // for all of them, the second (human skeleton, IK, writes) for the visible
+    // ones. The animators are held by id, so scripts called between the job
+    // groups may disable or destroy any of them.
     static void UpdateAvatars(Animator* const* animators, int count, float deltaTime, float unscaledDeltaTime,
                               bool firstPass, bool secondPass);
+    // The scheduler the passes run their job groups on; null takes the process's.
+    static void SetJobScheduler(JobScheduler* scheduler);
+    // Sends what a catch-up evaluation held back (see SetVisible).
+    static void FlushDeferredMessages();
+
+    // ---- Evaluation steps (jobs take one animator; the rest run on the main thread)
+    void UpdateAvatarJob();
+    void EvaluateHumanSkeletonJob();
+    void EvaluateIKJob();
+    void PrepareWriteJob();
+    void FireAnimationEvents();
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    void SendOnAnimatorIK(int layerIndex);
+
+    // ---- Runtime records, for the stages and for inspection
+    kinetra::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
+    kinetra::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    kinetra::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+    kinetra::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
+    kinetra::ControllerMemory* GetControllerMemory() const;
+    kinetra::ControllerWorkspace* GetControllerWorkspace() const;
+    const kinetra::ControllerConstant* GetControllerConstant() const { return m_ControllerConstant; }
+    AnimatorBindings* GetBindings() const { return m_Bindings; }
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    // The index of the state layer's state machine plays, -1 without one.
+    int GetCurrentStateIndex(int layer) const;
+    bool IsInTransition(int layer) const;
 
 private:
+    void ReleaseRuntime();
     void RendererVisibilityChanged(Renderer& renderer, int kind);
     static void OnRendererEvent(void* userData, Object* renderer, int kind);
     // The list the update mode asks for: 0 frame, 1 fixed step, -1 none.
@@ -158,6 +196,20 @@ private:
     UserListNode m_ControllerUser;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_HasTransformHierarchy = true;
+
+    // The evaluation records, built with the runtime.
+    kinetra::AvatarInput* m_AvatarInput = nullptr;
+    kinetra::AvatarMemory* m_AvatarMemory = nullptr;
+    kinetra::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    kinetra::AvatarOutput* m_AvatarOutput = nullptr;
+    kinetra::AnimationSetMemory* m_AnimationSetMemory = nullptr;
+    kinetra::ValueArray* m_DefaultValues = nullptr;
+    AnimatorBindings* m_Bindings = nullptr;
+    // The controller's clips as the runtime was built with them (clip events resolve through it).
+    std::vector<PPtr<AnimationClip>> m_ClipList;
+    kinetra::EvaluationContext m_Context;
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
 
     // Set once the runtime was built (or found impossible) after the last change.
     bool m_RuntimeTried = false;

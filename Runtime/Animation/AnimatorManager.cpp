@@ -89,6 +89,8 @@ void AnimatorManager::RemoveAnimator(Animator& animator)
 
 void AnimatorManager::RunPass(std::vector<Animator*>& list, bool fixed, bool firstPass)
 {
+    // What catch-up evaluations during culling held back is sent before any new pass.
+    Animator::FlushDeferredMessages();
     if (list.empty())
         return;
     const AnimatorTimeSource time = AnimatorCurrentTime();

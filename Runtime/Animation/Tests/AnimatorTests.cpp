@@ -1,6 +1,17 @@
 #include "Runtime/Animation/Animator.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "Runtime/Animation/AnimatorBindingHooks.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/Tests/AnimationTestScripts.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Kinetra/Tests/EvaluationTestSupport.h"
+#include "Runtime/Mono/ScriptableObjectAndInvokes.h"
 #include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
@@ -96,6 +107,8 @@ protected:
     }
 
     AnimatorManager::TimeFunction m_PreviousTime = nullptr;
+    // Clip data of the rigs below; it outlives the clips that point into it.
+    memory::ChainedAllocator m_RigAllocator{1 << 16};
 };
 } // namespace AnimatorTestsDetail
 
@@ -532,4 +545,564 @@ TEST_F(AnimatorTest, TheAvatarRootIsTheTransformMatchingMostOfTheSkeleton)
     names[1] = CRC32("Tail");
     names[2] = CRC32("Fin");
     EXPECT_EQ(animator.GetAvatarRoot(), &model.GetTransform()) << "nothing matches: the animator's own";
+}
+
+// ---- Evaluation pipeline
+
+namespace AnimatorTestsDetail
+{
+// The messages an animated object's script hears from its animator.
+struct AnimatorMessage
+{
+    std::string name;
+    int layer;
+};
+std::vector<AnimatorMessage>& AnimatorMessages()
+{
+    static std::vector<AnimatorMessage> messages;
+    return messages;
+}
+std::function<void()>& OnAnimatorMoveHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+class AnimatorListener : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(AnimatorListener, OrvexEngine::MonoBehaviour)
+public:
+    void OnAnimatorIK(int32_t layer) { AnimatorMessages().push_back({"OnAnimatorIK", layer}); }
+    void OnAnimatorMove()
+    {
+        AnimatorMessages().push_back({"OnAnimatorMove", -1});
+        if (OnAnimatorMoveHook())
+            OnAnimatorMoveHook()();
+    }
+};
+
+// Binds the position of the child "Cube" (value 0) and, when asked, the
+// animator's own position (value 1), to curves 0-2 and 3-5 of every clip.
+bool gBindRoot = false;
+class CubeBindings : public AnimatorBindings
+{
+public:
+    CubeBindings(Animator& animator, uint32_t clipCount)
+        : m_Root(animator.GetTransformPtr()),
+          m_BindRoot(gBindRoot)
+    {
+        for (int i = 0; m_Root != nullptr && i < m_Root->GetChildrenCount(); ++i)
+            if (std::string(m_Root->GetChild(i)->GetName()) == "Cube")
+                m_Cube = m_Root->GetChild(i);
+        m_Values = m_BindRoot ? EvaluationTests::NewValuesConstant(m_Allocator, {{CRC32("Cube"), 0, kPositionType, 0},
+                                                                                 {CRC32(""), 0, kPositionType, 1}})
+                              : EvaluationTests::NewValuesConstant(m_Allocator, {{CRC32("Cube"), 0, kPositionType, 0}});
+        m_Map = m_BindRoot ? std::vector<int32_t>{0, 3} : std::vector<int32_t>{0};
+        m_Maps.assign(clipCount, m_Map.data());
+    }
+    const ValueArrayConstant* GetValuesConstant() const override { return m_Values; }
+    const int32_t* const* GetClipCurveMaps() const override { return m_Maps.data(); }
+    void ReadDefaultValues(ValueArray& values) const override
+    {
+        if (m_Cube != nullptr && values.m_PositionCount > 0)
+        {
+            const Vector3f p = m_Cube->GetLocalPosition();
+            values.m_PositionValues.Get()[0] = float4{p.x, p.y, p.z, 0};
+        }
+    }
+    bool BindsAnyTransform() const override { return m_Cube != nullptr; }
+    bool BindsRootTransform() const override { return m_BindRoot; }
+    void WriteRootTransform(const ValueArray& values, Transform& root) override
+    {
+        const float4 p = values.m_PositionValues.Get()[1];
+        root.SetLocalPosition(Vector3f(p.x, p.y, p.z));
+    }
+    void WriteTransforms(const ValueArray& values) override
+    {
+        if (m_Cube == nullptr)
+            return;
+        const float4 p = values.m_PositionValues.Get()[0];
+        m_Cube->SetLocalPositionDeferred(Vector3f(p.x, p.y, p.z));
+    }
+
+private:
+    memory::ChainedAllocator m_Allocator{4096};
+    Transform* m_Root = nullptr;
+    Transform* m_Cube = nullptr;
+    bool m_BindRoot = false;
+    const ValueArrayConstant* m_Values = nullptr;
+    std::vector<int32_t> m_Map;
+    std::vector<const int32_t*> m_Maps;
+};
+
+AnimatorBindings* MakeCubeBindings(Animator& animator, const AnimationSet* set)
+{
+    return new CubeBindings(animator, set != nullptr ? set->m_ClipCount : 0);
+}
+
+class AnimatorPipelineTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        SetAnimatorBindingsFactory(&MakeCubeBindings);
+        gBindRoot = false;
+        AnimatorMessages().clear();
+        OnAnimatorMoveHook() = nullptr;
+        gAnimatorTestTime = AnimatorTimeSource{0.02f, 1.0f / 30.0f, 1.0 / 30.0, 1.0f};
+    }
+    void TearDown() override
+    {
+        OnAnimatorMoveHook() = nullptr;
+        AnimatorTest::TearDown();
+        SetAnimatorBindingsFactory(nullptr);
+        Animator::SetJobScheduler(nullptr);
+    }
+
+    // samples: frames of cube x, y, z (and root x, y, z when the root is bound), at rate frames per second.
+    AnimationClip& RigClip(const char* name, uint32_t curves, int32_t frames, float rate, std::vector<float> samples,
+                           bool loop)
+    {
+        AnimationClip& clip = NewClip(name);
+        ClipMuscleConstant* built =
+            EvaluationTests::NewDenseClip(m_RigAllocator, curves, frames, rate, std::move(samples), loop);
+        ClipMuscleConstant* muscle = clip.GetOrCreateMuscleClip();
+        muscle->m_Clip.Set(built->m_Clip.Get());
+        muscle->m_StartTime = built->m_StartTime;
+        muscle->m_StopTime = built->m_StopTime;
+        muscle->m_LoopTime = loop;
+        muscle->m_ValueArrayDeltaCount = built->m_ValueArrayDeltaCount;
+        muscle->m_ValueArrayDelta.Set(built->m_ValueArrayDelta.Get());
+        clip.SetMuscleClipSize(uint32_t(sizeof(ClipMuscleConstant)));
+        return clip;
+    }
+
+    // Idle sways the cube along x (0, 1, 0 over a second, looping); Lift
+    // raises it to y 2 over a second. The "Jump" trigger goes from Idle to
+    // Lift in 0.25 of Idle; Lift goes back at exit time 0.9 in 0.1.
+    AnimatorController& CubeController(uint32_t curves = 3, std::vector<float> sway = {0, 0, 0, 1, 0, 0, 0, 0, 0},
+                                       std::vector<float> lift = {0, 0, 0, 0, 2, 0})
+    {
+        AnimatorController& controller = NewController();
+        controller.SetName("Cube");
+        memory::Allocator& allocator = controller.GetAllocator();
+        TransitionConstant* toLift = ControllerTests::NewTransition(
+            allocator, 1, 0.25f, {ControllerTests::NewCondition(allocator, kConditionIf, "Jump", 0, 0)});
+        TransitionConstant* toIdle = ControllerTests::NewTransition(
+            allocator, 0, 0.1f, {ControllerTests::NewCondition(allocator, kConditionExitTime, nullptr, 0, 0.9f)});
+        StateMachineConstant* machine = EvaluationTests::NewStateMachine(
+            allocator, {EvaluationTests::NewLeafState(allocator, "Idle", "Sway", 0, {toLift}),
+                        EvaluationTests::NewLeafState(allocator, "Lift", "Lift", 1, {toIdle})});
+        controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerSpec{}}));
+        controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Sway", curves, 3, 2.0f, sway, true)));
+        controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Lift", curves, 2, 1.0f, lift, false)));
+        controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return controller;
+    }
+
+    // A rig "name" with its child "Cube", animated by controller.
+    Animator& CubeRig(const char* name, AnimatorController& controller)
+    {
+        GameObject& rig = NewGameObject(name);
+        NewGameObject("Cube", &rig);
+        Animator& animator = AddAnimator(rig);
+        animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(&controller));
+        return animator;
+    }
+    AnimatorController& NewController()
+    {
+        return static_cast<AnimatorController&>(
+            Track(*Object::CreateObjectOfClass(ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault)));
+    }
+    static Transform& Cube(Animator& animator) { return *animator.GetTransform().GetChild(0); }
+};
+} // namespace AnimatorTestsDetail
+
+ORVEX_SCRIPT_CLASS(AnimatorTestsDetail::AnimatorListener, "Assembly-CSharp.dll", "", "AnimatorTestListener")
+{
+    c.Method<&AnimatorTestsDetail::AnimatorListener::OnAnimatorIK>("OnAnimatorIK");
+    c.Method<&AnimatorTestsDetail::AnimatorListener::OnAnimatorMove>("OnAnimatorMove");
+}
+
+namespace AnimatorTestsDetail
+{
+// 64-bit FNV-1a over the bits of floats and ints.
+struct StateHash
+{
+    uint64_t value = 1469598103934665603ull;
+    void Add(uint32_t bits)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            value ^= (bits >> (8 * i)) & 0xFFu;
+            value *= 1099511628211ull;
+        }
+    }
+    void Add(float f)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        Add(bits);
+    }
+};
+} // namespace AnimatorTestsDetail
+
+TEST_F(AnimatorPipelineTest, ACubeRigFollowsItsTwoStatesAndTheTriggerFrameByFrame)
+{
+    AnimatorController& controller = CubeController();
+    Animator& animator = CubeRig("rig", controller);
+    ASSERT_TRUE(animator.IsValid());
+    Transform& cube = Cube(animator);
+
+    std::vector<std::string> frames;
+    for (int frame = 0; frame < 48; ++frame)
+    {
+        if (frame == 9)
+            animator.SetTrigger("Jump");
+        RunFramePasses(1);
+        const Vector3f p = cube.GetLocalPosition();
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d %d %.5f %.5f %.5f", frame, animator.GetCurrentStateIndex(0), p.x, p.y,
+                      p.z);
+        frames.push_back(line);
+        if (std::getenv("ORVEX_PRINT_GOLDEN") != nullptr)
+            std::printf("    \"%s\",\n", line);
+    }
+    const std::vector<std::string> golden = {
+        // frame, state, cube x, y, z: sway, the trigger at frame 9, the lift, the exit back to sway
+        "0 0 0.06667 0.00000 0.00000",  "1 0 0.13333 0.00000 0.00000",  "2 0 0.20000 0.00000 0.00000",
+        "3 0 0.26667 0.00000 0.00000",  "4 0 0.33333 0.00000 0.00000",  "5 0 0.40000 0.00000 0.00000",
+        "6 0 0.46667 0.00000 0.00000",  "7 0 0.53333 0.00000 0.00000",  "8 0 0.60000 0.00000 0.00000",
+        "9 0 0.66667 0.00000 0.00000",  "10 0 0.63556 0.00889 0.00000", "11 0 0.58667 0.03556 0.00000",
+        "12 0 0.52000 0.08000 0.00000", "13 0 0.43556 0.14222 0.00000", "14 0 0.33333 0.22222 0.00000",
+        "15 0 0.18667 0.32000 0.00000", "16 0 0.05778 0.43556 0.00000", "17 1 0.00000 0.53333 0.00000",
+        "18 1 0.00000 0.60000 0.00000", "19 1 0.00000 0.66667 0.00000", "20 1 0.00000 0.73333 0.00000",
+        "21 1 0.00000 0.80000 0.00000", "22 1 0.00000 0.86667 0.00000", "23 1 0.00000 0.93333 0.00000",
+        "24 1 0.00000 1.00000 0.00000", "25 1 0.00000 1.06667 0.00000", "26 1 0.00000 1.13333 0.00000",
+        "27 1 0.00000 1.20000 0.00000", "28 1 0.00000 1.26667 0.00000", "29 1 0.00000 1.33333 0.00000",
+        "30 1 0.00000 1.40000 0.00000", "31 1 0.00000 1.46667 0.00000", "32 1 0.00000 1.53333 0.00000",
+        "33 1 0.00000 1.60000 0.00000", "34 1 0.00000 1.66667 0.00000", "35 1 0.00000 1.73333 0.00000",
+        "36 1 0.00000 1.79999 0.00000", "37 1 0.02222 1.24444 0.00000", "38 1 0.08889 0.64444 0.00000",
+        "39 0 0.20000 0.00000 0.00000", "40 0 0.26667 0.00000 0.00000", "41 0 0.33333 0.00000 0.00000",
+        "42 0 0.40000 0.00000 0.00000", "43 0 0.46667 0.00000 0.00000", "44 0 0.53333 0.00000 0.00000",
+        "45 0 0.60000 0.00000 0.00000", "46 0 0.66667 0.00000 0.00000", "47 0 0.73333 0.00000 0.00000",
+    };
+    EXPECT_EQ(frames, golden);
+}
+
+TEST_F(AnimatorPipelineTest, TheStateHashIsBitIdenticalWithoutWorkersAndWithThree)
+{
+    AnimatorController& controller = CubeController();
+    std::vector<Animator*> rigs;
+    for (int i = 0; i < 12; ++i)
+        rigs.push_back(&CubeRig(("rig" + std::to_string(i)).c_str(), controller));
+    const auto run = [&](int workers)
+    {
+        JobScheduler scheduler(workers, JobScheduler::kDefaultGroupCount, -1);
+        Animator::SetJobScheduler(&scheduler);
+        for (Animator* rig : rigs)
+        {
+            rig->ClearRuntime();
+            Cube(*rig).SetLocalPosition(Vector3f(0, 0, 0));
+        }
+        StateHash hash;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            for (size_t i = 0; i < rigs.size(); ++i)
+                if (frame == int(3 + 2 * i))
+                    rigs[i]->SetTrigger("Jump");
+            RunFramePasses(1);
+            for (Animator* rig : rigs)
+            {
+                const Vector3f p = Cube(*rig).GetLocalPosition();
+                hash.Add(p.x);
+                hash.Add(p.y);
+                hash.Add(p.z);
+                hash.Add(uint32_t(rig->GetCurrentStateIndex(0)));
+            }
+        }
+        Animator::SetJobScheduler(nullptr);
+        return hash.value;
+    };
+    const uint64_t inline0 = run(0);
+    const uint64_t threaded = run(3);
+    EXPECT_EQ(inline0, threaded);
+    EXPECT_EQ(run(0), inline0) << "a second run from the same start";
+    // The hash sees the motion: a rig that never jumps hashes otherwise.
+    EXPECT_NE(inline0, StateHash().value);
+}
+
+TEST_F(AnimatorPipelineTest, OnAnimatorIKIsSentOncePerSecondPassForTheOneLayerAskingForIt)
+{
+    AnimatorController& controller = NewController();
+    memory::Allocator& allocator = controller.GetAllocator();
+    StateMachineConstant* machine =
+        EvaluationTests::NewStateMachine(allocator, {EvaluationTests::NewLeafState(allocator, "Idle", "Sway", 0, {})});
+    controller.SetController(
+        EvaluationTests::NewController(allocator, {machine}, {{0, 1, 0, false}, {0, 1, 0, true}, {0, 1, 0, false}}));
+    controller.GetClipList().push_back(
+        PPtr<AnimationClip>(&RigClip("Sway", 3, 3, 2.0f, {0, 0, 0, 1, 0, 0, 0, 0, 0}, true)));
+    controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Avatar& avatar = NewAvatar("biped");
+    avatar.SetAsset(EvaluationTests::MakeBipedAvatar(avatar.GetAllocator()));
+    ASSERT_TRUE(avatar.IsHuman());
+
+    Animator& animator = CubeRig("biped", controller);
+    animator.SetAvatar(&avatar);
+    AddScript(animator.GetGameObject(), AnimatorListener::StaticClass());
+    ASSERT_TRUE(animator.IsValid());
+    AnimatorManager::Get()->UpdatePass();
+    AnimatorMessages().clear();
+    AnimatorManager::Get()->EvaluatePass();
+    ASSERT_EQ(AnimatorMessages().size(), 1u);
+    EXPECT_EQ(AnimatorMessages()[0].name, "OnAnimatorIK");
+    EXPECT_EQ(AnimatorMessages()[0].layer, 1);
+    // The script hears OnAnimatorMove in the first pass instead of the animator moving the rig.
+    AnimatorMessages().clear();
+    AnimatorManager::Get()->UpdatePass();
+    ASSERT_EQ(AnimatorMessages().size(), 1u);
+    EXPECT_EQ(AnimatorMessages()[0].name, "OnAnimatorMove");
+}
+
+TEST_F(AnimatorPipelineTest, APausedGameHoldsNormalAnimatorsWhileUnscaledOnesAdvance)
+{
+    AnimatorController& controller = CubeController();
+    Animator& normal = CubeRig("normal", controller);
+    Animator& unscaled = CubeRig("unscaled", controller);
+    unscaled.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    ASSERT_TRUE(normal.IsValid() && unscaled.IsValid());
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.0f, 0.125, 0.0f};
+    RunFramePasses(2);
+    struct Case
+    {
+        const char* what;
+        Animator* animator;
+        float stateTime;
+        float cubeX;
+    };
+    for (const Case& c : {Case{"normal", &normal, 0.0f, 0.0f}, Case{"unscaled", &unscaled, 0.25f, 0.5f}})
+    {
+        const StateMachineMemory& memory = *c.animator->GetControllerMemory()->m_StateMachineMemory[0];
+        EXPECT_FLOAT_EQ(memory.m_CurrentStatePreviousTime, c.stateTime) << c.what;
+        EXPECT_NEAR(Cube(*c.animator).GetLocalPosition().x, c.cubeX, 1e-5f) << c.what;
+        EXPECT_TRUE(c.animator->GetAvatarMemory()->m_FirstEval) << c.what << ": a zero frame step keeps it";
+    }
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.125f, 0.125, 1.0f};
+    RunFramePasses(1);
+    EXPECT_FALSE(normal.GetAvatarMemory()->m_FirstEval);
+    EXPECT_FALSE(unscaled.GetAvatarMemory()->m_FirstEval);
+}
+
+TEST_F(AnimatorPipelineTest, RootCurvesOfAGenericRigAreWrittenInTheFirstPassWithoutRootMotion)
+{
+    gBindRoot = true;
+    AnimatorController& controller =
+        CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Animator& animator = CubeRig("rig", controller);
+    animator.GetTransform().SetLocalPosition(Vector3f(0, 5, 0));
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.25f, 0.25, 1.0f};
+    AnimatorManager::Get()->UpdatePass();
+    EXPECT_FLOAT_EQ(animator.GetTransform().GetLocalPosition().x, 1.0f) << "half way to 2 after a quarter second";
+    EXPECT_EQ(animator.GetTransform().GetLocalPosition().y, 0.0f);
+    const Vector3f delta = animator.GetDeltaPosition();
+    EXPECT_EQ((std::vector<float>{delta.x, delta.y, delta.z}), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 1.0f) << "the avatar follows its transform";
+}
+
+TEST_F(AnimatorPipelineTest, AnEventThatDeactivatesTheRigEndsItsEventLoop)
+{
+    AnimatorController& controller = CubeController();
+    AnimationClip& sway = *controller.GetClipList()[0];
+    for (float time : {0.1f, 0.2f})
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = "Hit";
+        event.floatParameter = time;
+        sway.GetEvents().push_back(event);
+    }
+    Animator& animator = CubeRig("rig", controller);
+    AddScript(animator.GetGameObject(), EventRecorder::StaticClass());
+    RecordedEvents().clear();
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.15f, 0.15, 1.0f};
+    RunFramePasses(1);
+    ASSERT_EQ(RecordedEvents().size(), 1u) << "0.1 falls in the first frame";
+    EXPECT_FLOAT_EQ(RecordedEvents()[0].value, 0.1f);
+
+    OnHit() = [&](float) { animator.GetGameObject().Deactivate(kNormalDeactivate); };
+    RecordedEvents().clear();
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.5f, 0.5, 1.0f};
+    AnimatorManager::Get()->UpdatePass();
+    OnHit() = nullptr;
+    EXPECT_EQ(RecordedEvents().size(), 1u) << "the second event of the range is not fired";
+    EXPECT_EQ(animator.GetControllerMemory(), nullptr) << "the runtime went with the deactivation";
+}
+
+TEST_F(AnimatorPipelineTest, AScriptCannotDestroyAnAnimatorThePassStillHolds)
+{
+    AnimatorController& controller = CubeController();
+    Animator& first = CubeRig("first", controller);
+    Animator& second = CubeRig("second", controller);
+    AddScript(first.GetGameObject(), AnimatorListener::StaticClass());
+    const int firstID = first.GetInstanceID();
+    const int secondID = second.GetInstanceID();
+    ConsoleCapture console;
+    OnAnimatorMoveHook() = [&]
+    {
+        DestroyObjectImmediateFromScript(&second, false);
+        DestroyObjectImmediateFromScript(&first.GetGameObject(), false);
+    };
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.25f, 0.25, 1.0f};
+    RunFramePasses(1);
+    OnAnimatorMoveHook() = nullptr;
+    EXPECT_NE(FindObjectByInstanceID(firstID), nullptr);
+    EXPECT_NE(FindObjectByInstanceID(secondID), nullptr);
+    EXPECT_NEAR(Cube(second).GetLocalPosition().x, 0.5f, 1e-5f) << "the other animator finished its frame";
+    EXPECT_NE(console.AllText().find("not permitted"), std::string::npos) << console.AllText();
+    // Outside the pass the same call destroys.
+    DestroyObjectImmediateFromScript(&second, false);
+    EXPECT_EQ(FindObjectByInstanceID(secondID), nullptr);
+    RunFramePasses(1);
+}
+
+TEST_F(AnimatorPipelineTest, ACatchUpDuringCullingHoldsItsScriptMessagesUntilTheFlush)
+{
+    AnimatorController& controller = NewController();
+    memory::Allocator& allocator = controller.GetAllocator();
+    StateMachineConstant* machine =
+        EvaluationTests::NewStateMachine(allocator, {EvaluationTests::NewLeafState(allocator, "Idle", "Sway", 0, {})});
+    controller.SetController(EvaluationTests::NewController(allocator, {machine}, {{0, 1, 0, true}}));
+    controller.GetClipList().push_back(
+        PPtr<AnimationClip>(&RigClip("Sway", 3, 3, 2.0f, {0, 0, 0, 1, 0, 0, 0, 0, 0}, true)));
+    controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Avatar& avatar = NewAvatar("biped");
+    avatar.SetAsset(EvaluationTests::MakeBipedAvatar(avatar.GetAllocator()));
+    Animator& animator = CubeRig("biped", controller);
+    animator.SetAvatar(&avatar);
+    AddScript(animator.GetGameObject(), AnimatorListener::StaticClass());
+    std::string error;
+    Renderer& renderer =
+        *static_cast<Renderer*>(AddComponent(*Cube(animator).GetGameObjectPtr(), ClassID(MeshRenderer), &error));
+    animator.SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator.InitializeCulling();
+    ASSERT_FALSE(animator.IsVisible());
+
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.25f, 0.25, 1.0f};
+    RunFramePasses(1);
+    EXPECT_EQ(Cube(animator).GetLocalPosition().x, 0.0f) << "culled: no pose written";
+    AnimatorMessages().clear();
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_NEAR(Cube(animator).GetLocalPosition().x, 0.5f, 1e-5f) << "the catch-up wrote the pose";
+    EXPECT_TRUE(AnimatorMessages().empty()) << "no script runs inside the culling callback";
+    EXPECT_TRUE(animator.GetAvatarMemory()->m_FirstEval);
+    Animator::FlushDeferredMessages();
+    ASSERT_EQ(AnimatorMessages().size(), 1u);
+    EXPECT_EQ(AnimatorMessages()[0].name, "OnAnimatorIK");
+    EXPECT_EQ(AnimatorMessages()[0].layer, 0);
+    Animator::FlushDeferredMessages();
+    EXPECT_EQ(AnimatorMessages().size(), 1u) << "sent once";
+}
+
+TEST_F(AnimatorPipelineTest, GenericRootMotionMovesTheRigUnlessAScriptTakesItOrItIsOff)
+{
+    // The walk's motion curves (0-2 position, 3-6 rotation) carry the root 2 along x in a second.
+    AnimatorController& controller = NewController();
+    memory::Allocator& allocator = controller.GetAllocator();
+    StateMachineConstant* machine =
+        EvaluationTests::NewStateMachine(allocator, {EvaluationTests::NewLeafState(allocator, "Walk", "Walk", 0, {})});
+    controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerSpec{}}));
+    AnimationClip& walk = RigClip("Walk", 7, 2, 1.0f, {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 1}, false);
+    for (int slot = 0; slot < 7; ++slot)
+        walk.GetMuscleClip()->m_IndexArray[slot] = slot;
+    walk.GetMuscleClip()->m_MotionStopX.t = float4{2, 0, 0, 0};
+    controller.GetClipList().push_back(PPtr<AnimationClip>(&walk));
+    controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Avatar& avatar = NewAvatar("root");
+    memory::Allocator& avatarAllocator = avatar.GetAllocator();
+    Skeleton* skeleton = CreateSkeleton(1, 0, avatarAllocator);
+    avatar.SetAsset(CreateAvatarConstant(skeleton, CreateSkeletonPose(skeleton, avatarAllocator),
+                                         CreateSkeletonPose(skeleton, avatarAllocator), nullptr, skeleton, 0,
+                                         xform::Identity(), avatarAllocator));
+
+    struct Case
+    {
+        const char* what;
+        bool apply;
+        bool script;
+        float x;
+    };
+    const Case cases[] = {
+        {"applied", true, false, 6.0f},
+        {"switched off", false, false, 5.0f},
+        {"taken by a script", true, true, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = CubeRig(c.what, controller);
+        animator.SetAvatar(&avatar);
+        animator.SetApplyRootMotion(c.apply);
+        if (c.script)
+            AddScript(animator.GetGameObject(), AnimatorListener::StaticClass());
+        animator.GetTransform().SetPosition(Vector3f(5, 0, 0));
+        AnimatorMessages().clear();
+        gAnimatorTestTime = AnimatorTimeSource{0.02f, 1.0f / 30.0f, 1.0 / 30.0, 1.0f};
+        RunFramePasses(15);
+        EXPECT_NEAR(animator.GetTransform().GetPosition().x, c.x, 1e-4f) << c.what;
+        EXPECT_NEAR(animator.GetDeltaPosition().x, 2.0f / 30.0f, 1e-5f) << c.what << ": the step's motion";
+        EXPECT_EQ(AnimatorMessages().size(), c.script ? 15u : 0u) << c.what;
+        animator.GetGameObject().Deactivate(kNormalDeactivate);
+    }
+}
+
+TEST_F(AnimatorPipelineTest, AnAnimatorWithoutHierarchyKeepsItsEvaluatedPoseGlobal)
+{
+    AnimatorController& controller = CubeController();
+    Avatar& avatar = ThreeNodeAvatar("three");
+    Animator& animator = CubeRig("optimized", controller);
+    animator.SetHasTransformHierarchy(false);
+    animator.SetAvatar(&avatar);
+    animator.GetTransform().SetPosition(Vector3f(1, 2, 3));
+    EXPECT_EQ(animator.GetGlobalSkeletonPose(), nullptr) << "nothing evaluated yet";
+    RunFramePasses(1);
+    const SkeletonPose* pose = animator.GetGlobalSkeletonPose();
+    ASSERT_NE(pose, nullptr);
+    ASSERT_EQ(pose->m_Count, 3u);
+    // The root at the animator, the spine half a unit over it from the default pose.
+    const float4 root = pose->m_X.Get()[0].t;
+    const float4 spine = pose->m_X.Get()[2].t;
+    EXPECT_EQ((std::vector<float>{root.x, root.y, root.z}), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ((std::vector<float>{spine.x, spine.y, spine.z}), (std::vector<float>{1, 2.5f, 3}));
+    EXPECT_EQ(Cube(animator).GetLocalPosition().x, 0.0f) << "no hierarchy: no transform written";
+}
+
+TEST_F(AnimatorPipelineTest, EachUpdateModeAdvancesByItsOwnStep)
+{
+    AnimatorController& controller = CubeController();
+    Animator& normal = CubeRig("normal", controller);
+    Animator& unscaled = CubeRig("unscaled", controller);
+    unscaled.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    // The mode is chosen before the controller puts it in a list.
+    GameObject& physicsRig = NewGameObject("physics");
+    NewGameObject("Cube", &physicsRig);
+    Animator& physics = AddAnimator(physicsRig);
+    physics.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    physics.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(&controller));
+    ASSERT_NE(physics.GetPhysicsListIndex(), -1);
+    // Half speed: frame step 0.05, unscaled 0.1, fixed step 0.02; one frame, then one fixed step.
+    gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.05f, 0.1, 0.5f};
+    RunFramePasses(1);
+    AnimatorManager::Get()->FixedUpdatePass();
+    AnimatorManager::Get()->FixedEvaluatePass();
+    struct Case
+    {
+        const char* what;
+        Animator* animator;
+        float x;
+    };
+    // The sway covers 2 per second in its first half second.
+    for (const Case& c :
+         {Case{"normal", &normal, 0.1f}, Case{"unscaled", &unscaled, 0.2f}, Case{"physics", &physics, 0.04f}})
+        EXPECT_NEAR(Cube(*c.animator).GetLocalPosition().x, c.x, 1e-5f) << c.what;
 }
