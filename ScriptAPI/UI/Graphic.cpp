@@ -97,9 +97,9 @@ Ref<Texture2D> s_WhiteTexture;
 ObjectPool<Ref<VertexList>>& VboPool()
 {
     // Lists live for the run; each handed out holds room for 300 vertices.
-    static auto* pool = new ObjectPool<Ref<VertexList>>(
-        [] { return SR::New<VertexList>(); }, [](Ref<VertexList>& list) { EnsureCapacity(*list, 300); },
-        [](Ref<VertexList>& list) { list->Clear(); });
+    static auto* pool = new ObjectPool<Ref<VertexList>>([] { return SR::New<VertexList>(); },
+                                                        [](Ref<VertexList>& list) { EnsureCapacity(*list, 300); },
+                                                        [](Ref<VertexList>& list) { list->Clear(); });
     return *pool;
 }
 } // namespace
@@ -431,8 +431,9 @@ void Graphic::Remove(std::vector<Ref<DirtyCallback>>& list, const Ref<DirtyCallb
     for (auto it = list.begin(); it != list.end(); ++it)
     {
         const DirtyCallback* held = it->Get();
-        if (held == action.Get() || (held != nullptr && action && held->get_Target().Get() == action->get_Target().Get() &&
-                                     held->get_Method() == action->get_Method()))
+        if (held == action.Get() ||
+            (held != nullptr && action && held->get_Target().Get() == action->get_Target().Get() &&
+             held->get_Method() == action->get_Method()))
         {
             list.erase(it);
             return;

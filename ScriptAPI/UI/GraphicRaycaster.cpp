@@ -84,7 +84,8 @@ void GraphicRaycaster::Raycast(const Ref<EventSystems::PointerEventData>& eventD
     const bool hasCamera = IsAlive(camera);
     Vector2 viewport;
     if (!hasCamera)
-        viewport = Vector2(p.x / static_cast<float>(Screen::get_width()), p.y / static_cast<float>(Screen::get_height()));
+        viewport =
+            Vector2(p.x / static_cast<float>(Screen::get_width()), p.y / static_cast<float>(Screen::get_height()));
     else
     {
         const Vector3 v = camera->ScreenToViewportPoint(Vector3(p.x, p.y, 0.0f));
@@ -111,9 +112,9 @@ void GraphicRaycaster::Raycast(const Ref<EventSystems::PointerEventData>& eventD
         }
         if (m_BlockingObjects == BlockingObjects::TwoD || m_BlockingObjects == BlockingObjects::All)
         {
-            const RaycastHit2D hit = Physics2D::Raycast(Vector2(ray.m_Origin.x, ray.m_Origin.y),
-                                                        Vector2(ray.m_Direction.x, ray.m_Direction.y), dist,
-                                                        m_BlockingMask.m_Mask);
+            const RaycastHit2D hit =
+                Physics2D::Raycast(Vector2(ray.m_Origin.x, ray.m_Origin.y),
+                                   Vector2(ray.m_Direction.x, ray.m_Direction.y), dist, m_BlockingMask.m_Mask);
             // The nearer blocker holds: a 2D hit behind a 3D one does not move it back.
             if (hit.m_Collider)
                 hitDistance = std::min(hitDistance, hit.m_Fraction * dist);

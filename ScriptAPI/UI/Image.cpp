@@ -9,8 +9,8 @@
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 
 namespace SR = ScriptRuntime;
-using ScriptRuntime::Ref;
 using OrvexEngine::Sprites::DataUtility;
+using ScriptRuntime::Ref;
 
 namespace OrvexEngine
 {
@@ -196,10 +196,18 @@ void Image::OnFillVBO(Ref<VertexList> vbo)
     }
     switch (m_Type)
     {
-        case Type::Simple: GenerateSimpleSprite(*vbo, m_PreserveAspect); break;
-        case Type::Sliced: GenerateSlicedSprite(*vbo); break;
-        case Type::Tiled: GenerateTiledSprite(*vbo); break;
-        case Type::Filled: GenerateFilledSprite(*vbo, m_PreserveAspect); break;
+    case Type::Simple:
+        GenerateSimpleSprite(*vbo, m_PreserveAspect);
+        break;
+    case Type::Sliced:
+        GenerateSlicedSprite(*vbo);
+        break;
+    case Type::Tiled:
+        GenerateTiledSprite(*vbo);
+        break;
+    case Type::Filled:
+        GenerateFilledSprite(*vbo, m_PreserveAspect);
+        break;
     }
 }
 
@@ -231,8 +239,8 @@ Vector4 Image::GetDrawingDimensions(bool shouldPreserveAspect)
             r.set_x(r.get_x() + (oldWidth - r.get_width()) * pivot.x);
         }
     }
-    return Vector4(r.get_x() + r.get_width() * f.x, r.get_y() + r.get_height() * f.y,
-                   r.get_x() + r.get_width() * f.z, r.get_y() + r.get_height() * f.w);
+    return Vector4(r.get_x() + r.get_width() * f.x, r.get_y() + r.get_height() * f.y, r.get_x() + r.get_width() * f.z,
+                   r.get_y() + r.get_height() * f.w);
 }
 
 Vector4 Image::GetAdjustedBorders(Vector4 border, Rect rect)
@@ -383,8 +391,8 @@ void Image::GenerateTiledSprite(VertexList& vbo)
              {
                  AddQuad(vbo, Vector2(0.0f, y1) + shift, Vector2(xMin, y2) + shift, Vector2(outer.x, uvMin.y),
                          Vector2(uvMin.x, cy));
-                 AddQuad(vbo, Vector2(xMax, y1) + shift, Vector2(r.get_width(), y2) + shift,
-                         Vector2(uvMax.x, uvMin.y), Vector2(outer.z, cy));
+                 AddQuad(vbo, Vector2(xMax, y1) + shift, Vector2(r.get_width(), y2) + shift, Vector2(uvMax.x, uvMin.y),
+                         Vector2(outer.z, cy));
              });
     }
     if (xMin < xMax)
@@ -394,8 +402,8 @@ void Image::GenerateTiledSprite(VertexList& vbo)
              {
                  AddQuad(vbo, Vector2(x1, 0.0f) + shift, Vector2(x2, yMin) + shift, Vector2(uvMin.x, outer.y),
                          Vector2(cx, uvMin.y));
-                 AddQuad(vbo, Vector2(x1, yMax) + shift, Vector2(x2, r.get_height()) + shift,
-                         Vector2(uvMin.x, uvMax.y), Vector2(cx, outer.w));
+                 AddQuad(vbo, Vector2(x1, yMax) + shift, Vector2(x2, r.get_height()) + shift, Vector2(uvMin.x, uvMax.y),
+                         Vector2(cx, outer.w));
              });
     }
     AddQuad(vbo, Vector2(0.0f, 0.0f) + shift, Vector2(xMin, yMin) + shift, Vector2(outer.x, outer.y), uvMin);
@@ -638,14 +646,12 @@ Vector2 Image::MapCoordinate(Vector2 local, Rect rect)
         }
         if (m_Type == Type::Sliced)
         {
-            const float t =
-                Mathf::InverseLerp(Axis(adjusted, i), rectSize[i] - Axis(adjusted, i + 2), value);
+            const float t = Mathf::InverseLerp(Axis(adjusted, i), rectSize[i] - Axis(adjusted, i + 2), value);
             value = Lerp(Axis(border, i), spriteSize[i] - Axis(border, i + 2), t);
         }
         else
         {
-            value = Mathf::Repeat(value - Axis(adjusted, i),
-                                  spriteSize[i] - Axis(border, i) - Axis(border, i + 2)) +
+            value = Mathf::Repeat(value - Axis(adjusted, i), spriteSize[i] - Axis(border, i) - Axis(border, i + 2)) +
                     Axis(border, i);
         }
     }
@@ -678,9 +684,9 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, Ref<Camera> eventCamera)
     {
         if (!SR::As<OrvexException>(Ref<SR::Object>(e.GetException().Get())))
             throw;
-        Debug::LogError(SR::String::FromUtf8(std::string(kUnreadableBefore) + e.GetException()->GetMessage() +
-                                             kUnreadableAfter),
-                        Ref<OrvexEngine::Object>(this));
+        Debug::LogError(
+            SR::String::FromUtf8(std::string(kUnreadableBefore) + e.GetException()->GetMessage() + kUnreadableAfter),
+            Ref<OrvexEngine::Object>(this));
         return true;
     }
 }

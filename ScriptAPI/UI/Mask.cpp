@@ -277,10 +277,6 @@ ORVEX_SCRIPT_CLASS(UIX::Shadow, "OrvexEngine.dll", "OrvexEngine.UI", "Shadow")
     c.Method<&UIX::Shadow::set_effectDistance>("set_effectDistance");
 }
 
-ORVEX_SCRIPT_CLASS(UIX::Outline, "OrvexEngine.dll", "OrvexEngine.UI", "Outline")
-{
-}
+ORVEX_SCRIPT_CLASS(UIX::Outline, "OrvexEngine.dll", "OrvexEngine.UI", "Outline") {}
 
-ORVEX_SCRIPT_CLASS(UIX::PositionAsUV1, "OrvexEngine.dll", "OrvexEngine.UI", "PositionAsUV1")
-{
-}
+ORVEX_SCRIPT_CLASS(UIX::PositionAsUV1, "OrvexEngine.dll", "OrvexEngine.UI", "PositionAsUV1") {}

@@ -216,35 +216,42 @@ void Selectable::DoStateTransition(SelectionState state, bool instant)
     const Ref<AnimationTriggers>& triggers = m_AnimationTriggers;
     switch (state)
     {
-        case SelectionState::Normal:
-            tintColor = m_Colors.m_NormalColor;
-            triggerName = triggers ? triggers->m_NormalTrigger : nullptr;
-            break;
-        case SelectionState::Highlighted:
-            tintColor = m_Colors.m_HighlightedColor;
-            transitionSprite = m_SpriteState.m_HighlightedSprite;
-            triggerName = triggers ? triggers->m_HighlightedTrigger : nullptr;
-            break;
-        case SelectionState::Pressed:
-            tintColor = m_Colors.m_PressedColor;
-            transitionSprite = m_SpriteState.m_PressedSprite;
-            triggerName = triggers ? triggers->m_PressedTrigger : nullptr;
-            break;
-        case SelectionState::Disabled:
-            tintColor = m_Colors.m_DisabledColor;
-            transitionSprite = m_SpriteState.m_DisabledSprite;
-            triggerName = triggers ? triggers->m_DisabledTrigger : nullptr;
-            break;
+    case SelectionState::Normal:
+        tintColor = m_Colors.m_NormalColor;
+        triggerName = triggers ? triggers->m_NormalTrigger : nullptr;
+        break;
+    case SelectionState::Highlighted:
+        tintColor = m_Colors.m_HighlightedColor;
+        transitionSprite = m_SpriteState.m_HighlightedSprite;
+        triggerName = triggers ? triggers->m_HighlightedTrigger : nullptr;
+        break;
+    case SelectionState::Pressed:
+        tintColor = m_Colors.m_PressedColor;
+        transitionSprite = m_SpriteState.m_PressedSprite;
+        triggerName = triggers ? triggers->m_PressedTrigger : nullptr;
+        break;
+    case SelectionState::Disabled:
+        tintColor = m_Colors.m_DisabledColor;
+        transitionSprite = m_SpriteState.m_DisabledSprite;
+        triggerName = triggers ? triggers->m_DisabledTrigger : nullptr;
+        break;
     }
     Ref<GameObject> go = get_gameObject();
     if (!go || !go->get_activeInHierarchy())
         return;
     switch (m_Transition)
     {
-        case Transition::ColorTint: StartColorTween(tintColor * m_Colors.m_ColorMultiplier, instant); break;
-        case Transition::SpriteSwap: DoSpriteSwap(transitionSprite); break;
-        case Transition::Animation: TriggerAnimation(triggerName); break;
-        case Transition::None: break;
+    case Transition::ColorTint:
+        StartColorTween(tintColor * m_Colors.m_ColorMultiplier, instant);
+        break;
+    case Transition::SpriteSwap:
+        DoSpriteSwap(transitionSprite);
+        break;
+    case Transition::Animation:
+        TriggerAnimation(triggerName);
+        break;
+    case Transition::None:
+        break;
     }
 }
 
@@ -284,12 +291,17 @@ void Selectable::InstantClearState()
     hasSelection = false;
     switch (m_Transition)
     {
-        case Transition::ColorTint: StartColorTween(Color(1.0f, 1.0f, 1.0f, 1.0f), true); break;
-        case Transition::SpriteSwap: DoSpriteSwap(nullptr); break;
-        case Transition::Animation:
-            TriggerAnimation(m_AnimationTriggers ? m_AnimationTriggers->m_NormalTrigger : nullptr);
-            break;
-        case Transition::None: break;
+    case Transition::ColorTint:
+        StartColorTween(Color(1.0f, 1.0f, 1.0f, 1.0f), true);
+        break;
+    case Transition::SpriteSwap:
+        DoSpriteSwap(nullptr);
+        break;
+    case Transition::Animation:
+        TriggerAnimation(m_AnimationTriggers ? m_AnimationTriggers->m_NormalTrigger : nullptr);
+        break;
+    case Transition::None:
+        break;
     }
 }
 
@@ -420,11 +432,20 @@ void Selectable::OnMove(Ref<EventSystems::AxisEventData> eventData)
 {
     switch (eventData->moveDir)
     {
-        case EventSystems::MoveDirection::Left: Navigate(eventData, FindSelectableOnLeft()); break;
-        case EventSystems::MoveDirection::Up: Navigate(eventData, FindSelectableOnUp()); break;
-        case EventSystems::MoveDirection::Right: Navigate(eventData, FindSelectableOnRight()); break;
-        case EventSystems::MoveDirection::Down: Navigate(eventData, FindSelectableOnDown()); break;
-        case EventSystems::MoveDirection::None: break;
+    case EventSystems::MoveDirection::Left:
+        Navigate(eventData, FindSelectableOnLeft());
+        break;
+    case EventSystems::MoveDirection::Up:
+        Navigate(eventData, FindSelectableOnUp());
+        break;
+    case EventSystems::MoveDirection::Right:
+        Navigate(eventData, FindSelectableOnRight());
+        break;
+    case EventSystems::MoveDirection::Down:
+        Navigate(eventData, FindSelectableOnDown());
+        break;
+    case EventSystems::MoveDirection::None:
+        break;
     }
 }
 

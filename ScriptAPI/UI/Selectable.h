@@ -196,5 +196,4 @@ private:
 ORVEX_SCRIPT_ENUM(OrvexEngine::UI::Navigation::Mode, "OrvexEngine.dll", "OrvexEngine.UI", "Navigation/Mode")
 ORVEX_SCRIPT_ENUM(OrvexEngine::UI::Selectable::SelectionState, "OrvexEngine.dll", "OrvexEngine.UI",
                   "Selectable/SelectionState")
-ORVEX_SCRIPT_ENUM(OrvexEngine::UI::Selectable::Transition, "OrvexEngine.dll", "OrvexEngine.UI",
-                  "Selectable/Transition")
+ORVEX_SCRIPT_ENUM(OrvexEngine::UI::Selectable::Transition, "OrvexEngine.dll", "OrvexEngine.UI", "Selectable/Transition")

@@ -91,8 +91,8 @@ void Text::set_text(Ref<SR::String> value)
 Ref<TextGenerator> Text::get_cachedTextGenerator()
 {
     if (!m_TextCache)
-        m_TextCache = Empty(m_Text) ? TextGenerator::New()
-                                    : TextGenerator::New(static_cast<int32_t>(m_Text->GetLength()));
+        m_TextCache =
+            Empty(m_Text) ? TextGenerator::New() : TextGenerator::New(static_cast<int32_t>(m_Text->GetLength()));
     return m_TextCache;
 }
 
@@ -170,15 +170,24 @@ Vector2 Text::GetTextAnchorPivot(TextAnchor anchor)
 {
     switch (anchor)
     {
-        case TextAnchor::UpperLeft: return Vector2(0.0f, 1.0f);
-        case TextAnchor::UpperCenter: return Vector2(0.5f, 1.0f);
-        case TextAnchor::UpperRight: return Vector2(1.0f, 1.0f);
-        case TextAnchor::MiddleLeft: return Vector2(0.0f, 0.5f);
-        case TextAnchor::MiddleCenter: return Vector2(0.5f, 0.5f);
-        case TextAnchor::MiddleRight: return Vector2(1.0f, 0.5f);
-        case TextAnchor::LowerLeft: return Vector2(0.0f, 0.0f);
-        case TextAnchor::LowerCenter: return Vector2(0.5f, 0.0f);
-        case TextAnchor::LowerRight: return Vector2(1.0f, 0.0f);
+    case TextAnchor::UpperLeft:
+        return Vector2(0.0f, 1.0f);
+    case TextAnchor::UpperCenter:
+        return Vector2(0.5f, 1.0f);
+    case TextAnchor::UpperRight:
+        return Vector2(1.0f, 1.0f);
+    case TextAnchor::MiddleLeft:
+        return Vector2(0.0f, 0.5f);
+    case TextAnchor::MiddleCenter:
+        return Vector2(0.5f, 0.5f);
+    case TextAnchor::MiddleRight:
+        return Vector2(1.0f, 0.5f);
+    case TextAnchor::LowerLeft:
+        return Vector2(0.0f, 0.0f);
+    case TextAnchor::LowerCenter:
+        return Vector2(0.5f, 0.0f);
+    case TextAnchor::LowerRight:
+        return Vector2(1.0f, 0.0f);
     }
     return Vector2(0.0f, 0.0f);
 }

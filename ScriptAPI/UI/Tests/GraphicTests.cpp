@@ -72,8 +72,8 @@ protected:
     }
     static bool Registered(const Ref<ScriptRect>& canvasRect, UIS::Graphic* graphic)
     {
-        const std::vector<UIS::Graphic*>& list =
-            UIS::GraphicRegistry::GetGraphicsForCanvas(canvasRect->get_gameObject()->GetComponent<OrvexEngine::Canvas>());
+        const std::vector<UIS::Graphic*>& list = UIS::GraphicRegistry::GetGraphicsForCanvas(
+            canvasRect->get_gameObject()->GetComponent<OrvexEngine::Canvas>());
         return std::find(list.begin(), list.end(), graphic) != list.end();
     }
 };
@@ -259,8 +259,7 @@ TEST_F(UIGraphicsRaycaster, ReversedGraphicsAreSkippedUnlessAsked)
     Ref<UIS::GraphicRaycaster> raycaster = Add<UIS::GraphicRaycaster>(canvas);
     Ref<ScriptRect> rect = NewElement("turned", 100, 100, canvas);
     Add<Image>(rect);
-    static_cast<::Transform*>(OrvexEngine::GetNativeObject(rect.Get()))
-        ->SetLocalEulerAngles(Vector3f(0, 180, 0));
+    static_cast<::Transform*>(OrvexEngine::GetNativeObject(rect.Get()))->SetLocalEulerAngles(Vector3f(0, 180, 0));
     ::UI::GatherCanvasRenderers(NativeCanvas(canvas));
 
     OrvexEngine::EventSystems::RaycastResultList results;

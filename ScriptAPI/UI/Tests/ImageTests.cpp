@@ -33,8 +33,8 @@ TEST_F(UIGraphicsImage, SimpleDrawsTheSpriteOverTheRectLessItsTransparentMargins
     EXPECT_TRUE(SameCorners(Quad(-50, -50, 50, 50, 0, 0, 1, 1), Fill(*image)));
 
     // Trimmed 4 pixels left and right: the quad shrinks by 4/64 of the rect on each side.
-    image->set_sprite(NewSprite(64, 64, Rectf(0, 0, 64, 64), Vector4f(0, 0, 0, 0), Rectf(4, 0, 56, 64),
-                                Vector2f(4, 0)));
+    image->set_sprite(
+        NewSprite(64, 64, Rectf(0, 0, 64, 64), Vector4f(0, 0, 0, 0), Rectf(4, 0, 56, 64), Vector2f(4, 0)));
     EXPECT_TRUE(SameCorners(Quad(-43.75f, -50, 43.75f, 50, 0.0625f, 0, 0.9375f, 1), Fill(*image)));
 }
 
@@ -232,10 +232,8 @@ TEST_F(UIGraphicsImage, StoredFillValuesAreRepaired)
         int expectedOrigin;
         float expectedAmount;
     } cases[] = {
-        {Image::FillMethod::Horizontal, 2, 0.5f, 0, 0.5f},
-        {Image::FillMethod::Vertical, 1, 2.0f, 1, 1.0f},
-        {Image::FillMethod::Radial90, 3, -1.0f, 3, 0.0f},
-        {Image::FillMethod::Radial360, 4, 0.5f, 0, 0.5f},
+        {Image::FillMethod::Horizontal, 2, 0.5f, 0, 0.5f}, {Image::FillMethod::Vertical, 1, 2.0f, 1, 1.0f},
+        {Image::FillMethod::Radial90, 3, -1.0f, 3, 0.0f},  {Image::FillMethod::Radial360, 4, 0.5f, 0, 0.5f},
         {Image::FillMethod::Radial180, -1, 0.5f, 0, 0.5f},
     };
     Ref<Image> image = NewImage();

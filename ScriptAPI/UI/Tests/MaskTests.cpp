@@ -36,10 +36,7 @@ protected:
         image->set_material(m_Material);
         return image;
     }
-    static float StencilOf(const Ref<OrvexEngine::Material>& material)
-    {
-        return material->GetFloat(Name("_Stencil"));
-    }
+    static float StencilOf(const Ref<OrvexEngine::Material>& material) { return material->GetFloat(Name("_Stencil")); }
     static int CountOf(const Ref<OrvexEngine::Material>& custom)
     {
         for (const UIS::StencilMaterial::MatEntry& e : UIS::StencilMaterial::Entries())

@@ -218,8 +218,8 @@ TEST_F(UIGraphicsSelectable, CanvasGroupsSwitchInteractionOffUpToAnIgnoringGroup
         control->OnCanvasGroupChanged();
         EXPECT_EQ(c.interactable, control->IsInteractable());
         EXPECT_EQ(State::Normal, control->get_currentSelectionState()) << "the stored state stays";
-        const Color expected = c.interactable ? control->get_colors().m_NormalColor
-                                              : control->get_colors().m_DisabledColor;
+        const Color expected =
+            c.interactable ? control->get_colors().m_NormalColor : control->get_colors().m_DisabledColor;
         EXPECT_NEAR(expected.a, Shown(control).a, 1e-5f);
     }
 }

@@ -158,10 +158,11 @@ TEST_F(UIGraphicsText, AFontRebuildReachesTheOtherTextsOfTheFont)
 TEST_F(UIGraphicsText, AnchorPivotsAndStoredSizes)
 {
     const std::pair<TextAnchor, Vector2> pivots[] = {
-        {TextAnchor::UpperLeft, {0, 1}},     {TextAnchor::UpperCenter, {0.5f, 1}}, {TextAnchor::UpperRight, {1, 1}},
-        {TextAnchor::MiddleLeft, {0, 0.5f}}, {TextAnchor::MiddleCenter, {0.5f, 0.5f}},
-        {TextAnchor::MiddleRight, {1, 0.5f}}, {TextAnchor::LowerLeft, {0, 0}},      {TextAnchor::LowerCenter, {0.5f, 0}},
-        {TextAnchor::LowerRight, {1, 0}},    {static_cast<TextAnchor>(42), {0, 0}},
+        {TextAnchor::UpperLeft, {0, 1}},          {TextAnchor::UpperCenter, {0.5f, 1}},
+        {TextAnchor::UpperRight, {1, 1}},         {TextAnchor::MiddleLeft, {0, 0.5f}},
+        {TextAnchor::MiddleCenter, {0.5f, 0.5f}}, {TextAnchor::MiddleRight, {1, 0.5f}},
+        {TextAnchor::LowerLeft, {0, 0}},          {TextAnchor::LowerCenter, {0.5f, 0}},
+        {TextAnchor::LowerRight, {1, 0}},         {static_cast<TextAnchor>(42), {0, 0}},
     };
     for (const auto& [anchor, pivot] : pivots)
         EXPECT_TRUE(Text::GetTextAnchorPivot(anchor) == pivot) << static_cast<int>(anchor);
