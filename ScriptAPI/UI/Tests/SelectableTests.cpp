@@ -34,7 +34,7 @@ using Button = ES::PointerEventData::InputButton;
                                          << actual.b << ", " << actual.a << ")";
 }
 
-class UIGraphicsSelectable : public UIGraphicsFixture
+class UIControlsSelectable : public UIGraphicsFixture
 {
 protected:
     void SetUp() override
@@ -92,7 +92,7 @@ protected:
     Ref<ES::EventSystem> m_System;
 };
 
-TEST_F(UIGraphicsSelectable, PointerAndSelectionEventsDriveTheTintedState)
+TEST_F(UIControlsSelectable, PointerAndSelectionEventsDriveTheTintedState)
 {
     Ref<Selectable> control = NewControl("button");
     ASSERT_TRUE(control->get_targetGraphic()) << "the image beside it becomes the target";
@@ -139,7 +139,7 @@ TEST_F(UIGraphicsSelectable, PointerAndSelectionEventsDriveTheTintedState)
         << "a left press selects the control";
 }
 
-TEST_F(UIGraphicsSelectable, SpriteSwapAndTriggerTransitions)
+TEST_F(UIControlsSelectable, SpriteSwapAndTriggerTransitions)
 {
     Ref<Selectable> control = NewControl("button");
     Ref<UIS::Image> image = control->get_image();
@@ -175,7 +175,7 @@ TEST_F(UIGraphicsSelectable, SpriteSwapAndTriggerTransitions)
     EXPECT_TRUE(Near(before, Shown(control)));
 }
 
-TEST_F(UIGraphicsSelectable, TheMultiplierScalesAlphaAndInactiveObjectsShowNothing)
+TEST_F(UIControlsSelectable, TheMultiplierScalesAlphaAndInactiveObjectsShowNothing)
 {
     Ref<Selectable> control = NewControl("button");
     UIS::ColorBlock colors = control->get_colors();
@@ -191,7 +191,7 @@ TEST_F(UIGraphicsSelectable, TheMultiplierScalesAlphaAndInactiveObjectsShowNothi
     EXPECT_TRUE(Near(before, Shown(control))) << "an inactive control changed its look";
 }
 
-TEST_F(UIGraphicsSelectable, CanvasGroupsSwitchInteractionOffUpToAnIgnoringGroup)
+TEST_F(UIControlsSelectable, CanvasGroupsSwitchInteractionOffUpToAnIgnoringGroup)
 {
     struct Case
     {
@@ -224,7 +224,7 @@ TEST_F(UIGraphicsSelectable, CanvasGroupsSwitchInteractionOffUpToAnIgnoringGroup
     }
 }
 
-TEST_F(UIGraphicsSelectable, NavigationFindsTheNearestInteractableNeighbour)
+TEST_F(UIControlsSelectable, NavigationFindsTheNearestInteractableNeighbour)
 {
     //   up
     // left  centre  near-right  far-right
@@ -267,7 +267,7 @@ TEST_F(UIGraphicsSelectable, NavigationFindsTheNearestInteractableNeighbour)
     EXPECT_EQ(left->get_gameObject().Get(), m_System->get_currentSelectedGameObject().Get());
 }
 
-TEST_F(UIGraphicsSelectable, EqualScoresGoToTheControlEnabledFirst)
+TEST_F(UIControlsSelectable, EqualScoresGoToTheControlEnabledFirst)
 {
     Ref<Selectable> centre = NewControl("centre", 0, 0);
     Ref<Selectable> upper = NewControl("upper", 100, 50);
@@ -278,7 +278,7 @@ TEST_F(UIGraphicsSelectable, EqualScoresGoToTheControlEnabledFirst)
     EXPECT_EQ(lower.Get(), centre->FindSelectableOnRight().Get()) << "re-enabling moved it to the end of the list";
 }
 
-TEST_F(UIGraphicsSelectable, EnablingWithTheSelectionShowsHighlightedAtOnce)
+TEST_F(UIControlsSelectable, EnablingWithTheSelectionShowsHighlightedAtOnce)
 {
     Ref<Selectable> control = NewControl("button");
     UIS::ColorBlock colors = control->get_colors();
