@@ -104,21 +104,23 @@ void GraphicRaycaster::Raycast(const Ref<EventSystems::PointerEventData>& eventD
     if (!overlay && m_BlockingObjects != BlockingObjects::None && hasCamera)
     {
         const float dist = camera->get_farClipPlane() - camera->get_nearClipPlane();
+        bool hit3D = false, hit2D = false;
+        float distance3D = 0.0f, distance2D = 0.0f;
         if (m_BlockingObjects == BlockingObjects::ThreeD || m_BlockingObjects == BlockingObjects::All)
         {
             RaycastHit hit{};
-            if (Physics::Raycast(ray, hit, dist, m_BlockingMask.m_Mask))
-                hitDistance = hit.m_Distance;
+            hit3D = Physics::Raycast(ray, hit, dist, m_BlockingMask.m_Mask);
+            distance3D = hit.m_Distance;
         }
         if (m_BlockingObjects == BlockingObjects::TwoD || m_BlockingObjects == BlockingObjects::All)
         {
             const RaycastHit2D hit =
                 Physics2D::Raycast(Vector2(ray.m_Origin.x, ray.m_Origin.y),
                                    Vector2(ray.m_Direction.x, ray.m_Direction.y), dist, m_BlockingMask.m_Mask);
-            // The nearer blocker holds: a 2D hit behind a 3D one does not move it back.
-            if (hit.m_Collider)
-                hitDistance = std::min(hitDistance, hit.m_Fraction * dist);
+            hit2D = static_cast<bool>(hit.m_Collider);
+            distance2D = hit.m_Fraction * dist;
         }
+        hitDistance = BlockingDistance(hit3D, distance3D, hit2D, distance2D);
     }
 
     m_RaycastResults.clear();
@@ -155,6 +157,17 @@ void GraphicRaycaster::Raycast(const Ref<EventSystems::PointerEventData>& eventD
         result.sortingOrder = c->get_sortingOrder();
         resultAppendList.push_back(result);
     }
+}
+
+float GraphicRaycaster::BlockingDistance(bool hit3D, float distance3D, bool hit2D, float distance2D)
+{
+    float distance = std::numeric_limits<float>::max();
+    if (hit3D)
+        distance = distance3D;
+    // The nearer blocker holds: a 2D hit behind a 3D one does not move the block back.
+    if (hit2D)
+        distance = std::min(distance, distance2D);
+    return distance;
 }
 
 void GraphicRaycaster::Raycast(const Ref<Canvas>& canvas, const Ref<Camera>& eventCamera, Vector2 pointerPosition,

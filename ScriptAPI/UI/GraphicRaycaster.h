@@ -42,6 +42,8 @@ public:
                  EventSystems::RaycastResultList& resultAppendList) override;
     static void Raycast(const Ref<Canvas>& canvas, const Ref<Camera>& eventCamera, Vector2 pointerPosition,
                         std::vector<Graphic*>& results);
+    // The distance at which blockers stop the ray: the nearer of a 3D and a 2D hit, the largest float for none.
+    static float BlockingDistance(bool hit3D, float distance3D, bool hit2D, float distance2D);
 
     bool m_IgnoreReversedGraphics = true;
     BlockingObjects m_BlockingObjects = BlockingObjects::None;

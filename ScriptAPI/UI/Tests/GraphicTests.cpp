@@ -7,11 +7,15 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/RenderTargetEnvironment.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
@@ -204,10 +208,13 @@ protected:
         UIGraphicsGraphic::SetUp();
         InitScreenManager();
         static_cast<ScreenManagerIPhone&>(GetScreenManager()).OnSurfaceRecreated(400, 300);
+        // Cameras size their pixel rectangle from the window.
+        SetRenderTargetEnvironment(&m_Window);
     }
     void TearDown() override
     {
         UIGraphicsGraphic::TearDown();
+        SetRenderTargetEnvironment(nullptr);
         ReleaseScreenManager();
         ResetScreenManagerState();
     }
@@ -218,6 +225,11 @@ protected:
         data->position = Vector2(x, y);
         return data;
     }
+
+    struct Window final : RenderTargetEnvironment
+    {
+        Rectf GetWindowRect() const override { return Rectf(0, 0, 400, 300); }
+    } m_Window;
 };
 
 TEST_F(UIGraphicsRaycaster, HitsComeFrontMostFirstWithTheirListIndex)
@@ -287,5 +299,72 @@ TEST_F(UIGraphicsRaycaster, UndrawnGraphicsAndCameraCanvasesWithoutCamera)
     ::UI::GatherCanvasRenderers(NativeCanvas(canvas));
     raycaster->Raycast(Pointer(100, 100), results);
     EXPECT_EQ(1u, results.size());
+}
+TEST_F(UIGraphicsRaycaster, ColliderBetweenCameraAndCanvasBlocks)
+{
+    RegisterPhysicsModuleClasses();
+    Object::InitializeAllClasses();
+    ScriptAPITesting::ManagerInSlot<PhysicsManager>(kPhysicsManager);
+    // A camera 10 units in front of a world canvas, looking at it.
+    ::GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    Track(cameraObject.GetInstanceID());
+    cameraObject.GetTransform().SetPosition(Vector3f(0, 0, -10));
+    auto* camera = static_cast<::Camera*>(cameraObject.QueryComponentDerivedFrom(ClassID(Camera)));
+    Ref<ScriptRect> canvas = NewCanvas("canvas", 200, 200);
+    NativeCanvas(canvas).SetCamera(camera);
+    Ref<UIS::GraphicRaycaster> raycaster = Add<UIS::GraphicRaycaster>(canvas);
+    Add<Image>(NewElement("image", 100, 100, canvas));
+    ::UI::GatherCanvasRenderers(NativeCanvas(canvas));
+    ASSERT_TRUE(raycaster->get_eventCamera());
+
+    struct Case
+    {
+        const char* name;
+        UIS::GraphicRaycaster::BlockingObjects blocking;
+        float boxZ;
+        bool hit;
+    } cases[] = {
+        {"no blocking", UIS::GraphicRaycaster::BlockingObjects::None, -5, true},
+        {"a box in front", UIS::GraphicRaycaster::BlockingObjects::ThreeD, -5, false},
+        {"a box in front, all kinds", UIS::GraphicRaycaster::BlockingObjects::All, -5, false},
+        {"a box behind the canvas", UIS::GraphicRaycaster::BlockingObjects::ThreeD, 5, true},
+        {"only 2D blockers count", UIS::GraphicRaycaster::BlockingObjects::TwoD, -5, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A box of its own per case, placed before its collider exists.
+        ::GameObject& box = CreateGameObject("box", "Transform", nullptr);
+        Track(box.GetInstanceID());
+        box.GetTransform().SetPosition(Vector3f(0, 0, c.boxZ));
+        std::string error;
+        ASSERT_NE(nullptr, AddComponent(box, ClassID(BoxCollider), &error)) << error;
+        raycaster->set_blockingObjects(c.blocking);
+        OrvexEngine::EventSystems::RaycastResultList results;
+        raycaster->Raycast(Pointer(200, 150), results);
+        ASSERT_EQ(c.hit ? 1u : 0u, results.size());
+        if (c.hit)
+            EXPECT_NEAR(10.0f, results[0].distance, 0.5f) << "the distance to the canvas plane along the ray";
+        DestroyObjectWithChecks(&box);
+    }
+}
+
+TEST_F(UIGraphicsRaycaster, TheNearerBlockerHolds)
+{
+    const float none = 3.4028235e38f;
+    const struct
+    {
+        bool hit3D;
+        float d3;
+        bool hit2D;
+        float d2;
+        float expected;
+    } table[] = {
+        {false, 0, false, 0, none}, {true, 4, false, 0, 4},
+        {false, 0, true, 7, 7},     {true, 4, true, 500, 4}, // a farther 2D hit does not let the ray past a 3D blocker
+        {true, 40, true, 7, 7},
+    };
+    for (const auto& row : table)
+        EXPECT_FLOAT_EQ(row.expected, UIS::GraphicRaycaster::BlockingDistance(row.hit3D, row.d3, row.hit2D, row.d2));
 }
 } // namespace
