@@ -460,16 +460,28 @@ void GraphicRegistry::RegisterGraphicForCanvas(const Ref<Canvas>& c, Graphic* gr
 {
     if (!IsAlive(c))
         return;
-    instance().m_Graphics[c->GetInstanceID()].Add(graphic);
+    GraphicRegistry& registry = instance();
+    Collections::IndexedSet<Graphic*>& set = registry.m_Graphics[c->GetInstanceID()];
+    if (set.Contains(graphic))
+        return;
+    set.Add(graphic);
+    auto& held = registry.m_Held[graphic];
+    held.first = Ref<Graphic>(graphic);
+    ++held.second;
 }
 
 void GraphicRegistry::UnregisterGraphicForCanvas(const Ref<Canvas>& c, Graphic* graphic)
 {
-    if (!IsAlive(c))
+    // A canvas destroyed meanwhile is still looked up by its id, so its set lets the graphic go.
+    if (!c)
         return;
-    auto found = instance().m_Graphics.find(c->GetInstanceID());
-    if (found != instance().m_Graphics.end())
-        found->second.Remove(graphic);
+    GraphicRegistry& registry = instance();
+    auto found = registry.m_Graphics.find(c->GetInstanceID());
+    if (found == registry.m_Graphics.end() || !found->second.Remove(graphic))
+        return;
+    auto held = registry.m_Held.find(graphic);
+    if (held != registry.m_Held.end() && --held->second.second == 0)
+        registry.m_Held.erase(held);
 }
 
 const std::vector<Graphic*>& GraphicRegistry::GetGraphicsForCanvas(const Ref<Canvas>& canvas)

@@ -190,6 +190,8 @@ public:
 private:
     // Keyed by the canvas's instance id: a destroyed canvas never matches a new one.
     std::unordered_map<int32_t, Collections::IndexedSet<Graphic*>> m_Graphics;
+    // Each listed graphic is held once per set it is in, so no set keeps a freed one.
+    std::unordered_map<Graphic*, std::pair<Ref<Graphic>, int32_t>> m_Held;
     static inline const std::vector<Graphic*> s_EmptyList;
 };
 

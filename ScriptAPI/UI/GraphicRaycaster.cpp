@@ -179,7 +179,7 @@ void GraphicRaycaster::Raycast(const Ref<Canvas>& canvas, const Ref<Camera>& eve
     sorted.clear();
     for (Graphic* graphic : graphics)
     {
-        if (graphic->get_depth() == -1)
+        if (!IsAlive(static_cast<const OrvexEngine::Object*>(graphic)) || graphic->get_depth() == -1)
             continue;
         if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->get_rectTransform(), pointerPosition,
                                                                 eventCamera))
