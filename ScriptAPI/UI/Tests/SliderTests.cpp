@@ -113,6 +113,8 @@ TEST_F(UIControlsValue, ScrollbarStepsQuantiseWhatItReports)
     bar->Set(0.6f);
     EXPECT_FLOAT_EQ(0.6f, bar->m_Value) << "the raw value is stored";
     EXPECT_TRUE(m_Sink->values.empty()) << "an event for a value that stayed on its step";
+    bar->Set(0.7f);
+    EXPECT_TRUE(m_Sink->values.empty()) << "a raw stored value was compared with a stepped one";
     bar->Set(0.9f);
     EXPECT_EQ((std::vector<float>{1.0f}), m_Sink->values);
 }

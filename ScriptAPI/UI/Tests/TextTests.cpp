@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontEnvironment.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
+#include "Runtime/UI/Canvas.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/UI/Text.h"
 
@@ -153,6 +157,23 @@ TEST_F(UIGraphicsText, AFontRebuildReachesTheOtherTextsOfTheFont)
     EXPECT_EQ(1u, UIS::FontUpdateTracker::TrackedFor(font).size()) << "a disabled text is untracked";
     first->set_font(nullptr);
     EXPECT_TRUE(UIS::FontUpdateTracker::TrackedFor(font).empty());
+}
+
+TEST_F(UIGraphicsText, CentredTextSnapsByItsLeftAndTopEdges)
+{
+    // A pixel-perfect overlay canvas; the text's edges sit half a pixel off the grid, its centre on it.
+    Ref<ScriptRect> canvas = NewCanvas("canvas", 800, 600, 0);
+    GameObject* go = static_cast<::Transform*>(OrvexEngine::GetNativeObject(canvas.Get()))->GetGameObjectPtr();
+    static_cast<UI::Canvas*>(go->QueryComponentExactClass(ClassID(Canvas)))->SetPixelPerfect(true);
+    Ref<Text> text = Add<Text>(NewElement("text", 401, 101, canvas));
+    text->set_font(GridFont(14));
+    text->set_text(SR::String::FromUtf8("A"));
+    text->set_alignment(TextAnchor::MiddleCenter);
+    const std::vector<Corner> corners = Fill(*text);
+    Ref<UIS::VertexList> generated = text->get_cachedTextGenerator()->get_verts();
+    ASSERT_FALSE(corners.empty());
+    EXPECT_FLOAT_EQ(0.5f, std::fabs(corners[0].x - (*generated)[0].position.x)) << "not snapped by the left edge";
+    EXPECT_FLOAT_EQ(0.5f, std::fabs(corners[0].y - (*generated)[0].position.y)) << "not snapped by the top edge";
 }
 
 TEST_F(UIGraphicsText, AnchorPivotsAndStoredSizes)
