@@ -344,7 +344,9 @@ TEST_F(UIGraphicsRaycaster, ColliderBetweenCameraAndCanvasBlocks)
         raycaster->Raycast(Pointer(200, 150), results);
         ASSERT_EQ(c.hit ? 1u : 0u, results.size());
         if (c.hit)
+        {
             EXPECT_NEAR(10.0f, results[0].distance, 0.5f) << "the distance to the canvas plane along the ray";
+        }
         DestroyObjectWithChecks(&box);
     }
 }
