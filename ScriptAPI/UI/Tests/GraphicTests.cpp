@@ -265,6 +265,25 @@ TEST_F(UIGraphicsRaycaster, HitsComeFrontMostFirstWithTheirListIndex)
     EXPECT_TRUE(results.empty());
 }
 
+TEST_F(UIGraphicsRaycaster, TheEventSystemReachesTheCanvasThroughItsRaycaster)
+{
+    Ref<ScriptRect> canvas = NewCanvas("canvas", 200, 200, 0, 100, 100);
+    Add<UIS::GraphicRaycaster>(canvas);
+    Ref<ScriptRect> rect = NewElement("image", 100, 100, canvas);
+    Add<Image>(rect);
+    ::UI::GatherCanvasRenderers(NativeCanvas(canvas));
+    Ref<OrvexEngine::EventSystems::EventSystem> system =
+        Add<OrvexEngine::EventSystems::EventSystem>(NewElement("events", 1, 1));
+    OrvexEngine::EventSystems::RaycastResultList results;
+    system->RaycastAll(Pointer(120, 90), results);
+    ASSERT_EQ(1u, results.size()) << "the enabled raycaster was not asked";
+    EXPECT_EQ(rect->get_gameObject().Get(), results[0].m_GameObject.Get());
+    canvas->get_gameObject()->GetComponent<UIS::GraphicRaycaster>()->set_enabled(false);
+    results.clear();
+    system->RaycastAll(Pointer(120, 90), results);
+    EXPECT_TRUE(results.empty()) << "a disabled raycaster still answered";
+}
+
 TEST_F(UIGraphicsRaycaster, ReversedGraphicsAreSkippedUnlessAsked)
 {
     Ref<ScriptRect> canvas = NewCanvas("canvas", 200, 200, 0, 100, 100);
