@@ -20,9 +20,9 @@ namespace
 {
 // Stencil properties the UI shaders declare, on both the script and the native side.
 constexpr const char* kStencilProperty = "_Stencil";
-constexpr const char* kStencilOpProperty = "_StencilOp";
-// Stencil operation "replace": a masked graphic writes its reference.
-constexpr int32_t kStencilOpReplace = 3;
+constexpr const char* kStencilCompProperty = "_StencilComp";
+// Compare "equal": a masked graphic draws only where the masks above wrote its reference.
+constexpr int32_t kStencilCompEqual = 3;
 constexpr int32_t kMaxMaskDepth = 8;
 
 std::string NameOf(const Ref<Material>& material)
@@ -167,11 +167,11 @@ Ref<Material> StencilMaterial::Add(const Ref<Material>& baseMat, int32_t stencil
     entry.baseMat = baseMat;
     entry.customMat = Material::New(baseMat);
     entry.customMat->set_name(
-        SR::String::FromUtf8("Stencil Id:" + std::to_string(stencilID) + ", Op:replace (" + NameOf(baseMat) + ")"));
+        SR::String::FromUtf8("Stencil Id:" + std::to_string(stencilID) + ", Comp:equal (" + NameOf(baseMat) + ")"));
     entry.customMat->set_hideFlags(HideFlags::HideAndDontSave);
     entry.stencilID = stencilID;
-    if (baseMat->HasProperty(SR::String::FromUtf8(kStencilOpProperty)))
-        entry.customMat->SetInt(SR::String::FromUtf8(kStencilOpProperty), kStencilOpReplace);
+    if (baseMat->HasProperty(SR::String::FromUtf8(kStencilCompProperty)))
+        entry.customMat->SetInt(SR::String::FromUtf8(kStencilCompProperty), kStencilCompEqual);
     entry.customMat->SetInt(SR::String::FromUtf8(kStencilProperty), stencilID);
     Ref<Material> custom = entry.customMat;
     m_List().push_back(std::move(entry));

@@ -26,6 +26,7 @@ const char kStencilShader[] = R"(Shader "Test/UIStencil" {
 Properties {
     _MainTex ("Base", 2D) = "white" {}
     _Color ("Tint", Color) = (1, 1, 1, 1)
+    _StencilComp ("Stencil Comparison", Float) = 8
     _Stencil ("Stencil ID", Float) = 0
     _StencilOp ("Stencil Operation", Float) = 0
     _ColorMask ("Color Mask", Float) = 15

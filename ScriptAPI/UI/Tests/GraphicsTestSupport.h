@@ -51,7 +51,7 @@ protected:
     {
         return NewSprite(w, h, Rectf(0, 0, float(w), float(h)), border, Rectf(0, 0, float(w), float(h)));
     }
-    // A material whose shader has "_Stencil", "_StencilOp" and "_ColorMask"
+    // A material whose shader has "_StencilComp", "_Stencil", "_StencilOp" and "_ColorMask"
     // when `stencil` is set, else none of them.
     Ref<OrvexEngine::Material> NewMaterial(bool stencil = true);
     static ::UI::CanvasRenderer& NativeRenderer(const Ref<ScriptRect>& rect);

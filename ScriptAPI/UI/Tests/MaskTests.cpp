@@ -64,7 +64,8 @@ TEST_F(UIGraphicsMask, MaskDepthCountsEnabledMasksAbove)
     Ref<OrvexEngine::Material> variant = leaf->get_material();
     ASSERT_NE(m_Material.Get(), variant.Get()) << "a masked graphic draws with a variant";
     EXPECT_FLOAT_EQ(3.0f, StencilOf(variant)) << "two masks: reference 3";
-    EXPECT_FLOAT_EQ(3.0f, variant->GetFloat(Name("_StencilOp")));
+    EXPECT_FLOAT_EQ(3.0f, variant->GetFloat(Name("_StencilComp"))) << "drawn only where the stencil equals it";
+    EXPECT_FLOAT_EQ(0.0f, variant->GetFloat(Name("_StencilOp"))) << "a masked graphic writes no stencil";
     EXPECT_FLOAT_EQ(0.0f, StencilOf(m_Material)) << "the base material is untouched";
 
     outer->set_enabled(false);
