@@ -8,6 +8,16 @@
 #include <vector>
 
 #include "Host/EAGL/GLESHost.h"
+#include "Host/UIKit/InputReplay.h"
+#include "Host/UIKit/ShellDriver.h"
+#include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/Tests/PlatformInputTestTarget.h"
+#include "Runtime/Platform/TouchInput.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "ScriptAPI/EventSystems/InputModules.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -18,7 +28,10 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Mask.h"
+#include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 
 #ifndef ORVEX_BUILTIN_CONTENT
@@ -29,6 +42,23 @@
 // built-in UI shader: images take their geometry and colour from the script
 // side, and a mask clips its child through the stencil variants the two
 // sides make.
+namespace UIGraphicsTesting
+{
+// Counts a button's clicks.
+class UIMenuClickCounter : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(UIMenuClickCounter, OrvexEngine::MonoBehaviour)
+public:
+    int32_t clicks;
+    void Click() { ++clicks; }
+};
+} // namespace UIGraphicsTesting
+
+ORVEX_SCRIPT_CLASS(UIGraphicsTesting::UIMenuClickCounter, "Assembly-CSharp.dll", "", "UIMenuClickCounter")
+{
+    c.Method<&UIGraphicsTesting::UIMenuClickCounter::Click>("Click");
+}
+
 namespace
 {
 namespace SR = ScriptRuntime;
@@ -155,5 +185,135 @@ TEST_F(GLES3CanvasGraphics, ImagesDrawAndAMaskClipsItsChild)
             << p.what << " at (" << p.x << ", " << p.y << "): got (" << int(px[0]) << ", " << int(px[1]) << ", "
             << int(px[2]) << ")";
     }
+}
+double g_MenuNow = 0.0;
+double MenuClock()
+{
+    return g_MenuNow;
+}
+
+// Delivers the shell's touches to the engine's touch table.
+class MenuTouchSink : public ShellEventSink
+{
+public:
+    void OnShellEvent(const ShellEvent& event) override
+    {
+        if (event.type == ShellEventType::kTouches)
+            ProcessTouchEvents(event.touches.data(), int(event.touches.size()), event.allTouches.data(),
+                               int(event.allTouches.size()));
+    }
+};
+
+// A menu of a toggle, a slider and a button, driven by replayed touches
+// through the touch module and the graphic raycaster, then drawn.
+TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
+{
+    PlatformInputTests::FixedScreen screen{kSize, kSize};
+    InitScreenManager();
+    static_cast<ScreenManagerIPhone&>(GetScreenManager()).OnSurfaceRecreated(kSize, kSize);
+    TouchViewGeometry view;
+    view.width = float(kSize);
+    view.height = float(kSize);
+    SetTouchViewGeometry(0, view);
+    StartInputSensors();
+    ResetMouseEmulation();
+    InputManager& input = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+    input.MakeDefaultAxes();
+    input.InputEndFrame();
+    SetTimeSinceStartupSource(&MenuClock);
+    g_MenuNow = 10.0;
+    GetTimeManager().ResetTime();
+
+    m_Material = UIMaterial();
+    m_White = NewSprite(4, 4);
+    Ref<OrvexEngine::Texture2D> texture = m_White->get_texture();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(x, y, Color(1, 1, 1, 1));
+    texture->Apply();
+
+    Ref<ScriptRect> canvas = NewCanvas("canvas", kSize, kSize, 0, kSize / 2, kSize / 2);
+    Add<UIS::GraphicRaycaster>(canvas);
+    // Toggle: a grey box at screen (20..44, 84..108) with a green check mark.
+    Ref<UIS::Image> toggleBox = NewImage("toggle", canvas, -32, 32, 24, 24, Color(0.5f, 0.5f, 0.5f, 1));
+    Ref<UIS::Toggle> toggle = Add<UIS::Toggle>(toggleBox->get_rectTransform());
+    toggle->toggleTransition = UIS::Toggle::ToggleTransition::None;
+    toggle->graphic = NewImage("check", toggleBox->get_rectTransform(), 0, 0, 12, 12, Color(0, 1, 0, 1));
+    toggle->PlayEffect(true);
+    // Slider: a dark blue track at screen (16..112, 24..40) filled in red.
+    Ref<UIS::Image> track = NewImage("slider", canvas, 0, -32, 96, 16, Color(0, 0, 0.5f, 1));
+    Ref<UIS::Slider> slider = Add<UIS::Slider>(track->get_rectTransform());
+    Ref<UIS::Image> fill = NewImage("fill", track->get_rectTransform(), 0, 0, 0, 0, Color(1, 0, 0, 1));
+    fill->get_rectTransform()->set_sizeDelta(Vector2(0, 0));
+    slider->set_fillRect(fill->get_rectTransform());
+    slider->Set(0.0f);
+    // Button: a white box at screen (84..108, 84..108).
+    Ref<UIS::Image> buttonBox = NewImage("button", canvas, 32, 32, 24, 24, Color(1, 1, 1, 1));
+    Ref<UIS::Button> button = Add<UIS::Button>(buttonBox->get_rectTransform());
+    Ref<UIMenuClickCounter> counter = Add<UIMenuClickCounter>(NewElement("counter", 1, 1));
+    button->get_onClick()->AddListener(OrvexEngine::Events::OrvexAction<>::Create(
+        Ref<SR::Object>(counter.Get()), *counter->GetClass().FindMethod("Click", 0)));
+    for (const Ref<UIS::Selectable>& control :
+         {Ref<UIS::Selectable>(toggle), Ref<UIS::Selectable>(slider), Ref<UIS::Selectable>(button)})
+    {
+        UIS::ColorBlock colors = control->get_colors();
+        colors.m_FadeDuration = 0.0f;
+        control->set_colors(colors);
+    }
+    Ref<ScriptRect> systemRect = NewElement("events", 1, 1);
+    Ref<OrvexEngine::EventSystems::EventSystem> system = Add<OrvexEngine::EventSystems::EventSystem>(systemRect);
+    Add<OrvexEngine::EventSystems::TouchInputModule>(systemRect);
+    Draw(); // gathers the renderers, so the raycaster sees their depths
+
+    // View coordinates, y down: the toggle, the slider at 3/4 of its track, the button.
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.Parse("2 down 32 32\n3 up 32 32\n6 down 88 96\n7 up 88 96\n10 down 96 32\n11 up 96 32\n", error))
+        << error;
+    NullShellDriver driver;
+    driver.Initialize(kSize, kSize);
+    MenuTouchSink sink;
+    for (long frame = 0; frame <= 13; ++frame)
+    {
+        g_MenuNow = 10.0 + frame / 30.0;
+        GetTimeManager().Update();
+        replay.Deliver(frame, driver, g_MenuNow);
+        driver.PumpEvents(sink);
+        UpdateTouchFrame();
+        input.ProcessInput();
+        system->Update();
+        input.InputEndFrame();
+    }
+    EXPECT_TRUE(toggle->get_isOn()) << "the tap did not flip the toggle";
+    EXPECT_NEAR(0.75f, slider->get_value(), 0.02f) << "the press did not move the slider";
+    EXPECT_EQ(1, counter->clicks) << "the tap did not click the button";
+
+    const std::vector<uint8_t> pixels = Draw();
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } probes[] = {
+        {"the check mark", 32, 96, 0, 255, 0},
+        {"the toggle box", 22, 86, 128, 128, 128},
+        {"the slider fill", 50, 32, 255, 0, 0},
+        {"the empty track", 100, 32, 0, 0, 128},
+        {"the selected button, highlighted", 96, 96, 245, 245, 245},
+        {"nothing", 64, 64, 0, 0, 0},
+    };
+    for (const Probe& p : probes)
+    {
+        const uint8_t* px = &pixels[(size_t(p.y) * kSize + size_t(p.x)) * 4];
+        EXPECT_TRUE(std::abs(px[0] - p.r) <= 3 && std::abs(px[1] - p.g) <= 3 && std::abs(px[2] - p.b) <= 3)
+            << p.what << " at (" << p.x << ", " << p.y << "): got (" << int(px[0]) << ", " << int(px[1]) << ", "
+            << int(px[2]) << ")";
+    }
+
+    SetTimeSinceStartupSource(nullptr);
+    ResetMouseEmulation();
+    ResetTouchTable();
+    ReleaseScreenManager();
+    ResetScreenManagerState();
 }
 } // namespace
