@@ -247,8 +247,18 @@ TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
     fill->get_rectTransform()->set_sizeDelta(Vector2(0, 0));
     slider->set_fillRect(fill->get_rectTransform());
     slider->Set(0.0f);
-    // Button: a white box at screen (84..108, 84..108).
+    // Button: a sliced box at screen (84..108, 84..108): a 2-pixel red frame around white.
     Ref<UIS::Image> buttonBox = NewImage("button", canvas, 32, 32, 24, 24, Color(1, 1, 1, 1));
+    Ref<OrvexEngine::Sprite> framed = NewSprite(8, 8, Vector4f(2, 2, 2, 2));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool edge = x < 2 || y < 2 || x >= 6 || y >= 6;
+            framed->get_texture()->SetPixel(x, y, edge ? Color(1, 0, 0, 1) : Color(1, 1, 1, 1));
+        }
+    framed->get_texture()->Apply();
+    buttonBox->set_sprite(framed);
+    buttonBox->set_type(UIS::Image::Type::Sliced);
     Ref<UIS::Button> button = Add<UIS::Button>(buttonBox->get_rectTransform());
     Ref<UIMenuClickCounter> counter = Add<UIMenuClickCounter>(NewElement("counter", 1, 1));
     button->get_onClick()->AddListener(OrvexEngine::Events::OrvexAction<>::Create(
@@ -299,7 +309,9 @@ TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
         {"the toggle box", 22, 86, 128, 128, 128},
         {"the slider fill", 50, 32, 255, 0, 0},
         {"the empty track", 100, 32, 0, 0, 128},
-        {"the selected button, highlighted", 96, 96, 245, 245, 245},
+        {"the selected button's centre, highlighted", 96, 96, 245, 245, 245},
+        {"the sliced button's frame", 84, 96, 245, 0, 0},
+        {"the sliced button's frame, top", 96, 107, 245, 0, 0},
         {"nothing", 64, 64, 0, 0, 0},
     };
     for (const Probe& p : probes)
