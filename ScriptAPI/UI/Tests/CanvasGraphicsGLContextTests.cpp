@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -25,12 +26,16 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontEnvironment.h"
+#include "Runtime/Text/Tests/FontTestSupport.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 
@@ -270,6 +275,33 @@ TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
         colors.m_FadeDuration = 0.0f;
         control->set_colors(colors);
     }
+    // A label in yellow: a static font whose glyphs are solid boxes 10 wide.
+    TestFontEnvironment fonts;
+    SetFontEnvironment(&fonts);
+    ::Font& font = *static_cast<::Font*>(Object::CreateObjectOfClass(ClassID(Font), 0, kMemFont, kCreateObjectDefault));
+    font.Reset();
+    Track(font.GetInstanceID());
+    for (unsigned c = 32; c < 127; c++)
+    {
+        CharacterInfo info;
+        info.index = c;
+        info.width = 10.0f;
+        info.vert = Rectf(0, 0, 10, -16);
+        info.uv = Rectf(0, 0, 1, 1);
+        font.m_CharacterRects.push_back(info);
+    }
+    font.m_LineSpacing = 20;
+    font.m_FontSize = 14;
+    font.AwakeAfterLoad(kDidLoadFromDisk);
+    Ref<ScriptRect> labelRect = NewElement("label", 60, 20, canvas);
+    Ref<UIS::Text> label = Add<UIS::Text>(labelRect);
+    label->set_font(SR::As<OrvexEngine::Font>(Ref<SR::Object>(GetOrCreateScriptingWrapper(&font))));
+    label->set_text(SR::String::FromUtf8("OK"));
+    label->set_color(Color(1, 1, 0, 1));
+    Ref<OrvexEngine::Material> labelMaterial = UIMaterial();
+    labelMaterial->set_mainTexture(texture);
+    label->set_material(labelMaterial);
+
     Ref<ScriptRect> systemRect = NewElement("events", 1, 1);
     Ref<OrvexEngine::EventSystems::EventSystem> system = Add<OrvexEngine::EventSystems::EventSystem>(systemRect);
     Add<OrvexEngine::EventSystems::TouchInputModule>(systemRect);
@@ -299,12 +331,21 @@ TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
     EXPECT_EQ(1, counter->clicks) << "the tap did not click the button";
 
     const std::vector<uint8_t> pixels = Draw();
+    // The label's two glyph boxes, where its renderer's vertices put them on the screen.
+    const ::UI::CanvasRenderer& labelRenderer = NativeRenderer(labelRect);
+    ASSERT_GE(labelRenderer.GetVertexCount(), 8);
+    const auto* glyphs = labelRenderer.GetVertices();
+    const int glyphX = int(std::floor(kSize / 2 + (glyphs[0].position.x + glyphs[2].position.x) * 0.5f));
+    const int glyphY = int(std::floor(kSize / 2 + (glyphs[0].position.y + glyphs[2].position.y) * 0.5f));
+    const int afterX = int(std::floor(kSize / 2 + glyphs[6].position.x)) + 3;
     struct Probe
     {
         const char* what;
         int x, y;
         int r, g, b;
     } probes[] = {
+        {"the label's first glyph", glyphX, glyphY, 255, 255, 0},
+        {"beside the label's last glyph", afterX, glyphY, 0, 0, 0},
         {"the check mark", 32, 96, 0, 255, 0},
         {"the toggle box", 22, 86, 128, 128, 128},
         {"the slider fill", 50, 32, 255, 0, 0},
@@ -322,6 +363,7 @@ TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
             << int(px[2]) << ")";
     }
 
+    SetFontEnvironment(nullptr);
     SetTimeSinceStartupSource(nullptr);
     ResetMouseEmulation();
     ResetTouchTable();
