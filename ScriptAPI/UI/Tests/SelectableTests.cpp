@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
+
+namespace
+{
+namespace SR = ScriptRuntime;
+namespace ES = OrvexEngine::EventSystems;
+using namespace UIGraphicsTesting;
+using OrvexEngine::Color;
+using OrvexEngine::Vector2;
+using Selectable = UIS::Selectable;
+using State = UIS::Selectable::SelectionState;
+using Button = ES::PointerEventData::InputButton;
+
+::testing::AssertionResult Near(Color expected, Color actual)
+{
+    auto close = [](float a, float b) { return a - b < 1e-5f && b - a < 1e-5f; };
+    if (close(expected.r, actual.r) && close(expected.g, actual.g) && close(expected.b, actual.b) &&
+        close(expected.a, actual.a))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ", " << expected.a << ") shown (" << actual.r << ", " << actual.g << ", "
+                                         << actual.b << ", " << actual.a << ")";
+}
+
+class UIControlsSelectable : public UIGraphicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIGraphicsFixture::SetUp();
+        m_Canvas = NewCanvas("canvas", 800, 600);
+        Ref<ScriptRect> systemRect = NewElement("events", 1, 1);
+        m_System = Add<ES::EventSystem>(systemRect);
+        ES::EventSystem::set_current(m_System);
+    }
+    void TearDown() override
+    {
+        UIGraphicsFixture::TearDown();
+        ES::EventSystem::set_current(nullptr);
+    }
+    // A control with an image as its target, fading at once.
+    Ref<Selectable> NewControl(const char* name, float x = 0, float y = 0)
+    {
+        Ref<ScriptRect> rect = NewElement(name, 40, 20, m_Canvas);
+        rect->set_anchoredPosition(Vector2(x, y));
+        Add<UIS::Image>(rect);
+        return FadingAtOnce(Add<Selectable>(rect));
+    }
+    static Ref<Selectable> FadingAtOnce(Ref<Selectable> control)
+    {
+        UIS::ColorBlock colors = control->get_colors();
+        colors.m_FadeDuration = 0.0f;
+        control->set_colors(colors);
+        return control;
+    }
+    Ref<ES::PointerEventData> Pointer(Button button = Button::Left, const Ref<Selectable>& pressed = nullptr)
+    {
+        Ref<ES::PointerEventData> data = ES::PointerEventData::New(m_System);
+        data->button = button;
+        if (pressed)
+            data->set_pointerPress(pressed->get_gameObject());
+        return data;
+    }
+    static Color Shown(const Ref<Selectable>& control)
+    {
+        return control->get_targetGraphic()->get_canvasRenderer()->GetColor();
+    }
+    ::UI::CanvasGroup& AddGroup(const Ref<ScriptRect>& rect, bool interactable, bool ignoreParents)
+    {
+        GameObject* go = static_cast<::Transform*>(OrvexEngine::GetNativeObject(rect.Get()))->GetGameObjectPtr();
+        std::string error;
+        auto* group = static_cast<::UI::CanvasGroup*>(AddComponent(*go, ClassID(CanvasGroup), &error));
+        EXPECT_NE(nullptr, group) << error;
+        group->SetInteractable(interactable);
+        group->SetIgnoreParentGroups(ignoreParents);
+        return *group;
+    }
+
+    Ref<ScriptRect> m_Canvas;
+    Ref<ES::EventSystem> m_System;
+};
+
+TEST_F(UIControlsSelectable, PointerAndSelectionEventsDriveTheTintedState)
+{
+    Ref<Selectable> control = NewControl("button");
+    ASSERT_TRUE(control->get_targetGraphic()) << "the image beside it becomes the target";
+    const UIS::ColorBlock colors = control->get_colors();
+    struct Step
+    {
+        const char* event;
+        State state;
+        Color shown;
+    } steps[] = {
+        {"enter", State::Highlighted, colors.m_HighlightedColor},
+        {"right down", State::Highlighted, colors.m_HighlightedColor},
+        {"down", State::Pressed, colors.m_PressedColor},
+        {"exit", State::Highlighted, colors.m_HighlightedColor},
+        {"up", State::Highlighted, colors.m_HighlightedColor},
+        {"deselect", State::Normal, colors.m_NormalColor},
+        {"select", State::Highlighted, colors.m_HighlightedColor},
+        {"not interactable", State::Highlighted, colors.m_DisabledColor},
+        {"interactable", State::Highlighted, colors.m_HighlightedColor},
+    };
+    for (const Step& s : steps)
+    {
+        const std::string event = s.event;
+        if (event == "enter")
+            control->OnPointerEnter(Pointer());
+        else if (event == "exit")
+            control->OnPointerExit(Pointer(Button::Left, control));
+        else if (event == "down")
+            control->OnPointerDown(Pointer(Button::Left, control));
+        else if (event == "right down")
+            control->OnPointerDown(Pointer(Button::Right));
+        else if (event == "up")
+            control->OnPointerUp(Pointer());
+        else if (event == "select")
+            control->OnSelect(m_System->get_baseEventDataCache());
+        else if (event == "deselect")
+            control->OnDeselect(m_System->get_baseEventDataCache());
+        else
+            control->set_interactable(event == "interactable");
+        EXPECT_EQ(s.state, control->get_currentSelectionState()) << "after " << s.event;
+        EXPECT_TRUE(Near(s.shown, Shown(control))) << "after " << s.event;
+    }
+    EXPECT_EQ(control->get_gameObject().Get(), m_System->get_currentSelectedGameObject().Get())
+        << "a left press selects the control";
+}
+
+TEST_F(UIControlsSelectable, SpriteSwapAndTriggerTransitions)
+{
+    Ref<Selectable> control = NewControl("button");
+    Ref<UIS::Image> image = control->get_image();
+    ASSERT_TRUE(image);
+    UIS::SpriteState sprites;
+    sprites.m_HighlightedSprite = NewSprite(4, 4);
+    sprites.m_PressedSprite = NewSprite(4, 4);
+    sprites.m_DisabledSprite = NewSprite(4, 4);
+    control->set_spriteState(sprites);
+    control->set_transition(Selectable::Transition::SpriteSwap);
+    const struct
+    {
+        State state;
+        Ref<OrvexEngine::Sprite> sprite;
+    } table[] = {{State::Normal, nullptr},
+                 {State::Highlighted, sprites.m_HighlightedSprite},
+                 {State::Pressed, sprites.m_PressedSprite},
+                 {State::Disabled, sprites.m_DisabledSprite}};
+    for (const auto& row : table)
+    {
+        control->DoStateTransition(row.state, true);
+        EXPECT_EQ(row.sprite.Get(), image->m_OverrideSprite.Get()) << static_cast<int>(row.state);
+    }
+    // Disabling clears the look: the image's own sprite again.
+    control->set_enabled(false);
+    EXPECT_FALSE(image->m_OverrideSprite);
+
+    // Without an animator the trigger transition does nothing, and the tint is left alone.
+    control->set_enabled(true);
+    const Color before = Shown(control);
+    control->set_transition(Selectable::Transition::Animation);
+    control->DoStateTransition(State::Pressed, true);
+    EXPECT_TRUE(Near(before, Shown(control)));
+}
+
+TEST_F(UIControlsSelectable, TheMultiplierScalesAlphaAndInactiveObjectsShowNothing)
+{
+    Ref<Selectable> control = NewControl("button");
+    UIS::ColorBlock colors = control->get_colors();
+    colors.m_ColorMultiplier = 2.0f;
+    control->set_colors(colors);
+    control->DoStateTransition(State::Disabled, true);
+    EXPECT_NEAR(2 * 0.5019608f, Shown(control).a, 1e-5f);
+
+    control->DoStateTransition(State::Normal, true);
+    control->get_gameObject()->SetActive(false);
+    const Color before = Shown(control);
+    control->DoStateTransition(State::Pressed, true);
+    EXPECT_TRUE(Near(before, Shown(control))) << "an inactive control changed its look";
+}
+
+TEST_F(UIControlsSelectable, CanvasGroupsSwitchInteractionOffUpToAnIgnoringGroup)
+{
+    struct Case
+    {
+        const char* name;
+        bool outerInteractable;
+        bool innerInteractable, innerIgnores;
+        bool interactable;
+    } cases[] = {
+        {"all interactable", true, true, false, true},
+        {"a group above forbids", false, true, false, false},
+        {"the forbidding group is above one that ignores its parents", false, true, true, true},
+        {"the ignoring group itself forbids", true, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<ScriptRect> outer = NewElement("outer", 200, 200, m_Canvas);
+        AddGroup(outer, c.outerInteractable, false);
+        Ref<ScriptRect> inner = NewElement("inner", 100, 100, outer);
+        AddGroup(inner, c.innerInteractable, c.innerIgnores);
+        Ref<ScriptRect> rect = NewElement("button", 40, 20, inner);
+        Add<UIS::Image>(rect);
+        Ref<Selectable> control = FadingAtOnce(Add<Selectable>(rect));
+        control->OnCanvasGroupChanged();
+        EXPECT_EQ(c.interactable, control->IsInteractable());
+        EXPECT_EQ(State::Normal, control->get_currentSelectionState()) << "the stored state stays";
+        const Color expected =
+            c.interactable ? control->get_colors().m_NormalColor : control->get_colors().m_DisabledColor;
+        EXPECT_NEAR(expected.a, Shown(control).a, 1e-5f);
+    }
+}
+
+TEST_F(UIControlsSelectable, NavigationFindsTheNearestInteractableNeighbour)
+{
+    //   up
+    // left  centre  near-right  far-right
+    //   down (not interactable)
+    Ref<Selectable> centre = NewControl("centre", 0, 0);
+    Ref<Selectable> farRight = NewControl("farRight", 300, 0);
+    Ref<Selectable> nearRight = NewControl("nearRight", 100, 10);
+    Ref<Selectable> left = NewControl("left", -100, 0);
+    Ref<Selectable> up = NewControl("up", 0, 100);
+    Ref<Selectable> down = NewControl("down", 0, -100);
+    down->set_interactable(false);
+
+    EXPECT_EQ(nearRight.Get(), centre->FindSelectableOnRight().Get());
+    EXPECT_EQ(left.Get(), centre->FindSelectableOnLeft().Get());
+    EXPECT_EQ(up.Get(), centre->FindSelectableOnUp().Get());
+    EXPECT_FALSE(centre->FindSelectableOnDown()) << "a control that is not interactable was chosen";
+
+    UIS::Navigation none = UIS::Navigation::get_defaultNavigation();
+    none.m_Mode = UIS::Navigation::Mode::None;
+    nearRight->set_navigation(none);
+    EXPECT_EQ(farRight.Get(), centre->FindSelectableOnRight().Get()) << "a control without navigation is no target";
+
+    UIS::Navigation horizontal = UIS::Navigation::get_defaultNavigation();
+    horizontal.m_Mode = UIS::Navigation::Mode::Horizontal;
+    centre->set_navigation(horizontal);
+    EXPECT_FALSE(centre->FindSelectableOnUp()) << "horizontal mode has no vertical moves";
+
+    UIS::Navigation wired = UIS::Navigation::get_defaultNavigation();
+    wired.m_Mode = UIS::Navigation::Mode::Explicit;
+    wired.m_SelectOnUp = down;
+    centre->set_navigation(wired);
+    EXPECT_EQ(down.Get(), centre->FindSelectableOnUp().Get()) << "explicit: the configured one, interactable or not";
+    EXPECT_FALSE(centre->FindSelectableOnLeft());
+
+    // A move selects the found control through the event data.
+    centre->set_navigation(UIS::Navigation::get_defaultNavigation());
+    Ref<ES::AxisEventData> move = ES::AxisEventData::New(m_System);
+    move->moveDir = ES::MoveDirection::Left;
+    centre->OnMove(move);
+    EXPECT_EQ(left->get_gameObject().Get(), m_System->get_currentSelectedGameObject().Get());
+}
+
+TEST_F(UIControlsSelectable, EqualScoresGoToTheControlEnabledFirst)
+{
+    Ref<Selectable> centre = NewControl("centre", 0, 0);
+    Ref<Selectable> upper = NewControl("upper", 100, 50);
+    Ref<Selectable> lower = NewControl("lower", 100, -50);
+    EXPECT_EQ(upper.Get(), centre->FindSelectableOnRight().Get());
+    upper->set_enabled(false);
+    upper->set_enabled(true);
+    EXPECT_EQ(lower.Get(), centre->FindSelectableOnRight().Get()) << "re-enabling moved it to the end of the list";
+}
+
+TEST_F(UIControlsSelectable, EnablingWithTheSelectionShowsHighlightedAtOnce)
+{
+    Ref<Selectable> control = NewControl("button");
+    UIS::ColorBlock colors = control->get_colors();
+    colors.m_FadeDuration = 10.0f;
+    control->set_colors(colors);
+    control->set_enabled(false);
+    control->hasSelection = true;
+    control->set_enabled(true);
+    EXPECT_EQ(State::Highlighted, control->get_currentSelectionState());
+    EXPECT_TRUE(Near(colors.m_HighlightedColor, Shown(control))) << "the enabled look faded in";
+}
+} // namespace
