@@ -358,6 +358,13 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
     case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
     case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
     case RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        // Only the facilitator speaks for punch-through: a success names an
+        // address this peer then connects to.
+        if (!(packet.systemAddress == m_FacilitatorAddress))
+        {
+            NetworkError("NAT message %d from %s, which is not the facilitator, was ignored", int(id), sender.c_str());
+            return;
+        }
         OnNatResult(packet, id);
         return;
     case RakNet::ID_CONNECTION_ATTEMPT_FAILED:

@@ -1784,3 +1784,78 @@ TEST_F(NetworkManagerTest, AConnectionTestWithoutAnAnswerTimesOutAndStaysFailed)
         EXPECT_EQ(tester.Update(), -2);
     }
 }
+
+TEST_F(NetworkManagerTest, NATAnswersFromAnyoneButTheFacilitatorAreIgnored)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
+    // A forged success from the server would send the client elsewhere.
+    RakNet::RakPeer elsewhere;
+    ASSERT_TRUE(elsewhere.Startup(4, 0, true));
+    const RakNet::SystemAddress target = elsewhere.GetInternalID();
+    std::vector<uint8_t> success = {74, 1};
+    const uint8_t* address = reinterpret_cast<const uint8_t*>(&target.binaryAddress);
+    success.insert(success.end(), address, address + 4);
+    success.push_back(uint8_t(target.port >> 8));
+    success.push_back(uint8_t(target.port));
+    const RakNet::SystemAddress clientAddress = server.CopyPlayers().at(0).address;
+    ASSERT_TRUE(server.GetPeer().Send(success.data(), uint32_t(success.size()), RakNet::HIGH_PRIORITY,
+                                      RakNet::RELIABLE_ORDERED, 0, clientAddress, false));
+    HeardMessages().clear();
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             return Logged("NAT message 74 from " + server.GetPeer().GetInternalID().ToString() +
+                                           ", which is not the facilitator, was ignored");
+                         }));
+    for (int i = 0; i < 20; ++i)
+    {
+        client.FrameUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool dialled = false;
+    while (RakNet::Packet* packet = elsewhere.Receive())
+    {
+        dialled = dialled || packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION;
+        elsewhere.DeallocatePacket(packet);
+    }
+    EXPECT_FALSE(dialled) << "a forged NAT answer made the client connect elsewhere";
+    EXPECT_TRUE(HeardMessages().empty());
+}
+
+TEST_F(NetworkManagerTest, RandomMasterServerAnswersAreRefusedSafely)
+{
+    MasterServerInterface& master = Make<MasterServerInterface>();
+    FuzzBytes fuzz;
+    const uint8_t ids[] = {RakNet::ID_DATABASE_QUERY_REPLY, kMsgMasterRedirect, kMsgMasterText,
+                           kMsgMasterHostIdentifier};
+    // Mutations of a good host-list reply as well as random bytes.
+    RakNet::BitStream good;
+    good.WriteUInt8(RakNet::ID_DATABASE_QUERY_REPLY);
+    DataStructures::TableSerializer::SerializeTable(HostTable("Room", Slots({"10.0.0.2"}), 25000, true), good);
+    const std::vector<uint8_t> reply(good.GetData(), good.GetData() + good.GetNumberOfBytesUsed());
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::vector<uint8_t> bytes;
+        if (round % 2 == 0)
+        {
+            bytes = reply;
+            for (int flips = 1 + int(fuzz.Next() % 4); flips > 0; --flips)
+                bytes[fuzz.Next() % bytes.size()] ^= uint8_t(1u << (fuzz.Next() % 8));
+            bytes.resize(1 + fuzz.Next() % bytes.size());
+            bytes[0] = RakNet::ID_DATABASE_QUERY_REPLY;
+        }
+        else
+        {
+            bytes = fuzz.Bytes(64);
+            bytes.insert(bytes.begin(), ids[fuzz.Next() % 4]);
+        }
+        master.ProcessPacket(PacketOf(bytes), bytes[0]);
+        ASSERT_LE(master.GetHostList().size(), 1u) << "round " << round;
+        for (const HostData& host : master.GetHostList())
+            ASSERT_LE(host.ip.size(), 10u) << "round " << round;
+    }
+}
