@@ -708,8 +708,12 @@ void EvaluateLayers(const EvaluationContext& context, const AvatarInput& input, 
             const uint32_t n = EvaluateLayer(context, input, i, memory, workspace,
                                              i == 0 ? output.m_DynamicValues : nullptr, setMemory, usedDirectly);
             const AnimationSet* set = context.m_AnimationSet;
+            // The set's layer masks index its own value layout; bindings that
+            // bring another layout leave the layer unmasked.
             if (set != nullptr && set->m_DynamicValuesMaskArray != nullptr && i < set->m_LayerCount &&
-                set->m_DynamicValuesMaskArray[i] != nullptr)
+                set->m_DynamicValuesMaskArray[i] != nullptr &&
+                (set->m_DynamicFullValuesConstant == nullptr ||
+                 set->m_DynamicFullValuesConstant == context.m_ValuesConstant))
                 ValueArrayMaskAnd(*cw->m_LayerMask, *set->m_DynamicValuesMaskArray[i]);
             const bool additive = layer->m_LayerBlendingMode == 1;
             if (usedDirectly)

@@ -109,18 +109,22 @@ void ForEachMaskKind(Mask& mask, Visit&& visit)
 template <class Combine>
 void CombineMasks(ValueArrayMask& mask, const ValueArrayMask& other, Combine combine)
 {
-    const auto apply = [&](uint32_t count, OffsetPtr<bool>& flags, const OffsetPtr<bool>& otherFlags)
+    // Masks of two value layouts combine over what both hold; the rest of
+    // the first is left as it is.
+    const auto apply = [&](uint32_t count, OffsetPtr<bool>& flags, uint32_t otherCount,
+                           const OffsetPtr<bool>& otherFlags)
     {
         bool* to = flags.Get();
         const bool* from = otherFlags.Get();
-        for (uint32_t i = 0; i < count; ++i)
+        const uint32_t n = from != nullptr && to != nullptr ? std::min(count, otherCount) : 0;
+        for (uint32_t i = 0; i < n; ++i)
             to[i] = combine(to[i], from[i]);
     };
-    apply(mask.m_IntCount, mask.m_IntValues, other.m_IntValues);
-    apply(mask.m_FloatCount, mask.m_FloatValues, other.m_FloatValues);
-    apply(mask.m_PositionCount, mask.m_PositionValues, other.m_PositionValues);
-    apply(mask.m_QuaternionCount, mask.m_QuaternionValues, other.m_QuaternionValues);
-    apply(mask.m_ScaleCount, mask.m_ScaleValues, other.m_ScaleValues);
+    apply(mask.m_IntCount, mask.m_IntValues, other.m_IntCount, other.m_IntValues);
+    apply(mask.m_FloatCount, mask.m_FloatValues, other.m_FloatCount, other.m_FloatValues);
+    apply(mask.m_PositionCount, mask.m_PositionValues, other.m_PositionCount, other.m_PositionValues);
+    apply(mask.m_QuaternionCount, mask.m_QuaternionValues, other.m_QuaternionCount, other.m_QuaternionValues);
+    apply(mask.m_ScaleCount, mask.m_ScaleValues, other.m_ScaleCount, other.m_ScaleValues);
 }
 
 // Copies one value between two arrays described by their constants.

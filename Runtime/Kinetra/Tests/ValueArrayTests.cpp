@@ -413,3 +413,23 @@ TEST(ValueArray, XformBlendAndWeight)
     ExpectNear4(w.s, float4{1, 1, 1, 1}, 0.0f, "weighted s");
     EXPECT_NEAR(Dot4(w.q, w.q), 1.0f, 1e-6f);
 }
+
+TEST(ValueArray, MasksOfTwoLayoutsCombineOverWhatBothHold)
+{
+    memory::KinetraAllocator allocator;
+    ValueArrayConstant* wide = MakeValueConstant({{1, kFloatType}, {2, kFloatType}, {3, kPositionType}}, allocator);
+    ValueArrayConstant* narrow = MakeValueConstant({{1, kFloatType}}, allocator);
+    ValueArrayMask* into = CreateValueArrayMask(wide, allocator);
+    ValueArrayMask* from = CreateValueArrayMask(narrow, allocator);
+    ValueArrayMaskSet(*into, true);
+    ValueArrayMaskSet(*from, false);
+    // The narrow mask has no positions and one float: only that float clears.
+    ValueArrayMaskAnd(*into, *from);
+    EXPECT_FALSE(into->m_FloatValues.Get()[0]);
+    EXPECT_TRUE(into->m_FloatValues.Get()[1]);
+    EXPECT_TRUE(into->m_PositionValues.Get()[0]);
+    DestroyValueArrayMask(from, allocator);
+    DestroyValueArrayMask(into, allocator);
+    DestroyValueArrayConstant(narrow, allocator);
+    DestroyValueArrayConstant(wide, allocator);
+}
