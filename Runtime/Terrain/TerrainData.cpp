@@ -123,18 +123,23 @@ void TerrainData::UpdateUsers(TerrainChangedFlags flags)
 
 void TerrainData::AwakeOnLoadingThread()
 {
-    // The base map and the detail atlas are built by their renderers' parts;
-    // here only what every load needs.
+    // The base map is built here but registered on the main thread.
+    m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDetailPrototypesDirty();
 }
 
 void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_SplatDatabase.CreateMissingAlphamaps(mode);
     m_DetailDatabase.SetDetailPrototypesDirty();
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kTerrainFlushEverythingImmediately);
     m_Heightmap.UpdatePhysics();
+    if (mode & 2)
+        m_SplatDatabase.UploadBasemap();
+    else
+        m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
 void TerrainData::CheckConsistency()

@@ -79,7 +79,7 @@ void PackedColor(TransferFunction& transfer, ColorRGBA32& color, const char* nam
     std::memcpy(&word, &color, 4);
     Group(transfer, &color, name, "ColorRGBA", [&] { transfer.Transfer(word, "rgba"); });
     if (transfer.IsReading())
-        std::memcpy(&color, &word, 4);
+        std::memcpy(static_cast<void*>(&color), &word, 4);
 }
 
 // An array of vectors, whose element nodes carry the vector flag too.
@@ -125,6 +125,29 @@ public:
         : m_Owner(owner)
     {
     }
+    // Deletes the base map.
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
+
+    // Makes every alpha map entry of the first ceil(n / 4) that does not
+    // resolve (the first with all weight on layer 0, the rest empty) and marks
+    // the base map dirty; nothing for an asset prepared on the loading thread
+    // (awake mode with the value 2).
+    void CreateMissingAlphamaps(int awakeMode);
+    // Blends every layer's texture by its weights into the base map (16.16
+    // fixed point over packed pixels); without `upload` the texture is not
+    // made a live object (the loading thread).
+    void RecalculateBasemap(bool upload);
+    bool RecalculateBasemapIfDirty();
+    // Gives a base map built on the loading thread its instance id and sends
+    // it to the device.
+    void UploadBasemap();
+    // A x A x n interleaved weights; missing or wrongly sized maps count zero.
+    void GetSplatAlphas(std::vector<uint8_t>& out);
+    Texture2D* GetAlphaTexture(int index) const;
+    Texture2D* GetBasemap() const { return m_Basemap; }
+    bool IsBasemapDirty() const { return m_BasemapDirty; }
 
     static const char* GetTypeString() { return "SplatDatabase"; }
     template <class TransferFunction>
@@ -144,7 +167,11 @@ public:
     int m_BaseMapResolution = 512;
 
 private:
+    Texture2D* CreateAlphamap(const ColorRGBAf& color);
+
     TerrainData* m_Owner;
+    Texture2D* m_Basemap = nullptr;
+    bool m_BasemapDirty = true;
 };
 
 struct DetailPatch

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 
@@ -124,8 +125,17 @@ void TerrainManager::CullTerrainsForCamera(const Camera& camera, uint32_t cullin
                 renderer->EnforceLevelDifference();
     for (TerrainInstance* terrain : m_CulledTerrains)
         if (TerrainPatchRenderer* renderer = rendererOf(terrain))
+        {
+            if (TerrainData* data = renderer->GetTerrainData())
+                data->GetSplatDatabase().RecalculateBasemapIfDirty();
             if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
-                renderer->UpdateEdgeMasks();
+            {
+                GameObject* owner = terrain->GetGameObject();
+                renderer->SubmitPatches(const_cast<Camera*>(&camera), owner != nullptr ? owner->GetLayer() : 0,
+                                        terrain->castShadows,
+                                        PPtr<Material>::FromInstanceID(terrain->materialTemplate).Resolve());
+            }
+        }
 }
 
 void TerrainManager::SetLightmapIndexOnAllTerrains(int lightmapIndex)
