@@ -125,7 +125,15 @@ void SplatDatabase::GetSplatAlphas(std::vector<uint8_t>& out)
                                   owner);
         }
     }
-    const size_t side = size_t(std::max(0, m_AlphamapResolution));
+    // A damaged resolution must not size the weights past any texture.
+    if (m_AlphamapResolution <= 0 || m_AlphamapResolution > kMaxTextureSide)
+    {
+        ErrorStringObject(FormatString("Terrain alpha map resolution %d is out of range", m_AlphamapResolution),
+                          owner);
+        out.clear();
+        return;
+    }
+    const size_t side = size_t(m_AlphamapResolution);
     out.assign(n * side * side, 0);
     std::vector<ColorRGBA32> pixels(side * side);
     for (size_t k = 0; k < m_AlphaTextures.size() && 4 * k < n; ++k)
@@ -241,7 +249,9 @@ void SplatDatabase::RecalculateBasemap(bool upload)
             for (int x = 0; x < R; ++x)
             {
                 const size_t alphaColumn = (uint32_t(x) * alphaStep) >> 16;
-                const uint8_t* w = weights.empty() ? nullptr : &weights[(alphaRow * size_t(A) + alphaColumn) * n];
+                const uint8_t* w = weights.size() == n * size_t(A) * size_t(A)
+                                       ? &weights[(alphaRow * size_t(A) + alphaColumn) * n]
+                                       : nullptr;
                 // Each channel summed on its own and clamped: weights adding
                 // up past 255 must not carry into the next channel.
                 uint32_t red = 0, green = 0, blue = 0;
