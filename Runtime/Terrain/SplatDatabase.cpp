@@ -128,8 +128,7 @@ void SplatDatabase::GetSplatAlphas(std::vector<uint8_t>& out)
     // A damaged resolution must not size the weights past any texture.
     if (m_AlphamapResolution <= 0 || m_AlphamapResolution > kMaxTextureSide)
     {
-        ErrorStringObject(FormatString("Terrain alpha map resolution %d is out of range", m_AlphamapResolution),
-                          owner);
+        ErrorStringObject(FormatString("Terrain alpha map resolution %d is out of range", m_AlphamapResolution), owner);
         out.clear();
         return;
     }
