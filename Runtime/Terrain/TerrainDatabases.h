@@ -13,12 +13,14 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
+class Mesh;
 class TerrainData;
 
 namespace TerrainTransfer
@@ -300,6 +302,10 @@ public:
           m_TreeDatabase(trees)
     {
     }
+    // Deletes the atlas.
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
 
     static const char* GetTypeString() { return "DetailDatabase"; }
     template <class TransferFunction>
@@ -329,6 +335,36 @@ public:
 
     TerrainData* GetOwner() const { return m_Owner; }
 
+    // A prototype's geometry at run time, made from its mesh or as a quad.
+    struct PrototypeGeometry
+    {
+        std::vector<Vector3f> vertices;
+        std::vector<Vector3f> normals;
+        // Remapped into the atlas.
+        std::vector<Vector2f> uvs;
+        std::vector<ColorRGBA32> colors;
+        std::vector<uint16_t> triangles;
+    };
+    // Refills every prototype's geometry; textures[i] is what prototype i
+    // puts into the atlas (null for none).
+    void RefreshPrototypes(std::vector<Texture2D*>& textures);
+    // When dirty: the prototypes and the atlas they are drawn from.
+    void UpdatePrototypesIfDirty();
+    const std::vector<PrototypeGeometry>& GetPrototypeGeometry() const { return m_Geometry; }
+    Texture2D* GetAtlas() const { return m_Atlas; }
+    // The mesh of one patch's objects of one render mode (0 billboard grass,
+    // 1 vertex-lit mesh, 2 waving grass mesh), placed deterministically by
+    // seeded random numbers, an ordered dither and noise; null when it
+    // would hold nothing. The caller owns it.
+    Mesh* CreateDetailMesh(int x, int y, int mode, const Vector3f& terrainSize, float density);
+    bool IsPatchEmpty(int x, int y) const;
+    bool IsPatchDirty(int x, int y) const;
+    void SetPatchDirty(int x, int y, bool dirty);
+    // The 8 x 8 ordered-dither threshold (1 to 64) of a sample.
+    static int DitherThreshold(int row, int column);
+    // Objects a sample of count byte e gets at density d with threshold t.
+    static int ObjectCount(int e, float density, int threshold, int vertexBudget, int prototypeVertices);
+
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
     int m_PatchCount = 0;
@@ -342,7 +378,17 @@ public:
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
 
 private:
+    void ComputeVertexAndIndexCount(const DetailPatch& patch, int mode, float density, int& vertices,
+                                    int& indices) const;
+    void GenerateMesh(Mesh& mesh, const DetailPatch& patch, int x, int y, int mode, const Vector3f& size, float density,
+                      int vertexCount, int indexCount);
+    const DetailPatch* GetPatch(int x, int y) const;
+
     TerrainData* m_Owner;
     TreeDatabase* m_TreeDatabase;
     bool m_PrototypesDirty = true;
+    std::vector<PrototypeGeometry> m_Geometry;
+    std::vector<uint8_t> m_DirtyPatches;
+    Texture2D* m_Atlas = nullptr;
+    std::vector<Rectf> m_AtlasRects;
 };
