@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 
 class Camera;
@@ -38,6 +39,7 @@ public:
     {
         const Camera* camera = nullptr;
         std::unique_ptr<TerrainPatchRenderer> patchRenderer;
+        std::unique_ptr<DetailRenderer> detailRenderer;
         int lastUsedFrame = 0;
     };
 
