@@ -126,6 +126,7 @@ void DetailRenderer::RemoveDirtyDetails()
     const DetailDatabase& details = data->GetDetailDatabase();
     for (auto& meshes : m_PatchMeshes)
         for (auto it = meshes.begin(); it != meshes.end();)
+        {
             if (details.IsPatchDirty(it->second.x, it->second.y))
             {
                 DestroyPatchMesh(it->second);
@@ -133,6 +134,7 @@ void DetailRenderer::RemoveDirtyDetails()
             }
             else
                 ++it;
+        }
 }
 
 DetailRenderer::PatchMesh& DetailRenderer::GetPatchMesh(int mode, int x, int y, int patchCount, float density)
@@ -257,14 +259,17 @@ void DetailRenderer::Render(Camera* camera, int layer, float distance, float den
         }
     }
 
-    if (collect)
-        for (auto& meshes : m_PatchMeshes)
-            for (auto it = meshes.begin(); it != meshes.end();)
-                if (it->second.lastUsedFrame < m_FrameCounter)
-                {
-                    DestroyPatchMesh(it->second);
-                    it = meshes.erase(it);
-                }
-                else
-                    ++it;
+    if (!collect)
+        return;
+    for (auto& meshes : m_PatchMeshes)
+        for (auto it = meshes.begin(); it != meshes.end();)
+        {
+            if (it->second.lastUsedFrame < m_FrameCounter)
+            {
+                DestroyPatchMesh(it->second);
+                it = meshes.erase(it);
+            }
+            else
+                ++it;
+        }
 }

@@ -284,6 +284,12 @@ public:
     void ValidateTrees();
     // Rebuilds the runtime prototype records and tells the users.
     void RefreshPrototypes();
+    // Appends a tree of an existing prototype, standing on the heightmap (its
+    // y is ignored); false, with an error, for another index.
+    bool AddTree(const TreeInstance& tree);
+    // Removes the trees of the prototype (-1: any) within the normalised
+    // radius of (x, z); the count removed.
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
     TerrainData* GetOwner() const { return m_Owner; }
 

@@ -106,6 +106,18 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     }
 }
 
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    if (TerrainData* data = GetTerrainData())
+        data->GetTreeDatabase().AddTree(tree);
+}
+
+void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    if (TerrainData* data = GetTerrainData())
+        data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex);
+}
+
 float TerrainInstance::SampleHeight(const Vector3f& p) const
 {
     TerrainData* data = GetTerrainData();

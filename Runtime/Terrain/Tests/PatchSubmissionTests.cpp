@@ -209,8 +209,12 @@ TEST_F(PatchSubmissionTest, BuffersOfPatchesNoLongerDrawnAreReusedAndFreedWithTh
         EXPECT_EQ(size_t(drawn - 1), renderer.GetFreeBufferCount());
         EXPECT_EQ(vbosBefore + drawn, m_Device.GetVBOCount());
         for (const TerrainPatch& patch : renderer.GetPatches())
+        {
             if (patch.state != TerrainPatch::kDrawn)
+            {
                 EXPECT_EQ(nullptr, patch.vertexBuffer) << patch.x << "," << patch.y << "," << patch.level;
+            }
+        }
     }
     EXPECT_EQ(vbosBefore, m_Device.GetVBOCount()) << "the renderer deletes every buffer it made";
 }
