@@ -86,7 +86,8 @@ void TerrainPatchRenderer::ReleaseAllBuffers()
 {
     for (TerrainPatch& patch : m_Patches)
         ReleasePatchBuffer(patch);
-    if (!m_FreeBuffers.empty())
+    // Without a device (after shutdown) its buffers are gone with it.
+    if (!m_FreeBuffers.empty() && IsGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
         for (VBO* buffer : m_FreeBuffers)
