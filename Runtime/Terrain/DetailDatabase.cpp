@@ -151,12 +151,59 @@ void DetailDatabase::RefreshPrototypes(std::vector<Texture2D*>& textures)
     }
 }
 
+void DetailDatabase::BuildPreloadedAtlas()
+{
+    if (m_PreloadTextureAtlasData.empty() || m_Atlas != nullptr)
+        return;
+    std::vector<Texture2D*> textures;
+    for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
+    {
+        Texture2D* texture = entry.Resolve();
+        if (texture == nullptr)
+            return;
+        textures.push_back(texture);
+    }
+    Object::RTTI* rtti = Object::ClassIDToRTTI(ClassID(Texture2D));
+    if (rtti == nullptr || rtti->factory == nullptr)
+        return;
+    // No instance id on this thread: the main thread gives it one.
+    m_Atlas = static_cast<Texture2D*>(rtti->factory(kMemBaseObject, kCreateObjectFromNonMainThread));
+    if (m_Atlas == nullptr)
+        return;
+    m_Atlas->Reset();
+    int colorSpace = 0;
+    for (Texture2D* texture : textures)
+        if (texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
+    m_Atlas->SetStoredColorSpaceNoApply(colorSpace);
+    m_AtlasRects.assign(textures.size(), Rectf(0, 0, 0, 0));
+    PackTextures(*m_Atlas, 2048, int(textures.size()), textures.data(), m_AtlasRects.data(), 0, false, false);
+}
+
 void DetailDatabase::UpdatePrototypesIfDirty()
 {
     if (!m_PrototypesDirty)
         return;
     std::vector<Texture2D*> textures;
     RefreshPrototypes(textures);
+    if (m_Atlas != nullptr && m_Atlas->GetInstanceID() == 0)
+    {
+        // Packed on the loading thread: registered and uploaded now, with the
+        // rectangles of then.
+        Object::AssignNewInstanceID(m_Atlas);
+        m_Atlas->SetHideFlags(kHideAndDontSave);
+        m_Atlas->SetWrapMode(kTextureWrapClamp);
+        m_AtlasRects.resize(m_Geometry.size(), Rectf(0, 0, 0, 0));
+        for (size_t i = 0; i < m_Geometry.size(); ++i)
+        {
+            const Rectf& r = m_AtlasRects[i];
+            for (Vector2f& uv : m_Geometry[i].uvs)
+                uv = Vector2f(r.x + r.width * uv.x, r.y + r.height * uv.y);
+        }
+        m_Atlas->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        m_PrototypesDirty = false;
+        return;
+    }
     if (m_Atlas == nullptr)
     {
         m_Atlas = static_cast<Texture2D*>(

@@ -127,6 +127,7 @@ void TerrainData::AwakeOnLoadingThread()
     // The base map is built here but registered on the main thread.
     m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDetailPrototypesDirty();
+    m_DetailDatabase.BuildPreloadedAtlas();
 }
 
 void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -134,6 +135,8 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
     Super::AwakeAfterLoad(mode);
     m_SplatDatabase.CreateMissingAlphamaps(mode);
     m_DetailDatabase.SetDetailPrototypesDirty();
+    if (mode & 2)
+        m_DetailDatabase.UpdatePrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kTerrainFlushEverythingImmediately);
     m_Heightmap.UpdatePhysics();

@@ -356,6 +356,9 @@ public:
     void RefreshPrototypes(std::vector<Texture2D*>& textures);
     // When dirty: the prototypes and the atlas they are drawn from.
     void UpdatePrototypesIfDirty();
+    // On the loading thread: packs the stored atlas textures into an atlas
+    // that gets its instance id when the prototypes are next refreshed.
+    void BuildPreloadedAtlas();
     const std::vector<PrototypeGeometry>& GetPrototypeGeometry() const { return m_Geometry; }
     Texture2D* GetAtlas() const { return m_Atlas; }
     // The mesh of one patch's objects of one render mode (0 billboard grass,

@@ -209,3 +209,47 @@ TEST_F(DetailMeshTest, UnusablePrototypesGenerateNothing)
     details.m_DetailPrototypes[0].prototypeTexture = details.m_DetailPrototypes[0].prototypeTexture;
     EXPECT_EQ(nullptr, Make(data, 2, 1.0f));
 }
+
+TEST_F(DetailMeshTest, AnAtlasPackedOnTheLoadingThreadIsRegisteredWhenThePrototypesRefresh)
+{
+    TerrainData& data = Grass({2, 2}, 1);
+    DetailDatabase& details = data.GetDetailDatabase();
+    std::vector<Texture2D*> made;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& texture = static_cast<Texture2D&>(
+            Track(*Object::CreateObjectOfClass(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault)));
+        texture.Reset();
+        texture.InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
+        details.m_DetailPrototypes[size_t(i)].prototypeTexture = &texture;
+        details.m_PreloadTextureAtlasData.push_back(PPtr<Texture2D>(&texture));
+        made.push_back(&texture);
+    }
+    // An entry that does not resolve: nothing is packed ahead.
+    details.m_PreloadTextureAtlasData.push_back(PPtr<Texture2D>::FromInstanceID(424242));
+    details.BuildPreloadedAtlas();
+    EXPECT_EQ(nullptr, details.GetAtlas());
+    details.m_PreloadTextureAtlasData.pop_back();
+
+    details.BuildPreloadedAtlas();
+    ASSERT_NE(nullptr, details.GetAtlas());
+    EXPECT_EQ(0, details.GetAtlas()->GetInstanceID()) << "no instance id on the loading thread";
+    details.SetDetailPrototypesDirty();
+    details.UpdatePrototypesIfDirty();
+    EXPECT_NE(0, details.GetAtlas()->GetInstanceID());
+    EXPECT_EQ(kHideAndDontSave, details.GetAtlas()->GetHideFlags());
+    EXPECT_FALSE(details.AreDetailPrototypesDirty());
+    // The two quads' texture coordinates now lie in two different halves of the atlas.
+    const auto& geometry = details.GetPrototypeGeometry();
+    ASSERT_EQ(2u, geometry.size());
+    const Vector2f a = geometry[0].uvs[2], b = geometry[1].uvs[2];
+    EXPECT_FALSE(a == b) << "each prototype has its own rectangle";
+    for (const auto& g : geometry)
+        for (const Vector2f& uv : g.uvs)
+        {
+            EXPECT_GE(uv.x, 0.0f);
+            EXPECT_LE(uv.x, 1.0f);
+            EXPECT_GE(uv.y, 0.0f);
+            EXPECT_LE(uv.y, 1.0f);
+        }
+}
