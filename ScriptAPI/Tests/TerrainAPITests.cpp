@@ -11,6 +11,8 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -221,4 +223,29 @@ TEST_F(TerrainAPITest, StaleAndForgedHandlesRaiseTheNullReferenceException)
     EXPECT_NE(handle, terrain->m_TerrainInstance);
     EXPECT_EQ(42, Native(terrain->m_TerrainInstance)->treeDistance);
     terrain->OnDestroy();
+}
+
+TEST_F(TerrainAPITest, ClearingTheDataOnlyStoresItAndCleanupOfNoInstanceDoesNothing)
+{
+    SR::Ref<ScriptTerrain> terrain = AddTerrain(NewGameObject("Ground"));
+    ::TerrainData& data = NewData();
+    terrain->set_terrainData(SR::As<OrvexEngine::TerrainData>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(&data))));
+    TerrainInstance* native = Native(terrain->m_TerrainInstance);
+    ASSERT_NE(nullptr, native);
+    int cameraStorage = 0;
+    ASSERT_NE(nullptr, native->GetCameraRenderers(reinterpret_cast<const Camera*>(&cameraStorage), ~0u, 0));
+    terrain->set_terrainData(nullptr);
+    EXPECT_FALSE(terrain->get_terrainData());
+    EXPECT_EQ(nullptr, native->GetTerrainData());
+    EXPECT_EQ(1u, native->GetCameraRecords().size()) << "the renderers are left as they were";
+    native->Flush();
+
+    using CleanupCall = void (*)(intptr_t);
+    auto cleanup = reinterpret_cast<CleanupCall>(
+        const_cast<void*>(LookupInternalCall("OrvexEngine.Terrain::Cleanup(System.IntPtr)")));
+    ASSERT_NE(nullptr, cleanup);
+    const size_t before = Manager().GetActiveTerrains().size();
+    cleanup(0);
+    EXPECT_NE(nullptr, Native(terrain->m_TerrainInstance)) << "zero names no instance";
+    EXPECT_EQ(before, Manager().GetActiveTerrains().size());
 }
