@@ -16,7 +16,6 @@ SubShader {
                 Bind "vertex" Vertex
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
-                Bind "tangent" Tangent
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -64,7 +63,6 @@ void main() {
                 Bind "vertex" Vertex
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
-                Bind "tangent" Tangent
 "!!GLES3
 #version 300 es
 #ifdef VERTEX

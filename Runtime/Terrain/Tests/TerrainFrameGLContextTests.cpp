@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
@@ -115,6 +116,60 @@ protected:
         manager.RemoveTerrain(&terrain);
     }
 
+    // One grass billboard 16 units wide and high on a flat 8 x 8 terrain,
+    // seen from the side: the built-in billboard shader spreads its corners
+    // along the camera's right and up vectors. Healthy and dry colours are
+    // both red, so whatever the noise the quad is red, from 160 at its foot
+    // to 255 at its top.
+    void DrawsGrassBillboardsFacingTheCamera()
+    {
+        const std::string text = ReadBuiltin("TerrainDetail-BillboardWavingDoublePass.shader");
+        ASSERT_FALSE(text.empty());
+        Shader& shader = NewShader(text.c_str());
+        auto& data = *static_cast<TerrainData*>(
+            Object::CreateObjectOfClass(ClassID(TerrainData), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(data);
+        Heightmap& map = data.GetHeightmap();
+        map.m_Width = map.m_Height = 33;
+        map.m_Levels = 1;
+        map.m_Scale = Vector3f(0.25f, 10, 0.25f);
+        map.m_Heights.assign(33 * 33, 0);
+        map.RecomputeAllPatches();
+        DetailDatabase& details = data.GetDetailDatabase();
+        details.m_DetailPrototypes.resize(1);
+        DetailPrototype& grass = details.m_DetailPrototypes[0];
+        grass.prototypeTexture = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
+        grass.renderMode = 0;
+        grass.minWidth = grass.maxWidth = 16;
+        grass.minHeight = grass.maxHeight = 16;
+        grass.healthyColor = grass.dryColor = ColorRGBAf(1, 0, 0, 1);
+        details.m_WavingGrassTint = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+        details.m_PatchCount = 1;
+        details.m_PatchSamples = 1;
+        DetailPatch patch;
+        patch.layerIndices = {0};
+        patch.numberOfObjects = {1};
+        details.m_Patches = {patch};
+
+        Camera& side = *PPtr<Camera>::FromInstanceID(GetRenderManager().GetOnscreenCameras()[0]).Resolve();
+        side.GetGameObject().GetTransform().SetPosition(Vector3f(4, 8, -20));
+        side.GetGameObject().GetTransform().SetRotation(Quaternionf(0, 0, 0, 1));
+        side.SetOrthographicSize(12);
+        DetailRenderer renderer(&data, -1, Vector3f(0, 0, 0));
+        renderer.GetMaterial(0)->SetShader(&shader);
+        ASSERT_TRUE(shader.IsSupported());
+        renderer.Render(&side, 0, 100, 1, true, 0);
+        ASSERT_EQ(1u, renderer.GetPatchMeshes(0).size());
+        ASSERT_TRUE(renderer.GetPatchMeshes(0).begin()->second.visible);
+        GetRenderManager().RenderCameras();
+        // 128 pixels over 24 units: the centre is world (4, 8), halfway up the quad.
+        const RGB centre = ReadPixel(64, 64);
+        EXPECT_TRUE(centre.r > 190 && centre.r < 225 && centre.g < 3 && centre.b < 3)
+            << "the billboard's middle: got " << Describe(centre);
+        EXPECT_RGB_NEAR((RGB{0, 0, 255}), ReadPixel(64, 124), "above the billboard's top");
+        EXPECT_RGB_NEAR((RGB{0, 0, 255}), ReadPixel(64, 4), "below the ground, where nothing is drawn");
+    }
+
     TerrainManager::Handle m_Handle = 0;
 };
 
@@ -137,5 +192,15 @@ TEST_F(GLES2HeightmapFrame, SplatLayersFollowTheControlMap)
 TEST_F(GLES3HeightmapFrame, SplatLayersFollowTheControlMap)
 {
     DrawsTheSplatLayersWhereTheControlMapWeighsThem();
+}
+
+TEST_F(GLES2HeightmapFrame, GrassBillboardsFaceTheCamera)
+{
+    DrawsGrassBillboardsFacingTheCamera();
+}
+
+TEST_F(GLES3HeightmapFrame, GrassBillboardsFaceTheCamera)
+{
+    DrawsGrassBillboardsFacingTheCamera();
 }
 } // namespace TerrainFrameGLContextTests
