@@ -170,6 +170,19 @@ protected:
         EXPECT_RGB_NEAR((RGB{0, 0, 255}), ReadPixel(64, 4), "below the ground, where nothing is drawn");
     }
 
+    // Each built-in terrain shader compiles and links on this device.
+    void EveryTerrainShaderIsSupported()
+    {
+        for (const char* file : {"TerrainSplat-FirstPass.shader", "TerrainSplat-AddPass.shader",
+                                 "TerrainDetail-BillboardWavingDoublePass.shader", "TerrainDetail-Vertexlit.shader",
+                                 "TerrainDetail-WavingDoublePass.shader"})
+        {
+            const std::string text = ReadBuiltin(file);
+            ASSERT_FALSE(text.empty()) << file;
+            EXPECT_TRUE(NewShader(text.c_str()).IsSupported()) << file;
+        }
+    }
+
     TerrainManager::Handle m_Handle = 0;
 };
 
@@ -202,5 +215,14 @@ TEST_F(GLES2HeightmapFrame, GrassBillboardsFaceTheCamera)
 TEST_F(GLES3HeightmapFrame, GrassBillboardsFaceTheCamera)
 {
     DrawsGrassBillboardsFacingTheCamera();
+}
+TEST_F(GLES2HeightmapFrame, TerrainShadersAreSupported)
+{
+    EveryTerrainShaderIsSupported();
+}
+
+TEST_F(GLES3HeightmapFrame, TerrainShadersAreSupported)
+{
+    EveryTerrainShaderIsSupported();
 }
 } // namespace TerrainFrameGLContextTests
