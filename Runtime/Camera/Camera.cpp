@@ -756,6 +756,11 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     SceneCullingState* scene = GetSceneCullingStatePtr();
     if (scene != nullptr)
         scene->UpdateDirtyBounds();
+    // Terrains cull themselves for the current camera before the scene is
+    // culled, and before its lists are taken: the patches they queue join
+    // this camera's one-frame renderers.
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && GetCullingMask() != 0)
+        terrains->CullAllTerrains(int(GetCullingMask()));
     PrepareCullResults(parameters, GetRenderingPath(), results);
     if (parameters.replacementShader != nullptr)
     {
@@ -769,9 +774,6 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         results.replacementTag = Tintforge::GetShaderTagID(m_ReplacementTag);
         results.hasReplacementTag = !m_ReplacementTag.empty();
     }
-    // Terrains cull themselves for the current camera before the scene is culled.
-    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && GetCullingMask() != 0)
-        terrains->CullAllTerrains(int(GetCullingMask()));
     CullScene(results);
     CullSceneLights(*this, results);
     results.isValid = true;

@@ -207,7 +207,11 @@ bool InitializeEngineNoGraphics()
     SetNavMeshLocalBoundsFunction(&CalculateLocalAABB);
     // Terrains age their cameras' records by the player's frames.
     if (auto* terrains = dynamic_cast<TerrainManager*>(GetITerrainManager()))
+    {
         terrains->SetFrameCountSource(&TerrainFrameCount);
+        // Grass waves by the game's clock too.
+        terrains->SetDeltaTimeSource(&NavigationDeltaTime);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainManager.h"
 
@@ -123,18 +124,26 @@ void TerrainData::UpdateUsers(TerrainChangedFlags flags)
 
 void TerrainData::AwakeOnLoadingThread()
 {
-    // The base map and the detail atlas are built by their renderers' parts;
-    // here only what every load needs.
+    // The base map is built here but registered on the main thread.
+    m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDetailPrototypesDirty();
+    m_DetailDatabase.BuildPreloadedAtlas();
 }
 
 void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_SplatDatabase.CreateMissingAlphamaps(mode);
     m_DetailDatabase.SetDetailPrototypesDirty();
+    if (mode & 2)
+        m_DetailDatabase.UpdatePrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kTerrainFlushEverythingImmediately);
     m_Heightmap.UpdatePhysics();
+    if (mode & 2)
+        m_SplatDatabase.UploadBasemap();
+    else
+        m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
 void TerrainData::CheckConsistency()
@@ -162,6 +171,41 @@ void TreeDatabase::ValidateTrees()
     m_Instances.swap(kept);
     for (int index : removed)
         ErrorString(("Tree removed: invalid prototype index " + std::to_string(index)).c_str());
+}
+
+bool TreeDatabase::AddTree(const TreeInstance& tree)
+{
+    if (tree.index < 0 || tree.index >= int(m_Prototypes.size()))
+    {
+        ErrorString(FormatString("Cannot add tree instance: invalid prototype index %d", tree.index));
+        return false;
+    }
+    m_Instances.push_back(tree);
+    const Heightmap& heightmap = m_Owner->GetHeightmap();
+    TreeInstance& added = m_Instances.back();
+    added.position.y = heightmap.GetInterpolatedHeight(added.position.x, added.position.z) / heightmap.GetSize().y;
+    ValidateTrees();
+    m_Owner->UpdateUsers(kTerrainTreeInstances);
+    return true;
+}
+
+int TreeDatabase::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    std::vector<TreeInstance> kept;
+    kept.reserve(m_Instances.size());
+    for (const TreeInstance& tree : m_Instances)
+    {
+        const float dx = tree.position.x - position.x, dz = tree.position.z - position.y;
+        if ((prototypeIndex != -1 && tree.index != prototypeIndex) || dx * dx + dz * dz > radius * radius)
+            kept.push_back(tree);
+    }
+    const int removed = int(m_Instances.size() - kept.size());
+    if (removed == 0)
+        return 0;
+    m_Instances.swap(kept);
+    ValidateTrees();
+    m_Owner->UpdateUsers(kTerrainTreeInstances);
+    return removed;
 }
 
 void TreeDatabase::RefreshPrototypes()

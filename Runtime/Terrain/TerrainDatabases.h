@@ -13,12 +13,14 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
+class Mesh;
 class TerrainData;
 
 namespace TerrainTransfer
@@ -79,7 +81,7 @@ void PackedColor(TransferFunction& transfer, ColorRGBA32& color, const char* nam
     std::memcpy(&word, &color, 4);
     Group(transfer, &color, name, "ColorRGBA", [&] { transfer.Transfer(word, "rgba"); });
     if (transfer.IsReading())
-        std::memcpy(&color, &word, 4);
+        std::memcpy(static_cast<void*>(&color), &word, 4);
 }
 
 // An array of vectors, whose element nodes carry the vector flag too.
@@ -125,6 +127,29 @@ public:
         : m_Owner(owner)
     {
     }
+    // Deletes the base map.
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
+
+    // Makes every alpha map entry of the first ceil(n / 4) that does not
+    // resolve (the first with all weight on layer 0, the rest empty) and marks
+    // the base map dirty; nothing for an asset prepared on the loading thread
+    // (awake mode with the value 2).
+    void CreateMissingAlphamaps(int awakeMode);
+    // Blends every layer's texture by its weights into the base map (16.16
+    // fixed point over packed pixels); without `upload` the texture is not
+    // made a live object (the loading thread).
+    void RecalculateBasemap(bool upload);
+    bool RecalculateBasemapIfDirty();
+    // Gives a base map built on the loading thread its instance id and sends
+    // it to the device.
+    void UploadBasemap();
+    // A x A x n interleaved weights; missing or wrongly sized maps count zero.
+    void GetSplatAlphas(std::vector<uint8_t>& out);
+    Texture2D* GetAlphaTexture(int index) const;
+    Texture2D* GetBasemap() const { return m_Basemap; }
+    bool IsBasemapDirty() const { return m_BasemapDirty; }
 
     static const char* GetTypeString() { return "SplatDatabase"; }
     template <class TransferFunction>
@@ -144,7 +169,11 @@ public:
     int m_BaseMapResolution = 512;
 
 private:
+    Texture2D* CreateAlphamap(const ColorRGBAf& color);
+
     TerrainData* m_Owner;
+    Texture2D* m_Basemap = nullptr;
+    bool m_BasemapDirty = true;
 };
 
 struct DetailPatch
@@ -255,6 +284,12 @@ public:
     void ValidateTrees();
     // Rebuilds the runtime prototype records and tells the users.
     void RefreshPrototypes();
+    // Appends a tree of an existing prototype, standing on the heightmap (its
+    // y is ignored); false, with an error, for another index.
+    bool AddTree(const TreeInstance& tree);
+    // Removes the trees of the prototype (-1: any) within the normalised
+    // radius of (x, z); the count removed.
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
     TerrainData* GetOwner() const { return m_Owner; }
 
@@ -273,6 +308,10 @@ public:
           m_TreeDatabase(trees)
     {
     }
+    // Deletes the atlas.
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
 
     static const char* GetTypeString() { return "DetailDatabase"; }
     template <class TransferFunction>
@@ -302,6 +341,39 @@ public:
 
     TerrainData* GetOwner() const { return m_Owner; }
 
+    // A prototype's geometry at run time, made from its mesh or as a quad.
+    struct PrototypeGeometry
+    {
+        std::vector<Vector3f> vertices;
+        std::vector<Vector3f> normals;
+        // Remapped into the atlas.
+        std::vector<Vector2f> uvs;
+        std::vector<ColorRGBA32> colors;
+        std::vector<uint16_t> triangles;
+    };
+    // Refills every prototype's geometry; textures[i] is what prototype i
+    // puts into the atlas (null for none).
+    void RefreshPrototypes(std::vector<Texture2D*>& textures);
+    // When dirty: the prototypes and the atlas they are drawn from.
+    void UpdatePrototypesIfDirty();
+    // On the loading thread: packs the stored atlas textures into an atlas
+    // that gets its instance id when the prototypes are next refreshed.
+    void BuildPreloadedAtlas();
+    const std::vector<PrototypeGeometry>& GetPrototypeGeometry() const { return m_Geometry; }
+    Texture2D* GetAtlas() const { return m_Atlas; }
+    // The mesh of one patch's objects of one render mode (0 billboard grass,
+    // 1 vertex-lit mesh, 2 waving grass mesh), placed deterministically by
+    // seeded random numbers, an ordered dither and noise; null when it
+    // would hold nothing. The caller owns it.
+    Mesh* CreateDetailMesh(int x, int y, int mode, const Vector3f& terrainSize, float density);
+    bool IsPatchEmpty(int x, int y) const;
+    bool IsPatchDirty(int x, int y) const;
+    void SetPatchDirty(int x, int y, bool dirty);
+    // The 8 x 8 ordered-dither threshold (1 to 64) of a sample.
+    static int DitherThreshold(int row, int column);
+    // Objects a sample of count byte e gets at density d with threshold t.
+    static int ObjectCount(int e, float density, int threshold, int vertexBudget, int prototypeVertices);
+
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
     int m_PatchCount = 0;
@@ -315,7 +387,17 @@ public:
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
 
 private:
+    void ComputeVertexAndIndexCount(const DetailPatch& patch, int mode, float density, int& vertices,
+                                    int& indices) const;
+    void GenerateMesh(Mesh& mesh, const DetailPatch& patch, int x, int y, int mode, const Vector3f& size, float density,
+                      int vertexCount, int indexCount);
+    const DetailPatch* GetPatch(int x, int y) const;
+
     TerrainData* m_Owner;
     TreeDatabase* m_TreeDatabase;
     bool m_PrototypesDirty = true;
+    std::vector<PrototypeGeometry> m_Geometry;
+    std::vector<uint8_t> m_DirtyPatches;
+    Texture2D* m_Atlas = nullptr;
+    std::vector<Rectf> m_AtlasRects;
 };

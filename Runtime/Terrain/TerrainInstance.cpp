@@ -62,6 +62,9 @@ void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, 
 
 void TerrainInstance::OnTerrainChanged(int flags)
 {
+    if (flags & kTerrainRemoveDirtyDetailsImmediately)
+        for (CameraRenderers& record : m_CameraRecords)
+            record.detailRenderer->RemoveDirtyDetails();
     if (flags & kTerrainFlushEverythingImmediately)
     {
         Flush();
@@ -79,7 +82,10 @@ void TerrainInstance::ApplyPendingChanges()
         if (pending & kTerrainDelayedHeightmapUpdate)
             record.patchRenderer->ReloadPrecomputedError();
         if (pending & kTerrainHeightmap)
+        {
+            record.detailRenderer->ReloadAllDetails();
             record.patchRenderer->ReloadAll();
+        }
     }
 }
 
@@ -96,7 +102,20 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     {
         record.patchRenderer->ReloadPrecomputedError();
         record.patchRenderer->ReloadBounds();
+        record.detailRenderer->ReloadAllDetails();
     }
+}
+
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    if (TerrainData* data = GetTerrainData())
+        data->GetTreeDatabase().AddTree(tree);
+}
+
+void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    if (TerrainData* data = GetTerrainData())
+        data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex);
 }
 
 float TerrainInstance::SampleHeight(const Vector3f& p) const
@@ -137,6 +156,7 @@ TerrainInstance::CameraRenderers* TerrainInstance::GetCameraRenderers(const Came
     CameraRenderers record;
     record.camera = camera;
     record.patchRenderer = std::make_unique<TerrainPatchRenderer>(data, GetPosition(), m_LightmapIndex);
+    record.detailRenderer = std::make_unique<DetailRenderer>(data, m_LightmapIndex, GetPosition());
     record.lastUsedFrame = frame;
     m_CameraRecords.push_back(std::move(record));
     return &m_CameraRecords.back();
@@ -166,10 +186,18 @@ void TerrainInstance::SetLightmapIndex(int index)
 {
     m_LightmapIndex = index;
     for (CameraRenderers& record : m_CameraRecords)
+    {
         record.patchRenderer->SetLightmapIndex(index);
+        record.detailRenderer->SetLightmapIndex(index);
+    }
 }
 
 void TerrainInstance::SetDetailObjectDensity(float density)
 {
-    m_DetailObjectDensity = std::clamp(density, 0.0f, 1.0f);
+    const float clamped = std::clamp(density, 0.0f, 1.0f);
+    if (clamped == m_DetailObjectDensity)
+        return;
+    m_DetailObjectDensity = clamped;
+    for (CameraRenderers& record : m_CameraRecords)
+        record.detailRenderer->ReloadAllDetails();
 }

@@ -11,6 +11,9 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TerrainDatabases.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 
 class Camera;
@@ -38,12 +41,15 @@ public:
     {
         const Camera* camera = nullptr;
         std::unique_ptr<TerrainPatchRenderer> patchRenderer;
+        std::unique_ptr<DetailRenderer> detailRenderer;
         int lastUsedFrame = 0;
     };
 
     explicit TerrainInstance(GameObject* owner);
 
     void SetTerrainData(TerrainData* data);
+    // Stores the reference only (a script's object may not be loaded yet).
+    void SetTerrainDataInstanceID(int instanceID) { m_TerrainData = instanceID; }
     TerrainData* GetTerrainData() const;
     GameObject* GetGameObject() const;
 
@@ -66,6 +72,10 @@ public:
     void ApplyPendingChanges();
     // Recomputes stale patches; the renderers reload what changed.
     void ApplyDelayedHeightmapModification();
+    // Through the terrain data's tree database; the tree renderers of the
+    // camera records follow when they exist.
+    void AddTreeInstance(const TreeInstance& tree);
+    void RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
     // Height under p relative to the terrain (its y not added).
     float SampleHeight(const Vector3f& p) const;
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 
@@ -98,6 +99,9 @@ void TerrainManager::CullTerrainsForCamera(const Camera& camera, uint32_t cullin
         terrain->GarbageCollectRenderers(frame);
         terrain->ApplyPendingChanges();
         TerrainInstance::CameraRenderers* record = terrain->GetCameraRenderers(&camera, cullingMask, frame);
+        if (record != nullptr)
+            if (TerrainData* data = record->patchRenderer->GetTerrainData())
+                data->GetSplatDatabase().RecalculateBasemapIfDirty();
         if (record != nullptr && (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap))
         {
             const float distance = terrain->editorRenderFlags == TerrainInstance::kRenderHeightmap
@@ -122,10 +126,23 @@ void TerrainManager::CullTerrainsForCamera(const Camera& camera, uint32_t cullin
         if (TerrainPatchRenderer* renderer = rendererOf(terrain))
             if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
                 renderer->EnforceLevelDifference();
+    const float deltaTime = m_DeltaTime != nullptr ? m_DeltaTime() : 0.0f;
     for (TerrainInstance* terrain : m_CulledTerrains)
-        if (TerrainPatchRenderer* renderer = rendererOf(terrain))
-            if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
-                renderer->UpdateEdgeMasks();
+    {
+        TerrainInstance::CameraRenderers* record = terrain->GetCameraRenderers(&camera, cullingMask, frame);
+        if (record == nullptr)
+            continue;
+        GameObject* owner = terrain->GetGameObject();
+        const int layer = owner != nullptr ? owner->GetLayer() : 0;
+        Camera* target = const_cast<Camera*>(&camera);
+        if (terrain->editorRenderFlags & TerrainInstance::kRenderHeightmap)
+            record->patchRenderer->SubmitPatches(target, layer, terrain->castShadows,
+                                                 PPtr<Material>::FromInstanceID(terrain->materialTemplate).Resolve());
+        if ((terrain->editorRenderFlags & TerrainInstance::kRenderDetails) && terrain->drawTreesAndFoliage &&
+            terrain->detailObjectDistance > 0.001f)
+            record->detailRenderer->Render(target, layer, terrain->detailObjectDistance,
+                                           terrain->GetDetailObjectDensity(), terrain->collectDetailPatches, deltaTime);
+    }
 }
 
 void TerrainManager::SetLightmapIndexOnAllTerrains(int lightmapIndex)

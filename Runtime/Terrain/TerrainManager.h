@@ -54,6 +54,8 @@ public:
 
     // The frame counter camera records are aged by (the player's frame count).
     void SetFrameCountSource(int (*source)()) { m_FrameCount = source; }
+    // The game time step that moves the grass's wave (0 while paused).
+    void SetDeltaTimeSource(float (*source)()) { m_DeltaTime = source; }
 
 private:
     struct Slot
@@ -67,4 +69,5 @@ private:
     std::vector<TerrainInstance*> m_ActiveTerrains;
     TerrainInstance* m_ActiveTerrain = nullptr;
     int (*m_FrameCount)() = nullptr;
+    float (*m_DeltaTime)() = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainScriptBindings.h"
 
 namespace TerrainModuleCpp
 {
@@ -18,11 +19,13 @@ void NoInternalCalls() {}
 
 void RegisterTerrainPlayerClasses()
 {
+    LinkTerrainScriptBindings();
     TerrainModuleCpp::RegisterTerrainData();
 }
 
 void RegisterTerrainModuleClasses()
 {
+    LinkTerrainScriptBindings();
     TerrainModuleCpp::RegisterTerrainData();
 }
 

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace TerrainPatchRendererCpp
@@ -32,6 +38,76 @@ TerrainPatchRenderer::TerrainPatchRenderer(TerrainData* terrainData, const Vecto
     ReloadAll();
 }
 
+TerrainPatchRenderer::~TerrainPatchRenderer()
+{
+    UnbindNodeRenderers();
+    ReleaseAllBuffers();
+}
+
+void TerrainPatchRenderer::UnbindNodeRenderers()
+{
+    while (m_BoundRenderers != nullptr)
+        m_BoundRenderers->Unbind();
+}
+
+int TerrainPatchRenderer::GetBoundNodeRendererCount() const
+{
+    int count = 0;
+    for (const QuadTreeNodeRenderer* r = m_BoundRenderers; r != nullptr; r = r->m_NextBound)
+        ++count;
+    return count;
+}
+
+TerrainPatch& TerrainPatchRenderer::Child(const TerrainPatch& patch, int i)
+{
+    return GetPatch(2 * patch.x + (i & 1), 2 * patch.y + (i >> 1), patch.level - 1);
+}
+
+void TerrainPatchRenderer::ReleasePatchBuffer(TerrainPatch& patch)
+{
+    if (patch.vertexBuffer != nullptr)
+        m_FreeBuffers.push_back(patch.vertexBuffer);
+    patch.vertexBuffer = nullptr;
+    patch.flags &= uint8_t(~(TerrainPatch::kVerticesDirty | TerrainPatch::kIndicesDirty));
+}
+
+VBO* TerrainPatchRenderer::AcquirePatchBuffer()
+{
+    if (!m_FreeBuffers.empty())
+    {
+        VBO* buffer = m_FreeBuffers.back();
+        m_FreeBuffers.pop_back();
+        return buffer;
+    }
+    return GetGfxDevice().CreateVBO();
+}
+
+void TerrainPatchRenderer::ReleaseAllBuffers()
+{
+    for (TerrainPatch& patch : m_Patches)
+        ReleasePatchBuffer(patch);
+    // Without a device (after shutdown) its buffers are gone with it.
+    if (!m_FreeBuffers.empty() && IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        for (VBO* buffer : m_FreeBuffers)
+            device.DeleteVBO(buffer);
+    }
+    m_FreeBuffers.clear();
+}
+
+void TerrainPatchRenderer::ResetPatchStates()
+{
+    // Node renderers still queued this frame point at these patches.
+    UnbindNodeRenderers();
+    for (TerrainPatch& patch : m_Patches)
+    {
+        if (patch.state == TerrainPatch::kDrawn || patch.previousState == TerrainPatch::kDrawn)
+            ReleasePatchBuffer(patch);
+        patch.state = patch.previousState = TerrainPatch::kHidden;
+    }
+}
+
 TerrainData* TerrainPatchRenderer::GetTerrainData() const
 {
     return PPtr<TerrainData>::FromInstanceID(m_TerrainData).Resolve();
@@ -47,6 +123,8 @@ int TerrainPatchRenderer::PatchIndex(int x, int y, int level) const
 
 void TerrainPatchRenderer::ReloadAll()
 {
+    ResetPatchStates();
+    m_SplatMaterials = std::make_unique<SplatMaterialSet>(m_TerrainData);
     m_Patches.clear();
     m_Levels = 0;
     m_Scale = Vector3f(1, 1, 1);
@@ -278,17 +356,132 @@ uint8_t TerrainPatchRenderer::ComputeEdgeMask(const TerrainPatch& patch) const
     return mask;
 }
 
-void TerrainPatchRenderer::UpdateEdgeMasks()
+void TerrainPatchRenderer::SubmitPatches(Camera* camera, int layer, bool castShadows, Material* materialTemplate)
 {
-    for (TerrainPatch& patch : m_Patches)
+    int passCount = 0;
+    Material* const* materials = m_SplatMaterials->GetSplatMaterials(materialTemplate, passCount);
+    Material* basemap = m_SplatMaterials->GetSplatBaseMaterial(materialTemplate);
+    int passes[SplatMaterialSet::kMaxPasses];
+    for (int i = 0; i < passCount; ++i)
+        passes[i] = materials[i] != nullptr ? materials[i]->GetInstanceID() : 0;
+    SubmitPatches(camera, layer, castShadows, passes, passCount, basemap != nullptr ? basemap->GetInstanceID() : 0);
+}
+
+void TerrainPatchRenderer::SubmitPatches(Camera* camera, int layer, bool castShadows, const int* passMaterials,
+                                         int passCount, int basemapMaterial)
+{
+    m_Camera = camera;
+    m_Layer = layer;
+    m_CastShadows = castShadows;
+    if (!m_Patches.empty())
+        SubmitFrom(m_Patches.back(), passMaterials, passCount, basemapMaterial);
+}
+
+void TerrainPatchRenderer::SubmitFrom(TerrainPatch& patch, const int* passMaterials, int passCount, int basemapMaterial)
+{
+    const int state = patch.state, previous = patch.previousState;
+    if (state == TerrainPatch::kDrawn)
     {
-        if (patch.state != TerrainPatch::kDrawn)
-            continue;
         const uint8_t mask = ComputeEdgeMask(patch);
-        if (mask != patch.edgeMask)
+        if (previous != TerrainPatch::kDrawn)
         {
+            ReleasePatchBuffer(patch);
+            TerrainData* data = GetTerrainData();
+            if (data != nullptr && data->GetHeightmap().IsConsistent() && data->GetHeightmap().m_Levels == m_Levels)
+                patch.localBounds = data->GetHeightmap().GetPatchBounds(patch.x, patch.y, patch.level);
+            patch.flags |= TerrainPatch::kVerticesDirty | TerrainPatch::kIndicesDirty;
             patch.edgeMask = mask;
-            patch.flags |= TerrainPatch::kIndicesDirty;
         }
+        else if (std::isinf(patch.maxHeightError))
+        {
+            // A patch edited but not yet recomputed: its vertices follow the edits.
+            patch.flags |= TerrainPatch::kVerticesDirty;
+            if (mask != patch.edgeMask)
+            {
+                patch.flags |= TerrainPatch::kIndicesDirty;
+                patch.edgeMask = mask;
+            }
+        }
+        else if (mask != patch.edgeMask)
+        {
+            patch.flags |= TerrainPatch::kIndicesDirty;
+            patch.edgeMask = mask;
+        }
+        RenderPatch(patch, passMaterials, passCount, basemapMaterial);
+        if (previous == TerrainPatch::kSplit)
+            for (int i = 0; i < 4; ++i)
+                ReleaseSubtree(Child(patch, i));
     }
+    else if (state == TerrainPatch::kSplit)
+    {
+        if (previous == TerrainPatch::kDrawn)
+            ReleasePatchBuffer(patch);
+        for (int i = 0; i < 4; ++i)
+            SubmitFrom(Child(patch, i), passMaterials, passCount, basemapMaterial);
+    }
+    else
+    {
+        if (previous == TerrainPatch::kDrawn)
+            ReleasePatchBuffer(patch);
+        else if (previous == TerrainPatch::kSplit)
+            for (int i = 0; i < 4; ++i)
+                ReleaseSubtree(Child(patch, i));
+    }
+    patch.previousState = state;
+}
+
+void TerrainPatchRenderer::ReleaseSubtree(TerrainPatch& patch)
+{
+    if (patch.previousState == TerrainPatch::kSplit)
+    {
+        for (int i = 0; i < 4; ++i)
+            ReleaseSubtree(Child(patch, i));
+    }
+    else if (patch.previousState == TerrainPatch::kDrawn)
+        ReleasePatchBuffer(patch);
+    patch.previousState = TerrainPatch::kHidden;
+}
+
+void TerrainPatchRenderer::RenderPatch(TerrainPatch& patch, const int* passMaterials, int passCount,
+                                       int basemapMaterial)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(m_Position);
+    const bool near = (patch.flags & TerrainPatch::kNear) != 0;
+    const int count = near ? passCount : 1;
+    for (int i = 0; i < count; ++i)
+    {
+        const int material = near ? passMaterials[i] : basemapMaterial;
+        QuadTreeNodeRenderer* renderer =
+            QuadTreeNodeRenderer::Create(matrix, patch.localBounds, material, m_Layer, m_CastShadows, true, m_Camera);
+        if (renderer == nullptr)
+            return;
+        renderer->Bind(this, &patch);
+        renderer->SetLightmapIndex(m_LightmapIndex);
+    }
+}
+
+void TerrainPatchRenderer::DrawPatch(TerrainPatch& patch, const VertexChannelBindings& channels)
+{
+    if (patch.vertexBuffer == nullptr)
+        patch.vertexBuffer = AcquirePatchBuffer();
+    if (patch.vertexBuffer == nullptr)
+        return;
+    TerrainData* data = GetTerrainData();
+    // Vertices can only be made from the heightmap these patches were built for.
+    if (data == nullptr || !data->GetHeightmap().IsConsistent() || data->GetHeightmap().m_Levels != m_Levels)
+        return;
+    if (patch.flags & TerrainPatch::kVerticesDirty)
+    {
+        data->GetHeightmap().UpdatePatchMesh(*patch.vertexBuffer, patch, patch.x, patch.y, patch.level, this);
+        patch.flags &= uint8_t(~TerrainPatch::kVerticesDirty);
+    }
+    if (patch.flags & TerrainPatch::kIndicesDirty)
+    {
+        Heightmap::UpdatePatchIndices(*patch.vertexBuffer, patch, patch.edgeMask);
+        patch.flags &= uint8_t(~TerrainPatch::kIndicesDirty);
+    }
+    if (patch.indexCount > 0)
+        patch.vertexBuffer->DrawVBO(channels, uint32_t(patch.firstIndex) * 2u, uint32_t(patch.indexCount),
+                                    patch.topology, uint32_t(patch.firstVertex), uint32_t(patch.vertexCount));
 }

@@ -9,14 +9,24 @@
 // Main thread.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+class Camera;
+namespace Orvex
+{
+class Material;
+}
+using Orvex::Material;
+class QuadTreeNodeRenderer;
+class SplatMaterialSet;
 class TerrainData;
 class VBO;
+struct VertexChannelBindings;
 
 struct TerrainPatch
 {
@@ -69,6 +79,11 @@ public:
     };
 
     TerrainPatchRenderer(TerrainData* terrainData, const Vector3f& position, int lightmapIndex);
+    // Deletes its vertex buffers on the device and unbinds the node
+    // renderers still queued for it.
+    ~TerrainPatchRenderer();
+    TerrainPatchRenderer(const TerrainPatchRenderer&) = delete;
+    TerrainPatchRenderer& operator=(const TerrainPatchRenderer&) = delete;
 
     void SelectLevelsOfDetail(const View& view, int maximumLOD, float pixelError, float basemapDistance);
     void SetNeighbors(TerrainPatchRenderer* top, TerrainPatchRenderer* right, TerrainPatchRenderer* bottom,
@@ -76,13 +91,30 @@ public:
     void EnforceLevelDifference();
     // Bit i set unless the same-level neighbour in direction i is hidden.
     uint8_t ComputeEdgeMask(const TerrainPatch& patch) const;
-    // Stores every drawn patch's edge mask, marking changed ones for new indices.
-    void UpdateEdgeMasks();
+    // Walks the quad tree after the level choice: buffers of patches no
+    // longer drawn go back to the free list, drawn ones get their edge mask
+    // and dirty bits and one node renderer per pass on the camera's list
+    // (near patches one per splat pass, far ones one with the base map).
+    void SubmitPatches(Camera* camera, int layer, bool castShadows, Material* materialTemplate);
+    // The same with the materials given as instance ids (0 draws nothing).
+    void SubmitPatches(Camera* camera, int layer, bool castShadows, const int* passMaterials, int passCount,
+                       int basemapMaterial);
+    // What a node renderer does when it draws: fills the patch's buffer as
+    // its dirty bits ask and draws it with the channels.
+    void DrawPatch(TerrainPatch& patch, const VertexChannelBindings& channels);
 
     void ReloadPrecomputedError();
     void ReloadBounds();
     // Rebuilds the patches from the heightmap (after its size or levels changed).
     void ReloadAll();
+    // Buffers of drawn patches back to the free list, every patch hidden.
+    void ResetPatchStates();
+    // Deletes every buffer on the device, the free list's too.
+    void ReleaseAllBuffers();
+    size_t GetFreeBufferCount() const { return m_FreeBuffers.size(); }
+    // Node renderers bound to this renderer's patches.
+    int GetBoundNodeRendererCount() const;
+    SplatMaterialSet& GetSplatMaterialSet() { return *m_SplatMaterials; }
 
     int GetLevels() const { return m_Levels; }
     TerrainPatch& GetPatch(int x, int y, int level) { return m_Patches[size_t(PatchIndex(x, y, level))]; }
@@ -95,6 +127,14 @@ public:
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
 
 private:
+    friend class QuadTreeNodeRenderer;
+    void SubmitFrom(TerrainPatch& patch, const int* passMaterials, int passCount, int basemapMaterial);
+    void RenderPatch(TerrainPatch& patch, const int* passMaterials, int passCount, int basemapMaterial);
+    void ReleaseSubtree(TerrainPatch& patch);
+    void ReleasePatchBuffer(TerrainPatch& patch);
+    VBO* AcquirePatchBuffer();
+    void UnbindNodeRenderers();
+    TerrainPatch& Child(const TerrainPatch& patch, int i);
     int PatchIndex(int x, int y, int level) const;
     void BuildPatches();
     void MarkPatch(TerrainPatch& patch);
@@ -120,6 +160,13 @@ private:
     int m_MaximumLevel = 0;
     float m_ScreenFactor = 0;
     float m_SquaredBasemapDistance = 0;
+    std::unique_ptr<SplatMaterialSet> m_SplatMaterials;
+    Camera* m_Camera = nullptr;
+    int m_Layer = 0;
+    bool m_CastShadows = true;
     int m_TerrainData = 0;
     int m_LightmapIndex = -1;
+    // Most recently freed last; handed out again first.
+    std::vector<VBO*> m_FreeBuffers;
+    QuadTreeNodeRenderer* m_BoundRenderers = nullptr;
 };

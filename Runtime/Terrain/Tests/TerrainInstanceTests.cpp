@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
@@ -237,6 +238,7 @@ TEST_F(TerrainInstanceTest, CameraCullingCullsTheActiveTerrains)
     SetGfxDevice(&device);
     RenderManager::InitializeClass();
     CreateIntermediateRendererPools();
+    CreateQuadTreeNodeRendererPool();
     CreateSceneCullingState();
     GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
     auto& manager = dynamic_cast<TerrainManager&>(*GetITerrainManager());
@@ -254,12 +256,20 @@ TEST_F(TerrainInstanceTest, CameraCullingCullsTheActiveTerrains)
     manager.AddTerrainAndSetActive(terrain);
     camera.Cull(results);
     EXPECT_EQ(1u, terrain->GetCameraRecords().size());
+    // The patches queued while culling are among the lists the scene culling took.
+    const RendererCullList& queued = results.rendererLists[kCameraIntermediateRenderers];
+    EXPECT_GT(queued.count, 0) << "terrain patches queued after the camera's lists were taken";
+    EXPECT_EQ(int(camera.GetIntermediateRenderers().GetCount()), queued.count);
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetNodes(), queued.nodes);
+    camera.GetIntermediateRenderers().Clear();
     camera.SetCullingMask(0);
     camera.Cull(results);
     EXPECT_EQ(1u, manager.GetCulledTerrains().size()) << "a camera that sees no layer does not call the terrains";
     GetRenderManager().SetCurrentCamera(nullptr);
+    camera.GetIntermediateRenderers().Clear();
     manager.DestroyInstance(handle);
     DestroyObjectWithChecks(&cameraObject, true);
+    DestroyQuadTreeNodeRendererPool();
     DestroySceneCullingState();
     RenderManager::CleanupClass();
     DestroyIntermediateRendererPools();

@@ -40,7 +40,9 @@ TEST_F(TerrainManagerTest, SamplesHeightsInsideTheRectangleBordersIncluded)
         EXPECT_EQ(c.inside, manager.SampleTerrainHeight(&terrain, origin, Vector3f(c.x, 1000, c.z), height))
             << c.x << ", " << c.z;
         if (c.inside)
+        {
             EXPECT_FLOAT_EQ(c.height, height) << c.x << ", " << c.z;
+        }
     }
     float height = -1;
     GameObject& notTerrain = static_cast<GameObject&>(Track(CreateGameObject("G", "Transform", nullptr)));

@@ -6,6 +6,8 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Terrain/TerrainModule.h"
 
@@ -44,6 +46,8 @@ void InitializeTerrainTestClasses()
         CreatePersistentManager();
     RegisterNativeClasses();
     RegisterCameraClassCallbacks();
+    RegisterTextureClassCallbacks();
+    RegisterShaderClasses();
     RegisterTerrainModuleClasses();
     if (Object::ClassIDToRTTI(TerrainListener::kClassIDStatic) == nullptr)
         TerrainListener::RegisterClass();

@@ -1,0 +1,228 @@
+#include "Runtime/Camera/Tests/GLES2CameraFixture.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainModule.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+// A flat terrain of 129 x 129 samples, 128 units a side, drawn from above by
+// an orthographic camera of one unit per pixel with the built-in first splat
+// pass: its control map puts all weight on a red layer over the left half
+// and on a green layer over the right half.
+namespace TerrainFrameGLContextTests
+{
+using namespace CameraTests;
+
+std::string ReadBuiltin(const char* file)
+{
+    std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/" + file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TerrainFrameTest : public GLES2CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterTerrainModuleClasses();
+        // The player's init callbacks make the node pool; the fixture does not run them.
+        CreateQuadTreeNodeRendererPool();
+        GLES2CameraTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(nullptr, dynamic_cast<TerrainManager*>(GetITerrainManager()));
+        Camera& camera = NewCamera(Vector3f(64, 50, 64), 64.0f);
+        // Looking straight down: screen x is world x, screen y world z.
+        camera.GetGameObject().GetTransform().SetRotation(Quaternionf(std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)));
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    }
+    void TearDown() override
+    {
+        if (m_Handle != 0)
+            dynamic_cast<TerrainManager&>(*GetITerrainManager()).DestroyInstance(m_Handle);
+        GLES2CameraTest::TearDown();
+        DestroyQuadTreeNodeRendererPool();
+    }
+
+    void DrawsTheSplatLayersWhereTheControlMapWeighsThem()
+    {
+        const std::string text = ReadBuiltin("TerrainSplat-FirstPass.shader");
+        ASSERT_FALSE(text.empty());
+        Orvex::Material& firstPass = *Orvex::Material::CreateMaterial(&NewShader(text.c_str()), 0);
+        Track(firstPass);
+
+        auto& data = *static_cast<TerrainData*>(
+            Object::CreateObjectOfClass(ClassID(TerrainData), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(data);
+        Heightmap& map = data.GetHeightmap();
+        map.m_Width = map.m_Height = 129;
+        map.m_Levels = 3;
+        map.m_Scale = Vector3f(1, 10, 1);
+        map.m_Heights.assign(129 * 129, 0);
+        map.RecomputeAllPatches();
+        SplatDatabase& splats = data.GetSplatDatabase();
+        splats.m_Splats.resize(2);
+        splats.m_Splats[0].texture = &NewFlatTexture(ColorRGBAf(1, 0, 0, 1));
+        splats.m_Splats[1].texture = &NewFlatTexture(ColorRGBAf(0, 1, 0, 1));
+        for (SplatPrototype& splat : splats.m_Splats)
+            splat.tileSize = Vector2f(128, 128);
+        splats.m_AlphamapResolution = 16;
+        Texture2D& control = NewFlatTexture(ColorRGBAf(0, 0, 0, 0));
+        ASSERT_TRUE(control.InitTexture(16, 16, kTexFormatARGB32));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                control.SetPixel(0, x, y, x < 8 ? ColorRGBAf(1, 0, 0, 0) : ColorRGBAf(0, 1, 0, 0));
+        // Clamped like the alpha maps the terrain makes: the edges do not blend in the far side.
+        control.SetWrapMode(kTextureWrapClamp);
+        control.Apply(false, false);
+        splats.m_AlphaTextures = {PPtr<Texture2D>(&control)};
+
+        GameObject& ground = NewGameObject("Ground");
+        auto& manager = dynamic_cast<TerrainManager&>(*GetITerrainManager());
+        m_Handle = manager.CreateInstance(&ground);
+        TerrainInstance& terrain = *manager.ResolveInstance(m_Handle);
+        terrain.SetTerrainData(&data);
+        terrain.materialTemplate = firstPass.GetInstanceID();
+        terrain.editorRenderFlags = TerrainInstance::kRenderHeightmap;
+        terrain.OnEnable();
+        manager.AddTerrainAndSetActive(&terrain);
+
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR((RGB{255, 0, 0}), ReadPixel(32, 64), "the red layer on the left half");
+        EXPECT_RGB_NEAR((RGB{255, 0, 0}), ReadPixel(4, 10), "red near the left edge");
+        EXPECT_RGB_NEAR((RGB{0, 255, 0}), ReadPixel(96, 64), "the green layer on the right half");
+        EXPECT_RGB_NEAR((RGB{0, 255, 0}), ReadPixel(124, 120), "green near the right edge");
+        // The camera's record drew the terrain's patches, from the pool.
+        ASSERT_EQ(1u, terrain.GetCameraRecords().size());
+        int drawn = 0;
+        for (const TerrainPatch& patch : terrain.GetCameraRecords()[0].patchRenderer->GetPatches())
+            if (patch.state == TerrainPatch::kDrawn)
+            {
+                ++drawn;
+                EXPECT_NE(nullptr, patch.vertexBuffer);
+            }
+        EXPECT_GT(drawn, 0);
+        terrain.OnDisable();
+        manager.RemoveTerrain(&terrain);
+    }
+
+    // One grass billboard 16 units wide and high on a flat 8 x 8 terrain,
+    // seen from the side: the built-in billboard shader spreads its corners
+    // along the camera's right and up vectors. Healthy and dry colours are
+    // both red, so whatever the noise the quad is red, from 160 at its foot
+    // to 255 at its top.
+    void DrawsGrassBillboardsFacingTheCamera()
+    {
+        const std::string text = ReadBuiltin("TerrainDetail-BillboardWavingDoublePass.shader");
+        ASSERT_FALSE(text.empty());
+        Shader& shader = NewShader(text.c_str());
+        auto& data = *static_cast<TerrainData*>(
+            Object::CreateObjectOfClass(ClassID(TerrainData), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(data);
+        Heightmap& map = data.GetHeightmap();
+        map.m_Width = map.m_Height = 33;
+        map.m_Levels = 1;
+        map.m_Scale = Vector3f(0.25f, 10, 0.25f);
+        map.m_Heights.assign(33 * 33, 0);
+        map.RecomputeAllPatches();
+        DetailDatabase& details = data.GetDetailDatabase();
+        details.m_DetailPrototypes.resize(1);
+        DetailPrototype& grass = details.m_DetailPrototypes[0];
+        grass.prototypeTexture = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
+        grass.renderMode = 0;
+        grass.minWidth = grass.maxWidth = 16;
+        grass.minHeight = grass.maxHeight = 16;
+        grass.healthyColor = grass.dryColor = ColorRGBAf(1, 0, 0, 1);
+        details.m_WavingGrassTint = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+        details.m_PatchCount = 1;
+        details.m_PatchSamples = 1;
+        DetailPatch patch;
+        patch.layerIndices = {0};
+        patch.numberOfObjects = {1};
+        details.m_Patches = {patch};
+
+        Camera& side = *PPtr<Camera>::FromInstanceID(GetRenderManager().GetOnscreenCameras()[0]).Resolve();
+        side.GetGameObject().GetTransform().SetPosition(Vector3f(4, 8, -20));
+        side.GetGameObject().GetTransform().SetRotation(Quaternionf(0, 0, 0, 1));
+        side.SetOrthographicSize(12);
+        DetailRenderer renderer(&data, -1, Vector3f(0, 0, 0));
+        renderer.GetMaterial(0)->SetShader(&shader);
+        ASSERT_TRUE(shader.IsSupported());
+        renderer.Render(&side, 0, 100, 1, true, 0);
+        ASSERT_EQ(1u, renderer.GetPatchMeshes(0).size());
+        ASSERT_TRUE(renderer.GetPatchMeshes(0).begin()->second.visible);
+        GetRenderManager().RenderCameras();
+        // 128 pixels over 24 units: the centre is world (4, 8), halfway up the quad.
+        const RGB centre = ReadPixel(64, 64);
+        EXPECT_TRUE(centre.r > 190 && centre.r < 225 && centre.g < 3 && centre.b < 3)
+            << "the billboard's middle: got " << Describe(centre);
+        EXPECT_RGB_NEAR((RGB{0, 0, 255}), ReadPixel(64, 124), "above the billboard's top");
+        EXPECT_RGB_NEAR((RGB{0, 0, 255}), ReadPixel(64, 4), "below the ground, where nothing is drawn");
+    }
+
+    // Each built-in terrain shader compiles and links on this device.
+    void EveryTerrainShaderIsSupported()
+    {
+        for (const char* file : {"TerrainSplat-FirstPass.shader", "TerrainSplat-AddPass.shader",
+                                 "TerrainDetail-BillboardWavingDoublePass.shader", "TerrainDetail-Vertexlit.shader",
+                                 "TerrainDetail-WavingDoublePass.shader"})
+        {
+            const std::string text = ReadBuiltin(file);
+            ASSERT_FALSE(text.empty()) << file;
+            EXPECT_TRUE(NewShader(text.c_str()).IsSupported()) << file;
+        }
+    }
+
+    TerrainManager::Handle m_Handle = 0;
+};
+
+class GLES2HeightmapFrame : public TerrainFrameTest
+{
+};
+
+class GLES3HeightmapFrame : public TerrainFrameTest
+{
+protected:
+    int APIVersion() const override { return 3; }
+    GfxDeviceGLES20* MakeDevice(const GLFunctions& gl) override { return new GfxDeviceGLES30(gl); }
+};
+
+TEST_F(GLES2HeightmapFrame, SplatLayersFollowTheControlMap)
+{
+    DrawsTheSplatLayersWhereTheControlMapWeighsThem();
+}
+
+TEST_F(GLES3HeightmapFrame, SplatLayersFollowTheControlMap)
+{
+    DrawsTheSplatLayersWhereTheControlMapWeighsThem();
+}
+
+TEST_F(GLES2HeightmapFrame, GrassBillboardsFaceTheCamera)
+{
+    DrawsGrassBillboardsFacingTheCamera();
+}
+
+TEST_F(GLES3HeightmapFrame, GrassBillboardsFaceTheCamera)
+{
+    DrawsGrassBillboardsFacingTheCamera();
+}
+TEST_F(GLES2HeightmapFrame, TerrainShadersAreSupported)
+{
+    EveryTerrainShaderIsSupported();
+}
+
+TEST_F(GLES3HeightmapFrame, TerrainShadersAreSupported)
+{
+    EveryTerrainShaderIsSupported();
+}
+} // namespace TerrainFrameGLContextTests
