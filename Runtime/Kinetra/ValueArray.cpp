@@ -111,8 +111,8 @@ void CombineMasks(ValueArrayMask& mask, const ValueArrayMask& other, Combine com
 {
     // Masks of two value layouts combine over what both hold; the rest of
     // the first is left as it is.
-    const auto apply = [&](uint32_t count, OffsetPtr<bool>& flags, uint32_t otherCount,
-                           const OffsetPtr<bool>& otherFlags)
+    const auto apply =
+        [&](uint32_t count, OffsetPtr<bool>& flags, uint32_t otherCount, const OffsetPtr<bool>& otherFlags)
     {
         bool* to = flags.Get();
         const bool* from = otherFlags.Get();
