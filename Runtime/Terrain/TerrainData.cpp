@@ -166,6 +166,7 @@ void TreeDatabase::ValidateTrees()
 
 void TreeDatabase::RefreshPrototypes()
 {
+    RebuildRenderPrototypes();
     m_Owner->UpdateUsers(kTerrainFlushEverythingImmediately);
 }
 

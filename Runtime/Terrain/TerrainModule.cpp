@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 
 namespace TerrainModuleCpp
 {
@@ -24,6 +25,7 @@ void RegisterTerrainPlayerClasses()
 void RegisterTerrainModuleClasses()
 {
     TerrainModuleCpp::RegisterTerrainData();
+    RegisterTreeClass();
 }
 
 void RegisterTerrainModuleInitializer()
