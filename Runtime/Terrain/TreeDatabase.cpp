@@ -73,9 +73,9 @@ void TreeDatabase::Prototype::Set(const TreePrototype& source, TerrainData* owne
     Mesh* sharedMesh = filter != nullptr ? filter->GetSharedMesh().Resolve() : nullptr;
     if (sharedMesh == nullptr || renderer == nullptr)
     {
-        WarningStringObject((treeName + " couldn't be instanced because the prefab contains no valid mesh renderer")
-                                .c_str(),
-                            object->GetInstanceID());
+        WarningStringObject(
+            (treeName + " couldn't be instanced because the prefab contains no valid mesh renderer").c_str(),
+            object->GetInstanceID());
         return;
     }
     mesh = filter->GetSharedMesh();

@@ -375,12 +375,9 @@ TEST_F(TreeDatabaseTest, RemovingTakesTheTreesWithinTheRadiusOfTheChosenPrototyp
         std::vector<int> kept; // indices into start
     } cases[] = {
         // Any prototype; trees 1 and 2 stand exactly at the radius and go too.
-        {{0.5f, 0.5f}, 0.125f, -1, {3}},
-        {{0.5f, 0.5f}, 0.125f, 1, {0, 2, 3}},
-        {{0.5f, 0.5f}, 0.0f, -1, {1, 2, 3}},
-        {{0.5f, 0.5f}, 0.0f, 0, {1, 2, 3, 4}},
-        {{0.1f, 0.1f}, 0.2f, -1, {0, 1, 2, 3, 4}},
-        {{0.0f, 0.0f}, 2.0f, 1, {0, 2}},
+        {{0.5f, 0.5f}, 0.125f, -1, {3}},           {{0.5f, 0.5f}, 0.125f, 1, {0, 2, 3}},
+        {{0.5f, 0.5f}, 0.0f, -1, {1, 2, 3}},       {{0.5f, 0.5f}, 0.0f, 0, {1, 2, 3, 4}},
+        {{0.1f, 0.1f}, 0.2f, -1, {0, 1, 2, 3, 4}}, {{0.0f, 0.0f}, 2.0f, 1, {0, 2}},
     };
     Listen(terrain);
     for (const auto& c : cases)
