@@ -100,7 +100,6 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database)
 {
     if (!RenderTexture::IsEnabled())
         return;
-    m_Supported = true;
     std::vector<float> ratios;
     for (const TreeDatabase::Prototype& prototype : database.GetRenderPrototypes())
         ratios.push_back(prototype.treeAspectRatio);
@@ -108,6 +107,17 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database)
     m_Areas = TreeImposterMath::Areas(ratios, width);
     m_Texture = CreateTexture(width, kTextureHeight, false);
     m_MipmappedTexture = CreateTexture(width, kTextureHeight, true);
+    if (m_Texture == nullptr || m_MipmappedTexture == nullptr)
+    {
+        // Render textures are not a class of this run: as without support.
+        for (RenderTexture** texture : {&m_Texture, &m_MipmappedTexture})
+            if (*texture != nullptr)
+                DestroyObjectWithChecks(*texture);
+        m_Texture = m_MipmappedTexture = nullptr;
+        m_Areas.clear();
+        return;
+    }
+    m_Supported = true;
 
     GameObject& go = CreateGameObjectWithHideFlags("Imposter Camera", true, TreeImposterCpp::kHiddenHideFlags,
                                                    "Transform", "Camera", nullptr);
@@ -133,6 +143,8 @@ RenderTexture* ImposterRenderTexture::CreateTexture(int width, int height, bool 
 {
     auto* texture = static_cast<RenderTexture*>(
         Object::CreateObjectOfClass(ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
     texture->Reset();
     texture->SetHideFlags(TreeImposterCpp::kHiddenHideFlags);
     texture->SetName("Tree Imposter Texture");
@@ -200,7 +212,8 @@ bool ImposterRenderTexture::UpdateImposters(const Camera& viewingCamera)
     manager.SetCurrentCamera(m_Camera);
     m_Camera->SetupRender(kRenderFlagSetRenderTarget);
     m_Camera->Clear();
-    GetRenderSettings().SetupAmbient();
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     const auto& prototypes = m_Database->GetRenderPrototypes();
     for (size_t i = 0; i < prototypes.size() && i < m_Areas.size(); ++i)
         RenderPrototype(m_Areas[i], prototypes[i]);

@@ -7,7 +7,15 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Terrain/TreeImposter.h"
@@ -125,5 +133,109 @@ TEST_F(TreeImposterTest, WithoutRenderTexturesTheImposterIsInert)
         EXPECT_TRUE(imposter.GetAreas().empty());
     }
     SetGfxDevice(nullptr);
+}
+class TreeImposterRenderingTest : public TerrainTest
+{
+protected:
+    void SetUp() override
+    {
+        TerrainTest::SetUp();
+        // The terrain's start-up classes leave the textures out.
+        static bool textureClasses = false;
+        if (!textureClasses)
+        {
+            textureClasses = true;
+            RegisterTextureClassCallbacks();
+            Object::InitializeAllClasses();
+        }
+        SetGfxDevice(&m_Device);
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().supportsRTFormat[0] = true;
+        GetGraphicsCaps().gles.hasMipMappedRenderTextures = true;
+        RenderManager::InitializeClass();
+    }
+    void TearDown() override
+    {
+        TerrainTest::TearDown();
+        RenderManager::CleanupClass();
+        GetGraphicsCaps() = m_SavedCaps;
+        SetGfxDevice(nullptr);
+    }
+
+    RecordingGfxDevice m_Device;
+    GraphicsCaps m_SavedCaps;
+};
+
+TEST_F(TreeImposterRenderingTest, PicturesAreRenderedAgainOnlyWhenTheViewTurns)
+{
+    TerrainData& terrain = NewTerrain();
+    terrain.GetTreeDatabase().m_Prototypes.resize(2);
+    terrain.GetTreeDatabase().RefreshPrototypes();
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    GetRenderManager().SetCurrentCamera(&camera);
+
+    ImposterRenderTexture imposter(terrain.GetTreeDatabase());
+    ASSERT_TRUE(imposter.IsSupported());
+    ASSERT_NE(nullptr, imposter.GetCamera());
+    EXPECT_EQ(std::string("Imposter Camera"), imposter.GetCamera()->GetGameObject().GetName());
+    EXPECT_FALSE(imposter.GetCamera()->GetEnabled());
+    ASSERT_EQ(2u, imposter.GetAreas().size());
+    // Two square prototypes: 514 texels, nearer 512 than 1024.
+    EXPECT_EQ(512, imposter.GetTexture()->GetWidth());
+    EXPECT_EQ(256, imposter.GetTexture()->GetHeight());
+    EXPECT_TRUE(imposter.GetTexture()->HasMipMap());
+
+    auto look = [&](float pitch, float yaw)
+    { viewer.GetTransform().SetRotation(EulerToQuaternion(Vector3f(pitch, yaw, 0) * (3.1415927f / 180.0f))); };
+    const struct
+    {
+        float pitch, yaw;
+        bool changed;     // the result: the current texture changed
+        bool rendered;    // the pictures were rendered
+        bool mipmapped;   // the current texture after
+        int stableFrames; // after
+    } steps[] = {
+        // Nothing rendered yet: render into the mip-mapped texture.
+        {20, 359.95f, false, true, true, 0},
+        // A turn of 0.07 degrees across the full turn is still.
+        {20, 0.02f, false, false, true, 1},
+        // A turn of 0.2 degrees: the plain texture, rendered again.
+        {20.2f, 0.02f, true, true, false, 0},
+        // While plain, every turn renders again.
+        {20.45f, 0.02f, false, true, false, 0},
+    };
+    int renders = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.pitch << ", " << step.yaw);
+        look(step.pitch, step.yaw);
+        EXPECT_EQ(step.changed, imposter.UpdateImposters(camera));
+        renders += step.rendered ? 1 : 0;
+        EXPECT_EQ(renders, imposter.GetRenderCount());
+        EXPECT_EQ(step.mipmapped, imposter.IsUsingMipmappedTexture());
+        EXPECT_EQ(step.stableFrames, imposter.GetStableFrameCount());
+        EXPECT_EQ(imposter.GetTexture(), imposter.GetCamera()->GetTargetTexture());
+        EXPECT_EQ(&camera, GetRenderManager().GetCurrentCamera()) << "the viewing camera is current again";
+    }
+    // Sixteen still updates, then one more renders into the mip-mapped twin.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE(imposter.UpdateImposters(camera));
+    EXPECT_EQ(renders, imposter.GetRenderCount());
+    EXPECT_TRUE(imposter.UpdateImposters(camera));
+    EXPECT_EQ(renders + 1, imposter.GetRenderCount());
+    EXPECT_TRUE(imposter.IsUsingMipmappedTexture());
+    EXPECT_EQ(imposter.GetTexture(), imposter.GetCamera()->GetTargetTexture());
+
+    // The imposter camera looks along the viewer's pitch and yaw; its front
+    // points back toward the viewer.
+    const Vector3f front = imposter.GetFront();
+    const Vector3f viewerForward = viewer.GetTransform().TransformDirection(Vector3f(0, 0, 1));
+    EXPECT_NEAR(-viewerForward.x, front.x, 1e-4f);
+    EXPECT_NEAR(-viewerForward.y, front.y, 1e-4f);
+    EXPECT_NEAR(-viewerForward.z, front.z, 1e-4f);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 } // namespace TreeImposterTestsCpp
