@@ -1,0 +1,371 @@
+// Tree rendering: the distances a frame uses and the cross-fade between mesh
+// and billboard, the billboard quads, the view cases, the binary tree over
+// the trees and its injections, and the per-camera pass that picks mesh
+// trees and far billboard groups.
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/IntermediateRenderer.h"
+#include "Runtime/Filters/SceneCullingState.h"
+#include "Runtime/Terrain/Tests/TreeTestSupport.h"
+#include "Runtime/Terrain/TreeImposter.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+
+using namespace TreeTests;
+
+namespace TreeRendererTestsCpp
+{
+TEST(TreeRenderingDistances, BillboardsCrossFadeWithinTheTreeDistance)
+{
+    const struct
+    {
+        bool imposters;
+        float billboard, tree, crossFade;
+        float expectTree, expectBillboard, expectCrossFade;
+    } cases[] = {
+        // Without imposters: meshes up to the billboard distance, nothing beyond.
+        {false, 50, 200, 20, 50, 50, 0},
+        // The billboard distance is cut to the tree distance, the cross-fade to the gap.
+        {true, 80, 60, 10, 60, 60, 0},
+        {true, 50, 200, 20, 200, 50, 20},
+        {true, 50, 60, 20, 60, 50, 10},
+        {true, 50, 200, -5, 200, 50, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.imposters << " " << c.billboard << " " << c.tree << " " << c.crossFade);
+        const TreeRendering::Distances d =
+            TreeRendering::EffectiveDistances(c.imposters, c.billboard, c.tree, c.crossFade);
+        EXPECT_FLOAT_EQ(c.expectTree, d.treeDistance);
+        EXPECT_FLOAT_EQ(c.expectBillboard, d.billboardDistance);
+        EXPECT_FLOAT_EQ(c.expectCrossFade, d.crossFadeLength);
+        EXPECT_FLOAT_EQ(c.expectTree * c.expectTree, d.sqrTreeDistance);
+        const float full = c.expectBillboard + c.expectCrossFade;
+        EXPECT_FLOAT_EQ(full * full, d.sqrFullBillboardDistance);
+    }
+}
+
+TEST(TreeRenderingDistances, FadeAndSquashAcrossTheCrossFade)
+{
+    const struct
+    {
+        float distance, fade, squash;
+    } cases[] = {
+        {55, 0.84375f, 0.85f}, {45, 1, 1}, {50, 1, 1}, {70, 0, 0.04f}, {90, 0, 0.04f}, {60, 0.5f, 0.52f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        const float f = TreeRendering::CrossFade(70, 20, c.distance * c.distance);
+        EXPECT_NEAR(c.fade, f, 1e-6f);
+        EXPECT_NEAR(c.squash, TreeRendering::SquashAmount(f), 1e-6f);
+    }
+    // No cross-fade: always a full mesh.
+    EXPECT_EQ(1.0f, TreeRendering::CrossFade(60, 0, 59.0f * 59.0f));
+}
+
+TEST(TreeRenderingGeometry, ViewCasesTellWhereTheCameraStandsAgainstAGroup)
+{
+    const AABB box(Vector3f(10, 0, 20), Vector3f(5, 3, 5)); // x 5..15, z 15..25
+    const struct
+    {
+        Vector3f camera;
+        int viewCase;
+    } cases[] = {
+        {{0, 0, 30}, 0},  {{10, 0, 30}, 1}, {{20, 0, 30}, 2}, {{0, 0, 20}, 3}, {{10, 0, 20}, 4},
+        {{20, 0, 20}, 5}, {{0, 0, 0}, 6},   {{10, 0, 0}, 7},  {{20, 0, 0}, 8}, {{5, 0, 15}, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.viewCase, TreeRendering::ViewCase(c.camera, box)) << c.camera.x << "," << c.camera.z;
+}
+
+TEST(TreeRenderingGeometry, BillboardQuadSpansThePictureAndTheTree)
+{
+    TreeDatabase::Prototype prototype;
+    prototype.treeHeight = 4;        // L
+    prototype.treeVisibleHeight = 3; // J
+    prototype.treeWidth = 6;         // K: wider than high, R = 6
+    TreeInstance tree;
+    tree.widthScale = 0.5f;
+    tree.heightScale = 2;
+    tree.color = ColorRGBA32(255, 128, 0, 255);
+    tree.lightmapColor = ColorRGBA32(255, 255, 255, 128);
+    TreeRendering::BillboardVertex v[4];
+    AABB bounds;
+    TreeRendering::BillboardQuad(prototype, tree, Vector3f(7, 8, 9), 0.25f, 0.5f, false, v, bounds);
+    // S = 3, W = 1.5, R' = 1, B = -2 x (4 - 3 + 1) = -4, T = 2 x (3 + 1) = 8.
+    const Vector2f uv0[4] = {{0.25f, -1.5f}, {0.75f, -1.5f}, {0.25f, 1.5f}, {0.75f, 1.5f}};
+    const Vector2f uv1[4] = {{-1.5f, -4}, {1.5f, -4}, {-1.5f, 8}, {1.5f, 8}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Vector3f(7, 8, 9), v[i].position);
+        EXPECT_EQ(uv0[i], v[i].uv0);
+        EXPECT_EQ(uv1[i], v[i].uv1);
+        EXPECT_EQ(ColorRGBA32(255, 128, 0, 128), v[i].color);
+    }
+    // Centred hs x (J - L/2) = 2 above the root, hs x L/2 = 4 high.
+    EXPECT_EQ(Vector3f(7, 10, 9), bounds.m_Center);
+    EXPECT_EQ(Vector3f(1.5f, 4, 1.5f), bounds.m_Extent);
+}
+
+TEST(TreeRenderingGeometry, BillboardColoursAreLitAndLinearWhenTheEngineIs)
+{
+    const struct
+    {
+        ColorRGBA32 color, lightmap;
+        bool linear;
+        ColorRGBA32 expected;
+    } cases[] = {
+        {{255, 255, 255, 255}, {128, 64, 0, 255}, false, {128, 64, 0, 255}},
+        {{200, 100, 50, 255}, {255, 255, 255, 51}, false, {200, 100, 50, 51}},
+        // 0.5 in gamma is 0.214 in linear; 10/255 is in the straight part; alpha stays.
+        {{128, 10, 255, 128}, {255, 255, 255, 255}, true, {55, 1, 255, 128}},
+    };
+    for (const auto& c : cases)
+    {
+        TreeInstance tree;
+        tree.color = c.color;
+        tree.lightmapColor = c.lightmap;
+        const ColorRGBA32 got = TreeRendering::BillboardColor(tree, c.linear);
+        EXPECT_EQ(c.expected, got) << int(got.r) << " " << int(got.g) << " " << int(got.b) << " " << int(got.a);
+    }
+}
+
+// ---- The binary tree and the renderer ------------------------------------
+
+class TreeRendererTest : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        NewShader("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"Base\", 2D) = \"white\" "
+                  "{} } SubShader { Pass { } } }",
+                  "Hidden/TerrainEngine/BillboardTree");
+        RenderManager::InitializeClass();
+        CreateIntermediateRendererPools();
+        CreateSceneCullingState();
+    }
+    void TearDown() override
+    {
+        m_Renderer.reset();
+        TreeTest::TearDown();
+        DestroySceneCullingState();
+        DestroyIntermediateRendererPools();
+        RenderManager::CleanupClass();
+    }
+
+    // A flat 33 x 33 terrain of 320 x 100 x 320 at the origin with one
+    // prototype (a 2 x 4 x 2 tree standing on its root).
+    TerrainData& Forest(const std::vector<Vector2f>& positions)
+    {
+        Material& leaves = NewMaterial(*m_Leaves);
+        Mesh& mesh = NewMesh(AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1)));
+        GameObject& prefab = NewPrefab("Fir", &mesh, {&leaves});
+        TerrainData& terrain = TerrainWithPrototypes({&prefab});
+        Heightmap& map = terrain.GetHeightmap();
+        map.m_Levels = 1;
+        map.m_Width = map.m_Height = 33;
+        map.m_Scale = Vector3f(10, 100, 10);
+        map.m_Heights.assign(33 * 33, 0);
+        map.RecomputeAllPatches();
+        TreeDatabase& trees = terrain.GetTreeDatabase();
+        trees.RefreshPrototypes();
+        for (const Vector2f& p : positions)
+        {
+            TreeInstance tree;
+            tree.position = Vector3f(p.x, 0, p.y);
+            tree.widthScale = tree.heightScale = 1;
+            tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            trees.m_Instances.push_back(tree);
+        }
+        return terrain;
+    }
+
+    static void CollectLeaves(const TreeBinaryTree* node, std::vector<const TreeBinaryTree*>& leaves)
+    {
+        if (node == nullptr)
+            return;
+        if (node->IsLeaf())
+            leaves.push_back(node);
+        CollectLeaves(node->left.get(), leaves);
+        CollectLeaves(node->right.get(), leaves);
+    }
+
+    std::unique_ptr<TreeRenderer> m_Renderer;
+};
+
+std::vector<Vector2f> Grid(int side)
+{
+    std::vector<Vector2f> points;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            points.emplace_back((float(i) + 0.5f) / float(side), (float(j) + 0.5f) / float(side));
+    return points;
+}
+
+TEST_F(TreeRendererTest, TheBinaryTreeSplitsIntoLeavesOfAtMost500TreesHoldingEachTreeOnce)
+{
+    TerrainData& terrain = Forest(Grid(40)); // 1600 trees
+    m_Renderer = std::make_unique<TreeRenderer>(terrain.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    ASSERT_NE(nullptr, m_Renderer->GetRoot());
+    std::vector<const TreeBinaryTree*> leaves;
+    CollectLeaves(m_Renderer->GetRoot(), leaves);
+    EXPECT_GE(leaves.size(), 4u);
+    std::multiset<int> seen;
+    for (const TreeBinaryTree* leaf : leaves)
+    {
+        EXPECT_LE(leaf->instances.size(), 500u);
+        EXPECT_FALSE(leaf->instances.empty());
+        for (int index : leaf->instances)
+        {
+            seen.insert(index);
+            // Each leaf's box holds its trees' boxes.
+            const AABB box = m_Renderer->TreeWorldBounds(terrain.GetTreeDatabase().m_Instances[size_t(index)]);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_LE(leaf->bounds.m_Center[axis] - leaf->bounds.m_Extent[axis],
+                          box.m_Center[axis] - box.m_Extent[axis] + 1e-3f);
+                EXPECT_GE(leaf->bounds.m_Center[axis] + leaf->bounds.m_Extent[axis],
+                          box.m_Center[axis] + box.m_Extent[axis] - 1e-3f);
+            }
+        }
+    }
+    ASSERT_EQ(1600u, seen.size());
+    for (int i = 0; i < 1600; ++i)
+        EXPECT_EQ(1u, seen.count(i)) << i;
+    // One renderer per tree, drawing its one sub-mesh with the copied material.
+    ASSERT_EQ(1600u, m_Renderer->GetInstanceRanges().size());
+    EXPECT_EQ(1, m_Renderer->GetInstanceRanges()[1599].count);
+}
+
+TEST_F(TreeRendererTest, TreesAllAtOnePointNeverSplitTheRoot)
+{
+    TerrainData& terrain = Forest(std::vector<Vector2f>(1200, Vector2f(0.5f, 0.5f)));
+    m_Renderer = std::make_unique<TreeRenderer>(terrain.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    ASSERT_NE(nullptr, m_Renderer->GetRoot());
+    EXPECT_TRUE(m_Renderer->GetRoot()->IsLeaf());
+    EXPECT_EQ(1200u, m_Renderer->GetRoot()->instances.size());
+}
+
+TEST_F(TreeRendererTest, InjectionGrowsALeafUntilItHolds1000ThenRebuilds)
+{
+    TerrainData& terrain = Forest(std::vector<Vector2f>(1000, Vector2f(0.25f, 0.25f)));
+    TreeDatabase& trees = terrain.GetTreeDatabase();
+    // 1000 trees at one point stay one leaf; build with the first 999.
+    trees.m_Instances.resize(999);
+    m_Renderer = std::make_unique<TreeRenderer>(trees, Vector3f(0, 0, 0), -1);
+    const TreeBinaryTree* root = m_Renderer->GetRoot();
+    ASSERT_TRUE(root->IsLeaf());
+
+    TreeInstance tree = trees.m_Instances[0];
+    trees.m_Instances.push_back(tree);
+    m_Renderer->InjectTree();
+    EXPECT_EQ(root, m_Renderer->GetRoot()) << "taken into the leaf";
+    EXPECT_EQ(1000u, root->instances.size());
+
+    // A tree far off: the full leaf refuses it, and the tree is rebuilt and splits.
+    tree.position = Vector3f(0.75f, 0, 0.75f);
+    trees.m_Instances.push_back(tree);
+    m_Renderer->InjectTree();
+    ASSERT_NE(nullptr, m_Renderer->GetRoot());
+    EXPECT_FALSE(m_Renderer->GetRoot()->IsLeaf());
+    std::vector<const TreeBinaryTree*> leaves;
+    CollectLeaves(m_Renderer->GetRoot(), leaves);
+    size_t total = 0;
+    for (const TreeBinaryTree* leaf : leaves)
+        total += leaf->instances.size();
+    EXPECT_EQ(1001u, total);
+    ASSERT_EQ(1001u, m_Renderer->GetInstanceRanges().size());
+    EXPECT_EQ(1, m_Renderer->GetInstanceRanges()[1000].count);
+}
+
+TEST_F(TreeRendererTest, APassDrawsNearTreesAsMeshesAndFarGroupsAsBillboards)
+{
+    // A 30 x 30 grid over 320 m: trees 10.7 m apart.
+    TerrainData& terrain = Forest(Grid(30));
+    TreeDatabase& trees = terrain.GetTreeDatabase();
+    m_Renderer = std::make_unique<TreeRenderer>(trees, Vector3f(0, 0, 0), 3);
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    viewer.GetTransform().SetPosition(Vector3f(5, 20, 5));
+    // Looking into the forest along +x +z, a little down.
+    viewer.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0.2f, 0.785398f, 0)));
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    camera.SetFar(1000);
+
+    m_Renderer->Render(camera, {}, 50, 9, 50, 400, 10);
+    // Without render textures (the recording device has none) meshes reach
+    // the billboard distance and nothing is drawn beyond.
+    const TreeRendering::Distances& d = m_Renderer->GetDistances();
+    EXPECT_FLOAT_EQ(50.0f * 50.0f, d.sqrTreeDistance);
+    EXPECT_FLOAT_EQ(0.0f, d.crossFadeLength);
+    EXPECT_TRUE(m_Renderer->GetVisibleNodes().empty());
+    EXPECT_TRUE(m_Renderer->GetBillboardTrees().empty());
+    const std::vector<int>& meshTrees = m_Renderer->GetMeshTrees();
+    ASSERT_FALSE(meshTrees.empty());
+    const float full = d.sqrFullBillboardDistance;
+    for (int index : meshTrees)
+        EXPECT_LT(trees.m_Instances[size_t(index)].temporaryDistance, full) << index;
+    // Every tree within 50 m of the camera is a mesh (whatever the frustum).
+    size_t within = 0;
+    for (const TreeInstance& tree : trees.m_Instances)
+    {
+        const Vector3f p = m_Renderer->WorldPosition(tree);
+        const float dx = p.x - 5, dz = p.z - 5;
+        within += dx * dx + dz * dz < full ? 1 : 0;
+    }
+    EXPECT_EQ(within, meshTrees.size());
+
+    // The mesh trees' renderers take the layer, the lightmap and the fade.
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    m_Renderer->CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(meshTrees.size(), nodes.size());
+    ASSERT_EQ(nodes.size(), bounds.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        EXPECT_EQ(9, nodes[i].layer);
+        EXPECT_EQ(9, nodes[i].renderer->GetLayer());
+        EXPECT_EQ(254, int(nodes[i].renderer->GetLightmapIndex()));
+        const ShaderPropertyBlock* block = nodes[i].renderer->GetCustomProperties();
+        ASSERT_NE(nullptr, block);
+        const float* squash = block->GetFloat(Property("_SquashAmount"));
+        ASSERT_NE(nullptr, squash);
+        const float s = trees.m_Instances[size_t(meshTrees[i])].temporaryDistance;
+        const float fade = TreeRendering::CrossFade(std::sqrt(full), d.crossFadeLength, s);
+        EXPECT_NEAR(TreeRendering::SquashAmount(fade), *squash, 1e-5f);
+        EXPECT_EQ(fade >= 1.0f, nodes[i].renderer->GetCastShadows());
+        const Vector3f p = m_Renderer->WorldPosition(trees.m_Instances[size_t(meshTrees[i])]);
+        EXPECT_NEAR(p.x, bounds[i].m_Center.x, 1e-3f);
+        EXPECT_NEAR(p.y + 2, bounds[i].m_Center.y, 1e-3f);
+    }
+}
+
+TEST_F(TreeRendererTest, APrototypeWithoutMaterialsLeavesTheRendererInert)
+{
+    Mesh& mesh = NewMesh(AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1)));
+    GameObject& prefab = NewPrefab("Bare", &mesh, {nullptr});
+    TerrainData& terrain = TerrainWithPrototypes({&prefab});
+    terrain.GetTreeDatabase().RefreshPrototypes();
+    TreeInstance tree;
+    terrain.GetTreeDatabase().m_Instances.push_back(tree);
+    m_Renderer = std::make_unique<TreeRenderer>(terrain.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    EXPECT_EQ(nullptr, m_Renderer->GetDatabase());
+    EXPECT_EQ(nullptr, m_Renderer->GetRoot());
+    m_Renderer->ReloadTrees();
+    m_Renderer->InjectTree();
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    m_Renderer->CollectTreeRenderers(nodes, bounds);
+    EXPECT_TRUE(nodes.empty());
+}
+} // namespace TreeRendererTestsCpp
