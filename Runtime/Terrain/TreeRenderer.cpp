@@ -118,6 +118,13 @@ Mesh* NewBillboardMesh(const char* name)
     return mesh;
 }
 
+// With its notices: a camera's one-frame renderer may still hold it.
+void DestroyMesh(Mesh* mesh)
+{
+    mesh->PrepareForDestroy();
+    DeleteObjectNow(mesh);
+}
+
 const FastPropertyName& MainTex()
 {
     static const FastPropertyName name("_MainTex");
@@ -226,7 +233,7 @@ TreeBinaryTree::~TreeBinaryTree()
 void TreeBinaryTree::DestroyBillboardMesh()
 {
     if (billboardMesh != nullptr)
-        DeleteObjectNow(billboardMesh);
+        TreeRendererCpp::DestroyMesh(billboardMesh);
     billboardMesh = nullptr;
     billboardState = 0;
 }
@@ -609,7 +616,7 @@ void TreeRenderer::CleanupBillboardMeshes()
         node->DestroyBillboardMesh();
     m_VisibleNodes.clear();
     if (m_CrossFadeBillboardMesh != nullptr)
-        DeleteObjectNow(m_CrossFadeBillboardMesh);
+        TreeRendererCpp::DestroyMesh(m_CrossFadeBillboardMesh);
     m_CrossFadeBillboardMesh = nullptr;
 }
 

@@ -14,6 +14,9 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/IntermediateRenderer.h"
 #include "Runtime/Filters/SceneCullingState.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/TreeImposter.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -367,5 +370,141 @@ TEST_F(TreeRendererTest, APrototypeWithoutMaterialsLeavesTheRendererInert)
     std::vector<AABB> bounds;
     m_Renderer->CollectTreeRenderers(nodes, bounds);
     EXPECT_TRUE(nodes.empty());
+}
+// With render textures: billboards and the cross-fade.
+class TreeBillboardTest : public TreeRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeRendererTest::SetUp();
+        static bool textureClasses = false;
+        if (!textureClasses)
+        {
+            textureClasses = true;
+            RegisterTextureClassCallbacks();
+            Object::InitializeAllClasses();
+        }
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().supportsRTFormat[0] = true;
+    }
+    void TearDown() override
+    {
+        TreeRendererTest::TearDown();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    GraphicsCaps m_SavedCaps;
+};
+
+TEST_F(TreeBillboardTest, TreesCrossFadeIntoBillboardsSortedFarToNear)
+{
+    // In a line ahead of a camera at (160, 20, 10) looking along +z: 45, 55,
+    // 70 and 100 m away, on a terrain 320 m across.
+    TerrainData& terrain =
+        Forest({{0.5f, 55.0f / 320}, {0.5f, 65.0f / 320}, {0.5f, 80.0f / 320}, {0.5f, 110.0f / 320}});
+    TreeDatabase& trees = terrain.GetTreeDatabase();
+    m_Renderer = std::make_unique<TreeRenderer>(trees, Vector3f(0, 0, 0), -1);
+    ASSERT_NE(nullptr, m_Renderer->GetImposter());
+    ASSERT_TRUE(m_Renderer->GetImposter()->IsSupported());
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    viewer.GetTransform().SetPosition(Vector3f(160, 20, 10));
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    camera.SetFar(1000);
+
+    m_Renderer->Render(camera, {}, 50, 0, 50, 200, 20);
+    EXPECT_EQ((std::vector<int>{0, 1}), m_Renderer->GetMeshTrees());
+    // At exactly the full billboard distance a tree is a billboard.
+    EXPECT_EQ((std::vector<int>{3, 2}), m_Renderer->GetBillboardTrees());
+    EXPECT_EQ(1, m_Renderer->GetImposter()->GetRenderCount());
+
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    m_Renderer->CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(2u, nodes.size());
+    const struct
+    {
+        float squash;
+        bool shadows;
+    } expected[] = {{1, true}, {0.85f, false}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const float* squash = nodes[i].renderer->GetCustomProperties()->GetFloat(Property("_SquashAmount"));
+        ASSERT_NE(nullptr, squash);
+        EXPECT_NEAR(expected[i].squash, *squash, 1e-5f);
+        EXPECT_EQ(expected[i].shadows, nodes[i].renderer->GetCastShadows());
+        EXPECT_EQ(255, int(nodes[i].renderer->GetLightmapIndex())) << "not lightmapped";
+    }
+
+    // The individual billboards: one quad per tree, the farthest first.
+    Mesh* crossFade = m_Renderer->GetCrossFadeBillboardMesh();
+    ASSERT_NE(nullptr, crossFade);
+    ASSERT_EQ(8u, crossFade->GetVertexCount());
+    std::vector<Vector3f> positions(8);
+    crossFade->ExtractVertexArray(positions.data());
+    EXPECT_EQ(m_Renderer->WorldPosition(trees.m_Instances[3]), positions[0]);
+    EXPECT_EQ(m_Renderer->WorldPosition(trees.m_Instances[2]), positions[4]);
+    std::vector<int32_t> triangles;
+    crossFade->GetTriangles(triangles);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}), triangles);
+
+    // A still view renders no pictures again.
+    m_Renderer->Render(camera, {}, 50, 0, 50, 200, 20);
+    EXPECT_EQ(1, m_Renderer->GetImposter()->GetRenderCount());
+}
+
+TEST_F(TreeBillboardTest, FarGroupsGetOneBillboardMeshWhileSeen)
+{
+    TerrainData& terrain = Forest(Grid(40)); // 1600 trees, leaves of at most 500
+    TreeDatabase& trees = terrain.GetTreeDatabase();
+    m_Renderer = std::make_unique<TreeRenderer>(trees, Vector3f(0, 0, 0), -1);
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    // Outside the forest, looking at it from its -x side.
+    viewer.GetTransform().SetPosition(Vector3f(-200, 30, 160));
+    viewer.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    camera.SetFar(2000);
+
+    m_Renderer->Render(camera, {}, 50, 0, 50, 1000, 5);
+    EXPECT_TRUE(m_Renderer->GetMeshTrees().empty());
+    const std::vector<TreeBinaryTree*> visible = m_Renderer->GetVisibleNodes();
+    ASSERT_FALSE(visible.empty());
+    for (const TreeBinaryTree* node : visible)
+    {
+        ASSERT_NE(nullptr, node->billboardMesh);
+        EXPECT_STREQ("tree billboard", node->billboardMesh->GetName());
+        EXPECT_EQ(1, node->billboardState);
+        EXPECT_EQ(uint32_t(4 * node->instances.size()), node->billboardMesh->GetVertexCount());
+        std::vector<int32_t> triangles;
+        node->billboardMesh->GetTriangles(triangles);
+        EXPECT_EQ(6 * node->instances.size(), triangles.size());
+        // The triangles run back to front for the side the camera is on.
+        EXPECT_EQ(TreeRendering::ViewCase(Vector3f(-200, 30, 160), node->bounds), node->viewCase);
+        ASSERT_NE(4, node->viewCase);
+        const Vector3f direction = TreeRendering::ViewCaseDirection(node->viewCase);
+        std::vector<Vector3f> positions(node->billboardMesh->GetVertexCount());
+        node->billboardMesh->ExtractVertexArray(positions.data());
+        const Vector3f camera(-200, 30, 160);
+        for (size_t t = 6; t < triangles.size(); t += 6)
+        {
+            const Vector3f a = positions[size_t(triangles[t - 6])], b = positions[size_t(triangles[t])];
+            EXPECT_LE(Dot(direction, a), Dot(direction, b) + 1e-3f);
+        }
+        const Vector3f first = positions[size_t(triangles.front())], last = positions[size_t(triangles.back())];
+        EXPECT_GT(SqrMagnitude(first - camera), SqrMagnitude(last - camera)) << "the far end first";
+    }
+    // Turned away: the groups' meshes are gone.
+    viewer.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0, -1.5707964f, 0)));
+    m_Renderer->Render(camera, {}, 50, 0, 50, 1000, 5);
+    EXPECT_TRUE(m_Renderer->GetVisibleNodes().empty());
+    for (const TreeBinaryTree* node : visible)
+    {
+        EXPECT_EQ(nullptr, node->billboardMesh);
+        EXPECT_EQ(0, node->billboardState);
+    }
 }
 } // namespace TreeRendererTestsCpp
