@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/IntermediateRenderer.h"
@@ -17,6 +20,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/Parser/ShaderParser.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/TreeImposter.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -505,6 +510,26 @@ TEST_F(TreeBillboardTest, FarGroupsGetOneBillboardMeshWhileSeen)
     {
         EXPECT_EQ(nullptr, node->billboardMesh);
         EXPECT_EQ(0, node->billboardState);
+    }
+}
+TEST_F(TreeRendererTest, TheBillboardShaderParses)
+{
+    std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/TerrainEngine-BillboardTree.shader", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (int renderer : {int(kGfxRendererOpenGLES20), int(kGfxRendererOpenGLES30)})
+    {
+        SCOPED_TRACE(renderer);
+        ShaderErrors errors;
+        std::unique_ptr<Tintforge::ParserShader> shader =
+            Tintforge::ParseShader(source.data(), source.size(), renderer, errors);
+        ASSERT_NE(nullptr, shader);
+        EXPECT_FALSE(errors.HasErrors());
+        EXPECT_EQ("Hidden/TerrainEngine/BillboardTree", shader->name);
+        ASSERT_EQ(1u, shader->subShaders.size());
+        EXPECT_EQ(1u, shader->subShaders[0]->passes.size());
     }
 }
 } // namespace TreeRendererTestsCpp
