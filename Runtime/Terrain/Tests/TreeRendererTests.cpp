@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Parser/ShaderParser.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/TreeImposter.h"
@@ -459,6 +461,76 @@ TEST_F(TreeBillboardTest, TreesCrossFadeIntoBillboardsSortedFarToNear)
     // A still view renders no pictures again.
     m_Renderer->Render(camera, {}, 50, 0, 50, 200, 20);
     EXPECT_EQ(1, m_Renderer->GetImposter()->GetRenderCount());
+}
+
+TEST_F(TreeBillboardTest, ABillboardDistancePastTheTreeDistanceDrawsOnlyFullMeshes)
+{
+    // The same line of trees at 45, 55, 70 and 100 m.
+    TerrainData& terrain =
+        Forest({{0.5f, 55.0f / 320}, {0.5f, 65.0f / 320}, {0.5f, 80.0f / 320}, {0.5f, 110.0f / 320}});
+    m_Renderer = std::make_unique<TreeRenderer>(terrain.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    viewer.GetTransform().SetPosition(Vector3f(160, 20, 10));
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    camera.SetFar(1000);
+
+    m_Renderer->Render(camera, {}, 50, 0, 80, 60, 10);
+    EXPECT_FLOAT_EQ(0.0f, m_Renderer->GetDistances().crossFadeLength);
+    EXPECT_EQ((std::vector<int>{0, 1}), m_Renderer->GetMeshTrees());
+    EXPECT_TRUE(m_Renderer->GetBillboardTrees().empty());
+    EXPECT_TRUE(m_Renderer->GetVisibleNodes().empty());
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    m_Renderer->CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(2u, nodes.size());
+    for (const SceneNode& node : nodes)
+    {
+        EXPECT_FLOAT_EQ(1.0f, *node.renderer->GetCustomProperties()->GetFloat(Property("_SquashAmount")));
+        EXPECT_TRUE(node.renderer->GetCastShadows());
+    }
+}
+
+TEST_F(TreeRendererTest, APassHandsTheTreesUpToFourLightsAndClearsTheColoursOfTheRest)
+{
+    TerrainData& terrain = Forest({{0.5f, 0.5f}});
+    m_Renderer = std::make_unique<TreeRenderer>(terrain.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    std::vector<Light*> lights;
+    const ColorRGBAf colours[2] = {ColorRGBAf(1, 0.5f, 0.25f, 1), ColorRGBAf(0, 0, 1, 0.5f)};
+    const Vector3f euler[2] = {Vector3f(1.5707964f, 0, 0), Vector3f(0, 1.5707964f, 0)};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& go = CreateGameObject("Sun", "Transform", "Light", nullptr);
+        Track(go);
+        go.GetTransform().SetRotation(EulerToQuaternion(euler[i]));
+        Light* light = go.QueryComponent<Light>();
+        light->SetColor(colours[i]);
+        lights.push_back(light);
+    }
+    Tintforge::PropertySheet& globals = *Tintforge::GlobalPropertySheet;
+    for (int j = 0; j < 4; ++j)
+        globals.SetVectorXYZW(Property(("_TerrainTreeLightColors" + std::to_string(j)).c_str()), 7, 7, 7, 7);
+
+    m_Renderer->Render(camera, lights, 50, 0, 50, 200, 5);
+    // Pointing down (+90 degrees about x): toward the light is up.
+    const Vector4f down = globals.GetVector(Property("_TerrainTreeLightDirections0"));
+    EXPECT_NEAR(0, down.x, 1e-5f);
+    EXPECT_NEAR(1, down.y, 1e-5f);
+    EXPECT_NEAR(0, down.z, 1e-5f);
+    EXPECT_EQ(0, down.w);
+    const Vector4f east = globals.GetVector(Property("_TerrainTreeLightDirections1"));
+    EXPECT_NEAR(-1, east.x, 1e-5f);
+    EXPECT_NEAR(0, east.z, 1e-5f);
+    for (int j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(j);
+        const Vector4f c = globals.GetVector(Property(("_TerrainTreeLightColors" + std::to_string(j)).c_str()));
+        const ColorRGBAf expected = j < 2 ? colours[j] : ColorRGBAf(0, 0, 0, 0);
+        EXPECT_EQ(Vector4f(expected.r, expected.g, expected.b, expected.a), c);
+    }
 }
 
 TEST_F(TreeBillboardTest, FarGroupsGetOneBillboardMeshWhileSeen)
