@@ -242,6 +242,25 @@ TEST_F(TreeDatabaseTest, AddedTreesStandOnTheHeightmapAndUnknownPrototypesAreRef
     EXPECT_EQ(2, ListenerLog()[1].second);
 }
 
+TEST_F(TreeDatabaseTest, ATerrainWithoutHeightSeatsItsTreesAtTheBottom)
+{
+    // Dividing by a zero terrain height would give the tree no position at all.
+    for (const Vector3f scale : {Vector3f(2, 0, 3), Vector3f(2, -0.0f, 3)})
+    {
+        TerrainData& terrain = TerrainWithPrototypes({nullptr});
+        FillTerrain(terrain, 1, 7);
+        terrain.GetHeightmap().m_Scale = scale;
+        TreeDatabase& trees = terrain.GetTreeDatabase();
+        trees.m_Instances.clear();
+        trees.m_Prototypes.resize(1);
+        ASSERT_TRUE(trees.AddTree(At(0.4f, 0.6f, 0, 0.7f)));
+        EXPECT_EQ(0.0f, trees.m_Instances[0].position.y);
+        trees.m_Instances[0].position.y = 0.5f;
+        trees.RecalculateTreePositions();
+        EXPECT_EQ(0.0f, trees.m_Instances[0].position.y);
+    }
+}
+
 TEST_F(TreeDatabaseTest, RecalculatingSeatsEveryTreeOnTheHeightmap)
 {
     TerrainData& terrain = TerrainWithPrototypes({nullptr});
