@@ -533,6 +533,28 @@ TEST_F(TreeRendererTest, APassHandsTheTreesUpToFourLightsAndClearsTheColoursOfTh
     }
 }
 
+TEST_F(TreeBillboardTest, TheImposterIsMadeAgainWhenRenderTextureSupportChanges)
+{
+    TerrainData& terrain = Forest({{0.5f, 80.0f / 320}, {0.5f, 110.0f / 320}});
+    GetGraphicsCaps().hasRenderToTexture = false;
+    m_Renderer = std::make_unique<TreeRenderer>(terrain.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    ASSERT_FALSE(m_Renderer->GetImposter()->IsSupported());
+    GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+    Track(viewer);
+    viewer.GetTransform().SetPosition(Vector3f(160, 20, 10));
+    Camera& camera = *viewer.QueryComponent<Camera>();
+    camera.SetFar(1000);
+    m_Renderer->Render(camera, {}, 50, 0, 50, 200, 20);
+    EXPECT_TRUE(m_Renderer->GetBillboardTrees().empty()) << "no billboards without render textures";
+
+    GetGraphicsCaps().hasRenderToTexture = true;
+    m_Renderer->Render(camera, {}, 50, 0, 50, 200, 20);
+    ASSERT_TRUE(m_Renderer->GetImposter()->IsSupported());
+    EXPECT_EQ(1, m_Renderer->GetImposter()->GetRenderCount());
+    EXPECT_EQ((std::vector<int>{1, 0}), m_Renderer->GetBillboardTrees());
+    ASSERT_NE(nullptr, m_Renderer->GetCrossFadeBillboardMesh());
+}
+
 TEST_F(TreeBillboardTest, FarGroupsGetOneBillboardMeshWhileSeen)
 {
     TerrainData& terrain = Forest(Grid(40)); // 1600 trees, leaves of at most 500
