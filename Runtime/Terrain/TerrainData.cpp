@@ -173,43 +173,9 @@ void TreeDatabase::ValidateTrees()
         ErrorString(("Tree removed: invalid prototype index " + std::to_string(index)).c_str());
 }
 
-bool TreeDatabase::AddTree(const TreeInstance& tree)
-{
-    if (tree.index < 0 || tree.index >= int(m_Prototypes.size()))
-    {
-        ErrorString(FormatString("Cannot add tree instance: invalid prototype index %d", tree.index));
-        return false;
-    }
-    m_Instances.push_back(tree);
-    const Heightmap& heightmap = m_Owner->GetHeightmap();
-    TreeInstance& added = m_Instances.back();
-    added.position.y = heightmap.GetInterpolatedHeight(added.position.x, added.position.z) / heightmap.GetSize().y;
-    ValidateTrees();
-    m_Owner->UpdateUsers(kTerrainTreeInstances);
-    return true;
-}
-
-int TreeDatabase::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
-{
-    std::vector<TreeInstance> kept;
-    kept.reserve(m_Instances.size());
-    for (const TreeInstance& tree : m_Instances)
-    {
-        const float dx = tree.position.x - position.x, dz = tree.position.z - position.y;
-        if ((prototypeIndex != -1 && tree.index != prototypeIndex) || dx * dx + dz * dz > radius * radius)
-            kept.push_back(tree);
-    }
-    const int removed = int(m_Instances.size() - kept.size());
-    if (removed == 0)
-        return 0;
-    m_Instances.swap(kept);
-    ValidateTrees();
-    m_Owner->UpdateUsers(kTerrainTreeInstances);
-    return removed;
-}
-
 void TreeDatabase::RefreshPrototypes()
 {
+    RebuildRenderPrototypes();
     m_Owner->UpdateUsers(kTerrainFlushEverythingImmediately);
 }
 

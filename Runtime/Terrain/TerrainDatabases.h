@@ -271,33 +271,72 @@ struct TreePrototype
     }
 };
 
+class Mesh;
+namespace Orvex
+{
+class Material;
+} // namespace Orvex
+
 class TreeDatabase
 {
 public:
-    explicit TreeDatabase(TerrainData* owner)
-        : m_Owner(owner)
+    // What the tree renderer, the imposter and the collider read of one
+    // prototype. Copies share the material pointers; only the database
+    // destroys them (DestroyMaterials).
+    struct Prototype
     {
-    }
+        PPtr<GameObject> prefab;
+        PPtr<Mesh> mesh;
+        std::vector<float> inverseAlphaCutoff;
+        std::vector<Orvex::Material*> materials;
+        std::vector<ColorRGBAf> baseColors;
+        std::vector<Orvex::Material*> imposterMaterials;
+        float treeHeight = 1;
+        float treeVisibleHeight = 1;
+        float treeWidth = 1;
+        float treeAspectRatio = 1;
+        AABB bounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        float bendFactor = 0;
+
+        // Fills the record from the prototype's prefab, logging why a prefab
+        // cannot be drawn.
+        void Set(const TreePrototype& source, TerrainData* owner, float bend);
+        // False when the material's shader names no billboard shader.
+        bool SetupMaterial(int index, Orvex::Material& source);
+        void DestroyMaterials();
+    };
+
+    explicit TreeDatabase(TerrainData* owner);
+    ~TreeDatabase();
+    TreeDatabase(const TreeDatabase&) = delete;
+    TreeDatabase& operator=(const TreeDatabase&) = delete;
 
     // Clamps the positions into the terrain and removes the instances of
     // prototypes that do not exist, logging each such index once, ascending.
     void ValidateTrees();
     // Rebuilds the runtime prototype records and tells the users.
     void RefreshPrototypes();
-    // Appends a tree of an existing prototype, standing on the heightmap (its
-    // y is ignored); false, with an error, for another index.
+    // Seats every tree on the heightmap.
+    void RecalculateTreePositions();
+    // Appends a tree standing on the heightmap; false for an unknown prototype.
     bool AddTree(const TreeInstance& tree);
-    // Removes the trees of the prototype (-1: any) within the normalised
-    // radius of (x, z); the count removed.
+    // Removes the trees of a prototype (-1: any) within the radius of the
+    // normalized point (x, z); the number removed.
     int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
     TerrainData* GetOwner() const { return m_Owner; }
+    const std::vector<Prototype>& GetRenderPrototypes() const { return m_RenderPrototypes; }
 
     std::vector<TreeInstance> m_Instances;
     std::vector<TreePrototype> m_Prototypes;
 
 private:
+    void RebuildRenderPrototypes();
+    void DestroyRenderPrototypes();
+    float HeightAt(const TreeInstance& tree) const;
+
     TerrainData* m_Owner;
+    std::vector<Prototype> m_RenderPrototypes;
 };
 
 class DetailDatabase

@@ -3,6 +3,7 @@
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainScriptBindings.h"
+#include "Runtime/Terrain/Tree.h"
 
 namespace TerrainModuleCpp
 {
@@ -27,6 +28,7 @@ void RegisterTerrainModuleClasses()
 {
     LinkTerrainScriptBindings();
     TerrainModuleCpp::RegisterTerrainData();
+    RegisterTreeClass();
 }
 
 void RegisterTerrainModuleInitializer()
