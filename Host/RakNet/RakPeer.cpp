@@ -520,13 +520,12 @@ void RakPeer::RegisterAsRemoteProcedureCall(const char* name, RPCFunction functi
         m_Impl->procedures[name] = std::move(function);
 }
 
-bool RakPeer::RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
-                  char channel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp)
+std::vector<uint8_t> RakPeer::BuildRPCMessage(const char* name, const BitStream* arguments, const uint64_t* timestamp)
 {
     const size_t nameLength = name != nullptr ? std::strlen(name) : 0;
-    if (nameLength == 0 || nameLength > 0xFFFF)
-        return false;
     std::vector<uint8_t> message;
+    if (nameLength == 0 || nameLength > 0xFFFF)
+        return message;
     if (timestamp != nullptr)
     {
         message.push_back(ID_TIMESTAMP);
@@ -541,7 +540,39 @@ bool RakPeer::RPC(const char* name, const BitStream* arguments, PacketPriority p
         message.push_back(uint8_t(bits >> shift));
     if (arguments != nullptr)
         message.insert(message.end(), arguments->GetData(), arguments->GetData() + arguments->GetNumberOfBytesUsed());
+    return message;
+}
+
+bool RakPeer::RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+                  char channel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp)
+{
+    const std::vector<uint8_t> message = BuildRPCMessage(name, arguments, timestamp);
+    if (message.empty())
+        return false;
     return Send(message.data(), uint32_t(message.size()), priority, reliability, channel, target, broadcast);
+}
+
+void WriteInvertedAddress(BitStream& out, const SystemAddress& address)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &address.binaryAddress, 4);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(~byte);
+    out.WriteBytes(bytes, 4);
+    out.WriteUInt16(address.port);
+}
+
+bool ReadInvertedAddress(BitStream& in, SystemAddress& address)
+{
+    uint8_t bytes[4] = {};
+    uint16_t port = 0;
+    if (!in.ReadBytes(bytes, 4) || !in.ReadUInt16(port))
+        return false;
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(~byte);
+    std::memcpy(&address.binaryAddress, bytes, 4);
+    address.port = port;
+    return true;
 }
 
 std::string RakPeer::HandleRPCPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender)

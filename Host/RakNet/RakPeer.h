@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace RakNet
 {
@@ -63,6 +64,11 @@ struct SystemAddress
     friend bool operator==(const SystemAddress&, const SystemAddress&) = default;
 };
 inline const SystemAddress UNASSIGNED_SYSTEM_ADDRESS{};
+
+// An address as relays and lobbies write it: the IPv4 address's four bytes in
+// network order with every bit inverted, then the port (uint16).
+void WriteInvertedAddress(BitStream& out, const SystemAddress& address);
+bool ReadInvertedAddress(BitStream& in, SystemAddress& address);
 
 struct RakNetGUID
 {
@@ -132,6 +138,10 @@ public:
     void RegisterAsRemoteProcedureCall(const char* name, RPCFunction function);
     bool RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
              char channel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
+    // The bytes RPC sends, for callers that put a header in front of them;
+    // empty for a name RPC refuses.
+    static std::vector<uint8_t> BuildRPCMessage(const char* name, const BitStream* arguments,
+                                                const uint64_t* timestamp);
     // Decodes an ID_RPC packet taken from Receive and calls its procedure;
     // answers an error text, empty on success.
     std::string HandleRPCPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);

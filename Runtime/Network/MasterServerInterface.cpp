@@ -57,21 +57,6 @@ std::string& DefaultHost()
     return host;
 }
 
-// An IPv4 address as the master server writes it: four bytes in network order
-// with every bit inverted, then the port.
-bool ReadInvertedAddress(RakNet::BitStream& in, RakNet::SystemAddress& address)
-{
-    uint8_t bytes[4] = {};
-    uint16_t port = 0;
-    if (!in.ReadBytes(bytes, 4) || !in.ReadUInt16(port))
-        return false;
-    for (uint8_t& byte : bytes)
-        byte = uint8_t(~byte);
-    std::memcpy(&address.binaryAddress, bytes, 4);
-    address.port = port;
-    return true;
-}
-
 const char* const kColumnNames[8] = {
     "NAT", "Game name", "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment"};
 const DataStructures::Table::ColumnType kColumnTypes[8] = {
@@ -406,7 +391,7 @@ void MasterServerInterface::ReadHostList(RakNet::BitStream& in)
 void MasterServerInterface::ReadRedirect(RakNet::BitStream& in)
 {
     RakNet::SystemAddress master, facilitator;
-    if (!ReadInvertedAddress(in, master) || !ReadInvertedAddress(in, facilitator))
+    if (!RakNet::ReadInvertedAddress(in, master) || !RakNet::ReadInvertedAddress(in, facilitator))
     {
         ErrorString("Received a malformed redirect from the master server");
         return;

@@ -105,7 +105,8 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
       m_Peer(std::make_unique<RakNet::RakPeer>()),
       m_Realtime([] { return GetTimeSinceStartup(); }),
       m_FacilitatorAddress(ClearedAddress(kDefaultFacilitatorPort)),
-      m_ConnectionTesterAddress(ClearedAddress(kDefaultConnectionTesterPort))
+      m_ConnectionTesterAddress(ClearedAddress(kDefaultConnectionTesterPort)),
+      m_ProxyAddress(ClearedAddress(kDefaultProxyPort))
 {
     m_ViewIDAllocator.Reset(kViewIDBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
     RegisterEngineRPCs();
@@ -194,6 +195,24 @@ int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::
                     "connections.");
         return -3;
     }
+    if (m_UseProxy)
+    {
+        ResolveServiceAddress(m_ProxyAddress, "Cannot resolve proxy address, make sure you are connected to the "
+                                              "internet before connecting to a server.");
+        const std::string proxy = m_ProxyAddress.ToString(false);
+        if (!m_Peer->Connect(proxy.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(), int(m_ProxyPassword.size())))
+        {
+            AlwaysError(FormatText("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
+            return -2;
+        }
+        NetworkLog("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        m_ServerAddress.SetFromString(host);
+        m_ServerAddress.port = port;
+        if (!password.empty())
+            m_ServerPassword = password;
+        NetworkLog("Running as client. No player ID set yet.");
+        return 0;
+    }
     m_ServerPassword = password;
     if (!m_Peer->Connect(host, port, password.data(), int(password.size())))
     {
@@ -247,6 +266,8 @@ void NetworkManager::ShutdownForQuit()
         m_ConnectionTester->Destroy();
     m_ConnectionTester.reset();
     m_ConnectionTesterResult = -1;
+    m_UseProxy = false;
+    m_RelayPort = 0;
     m_MinimumAllocatableViewIDs = 100;
     m_MaxConnections = 0;
     StopPingThread();
@@ -352,7 +373,44 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
             }
             return;
         }
+        if (packet.systemAddress == m_ProxyAddress)
+        {
+            if (IsServer())
+            {
+                if (!m_UseProxy)
+                {
+                    AlwaysError("Connected to proxy server but proxy support not enabled.");
+                    return;
+                }
+                m_Scratch.Reset();
+                m_Scratch.WriteUInt8(kMsgProxyAnswer);
+                m_Scratch.WriteInt32(1);
+                if (m_Peer->Send(m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false))
+                    NetworkLog("Sending init req. to proxy server at %s", sender.c_str());
+                else
+                    AlwaysError("Failed to send server init to proxy server.");
+                return;
+            }
+            if (m_UseProxy)
+            {
+                SendProxiedInitializationRequest();
+                return;
+            }
+        }
         OnConnectionAccepted(packet);
+        return;
+    case kMsgProxyAnswer:
+    case kMsgProxyRelay:
+        // Only the proxy relays; anyone else naming a client address is refused.
+        if (!(packet.systemAddress == m_ProxyAddress) || !IsServer())
+        {
+            NetworkError("Proxy message %d from %s, which is not the proxy, was ignored", int(id), sender.c_str());
+            return;
+        }
+        if (id == kMsgProxyAnswer)
+            OnProxyAnswer(packet);
+        else
+            OnProxyRelay(packet);
         return;
     case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
     case RakNet::ID_NAT_CONNECTION_TO_TARGET_LOST:
@@ -581,10 +639,11 @@ void NetworkManager::ReceiveState(const Packet& packet)
     view->ApplyState(in, info, id);
 }
 
-void NetworkManager::OnInitializationRequest(const Packet& packet)
+void NetworkManager::OnInitializationRequest(const Packet& packet, const SystemAddress* relayedFrom)
 {
+    const SystemAddress& from = relayedFrom != nullptr ? *relayedFrom : packet.systemAddress;
     // Accepted once per connection and only by a server.
-    if (!IsServer() || FindPlayer(packet.systemAddress) != nullptr)
+    if (!IsServer() || FindPlayer(from) != nullptr)
         return;
     RakNet::BitStream in(packet.data, packet.length);
     uint8_t id = 0;
@@ -597,8 +656,11 @@ void NetworkManager::OnInitializationRequest(const Packet& packet)
     ConnectedPlayer player;
     player.playerIndex = playerIndex;
     player.stateIndex = AllocatePlayerStateIndex();
-    player.address = packet.systemAddress;
+    player.address = from;
+    player.relayedThroughProxy = relayedFrom != nullptr;
     player.guid = packet.guid.ToString();
+    if (player.relayedThroughProxy)
+        NetworkLog("Registering new proxied client %s", from.ToString().c_str());
     m_Players.push_back(player);
 
     m_Scratch.Reset();
@@ -613,7 +675,7 @@ void NetworkManager::OnInitializationRequest(const Packet& packet)
     for (uint32_t i = 0; i < batchCount; ++i)
         m_Scratch.WriteUInt32(m_ViewIDAllocator.AllocateBatch(playerIndex));
     NetworkLogFull("Allocated %d batches of size %d for player %d", int(batchCount), int(batchSize), playerIndex);
-    if (m_Peer->Send(m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+    if (SendToPlayer(m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, from))
         NetworkLog("Sent initalization to player %d", playerIndex);
     else
         AlwaysError("Failed to send initialization message to new client");
@@ -624,8 +686,13 @@ void NetworkManager::OnInitializationRequest(const Packet& packet)
 void NetworkManager::OnClientInitialization(const Packet& packet)
 {
     // Only the server this client connected to initialises it, once.
-    if (IsServer() || IsClient() || !(packet.systemAddress == m_ServerAddress))
+    // Through the proxy everything from the server comes from the proxy,
+    // which from now on stands for the server.
+    const bool fromProxy = m_UseProxy && packet.systemAddress == m_ProxyAddress;
+    if (IsServer() || IsClient() || !(fromProxy || packet.systemAddress == m_ServerAddress))
         return;
+    if (fromProxy)
+        m_ServerAddress = m_ProxyAddress;
     RakNet::BitStream in(packet.data, packet.length);
     uint8_t id = 0;
     int32_t ignored = 0, serverPlayer = 0, ownPlayer = 0;
@@ -875,6 +942,144 @@ void NetworkManager::OnNatResult(Packet& packet, uint8_t id)
         return;
     }
     default:
+        return;
+    }
+}
+
+bool NetworkManager::ConnectServerToProxy()
+{
+    if (!IsServer())
+        return false;
+    m_UseProxy = true;
+    ResolveServiceAddress(m_ProxyAddress, "Cannot resolve proxy address, make sure you are connected to the internet "
+                                          "before connecting to a server.");
+    const std::string host = m_ProxyAddress.ToString(false);
+    return m_Peer->Connect(host.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(), int(m_ProxyPassword.size()));
+}
+
+bool NetworkManager::SendToPlayer(const uint8_t* data, uint32_t length, RakNet::PacketPriority priority,
+                                  RakNet::PacketReliability reliability, char channel, const SystemAddress& to)
+{
+    const ConnectedPlayer* player = FindPlayer(to);
+    if (player == nullptr || !player->relayedThroughProxy)
+        return m_Peer->Send(data, length, priority, reliability, channel, to, false);
+    RakNet::BitStream relayed;
+    relayed.WriteUInt8(kMsgProxyRelayTo);
+    RakNet::WriteInvertedAddress(relayed, to);
+    relayed.WriteBytes(data, length);
+    return m_Peer->Send(relayed, priority, reliability, channel, m_ProxyAddress, false);
+}
+
+bool NetworkManager::RPCToPlayer(const char* name, const RakNet::BitStream* arguments, RakNet::PacketPriority priority,
+                                 const SystemAddress& to, const uint64_t* timestamp)
+{
+    const std::vector<uint8_t> message = RakNet::RakPeer::BuildRPCMessage(name, arguments, timestamp);
+    return !message.empty() &&
+           SendToPlayer(message.data(), uint32_t(message.size()), priority, RakNet::RELIABLE_ORDERED, 0, to);
+}
+
+void NetworkManager::SendProxiedInitializationRequest()
+{
+    m_Scratch.Reset();
+    m_Scratch.WriteUInt8(kMsgProxyClientRequest);
+    m_Scratch.WriteInt32(1);
+    RakNet::WriteInvertedAddress(m_Scratch, m_ServerAddress);
+    m_Scratch.WriteBit(!m_ServerPassword.empty());
+    if (!m_ServerPassword.empty())
+    {
+        m_Scratch.WriteUInt32(uint32_t(m_ServerPassword.size()));
+        m_Scratch.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+    }
+    m_Scratch.WriteBit(m_UseNat);
+    m_Scratch.WriteInt32(1);
+    if (m_Peer->Send(m_Scratch, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false))
+        NetworkLog("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+    else
+        AlwaysError("Failed to send client init to server.");
+}
+
+void NetworkManager::OnProxyAnswer(const Packet& packet)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    uint8_t id = 0;
+    uint32_t version = 0;
+    uint16_t port = 0;
+    if (!in.ReadUInt8(id) || !in.ReadUInt32(version) || !in.ReadUInt16(port))
+    {
+        NetworkError("Received a malformed relay answer from the proxy");
+        return;
+    }
+    NetworkLogFull("Proxy version %d", int(version));
+    if (port == 0)
+    {
+        NetworkLogFull("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToAll(kOnServerInitialized, MessageArgument::Int(-1));
+        return;
+    }
+    m_RelayPort = port;
+    NetworkLogFull("Successfully initialized relay service from proxy server. Using port %u.", unsigned(port));
+    SendToAll(kOnServerInitialized, MessageArgument::Int(-2));
+}
+
+void NetworkManager::OnProxyRelay(const Packet& packet)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    uint8_t id = 0;
+    SystemAddress client;
+    const uint32_t kHeader = 7;
+    if (!in.ReadUInt8(id) || !RakNet::ReadInvertedAddress(in, client) || packet.length <= kHeader)
+    {
+        NetworkError("Received a malformed relayed message from the proxy");
+        return;
+    }
+    // The client's own message, as it would have arrived directly.
+    Packet inner = packet;
+    inner.systemAddress = client;
+    inner.data = packet.data + kHeader;
+    inner.length = packet.length - kHeader;
+    uint8_t innerID = inner.data[0];
+    if (innerID == RakNet::ID_TIMESTAMP)
+        innerID = inner.length > 9 ? inner.data[9] : uint8_t(RakNet::ID_TIMESTAMP);
+    switch (innerID)
+    {
+    case RakNet::ID_RPC:
+    {
+        if (FindPlayer(client) == nullptr)
+        {
+            NetworkError("Error receiving proxy RPC: %s is not a relayed player", client.ToString().c_str());
+            return;
+        }
+        const std::string error = m_Peer->HandleRPCPacket(inner.data, inner.length, client);
+        if (!error.empty())
+            NetworkError("Error receiving proxy RPC: %s", error.c_str());
+        return;
+    }
+    case RakNet::ID_DISCONNECTION_NOTIFICATION:
+        NetworkLog("A proxied client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndex(client),
+                   client.ToString().c_str());
+        RemovePlayer(client);
+        return;
+    case kMsgStateUpdate:
+    case kMsgStateInitial:
+        NetworkLogFull("State update from client %s, through proxy", client.ToString().c_str());
+        ReceiveState(inner);
+        return;
+    case kMsgRequestInit:
+    {
+        RakNet::BitStream request(inner.data, inner.length);
+        uint8_t skipped = 0;
+        uint32_t version = 0;
+        if (!request.ReadUInt8(skipped) || !request.ReadUInt32(version))
+        {
+            NetworkError("Received a malformed relayed initialization from %s", client.ToString().c_str());
+            return;
+        }
+        NetworkLogFull("Proxy version %d", int(version));
+        OnInitializationRequest(inner, &client);
+        return;
+    }
+    default:
+        NetworkError("Unhandled relayed message %d from %s", int(innerID), packet.systemAddress.ToString().c_str());
         return;
     }
 }

@@ -94,6 +94,9 @@ enum NetworkMessageID : uint8_t
     kMsgClientInit = 129,
     kMsgRemoveRPCs = 130,
     kMsgRequestInit = 131,
+    kMsgProxyClientRequest = 132,
+    kMsgProxyStatePrefix = 133,
+    kMsgProxyRelayTo = 134,
     kMsgProxyRelay = 135,
     kMsgProxyAnswer = 136,
 };
@@ -171,6 +174,28 @@ public:
     void SetConnectionTesterAddress(const RakNet::SystemAddress& address) { m_ConnectionTesterAddress = address; }
     ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
 
+    // The relaying proxy: a client connects to it and names its server; a
+    // server registers with it for a relay port and reaches its relayed
+    // players through it.
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetProxyAddress(const RakNet::SystemAddress& address) { m_ProxyAddress = address; }
+    const RakNet::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    bool ConnectServerToProxy();
+    // Sends to a player, through the proxy with the relay header when it is
+    // relayed there.
+    bool SendToPlayer(const uint8_t* data, uint32_t length, RakNet::PacketPriority priority,
+                      RakNet::PacketReliability reliability, char channel, const RakNet::SystemAddress& to);
+    bool SendToPlayer(const RakNet::BitStream& stream, RakNet::PacketPriority priority,
+                      RakNet::PacketReliability reliability, char channel, const RakNet::SystemAddress& to)
+    {
+        return SendToPlayer(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, channel, to);
+    }
+    bool RPCToPlayer(const char* name, const RakNet::BitStream* arguments, RakNet::PacketPriority priority,
+                     const RakNet::SystemAddress& to, const uint64_t* timestamp);
+
     static const uint16_t kDefaultFacilitatorPort = 50005;
     static const uint16_t kDefaultConnectionTesterPort = 10737;
     static const uint16_t kDefaultProxyPort = 10746;
@@ -236,7 +261,8 @@ public:
 private:
     void Dispatch(RakNet::Packet& packet, uint8_t id);
     void OnConnectionAccepted(const RakNet::Packet& packet);
-    void OnInitializationRequest(const RakNet::Packet& packet);
+    // relayedFrom: the client's address when the request came through the proxy.
+    void OnInitializationRequest(const RakNet::Packet& packet, const RakNet::SystemAddress* relayedFrom = nullptr);
     void OnClientInitialization(const RakNet::Packet& packet);
     void OnDisconnection(const RakNet::Packet& packet, uint8_t id);
     void RemovePlayer(const RakNet::SystemAddress& address);
@@ -251,6 +277,9 @@ private:
     void ReceiveViewIDBatchRequest(const RakNet::RPCParameters& call);
     void ReceiveViewIDBatch(const RakNet::RPCParameters& call);
     void OnNatResult(RakNet::Packet& packet, uint8_t id);
+    void OnProxyAnswer(const RakNet::Packet& packet);
+    void OnProxyRelay(const RakNet::Packet& packet);
+    void SendProxiedInitializationRequest();
     void ResolveServiceAddress(RakNet::SystemAddress& address, const char* errorText);
     // Each script of a network-instantiated hierarchy hears "OnNetworkInstantiate".
     void CallOnNetworkInstantiate(Transform& root, const RakNet::SystemAddress& sender, uint64_t timestamp);
@@ -274,6 +303,10 @@ private:
     int m_ConnectionTesterResult = -1;
     RakNet::SystemAddress m_ConnectionTesterAddress;
     RakNet::SystemAddress m_TesterIncomingAddress;
+    bool m_UseProxy = false;
+    RakNet::SystemAddress m_ProxyAddress;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
     int m_LastPlayerIndex = 0;
     uint32_t m_MinimumAllocatableViewIDs = 100;
     RakNet::BitStream m_Scratch;

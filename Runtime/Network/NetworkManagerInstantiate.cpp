@@ -263,8 +263,7 @@ void NetworkManager::ReceiveViewIDBatchRequest(const RakNet::RPCParameters& call
     const uint32_t batch = m_ViewIDAllocator.AllocateBatch(player);
     RakNet::BitStream answer;
     answer.WriteUInt32(batch);
-    if (m_Peer->RPC(kReceiveBatch, &answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, call.sender, false,
-                    nullptr))
+    if (RPCToPlayer(kReceiveBatch, &answer, RakNet::HIGH_PRIORITY, call.sender, nullptr))
         NetworkLogFull("Sent batch %d of size %d to %d\n", int(batch), int(m_ViewIDAllocator.GetBatchSize()), player);
     else
         NetworkError("Failed to send RPC batch to client!");

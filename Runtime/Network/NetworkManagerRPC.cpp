@@ -29,9 +29,10 @@ void NetworkManager::SendRPCToOthers(const std::string& name, const RakNet::BitS
         if (player.address == excluded || player.disconnecting || group < 0 || group > 31 ||
             (player.sendingGroups & (1u << group)) == 0)
             continue;
-        if (!m_Peer->RPC(name.c_str(), &arguments, priority, RakNet::RELIABLE_ORDERED, 0, player.address, false,
-                         timestamp))
-            NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
+        if (!RPCToPlayer(name.c_str(), &arguments, priority, player.address, timestamp))
+            NetworkError(player.relayedThroughProxy ? "Couldn't send RPC function '%s' through proxy\n"
+                                                    : "Couldn't send RPC function '%s'\n",
+                         name.c_str());
     }
 }
 
@@ -66,9 +67,9 @@ void NetworkManager::SendBufferedRPCs(const ConnectedPlayer& player)
     {
         // The copy holds whole bytes; the call carries the exact bit count.
         const RakNet::BitStream exact = RakNet::BitStream::FromBits(entry.data.data(), entry.bitCount);
-        if (!m_Peer->RPC(entry.name.c_str(), &exact, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address,
-                         false, &now))
-            ErrorString("Couldn't send buffered RPCs to client");
+        if (!RPCToPlayer(entry.name.c_str(), &exact, RakNet::HIGH_PRIORITY, player.address, &now))
+            ErrorString(player.relayedThroughProxy ? "Couldn't send buffered RPCs to proxied client"
+                                                   : "Couldn't send buffered RPCs to client");
     }
 }
 

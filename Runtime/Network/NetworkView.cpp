@@ -221,6 +221,8 @@ bool NetworkView::PackState(RakNet::BitStream& stream, const std::vector<uint8_t
 {
     NetworkManager* manager = GetManager();
     const uint64_t now = manager != nullptr ? manager->GetPeer().GetTime() : 0;
+    if (manager != nullptr && manager->IsClient() && manager->GetUseProxy())
+        stream.WriteUInt8(kMsgProxyStatePrefix);
     stream.WriteUInt8(RakNet::ID_TIMESTAMP);
     stream.WriteUInt32(uint32_t(now >> 32));
     stream.WriteUInt32(uint32_t(now));
@@ -297,9 +299,9 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         if (PackState(message, IsReliable() ? &m_LastSentState : nullptr, written, kMsgStateUpdate))
         {
             for (const SystemAddress& address : updates)
-                if (!manager->GetPeer().Send(message, RakNet::HIGH_PRIORITY,
-                                             IsReliable() ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED, 0,
-                                             address, false))
+                if (!manager->SendToPlayer(message, RakNet::HIGH_PRIORITY,
+                                           IsReliable() ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED, 0,
+                                           address))
                     ErrorStringObject("Failed to send state update", GetInstanceID());
             manager->NetworkLogFull("Sending generic state update, broadcast %s, view ID '%s'\n", broadcastText,
                                     m_ViewID.ToString().c_str());
@@ -313,7 +315,7 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         const std::vector<uint8_t> empty;
         PackState(message, &empty, written, kMsgStateInitial);
         for (const SystemAddress& address : initials)
-            if (!manager->GetPeer().Send(message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, address, false))
+            if (!manager->SendToPlayer(message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, address))
                 ErrorStringObject("Failed to send initial update", GetInstanceID());
         manager->NetworkLogFull("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcastText,
                                 m_ViewID.ToString().c_str());

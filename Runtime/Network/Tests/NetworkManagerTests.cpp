@@ -1859,3 +1859,190 @@ TEST_F(NetworkManagerTest, RandomMasterServerAnswersAreRefusedSafely)
             ASSERT_LE(host.ip.size(), 10u) << "round " << round;
     }
 }
+
+namespace NetworkManagerTestsCpp
+{
+// A relay on loopback: a server registers for a relay port, clients name the
+// server they want, and messages are carried both ways in the relay forms.
+class FakeProxy
+{
+public:
+    FakeProxy() { m_Peer.Startup(8, 0, true); }
+    ~FakeProxy() { m_Peer.Shutdown(0); }
+    RakNet::SystemAddress GetAddress() const { return m_Peer.GetInternalID(); }
+    void Pump()
+    {
+        while (RakNet::Packet* packet = m_Peer.Receive())
+        {
+            Handle(*packet);
+            m_Peer.DeallocatePacket(packet);
+        }
+    }
+    RakNet::SystemAddress server = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    RakNet::SystemAddress wanted = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    std::vector<RakNet::SystemAddress> clients;
+    std::vector<uint8_t> lastFromServer;
+
+private:
+    void Send(const RakNet::BitStream& stream, const RakNet::SystemAddress& to)
+    {
+        m_Peer.Send(stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to, false);
+    }
+    void ToServer(const RakNet::SystemAddress& client, const uint8_t* data, uint32_t length)
+    {
+        RakNet::BitStream out;
+        out.WriteUInt8(kMsgProxyRelay);
+        RakNet::WriteInvertedAddress(out, client);
+        out.WriteBytes(data, length);
+        Send(out, server);
+    }
+    void Handle(const RakNet::Packet& packet)
+    {
+        const uint8_t id = packet.data[0];
+        RakNet::BitStream in(packet.data, packet.length);
+        uint8_t skipped = 0;
+        in.ReadUInt8(skipped);
+        if (id == RakNet::ID_NEW_INCOMING_CONNECTION)
+            return;
+        if (id == kMsgProxyAnswer)
+        {
+            server = packet.systemAddress;
+            RakNet::BitStream answer;
+            answer.WriteUInt8(kMsgProxyAnswer);
+            answer.WriteUInt32(3);
+            answer.WriteUInt16(40000);
+            Send(answer, server);
+            return;
+        }
+        if (id == kMsgProxyRelayTo && packet.systemAddress == server)
+        {
+            lastFromServer.assign(packet.data, packet.data + packet.length);
+            RakNet::SystemAddress to;
+            RakNet::ReadInvertedAddress(in, to);
+            m_Peer.Send(packet.data + 7, packet.length - 7, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, to,
+                        false);
+            return;
+        }
+        if (id == kMsgProxyClientRequest)
+        {
+            int32_t one = 0;
+            in.ReadInt32(one);
+            RakNet::ReadInvertedAddress(in, wanted);
+            clients.push_back(packet.systemAddress);
+            const uint8_t request[5] = {kMsgRequestInit, 0, 0, 0, 3};
+            ToServer(packet.systemAddress, request, 5);
+            return;
+        }
+        if (packet.systemAddress == server)
+            return;
+        // A client's own message; a state message drops its prefix.
+        const uint32_t skip = id == kMsgProxyStatePrefix ? 1 : 0;
+        ToServer(packet.systemAddress, packet.data + skip, packet.length - skip);
+    }
+
+    RakNet::RakPeer m_Peer;
+};
+} // namespace NetworkManagerTestsCpp
+
+TEST_F(NetworkManagerTest, AClientReachesItsServerThroughTheProxyAndCallsComeBackRelayed)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    server.m_DebugLevel = 2;
+    FakeProxy proxy;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    server.SetProxyAddress(proxy.GetAddress());
+    ASSERT_TRUE(server.ConnectServerToProxy());
+    ASSERT_TRUE(RunUntil({&server},
+                         [&]
+                         {
+                             proxy.Pump();
+                             return server.GetRelayPort() != 0;
+                         }));
+    EXPECT_EQ(server.GetRelayPort(), 40000);
+    EXPECT_TRUE(Heard("OnServerInitialized", -2));
+    EXPECT_TRUE(Logged("Successfully initialized relay service from proxy server. Using port 40000."));
+
+    client.SetUseProxy(true);
+    client.SetProxyAddress(proxy.GetAddress());
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             proxy.Pump();
+                             return client.IsClient();
+                         }));
+    EXPECT_EQ(proxy.wanted, server.GetPeer().GetInternalID()) << "the client named another server";
+    ASSERT_EQ(server.GetPlayerCount(), 1u);
+    const ConnectedPlayer relayed = server.CopyPlayers()[0];
+    EXPECT_TRUE(relayed.relayedThroughProxy);
+    EXPECT_EQ(relayed.address, proxy.clients.at(0));
+    EXPECT_TRUE(Logged("Registering new proxied client " + relayed.address.ToString()));
+
+    // A call to the relayed player goes to the proxy behind the relay header.
+    std::vector<int32_t> heard;
+    client.GetPeer().RegisterAsRemoteProcedureCall("Hello",
+                                                   [&](const RakNet::RPCParameters& call)
+                                                   {
+                                                       RakNet::BitStream in = RakNet::BitStream::FromBits(
+                                                           call.input, call.numberOfBitsOfData);
+                                                       int32_t value = 0;
+                                                       in.ReadInt32(value);
+                                                       heard.push_back(value);
+                                                   });
+    RakNet::BitStream arguments;
+    arguments.WriteInt32(42);
+    server.SendRPCToOthers("Hello", arguments, RakNet::HIGH_PRIORITY, RakNet::UNASSIGNED_SYSTEM_ADDRESS, nullptr, 0);
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             proxy.Pump();
+                             return !heard.empty();
+                         }));
+    EXPECT_EQ(heard, (std::vector<int32_t>{42}));
+    ASSERT_GE(proxy.lastFromServer.size(), 8u);
+    EXPECT_EQ(proxy.lastFromServer[0], kMsgProxyRelayTo);
+}
+
+TEST_F(NetworkManagerTest, ProxyMessagesFromAnyoneElseAndAProxyNobodyEnabledAreRefused)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    FakeProxy proxy;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
+    // A client forging a relayed initialisation would add a player of its choosing.
+    RakNet::BitStream forged;
+    forged.WriteUInt8(kMsgProxyRelay);
+    RakNet::SystemAddress anybody;
+    anybody.SetFromString("10.1.2.3:999");
+    RakNet::WriteInvertedAddress(forged, anybody);
+    forged.WriteUInt8(kMsgRequestInit);
+    forged.WriteUInt32(3);
+    ASSERT_TRUE(client.GetPeer().Send(forged, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                      server.GetPeer().GetInternalID(), false));
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             return Logged("Proxy message 135 from " + server.CopyPlayers().at(0).address.ToString() +
+                                           ", which is not the proxy, was ignored");
+                         }));
+    EXPECT_EQ(server.GetPlayerCount(), 1u);
+    // A server that never enabled the proxy but reaches it sends it nothing.
+    server.SetProxyAddress(proxy.GetAddress());
+    ASSERT_TRUE(server.GetPeer().Connect("127.0.0.1", proxy.GetAddress().port, nullptr, 0));
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             proxy.Pump();
+                             return Logged("Connected to proxy server but proxy support not enabled.");
+                         }));
+    for (int i = 0; i < 20; ++i)
+    {
+        server.FrameUpdate();
+        proxy.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(proxy.server.IsUnassigned()) << "the server asked the proxy for a relay port";
+}
