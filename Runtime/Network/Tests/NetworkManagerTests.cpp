@@ -2046,3 +2046,40 @@ TEST_F(NetworkManagerTest, ProxyMessagesFromAnyoneElseAndAProxyNobodyEnabledAreR
     }
     EXPECT_TRUE(proxy.server.IsUnassigned()) << "the server asked the proxy for a relay port";
 }
+
+TEST_F(NetworkInstantiateTest, MutatedInstantiationPayloadsNeverMakeAnObjectOutsideThePrefab)
+{
+    NetworkManager& manager = MakeManager();
+    ASSERT_TRUE(manager.InitializeServer(4, 0, true));
+    NetworkPrefab prefab = MakePrefab({&manager});
+    const RakNet::BitStream good =
+        Payload(prefab.guid, 255, {NetworkViewID::Allocated(7), NetworkViewID::Allocated(8)});
+    const std::vector<uint8_t> bytes(good.GetData(), good.GetData() + good.GetNumberOfBytesUsed());
+    FuzzBytes fuzz;
+    SetGameManager(kNetworkManager, &manager);
+    int made = 0;
+    for (int round = 0; round < 600; ++round)
+    {
+        std::vector<uint8_t> mutated = bytes;
+        for (int flips = 1 + int(fuzz.Next() % 3); flips > 0; --flips)
+            mutated[fuzz.Next() % mutated.size()] ^= uint8_t(1u << (fuzz.Next() % 8));
+        mutated.resize(1 + fuzz.Next() % mutated.size());
+        RakNet::BitStream payload(mutated.data(), mutated.size());
+        Object* clone = manager.InstantiateFromPayload(payload, RakNet::SystemAddress(), 0);
+        if (GameObject* object = dynamic_cast<GameObject*>(clone))
+        {
+            ++made;
+            ASSERT_EQ(object->GetName(), std::string("Crate(Clone)")) << "round " << round;
+            DestroyObjectWithChecks(object);
+        }
+        else if (Component* component = dynamic_cast<Component*>(clone))
+        {
+            ++made;
+            ASSERT_EQ(component->GetGameObject().GetName(), std::string("Crate(Clone)")) << "round " << round;
+            DestroyObjectWithChecks(&component->GetGameObject());
+        }
+    }
+    SetGameManager(kNetworkManager, nullptr);
+    // Some mutations land in the position or the ids and still make the crate.
+    EXPECT_GT(made, 0) << "no mutation left a payload that fits the prefab";
+}
