@@ -3,8 +3,13 @@
 // the transform and report what they see, one event per line on stdout.
 //
 //   orvex-netdemo server <port> [--password P] [--seconds S] [--tiny-move]
-//   orvex-netdemo client <port> [--password P] [--seconds S] [--call] [--timeout-ms N]
+//   orvex-netdemo client <port> [--password P] [--seconds S] [--call] [--instantiate] [--timeout-ms N]
+//
+// Every peer knows one prefab, a crate with a network view; a client given
+// --instantiate makes one on every peer, and each peer reports the crates
+// that appear.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
@@ -22,6 +28,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Network/NetworkStatePacker.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -95,6 +102,7 @@ struct Options
     double seconds = 5.0;
     bool tinyMove = false;
     bool call = false;
+    bool instantiate = false;
     uint32_t timeoutMs = 3000;
 };
 
@@ -120,6 +128,8 @@ bool Parse(int argc, char** argv, Options& options)
             options.tinyMove = true;
         else if (arg == "--call")
             options.call = true;
+        else if (arg == "--instantiate")
+            options.instantiate = true;
         else
             return false;
     }
@@ -140,6 +150,18 @@ int Run(const Options& options)
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     manager->SetRealtimeSource(elapsed);
+
+    // The prefab every peer knows under one asset id; made before the manager
+    // takes its slot, so the prefab's own view joins no list.
+    GameObject& crate = CreateGameObjectWithHideFlags("Crate", false, 0, "Transform", "NetworkView", nullptr);
+    crate.Activate();
+    NetworkAssetGUID crateAsset;
+    crateAsset.data[0] = 1;
+    crateAsset.data[1] = 2;
+    crateAsset.data[2] = 3;
+    crateAsset.data[3] = 4;
+    manager->m_AssetToPrefab[crateAsset] = &crate;
+    SetGameManager(kNetworkManager, manager);
 
     // The demo's one viewed object, a scene view every peer has.
     GameObject& viewed = CreateGameObjectWithHideFlags("Viewed", false, 0, "Transform", "NetworkView", nullptr);
@@ -184,7 +206,8 @@ int Run(const Options& options)
         return 1;
     }
 
-    bool reported = false, called = false, moved = false, nudged = false;
+    bool reported = false, called = false, moved = false, nudged = false, instantiated = false;
+    std::vector<int> seenCrates;
     Vector3f lastPosition = transform->GetLocalPosition();
     while (elapsed() < options.seconds)
     {
@@ -207,6 +230,33 @@ int Run(const Options& options)
                 const uint64_t now = manager->GetPeer().GetTime();
                 manager->GetPeer().RPC("Wave", &arguments, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
                                        manager->CopyPlayers()[0].address, false, &now);
+            }
+            if (manager->IsClient() && options.instantiate && !instantiated)
+            {
+                // The payload a script's instantiate writes: group, asset, whole
+                // prefab, position, rotation, then one id of this player's batch.
+                instantiated = true;
+                RakNet::BitStream payload;
+                NetworkStatePacker packer(payload, false);
+                int32_t group = 0;
+                packer.SerializeInt(&group);
+                for (uint32_t word : crateAsset.data)
+                {
+                    int32_t value = int32_t(word);
+                    packer.SerializeInt(&value);
+                }
+                uint8_t whole = 255;
+                packer.SerializeByte(&whole);
+                float position[3] = {4.0f, 5.0f, 6.0f}, rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                packer.SerializeVector3(position, 0.0f);
+                packer.SerializeQuaternion(rotation, 0.0f);
+                int32_t count = 1;
+                packer.SerializeInt(&count);
+                NetworkViewID id = NetworkViewID::Allocated(manager->GetViewIDAllocator().GetOwnBatches().at(0) *
+                                                            manager->GetViewIDAllocator().GetBatchSize());
+                packer.SerializeViewID(&id);
+                manager->GetPeer().RPC("__RPCNetworkInstantiate", &payload, RakNet::HIGH_PRIORITY,
+                                       RakNet::RELIABLE_ORDERED, 0, manager->CopyPlayers()[0].address, false, nullptr);
             }
             const Vector3f position = transform->GetLocalPosition();
             if (!(position == lastPosition))
@@ -231,13 +281,28 @@ int Run(const Options& options)
                 transform->SetLocalPosition(Vector3f(1.0f + 5e-6f, 2.0f, 3.0f));
             }
         }
+        for (NetworkView* other : manager->GetAllViews())
+        {
+            GameObject& object = other->GetGameObject();
+            if (object.GetName() != std::string("Crate(Clone)") ||
+                std::find(seenCrates.begin(), seenCrates.end(), object.GetInstanceID()) != seenCrates.end())
+                continue;
+            seenCrates.push_back(object.GetInstanceID());
+            const Vector3f at = object.GetTransform().GetPosition();
+            Print("crate at %.1f %.1f %.1f view %s", at.x, at.y, at.z, other->GetViewID().ToString().c_str());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (options.server && options.tinyMove)
         Print("updates-after-tiny-move %d", gUpdatesSent);
     manager->Disconnect(200, true);
     Print("done");
+    SetGameManager(kNetworkManager, nullptr);
+    for (int id : seenCrates)
+        if (Object* clone = FindObjectByInstanceID(id))
+            DestroyObjectWithChecks(clone);
     DestroyObjectWithChecks(&viewed);
+    DestroyObjectWithChecks(&crate);
     DestroyObjectWithChecks(&listener);
     DestroyObjectWithChecks(manager);
     return 0;
@@ -250,7 +315,7 @@ int main(int argc, char** argv)
     if (!NetDemoCpp::Parse(argc, argv, options))
     {
         std::fprintf(stderr, "usage: orvex-netdemo server|client <port> [--password P] [--seconds S] [--tiny-move] "
-                             "[--call] [--timeout-ms N]\n");
+                             "[--call] [--instantiate] [--timeout-ms N]\n");
         return 2;
     }
     return NetDemoCpp::Run(options);

@@ -31,6 +31,14 @@ wait_for "$work/late.out" "^rpc Wave 42$" 10 || fail "the buffered call did not 
 "$demo" client "$port" --password wrong --seconds 5 > "$work/refused.out" &
 wait_for "$work/refused.out" "^failed 23$" 10 || fail "a wrong password was not refused with 23"
 
+# A crate a fourth client instantiates appears on the server and on the
+# first client, at its place and with the first id of the fourth player's
+# batches (6 and 7, of 50 ids each).
+"$demo" client "$port" --password pw --seconds 3 --instantiate > "$work/maker.out" &
+wait_for "$work/maker.out" "^connected player 4 " 10 || fail "the instantiating client did not connect as player 4"
+wait_for "$work/server.out" "^crate at 4.0 5.0 6.0 view AllocatedID: 300$" 10 || fail "the crate did not appear on the server"
+wait_for "$work/first.out" "^crate at 4.0 5.0 6.0 view AllocatedID: 300$" 10 || fail "the crate did not reach the other client"
+
 # The server's transform arrives; its 5e-6 move sends nothing.
 wait_for "$work/first.out" "^position 1.000000 2.000000 3.000000$" 10 || fail "the transform did not replicate"
 wait_for "$work/server.out" "^updates-after-tiny-move " 20 || fail "the server did not finish"
