@@ -473,8 +473,12 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
         SendFailedToConnect(id);
         return;
     case RakNet::ID_INVALID_PASSWORD:
-        AlwaysError("The remote system is using a password and has refused our connection because we did not set the "
-                    "correct password.");
+        if (packet.systemAddress == m_ProxyAddress)
+            AlwaysError("The proxy server is using a password and has refused our connection because we did not set "
+                        "it correctly.");
+        else
+            AlwaysError("The remote system is using a password and has refused our connection because we did not set "
+                        "the correct password.");
         SendFailedToConnect(id);
         return;
     case 26:
@@ -740,6 +744,17 @@ void NetworkManager::OnDisconnection(const Packet& packet, uint8_t id)
                                        m_FacilitatorAddress.ToString().c_str()));
         }
         // A client's facilitator is not its server: losing it ends no game.
+        return;
+    }
+    if (from == m_ProxyAddress)
+    {
+        NetworkLogFull("Lost connection to proxy server at %s", from.ToString().c_str());
+        if (!IsServer())
+        {
+            SendToAll(kOnDisconnectedFromServer, MessageArgument::Int(id));
+            m_PeerRole = kDisconnected;
+            m_Players.clear();
+        }
         return;
     }
     if (!IsServer())

@@ -2083,3 +2083,28 @@ TEST_F(NetworkInstantiateTest, MutatedInstantiationPayloadsNeverMakeAnObjectOuts
     // Some mutations land in the position or the ids and still make the crate.
     EXPECT_GT(made, 0) << "no mutation left a payload that fits the prefab";
 }
+
+TEST_F(NetworkManagerTest, LosingTheProxyEndsARelayedClientsGame)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    client.m_DebugLevel = 2;
+    auto proxy = std::make_unique<FakeProxy>();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    server.SetProxyAddress(proxy->GetAddress());
+    ASSERT_TRUE(server.ConnectServerToProxy());
+    client.SetUseProxy(true);
+    client.SetProxyAddress(proxy->GetAddress());
+    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+    ASSERT_TRUE(RunUntil({&server, &client},
+                         [&]
+                         {
+                             proxy->Pump();
+                             return client.IsClient();
+                         }));
+    const std::string proxyText = proxy->GetAddress().ToString();
+    proxy.reset();
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return !client.IsClient(); }));
+    EXPECT_TRUE(Heard("OnDisconnectedFromServer", RakNet::ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_TRUE(Logged("Lost connection to proxy server at " + proxyText));
+}
