@@ -164,6 +164,15 @@ struct RakPeer::Impl
         queue.push_back(owned);
     }
     void PushId(const Connection& from, uint8_t id) { Push(from, &id, 1); }
+    void PushUnconnected(const SystemAddress& from, const uint8_t* data, size_t length)
+    {
+        OwnedPacket* owned = new OwnedPacket;
+        owned->bytes.assign(data, data + length);
+        owned->systemAddress = from;
+        owned->length = uint32_t(length);
+        owned->data = owned->bytes.data();
+        queue.push_back(owned);
+    }
 
     bool SendFrame(ENetPeer* peer, const std::vector<uint8_t>& frame, enet_uint32 flags, enet_uint8 channel)
     {
@@ -346,6 +355,66 @@ struct RakPeer::Impl
     }
 };
 
+namespace
+{
+// Unconnected pings travel as raw datagrams beside ENet's own, marked so that
+// ENet's receive path hands them here instead of parsing them.
+const uint8_t kRawMagic[8] = {'O', 'R', 'V', 'X', 'P', 'I', 'N', 'G'};
+const uint8_t kUnconnectedPing = 1;
+
+std::map<const ENetHost*, RakPeer::Impl*>& RawHosts()
+{
+    static std::map<const ENetHost*, RakPeer::Impl*> hosts;
+    return hosts;
+}
+
+bool SendRaw(ENetHost* host, const ENetAddress& to, uint8_t id, const uint8_t* payload, size_t length)
+{
+    std::vector<uint8_t> datagram(kRawMagic, kRawMagic + sizeof kRawMagic);
+    datagram.push_back(id);
+    datagram.insert(datagram.end(), payload, payload + length);
+    ENetBuffer buffer;
+    buffer.data = datagram.data();
+    buffer.dataLength = datagram.size();
+    return enet_socket_send(host->socket, &to, &buffer, 1) >= 0;
+}
+
+int InterceptRaw(ENetHost* host, ENetEvent*)
+{
+    const size_t length = host->receivedDataLength;
+    const uint8_t* data = host->receivedData;
+    if (length < sizeof kRawMagic + 1 || std::memcmp(data, kRawMagic, sizeof kRawMagic) != 0)
+        return 0;
+    const auto found = RawHosts().find(host);
+    if (found == RawHosts().end())
+        return 1;
+    const uint8_t id = data[sizeof kRawMagic];
+    const uint8_t* payload = data + sizeof kRawMagic + 1;
+    const size_t payloadLength = length - sizeof kRawMagic - 1;
+    if (id == kUnconnectedPing)
+        SendRaw(host, host->receivedAddress, ID_PONG, payload, payloadLength);
+    else if (id == ID_PONG)
+    {
+        std::vector<uint8_t> packet(1, ID_PONG);
+        packet.insert(packet.end(), payload, payload + payloadLength);
+        found->second->PushUnconnected(ToSystemAddress(host->receivedAddress), packet.data(), packet.size());
+    }
+    return 1;
+}
+} // namespace
+
+bool RakPeer::Ping(const char* host, uint16_t port)
+{
+    Impl& impl = *m_Impl;
+    ENetAddress address;
+    if (impl.host == nullptr || host == nullptr || enet_address_set_host(&address, host) != 0)
+        return false;
+    address.port = port;
+    std::vector<uint8_t> time;
+    PutU64(time, impl.Now());
+    return SendRaw(impl.host, address, kUnconnectedPing, time.data(), time.size());
+}
+
 RakPeer::RakPeer(PeerOptions options)
     : m_Impl(std::make_unique<Impl>())
 {
@@ -385,6 +454,8 @@ bool RakPeer::Startup(uint16_t maxIncoming, uint16_t port, bool loopbackOnly)
         return false;
     m_Impl->maxIncoming = maxIncoming;
     m_Impl->loopbackOnly = loopbackOnly;
+    m_Impl->host->intercept = &InterceptRaw;
+    RawHosts()[m_Impl->host] = m_Impl.get();
     return true;
 }
 
@@ -411,6 +482,7 @@ void RakPeer::Shutdown(uint32_t blockMs)
         else if (event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
     }
+    RawHosts().erase(impl.host);
     enet_host_destroy(impl.host);
     impl.host = nullptr;
     impl.connections.clear();

@@ -32,6 +32,7 @@ enum MessageID : uint8_t
     ID_CONNECTION_LOST = 20,
     ID_INVALID_PASSWORD = 23,
     ID_TIMESTAMP = 27,
+    ID_PONG = 28,
 };
 
 enum PacketPriority
@@ -124,6 +125,10 @@ public:
     // Starts a connection; its outcome arrives as a packet (14, 15, 18, 23).
     bool Connect(const char* host, uint16_t port, const char* password, int passwordLength);
     void CloseConnection(const SystemAddress& target, bool sendNotification);
+    // An unconnected ping: any started peer at the address answers, and the
+    // answer arrives as an ID_PONG packet (the sender's time as uint64) from
+    // that address. False when this peer is not started or the host unknown.
+    bool Ping(const char* host, uint16_t port);
 
     // Sends the stream's bytes to target, or with broadcast to everyone but
     // target. False when nothing could be queued.
@@ -167,8 +172,9 @@ public:
     // Bytes the peer has put on the wire since it started, headers included.
     uint64_t GetSentBytes() const;
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> m_Impl;
 };
 } // namespace RakNet

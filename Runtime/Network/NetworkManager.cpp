@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include <chrono>
+#include <cmath>
 
 #include <cstdarg>
 #include <cstring>
@@ -251,6 +252,7 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetSecurity)
     m_LastPlayerIndex = 0;
     m_LastSendTime = -1.0;
     m_ConnectingAsClient = false;
+    m_PingingNATTargets = false;
     m_PlayerStateIndices.clear();
     m_RPCBuffer.clear();
     m_InstantiationsByPlayer.clear();
@@ -308,6 +310,12 @@ void NetworkManager::FrameUpdate()
 {
     Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     StartNextPing();
+    if (m_PingingNATTargets && std::floor(m_Realtime()) - std::floor(m_PingingNATTargetsSince) > 5.0)
+    {
+        m_PingingNATTargets = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendFailedToConnect(-5);
+    }
     if (m_ConnectionTester)
         m_ConnectionTesterResult = m_ConnectionTester->Update();
     while (packet != nullptr)
@@ -484,8 +492,14 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
     case 26:
         AlwaysError("A packet has been tampered with in transit.");
         return;
-    case 28:
+    case RakNet::ID_PONG:
         AlwaysLog(FormatText("Received pong from %s", sender.c_str()));
+        if (m_PingingNATTargets)
+        {
+            m_PingingNATTargets = false;
+            const std::string host = packet.systemAddress.ToString(false);
+            ConnectToServer(host.c_str(), packet.systemAddress.port, m_ServerPassword);
+        }
         return;
     case kMsgClientInit:
         OnClientInitialization(packet);
@@ -885,6 +899,18 @@ int NetworkManager::ConnectToServerThroughNAT(const RakNet::RakNetGUID& target, 
     }
     NetworkLog("Running as client. No player ID set yet.");
     return 0;
+}
+
+void NetworkManager::PingNATTargets(const std::vector<std::string>& addresses, uint16_t port,
+                                    const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(0, 0))
+        return;
+    m_ServerPassword = password;
+    m_PingingNATTargets = true;
+    m_PingingNATTargetsSince = m_Realtime();
+    for (const std::string& address : addresses)
+        m_Peer->Ping(address.c_str(), port);
 }
 
 bool NetworkManager::ConnectServerToFacilitator()

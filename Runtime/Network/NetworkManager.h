@@ -163,6 +163,11 @@ public:
     // A client behind NAT: connects to the facilitator, which then opens a
     // path to the server with that GUID. 0, or -3 when the peer refused.
     int ConnectToServerThroughNAT(const RakNet::RakNetGUID& target, const std::string& password);
+    // Before punching through, a client may ping the target's addresses on
+    // its local network: the first to answer is connected to directly, and
+    // five seconds without an answer send "OnFailedToConnect" -5.
+    void PingNATTargets(const std::vector<std::string>& addresses, uint16_t port, const std::string& password);
+    bool IsPingingNATTargets() const { return m_PingingNATTargets; }
     // A server behind NAT keeps a connection to its facilitator.
     bool ConnectServerToFacilitator();
 
@@ -303,6 +308,8 @@ private:
     int m_ConnectionTesterResult = -1;
     RakNet::SystemAddress m_ConnectionTesterAddress;
     RakNet::SystemAddress m_TesterIncomingAddress;
+    bool m_PingingNATTargets = false;
+    double m_PingingNATTargetsSince = 0.0;
     bool m_UseProxy = false;
     RakNet::SystemAddress m_ProxyAddress;
     std::string m_ProxyPassword;

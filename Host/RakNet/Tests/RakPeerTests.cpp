@@ -269,4 +269,22 @@ TEST(RakPeer, TimeStampsMoveIntoTheReceiversClock)
     EXPECT_NEAR(double(local), double(sentAt - 50000), 500.0);
     EXPECT_LE(local, server->GetTime());
 }
+
+TEST(RakPeer, AnUnconnectedPingIsAnsweredWithAPongFromThatAddress)
+{
+    Loop loop;
+    auto asker = loop.Add();
+    auto answerer = loop.Add();
+    ASSERT_TRUE(asker->Startup(0, 0, true));
+    ASSERT_TRUE(answerer->Startup(2, 0, true));
+    RakPeer unstarted;
+    EXPECT_FALSE(unstarted.Ping("127.0.0.1", PortOf(*answerer))) << "a peer that is not started pinged";
+    ASSERT_TRUE(asker->Ping("127.0.0.1", PortOf(*answerer)));
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.Got(*asker, ID_PONG); }));
+    const Received& pong = loop.Inbox(*asker).back();
+    EXPECT_EQ(pong.from.port, PortOf(*answerer));
+    EXPECT_EQ(pong.bytes.size(), 9u) << "the pong carries the asker's time";
+    EXPECT_EQ(answerer->NumberOfConnections(), 0) << "a ping made a connection";
+    EXPECT_TRUE(loop.Inbox(*answerer).empty()) << "the ping reached the answerer's packets";
+}
 } // namespace RakPeerTestsCpp

@@ -2108,3 +2108,37 @@ TEST_F(NetworkManagerTest, LosingTheProxyEndsARelayedClientsGame)
     EXPECT_TRUE(Heard("OnDisconnectedFromServer", RakNet::ID_DISCONNECTION_NOTIFICATION));
     EXPECT_TRUE(Logged("Lost connection to proxy server at " + proxyText));
 }
+
+TEST_F(NetworkManagerTest, ANATTargetAnsweringOnTheLocalNetworkIsConnectedToDirectly)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    // The first address answers nothing; the second is the server.
+    client.PingNATTargets({"127.0.0.1", "127.0.0.1"}, server.GetListenPort(), "");
+    ASSERT_TRUE(client.IsPingingNATTargets());
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return client.IsClient(); }));
+    EXPECT_FALSE(client.IsPingingNATTargets());
+    EXPECT_TRUE(Logged("Received pong from " + server.GetPeer().GetInternalID().ToString()));
+    EXPECT_EQ(server.GetPlayerCount(), 1u);
+}
+
+TEST_F(NetworkManagerTest, NATTargetsSilentForFiveSecondsFailWithMinusFive)
+{
+    NetworkManager& client = MakeManager();
+    double now = 10.0;
+    client.SetRealtimeSource([&] { return now; });
+    RakNet::RakPeer closed;
+    ASSERT_TRUE(closed.Startup(0, 0, true));
+    const uint16_t port = closed.GetInternalID().port;
+    closed.Shutdown(0);
+    client.PingNATTargets({"127.0.0.1"}, port, "");
+    now = 15.5;
+    client.FrameUpdate();
+    EXPECT_TRUE(client.IsPingingNATTargets()) << "gave up within five whole seconds";
+    now = 16.0;
+    client.FrameUpdate();
+    EXPECT_FALSE(client.IsPingingNATTargets());
+    EXPECT_TRUE(Logged("Unable to connect internally to NAT target(s), no response."));
+    EXPECT_TRUE(Heard("OnFailedToConnect", -5));
+}
