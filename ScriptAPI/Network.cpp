@@ -44,6 +44,24 @@ Ref<SR::String> NetworkViewID::ToString() const
     return SR::String::FromUtf8(ToNative(*this).ToString());
 }
 
+Ref<HostData> HostData::FromNative(const ::HostData& host)
+{
+    Ref<HostData> data = SR::New<HostData>();
+    data->m_Nat = host.useNat;
+    data->m_GameType = SR::String::FromUtf8(host.gameType);
+    data->m_GameName = SR::String::FromUtf8(host.gameName);
+    data->m_ConnectedPlayers = host.connectedPlayers;
+    data->m_PlayerLimit = host.playerLimit;
+    data->m_IP = SR::ArrayRef<Ref<SR::String>>::New(host.ip.size());
+    for (size_t i = 0; i < host.ip.size(); ++i)
+        data->m_IP[i] = SR::String::FromUtf8(host.ip[i]);
+    data->m_Port = host.port;
+    data->m_PasswordProtected = host.passwordProtected ? 1 : 0;
+    data->m_Comment = SR::String::FromUtf8(host.comment);
+    data->m_GUID = SR::String::FromUtf8(host.guid);
+    return data;
+}
+
 NetworkStatePacker& BitStream::GetPacker() const
 {
     if (m_Ptr == nullptr)
@@ -147,6 +165,32 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::NetworkMessageInfo, "OrvexEngine.dll", "OrvexEng
     c.Method<&NetworkMessageInfo::get_timestamp>("get_timestamp");
     c.Method<&NetworkMessageInfo::get_sender>("get_sender");
     c.Method<&NetworkMessageInfo::get_networkView>("get_networkView");
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::HostData, "OrvexEngine.dll", "OrvexEngine", "HostData")
+{
+    using OrvexEngine::HostData;
+    c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
+    c.Field("m_Nat", &HostData::m_Nat, SR::FieldAttr::Private);
+    c.Field("m_GameType", &HostData::m_GameType, SR::FieldAttr::Private);
+    c.Field("m_GameName", &HostData::m_GameName, SR::FieldAttr::Private);
+    c.Field("m_ConnectedPlayers", &HostData::m_ConnectedPlayers, SR::FieldAttr::Private);
+    c.Field("m_PlayerLimit", &HostData::m_PlayerLimit, SR::FieldAttr::Private);
+    c.Field("m_IP", &HostData::m_IP, SR::FieldAttr::Private);
+    c.Field("m_Port", &HostData::m_Port, SR::FieldAttr::Private);
+    c.Field("m_PasswordProtected", &HostData::m_PasswordProtected, SR::FieldAttr::Private);
+    c.Field("m_Comment", &HostData::m_Comment, SR::FieldAttr::Private);
+    c.Field("m_GUID", &HostData::m_GUID, SR::FieldAttr::Private);
+    c.Method<&HostData::get_useNat>("get_useNat");
+    c.Method<&HostData::get_gameType>("get_gameType");
+    c.Method<&HostData::get_gameName>("get_gameName");
+    c.Method<&HostData::get_connectedPlayers>("get_connectedPlayers");
+    c.Method<&HostData::get_playerLimit>("get_playerLimit");
+    c.Method<&HostData::get_ip>("get_ip");
+    c.Method<&HostData::get_port>("get_port");
+    c.Method<&HostData::get_passwordProtected>("get_passwordProtected");
+    c.Method<&HostData::get_comment>("get_comment");
+    c.Method<&HostData::get_guid>("get_guid");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::BitStream, "OrvexEngine.dll", "OrvexEngine", "BitStream")

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "ScriptAPI/MathTypes.h"
@@ -69,6 +70,36 @@ static_assert(sizeof(NetworkMessageInfo) == sizeof(::NetworkMessageInfo) &&
                   offsetof(NetworkMessageInfo, m_Sender) == offsetof(::NetworkMessageInfo, sender) &&
                   offsetof(NetworkMessageInfo, m_ViewID) == offsetof(::NetworkMessageInfo, viewID),
               "the network layer fills the info in its native form");
+
+// One host of a lobby's host list, as the master server's client read it.
+class HostData final : public ScriptRuntime::Object
+{
+    ORVEX_SCRIPT_OBJECT(HostData, ScriptRuntime::Object)
+public:
+    static Ref<HostData> FromNative(const ::HostData& host);
+
+    bool get_useNat() const { return m_Nat != 0; }
+    Ref<ScriptRuntime::String> get_gameType() const { return m_GameType; }
+    Ref<ScriptRuntime::String> get_gameName() const { return m_GameName; }
+    int32_t get_connectedPlayers() const { return m_ConnectedPlayers; }
+    int32_t get_playerLimit() const { return m_PlayerLimit; }
+    ScriptRuntime::ArrayRef<Ref<ScriptRuntime::String>> get_ip() const { return m_IP; }
+    int32_t get_port() const { return m_Port; }
+    bool get_passwordProtected() const { return m_PasswordProtected != 0; }
+    Ref<ScriptRuntime::String> get_comment() const { return m_Comment; }
+    Ref<ScriptRuntime::String> get_guid() const { return m_GUID; }
+
+    int32_t m_Nat;
+    Ref<ScriptRuntime::String> m_GameType;
+    Ref<ScriptRuntime::String> m_GameName;
+    int32_t m_ConnectedPlayers;
+    int32_t m_PlayerLimit;
+    ScriptRuntime::ArrayRef<Ref<ScriptRuntime::String>> m_IP;
+    int32_t m_Port;
+    int32_t m_PasswordProtected;
+    Ref<ScriptRuntime::String> m_Comment;
+    Ref<ScriptRuntime::String> m_GUID;
+};
 
 class BitStream final : public ScriptRuntime::Object
 {

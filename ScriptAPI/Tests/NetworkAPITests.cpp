@@ -16,6 +16,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
+#include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/IAnimationStateNetworkProvider.h"
 #include "Runtime/Mono/IPhysics.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -513,4 +514,33 @@ TEST_F(NetworkAPITest, EveryScriptOfAnInstantiatedHierarchyHearsItAndAMissingScr
     Track(*clone);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"OnNetworkInstantiate t1.5 s-1 AllocatedID: 0", "BareTarget"}));
     EXPECT_EQ(log.Count("Network instantiated object, Lid, has a missing script component attached"), 1) << log.Last();
+}
+
+TEST_F(NetworkAPITest, AHostOfTheListReachesScriptsWithEveryField)
+{
+    ::HostData native;
+    native.useNat = 1;
+    native.gameType = "Painters";
+    native.gameName = "Blue room";
+    native.connectedPlayers = 2;
+    native.playerLimit = 8;
+    native.ip = {"10.0.0.2", "192.168.1.9"};
+    native.port = 25000;
+    native.passwordProtected = true;
+    native.comment = "bring brushes";
+    native.guid = "1234";
+    Ref<OrvexEngine::HostData> host = OrvexEngine::HostData::FromNative(native);
+    EXPECT_TRUE(host->get_useNat());
+    EXPECT_EQ(host->get_gameType()->ToUtf8(), "Painters");
+    EXPECT_EQ(host->get_gameName()->ToUtf8(), "Blue room");
+    EXPECT_EQ(host->get_connectedPlayers(), 2);
+    EXPECT_EQ(host->get_playerLimit(), 8);
+    ASSERT_EQ(host->get_ip().Length(), 2u);
+    EXPECT_EQ(host->get_ip()[1]->ToUtf8(), "192.168.1.9");
+    EXPECT_EQ(host->get_port(), 25000);
+    EXPECT_TRUE(host->get_passwordProtected());
+    EXPECT_EQ(host->get_comment()->ToUtf8(), "bring brushes");
+    EXPECT_EQ(host->get_guid()->ToUtf8(), "1234");
+    // The engine finds the class by name in its table of common classes.
+    EXPECT_EQ(GetCommonScriptClasses().hostData, &OrvexEngine::HostData::StaticClass());
 }

@@ -2142,3 +2142,58 @@ TEST_F(NetworkManagerTest, NATTargetsSilentForFiveSecondsFailWithMinusFive)
     EXPECT_TRUE(Logged("Unable to connect internally to NAT target(s), no response."));
     EXPECT_TRUE(Heard("OnFailedToConnect", -5));
 }
+
+TEST_F(NetworkManagerTest, RandomRelayedMessagesFromTheProxyAreDroppedSafely)
+{
+    NetworkManager& server = MakeManager();
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    RakNet::RakPeer relay;
+    ASSERT_TRUE(relay.Startup(4, 0, true));
+    server.SetProxyAddress(relay.GetInternalID());
+    ASSERT_TRUE(server.ConnectServerToProxy());
+    RakNet::SystemAddress serverAddress;
+    ASSERT_TRUE(RunUntil({&server},
+                         [&]
+                         {
+                             while (RakNet::Packet* packet = relay.Receive())
+                             {
+                                 if (packet->data[0] == RakNet::ID_NEW_INCOMING_CONNECTION)
+                                     serverAddress = packet->systemAddress;
+                                 relay.DeallocatePacket(packet);
+                             }
+                             return !serverAddress.IsUnassigned();
+                         }));
+    FuzzBytes fuzz;
+    const uint8_t inner[] = {RakNet::ID_RPC,
+                             RakNet::ID_DISCONNECTION_NOTIFICATION,
+                             kMsgStateUpdate,
+                             kMsgStateInitial,
+                             kMsgRequestInit,
+                             RakNet::ID_TIMESTAMP,
+                             200};
+    int sent = 0;
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::vector<uint8_t> message = fuzz.Bytes(40);
+        message.insert(message.begin(), kMsgProxyRelay);
+        if (message.size() > 7 && round % 2 == 0)
+            message[7] = inner[fuzz.Next() % sizeof inner];
+        // Requests that are well formed may add relayed players; nothing else may.
+        if (message.size() > 7 && message[7] == kMsgRequestInit)
+            message[7] = kMsgStateUpdate;
+        sent += relay.Send(message.data(), uint32_t(message.size()), RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                           serverAddress, false)
+                    ? 1
+                    : 0;
+        if (round % 100 == 99)
+            RunUntil({&server}, [] { return true; });
+    }
+    ASSERT_EQ(sent, 1500);
+    for (int i = 0; i < 200; ++i)
+    {
+        server.FrameUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(server.GetPlayerCount(), 0u) << "a damaged relayed message added a player";
+    EXPECT_TRUE(server.IsServer());
+}
