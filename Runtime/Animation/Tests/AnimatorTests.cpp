@@ -907,6 +907,22 @@ TEST_F(AnimatorPipelineTest, TheModuleBindingsKeepTheStateHashBitIdenticalWithou
     EXPECT_EQ(HashOfJumpingRigs(rigs, 0), inline0);
 }
 
+TEST_F(AnimatorPipelineTest, ABoundChildDestroyedMidRunIsNoLongerWrittenAndTheRigKeepsRunning)
+{
+    UseModuleBindings();
+    AnimatorController& controller =
+        CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Animator& animator = CubeRig("rig", controller);
+    RunFramePasses(3);
+    // The jobs would write through the freed transform if the bindings kept it.
+    DestroyObjectWithChecks(&Cube(animator).GetGameObject());
+    EXPECT_EQ(animator.GetTransform().GetChildrenCount(), 0);
+    const float before = animator.GetTransform().GetLocalPosition().x;
+    RunFramePasses(3);
+    EXPECT_TRUE(animator.IsValid());
+    EXPECT_GT(animator.GetTransform().GetLocalPosition().x, before) << "the rig's own position is still animated";
+}
+
 TEST_F(AnimatorPipelineTest, AClipAnimatesAFloatFieldOfAScriptOnTheRig)
 {
     UseModuleBindings();
@@ -1043,17 +1059,24 @@ TEST_F(AnimatorPipelineTest, APausedGameHoldsNormalAnimatorsWhileUnscaledOnesAdv
 TEST_F(AnimatorPipelineTest, RootCurvesOfAGenericRigAreWrittenInTheFirstPassWithoutRootMotion)
 {
     gBindRoot = true;
-    AnimatorController& controller =
-        CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    Animator& animator = CubeRig("rig", controller);
-    animator.GetTransform().SetLocalPosition(Vector3f(0, 5, 0));
     gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.25f, 0.25, 1.0f};
-    AnimatorManager::Get()->UpdatePass();
-    EXPECT_FLOAT_EQ(animator.GetTransform().GetLocalPosition().x, 1.0f) << "half way to 2 after a quarter second";
-    EXPECT_EQ(animator.GetTransform().GetLocalPosition().y, 0.0f);
-    const Vector3f delta = animator.GetDeltaPosition();
-    EXPECT_EQ((std::vector<float>{delta.x, delta.y, delta.z}), (std::vector<float>{0, 0, 0}));
-    EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 1.0f) << "the avatar follows its transform";
+    // Through the test's bindings, then through the module's (the clips bind the rig's own position).
+    for (const char* name : {"rig", "module rig"})
+    {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "module rig")
+            UseModuleBindings();
+        AnimatorController& controller = CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0},
+                                                        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        Animator& animator = CubeRig(name, controller);
+        animator.GetTransform().SetLocalPosition(Vector3f(0, 5, 0));
+        AnimatorManager::Get()->UpdatePass();
+        EXPECT_FLOAT_EQ(animator.GetTransform().GetLocalPosition().x, 1.0f) << "half way to 2 after a quarter second";
+        EXPECT_EQ(animator.GetTransform().GetLocalPosition().y, 0.0f);
+        const Vector3f delta = animator.GetDeltaPosition();
+        EXPECT_EQ((std::vector<float>{delta.x, delta.y, delta.z}), (std::vector<float>{0, 0, 0}));
+        EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 1.0f) << "the avatar follows its transform";
+    }
 }
 
 TEST_F(AnimatorPipelineTest, AnEventThatDeactivatesTheRigEndsItsEventLoop)
