@@ -83,6 +83,8 @@ void AnimatorOverrideController::AwakeAfterLoad(AwakeFromLoadMode mode)
     // Never into its own list: a controller overriding itself would hear its own messages forever.
     if (RuntimeAnimatorController* base = ResolveBase())
         base->GetUsers().AddUser(m_UserNode);
+    // The pairs or the base may have changed since the cached set was built.
+    ClearAnimationSetBindings();
     NotifyUsers(kOnDidModifyAnimatorController);
 }
 

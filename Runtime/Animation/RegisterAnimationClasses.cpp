@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimatorSceneBindings.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Kinetra/ClipBindings.h"
@@ -24,6 +25,8 @@ void RegisterAnimationModuleClasses()
     RegisterAvatarClass();
     RegisterAnimatorControllerClass();
     RegisterAnimatorOverrideControllerClass();
+    // Animators write their evaluated values into their own hierarchy.
+    SetAnimatorBindingsFactory(&CreateSceneAnimatorBindings);
     // Before any animator exists; the channel identifiers hash with the same table.
     kinetra::GetCRC32Table();
     kinetra::InitializeMuscleCurveTable();

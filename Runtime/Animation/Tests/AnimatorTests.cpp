@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorBindingHooks.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Kinetra/Tests/EvaluationTestSupport.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/RegisterAnimationClasses.h"
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
+#include "Runtime/Animation/Tests/GenericBindingTestScene.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -646,6 +648,7 @@ protected:
     void SetUp() override
     {
         AnimatorTest::SetUp();
+        m_ModuleFactory = GetAnimatorBindingsFactory();
         SetAnimatorBindingsFactory(&MakeCubeBindings);
         gBindRoot = false;
         AnimatorMessages().clear();
@@ -656,13 +659,14 @@ protected:
     {
         OnAnimatorMoveHook() = nullptr;
         AnimatorTest::TearDown();
-        SetAnimatorBindingsFactory(nullptr);
+        SetAnimatorBindingsFactory(m_ModuleFactory);
         Animator::SetJobScheduler(nullptr);
     }
 
     // samples: frames of cube x, y, z (and root x, y, z when the root is bound), at rate frames per second.
+    // extra: bindings of the curves past the cube's and the rig's positions.
     AnimationClip& RigClip(const char* name, uint32_t curves, int32_t frames, float rate, std::vector<float> samples,
-                           bool loop)
+                           bool loop, const std::vector<GenericBinding>& extra = {})
     {
         AnimationClip& clip = NewClip(name);
         ClipMuscleConstant* built =
@@ -675,14 +679,33 @@ protected:
         muscle->m_ValueArrayDeltaCount = built->m_ValueArrayDeltaCount;
         muscle->m_ValueArrayDelta.Set(built->m_ValueArrayDelta.Get());
         clip.SetMuscleClipSize(uint32_t(sizeof(ClipMuscleConstant)));
+        // What the curves drive, for the module's bindings: the cube's
+        // position, then the rig's own (the test bindings ignore these).
+        if (curves >= 3)
+            clip.GetBindingConstant().genericBindings.push_back(TransformCurve(NameHash("Cube"), 1));
+        if (curves >= 6)
+            clip.GetBindingConstant().genericBindings.push_back(TransformCurve(NameHash(""), 1));
+        for (const GenericBinding& binding : extra)
+            clip.GetBindingConstant().genericBindings.push_back(binding);
         return clip;
     }
+
+    // From here on the animators bind through what the animation module installed.
+    void UseModuleBindings()
+    {
+        ASSERT_NE(m_ModuleFactory, nullptr) << "the module installs its bindings when it registers";
+        SetAnimatorBindingsFactory(m_ModuleFactory);
+    }
+
+    // Rigs jump at frames 3, 5, 7, ...; a hash of every cube position and state over 40 frames.
+    uint64_t HashOfJumpingRigs(const std::vector<Animator*>& rigs, int workers);
 
     // Idle sways the cube along x (0, 1, 0 over a second, looping); Lift
     // raises it to y 2 over a second. The "Jump" trigger goes from Idle to
     // Lift in 0.25 of Idle; Lift goes back at exit time 0.9 in 0.1.
     AnimatorController& CubeController(uint32_t curves = 3, std::vector<float> sway = {0, 0, 0, 1, 0, 0, 0, 0, 0},
-                                       std::vector<float> lift = {0, 0, 0, 0, 2, 0})
+                                       std::vector<float> lift = {0, 0, 0, 0, 2, 0},
+                                       const std::vector<GenericBinding>& extra = {})
     {
         AnimatorController& controller = NewController();
         controller.SetName("Cube");
@@ -695,8 +718,8 @@ protected:
             allocator, {EvaluationTests::NewLeafState(allocator, "Idle", "Sway", 0, {toLift}),
                         EvaluationTests::NewLeafState(allocator, "Lift", "Lift", 1, {toIdle})});
         controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerSpec{}}));
-        controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Sway", curves, 3, 2.0f, sway, true)));
-        controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Lift", curves, 2, 1.0f, lift, false)));
+        controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Sway", curves, 3, 2.0f, sway, true, extra)));
+        controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Lift", curves, 2, 1.0f, lift, false, extra)));
         controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
         return controller;
     }
@@ -716,6 +739,8 @@ protected:
             Track(*Object::CreateObjectOfClass(ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault)));
     }
     static Transform& Cube(Animator& animator) { return *animator.GetTransform().GetChild(0); }
+
+    AnimatorBindingsFactory m_ModuleFactory = nullptr;
 };
 } // namespace AnimatorTestsDetail
 
@@ -748,19 +773,19 @@ struct StateHash
 };
 } // namespace AnimatorTestsDetail
 
-TEST_F(AnimatorPipelineTest, ACubeRigFollowsItsTwoStatesAndTheTriggerFrameByFrame)
+namespace
 {
-    AnimatorController& controller = CubeController();
-    Animator& animator = CubeRig("rig", controller);
-    ASSERT_TRUE(animator.IsValid());
-    Transform& cube = Cube(animator);
+// Frame, state, cube x, y, z of the cube rig when "Jump" is set at frame 9.
+std::vector<std::string> CubeRigFrames(Animator& animator, void (*runFrame)(int))
+{
+    Transform& cube = *animator.GetTransform().GetChild(0);
 
     std::vector<std::string> frames;
     for (int frame = 0; frame < 48; ++frame)
     {
         if (frame == 9)
             animator.SetTrigger("Jump");
-        RunFramePasses(1);
+        runFrame(1);
         const Vector3f p = cube.GetLocalPosition();
         char line[96];
         std::snprintf(line, sizeof(line), "%d %d %.5f %.5f %.5f", frame, animator.GetCurrentStateIndex(0), p.x, p.y,
@@ -769,7 +794,12 @@ TEST_F(AnimatorPipelineTest, ACubeRigFollowsItsTwoStatesAndTheTriggerFrameByFram
         if (std::getenv("ORVEX_PRINT_GOLDEN") != nullptr)
             std::printf("    \"%s\",\n", line);
     }
-    const std::vector<std::string> golden = {
+    return frames;
+}
+
+const std::vector<std::string>& CubeRigGolden()
+{
+    static const std::vector<std::string> golden = {
         // frame, state, cube x, y, z: sway, the trigger at frame 9, the lift, the exit back to sway
         "0 0 0.06667 0.00000 0.00000",  "1 0 0.13333 0.00000 0.00000",  "2 0 0.20000 0.00000 0.00000",
         "3 0 0.26667 0.00000 0.00000",  "4 0 0.33333 0.00000 0.00000",  "5 0 0.40000 0.00000 0.00000",
@@ -788,7 +818,63 @@ TEST_F(AnimatorPipelineTest, ACubeRigFollowsItsTwoStatesAndTheTriggerFrameByFram
         "42 0 0.40000 0.00000 0.00000", "43 0 0.46667 0.00000 0.00000", "44 0 0.53333 0.00000 0.00000",
         "45 0 0.60000 0.00000 0.00000", "46 0 0.66667 0.00000 0.00000", "47 0 0.73333 0.00000 0.00000",
     };
-    EXPECT_EQ(frames, golden);
+    return golden;
+}
+
+void RunOneFramePass(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        AnimatorManager::Get()->UpdatePass();
+        AnimatorManager::Get()->EvaluatePass();
+    }
+}
+} // namespace
+
+TEST_F(AnimatorPipelineTest, ACubeRigFollowsItsTwoStatesAndTheTriggerFrameByFrame)
+{
+    AnimatorController& controller = CubeController();
+    Animator& animator = CubeRig("rig", controller);
+    ASSERT_TRUE(animator.IsValid());
+    EXPECT_EQ(CubeRigFrames(animator, &RunOneFramePass), CubeRigGolden());
+}
+
+TEST_F(AnimatorPipelineTest, TheModuleBindingsMoveTheCubeRigAlongTheSameFrames)
+{
+    UseModuleBindings();
+    AnimatorController& controller = CubeController();
+    Animator& animator = CubeRig("rig", controller);
+    ASSERT_TRUE(animator.IsValid());
+    EXPECT_EQ(CubeRigFrames(animator, &RunOneFramePass), CubeRigGolden());
+}
+
+uint64_t AnimatorTestsDetail::AnimatorPipelineTest::HashOfJumpingRigs(const std::vector<Animator*>& rigs, int workers)
+{
+    JobScheduler scheduler(workers, JobScheduler::kDefaultGroupCount, -1);
+    Animator::SetJobScheduler(&scheduler);
+    for (Animator* rig : rigs)
+    {
+        rig->ClearRuntime();
+        Cube(*rig).SetLocalPosition(Vector3f(0, 0, 0));
+    }
+    StateHash hash;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        for (size_t i = 0; i < rigs.size(); ++i)
+            if (frame == int(3 + 2 * i))
+                rigs[i]->SetTrigger("Jump");
+        RunFramePasses(1);
+        for (Animator* rig : rigs)
+        {
+            const Vector3f p = Cube(*rig).GetLocalPosition();
+            hash.Add(p.x);
+            hash.Add(p.y);
+            hash.Add(p.z);
+            hash.Add(uint32_t(rig->GetCurrentStateIndex(0)));
+        }
+    }
+    Animator::SetJobScheduler(nullptr);
+    return hash.value;
 }
 
 TEST_F(AnimatorPipelineTest, TheStateHashIsBitIdenticalWithoutWorkersAndWithThree)
@@ -797,40 +883,116 @@ TEST_F(AnimatorPipelineTest, TheStateHashIsBitIdenticalWithoutWorkersAndWithThre
     std::vector<Animator*> rigs;
     for (int i = 0; i < 12; ++i)
         rigs.push_back(&CubeRig(("rig" + std::to_string(i)).c_str(), controller));
-    const auto run = [&](int workers)
-    {
-        JobScheduler scheduler(workers, JobScheduler::kDefaultGroupCount, -1);
-        Animator::SetJobScheduler(&scheduler);
-        for (Animator* rig : rigs)
-        {
-            rig->ClearRuntime();
-            Cube(*rig).SetLocalPosition(Vector3f(0, 0, 0));
-        }
-        StateHash hash;
-        for (int frame = 0; frame < 40; ++frame)
-        {
-            for (size_t i = 0; i < rigs.size(); ++i)
-                if (frame == int(3 + 2 * i))
-                    rigs[i]->SetTrigger("Jump");
-            RunFramePasses(1);
-            for (Animator* rig : rigs)
-            {
-                const Vector3f p = Cube(*rig).GetLocalPosition();
-                hash.Add(p.x);
-                hash.Add(p.y);
-                hash.Add(p.z);
-                hash.Add(uint32_t(rig->GetCurrentStateIndex(0)));
-            }
-        }
-        Animator::SetJobScheduler(nullptr);
-        return hash.value;
-    };
+    const auto run = [&](int workers) { return HashOfJumpingRigs(rigs, workers); };
     const uint64_t inline0 = run(0);
     const uint64_t threaded = run(3);
     EXPECT_EQ(inline0, threaded);
     EXPECT_EQ(run(0), inline0) << "a second run from the same start";
     // The hash sees the motion: a rig that never jumps hashes otherwise.
     EXPECT_NE(inline0, StateHash().value);
+}
+
+TEST_F(AnimatorPipelineTest, TheModuleBindingsKeepTheStateHashBitIdenticalWithoutWorkersAndWithThree)
+{
+    UseModuleBindings();
+    AnimatorController& controller = CubeController();
+    std::vector<Animator*> rigs;
+    for (int i = 0; i < 12; ++i)
+        rigs.push_back(&CubeRig(("rig" + std::to_string(i)).c_str(), controller));
+    const uint64_t inline0 = HashOfJumpingRigs(rigs, 0);
+    EXPECT_EQ(HashOfJumpingRigs(rigs, 3), inline0);
+    EXPECT_EQ(HashOfJumpingRigs(rigs, 0), inline0) << "a second run from the same start";
+    // The same motion as through the test bindings: the hash is of the values written.
+    SetAnimatorBindingsFactory(&MakeCubeBindings);
+    EXPECT_EQ(HashOfJumpingRigs(rigs, 0), inline0);
+}
+
+TEST_F(AnimatorPipelineTest, ABoundChildDestroyedMidRunIsNoLongerWrittenAndTheRigKeepsRunning)
+{
+    UseModuleBindings();
+    AnimatorController& controller =
+        CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Animator& animator = CubeRig("rig", controller);
+    RunFramePasses(3);
+    // The jobs would write through the freed transform if the bindings kept it.
+    DestroyObjectWithChecks(&Cube(animator).GetGameObject());
+    EXPECT_EQ(animator.GetTransform().GetChildrenCount(), 0);
+    const float before = animator.GetTransform().GetLocalPosition().x;
+    RunFramePasses(3);
+    EXPECT_TRUE(animator.IsValid());
+    EXPECT_GT(animator.GetTransform().GetLocalPosition().x, before) << "the rig's own position is still animated";
+}
+
+TEST_F(AnimatorPipelineTest, AClipAnimatesAFloatFieldOfAScriptOnTheRig)
+{
+    UseModuleBindings();
+    MonoScript& script = static_cast<MonoScript&>(
+        Track(*Object::CreateObjectOfClass(ClassID(MonoScript), 0, kMemBaseObject, kCreateObjectDefault)));
+    script.InitFromClass(&BindingTargets::StaticClass());
+    script.Rebuild(&BindingTargets::StaticClass());
+    // One curve: "glow" rises 0, 0.5, 1 over a second and loops; the cube is not animated.
+    GenericBinding glow = MakeBinding(114, NameHash("glow"));
+    glow.script = script.GetInstanceID();
+    AnimatorController& controller = CubeController(1, {0, 0.5f, 1}, {0.25f, 0.25f}, {glow});
+
+    GameObject& rig = NewGameObject("rig");
+    NewGameObject("Cube", &rig);
+    MonoBehaviour& behaviour = AddScript(rig, BindingTargets::StaticClass());
+    BindingTargets& fields = *static_cast<BindingTargets*>(behaviour.GetInstance());
+    fields.glow = 7.0f;
+    Animator& animator = AddAnimator(rig);
+    animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(&controller));
+    ASSERT_TRUE(animator.IsValid());
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        RunFramePasses(1);
+        EXPECT_NEAR(fields.glow, float(frame + 1) / 30.0f, 1e-5f) << "frame " << frame;
+        EXPECT_EQ(fields.applied, frame + 1) << "told once per frame its fields were written";
+    }
+    EXPECT_EQ(Cube(animator).GetLocalPosition(), Vector3f(0, 0, 0));
+    // The trigger takes it to the other clip, which holds glow at 0.25.
+    animator.SetTrigger("Jump");
+    RunFramePasses(12);
+    EXPECT_EQ(animator.GetCurrentStateIndex(0), 1);
+    EXPECT_NEAR(fields.glow, 0.25f, 1e-6f);
+}
+
+TEST_F(AnimatorPipelineTest, AnOverrideSwapsAClipInARunningAnimator)
+{
+    UseModuleBindings();
+    AnimatorController& base = CubeController();
+    AnimatorOverrideController& override = static_cast<AnimatorOverrideController&>(Track(
+        *Object::CreateObjectOfClass(ClassID(AnimatorOverrideController), 0, kMemBaseObject, kCreateObjectDefault)));
+    override.SetController(&base);
+    override.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    GameObject& rig = NewGameObject("rig");
+    NewGameObject("Cube", &rig);
+    Animator& animator = AddAnimator(rig);
+    animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(&override));
+    ASSERT_TRUE(animator.IsValid());
+
+    // Without pairs it plays the base's sway.
+    RunFramePasses(6);
+    EXPECT_NEAR(Cube(animator).GetLocalPosition().x, 0.4f, 1e-5f);
+    // Sway is replaced by a clip holding the cube at (5, 0, -1).
+    AnimationClip& hold = RigClip("Hold", 3, 2, 1.0f, {5, 0, -1, 5, 0, -1}, true);
+    override.GetClips().push_back(
+        AnimationClipOverride{PPtr<AnimationClip>(base.GetClipList()[0]), PPtr<AnimationClip>(&hold)});
+    override.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    RunFramePasses(1);
+    EXPECT_EQ(animator.GetCurrentStateIndex(0), 0);
+    EXPECT_EQ(Cube(animator).GetLocalPosition(), Vector3f(5, 0, -1));
+    // The base itself is untouched: a second rig on it still sways.
+    Animator& plain = CubeRig("plain", base);
+    RunFramePasses(3);
+    EXPECT_NEAR(Cube(plain).GetLocalPosition().x, 0.2f, 1e-5f);
+    EXPECT_EQ(Cube(animator).GetLocalPosition(), Vector3f(5, 0, -1));
+    // Dropping the pair brings the sway back.
+    override.GetClips().clear();
+    override.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    RunFramePasses(1);
+    EXPECT_NEAR(Cube(animator).GetLocalPosition().y, 0.0f, 1e-6f);
+    EXPECT_LT(Cube(animator).GetLocalPosition().x, 1.0f);
 }
 
 TEST_F(AnimatorPipelineTest, OnAnimatorIKIsSentOncePerSecondPassForTheOneLayerAskingForIt)
@@ -897,17 +1059,24 @@ TEST_F(AnimatorPipelineTest, APausedGameHoldsNormalAnimatorsWhileUnscaledOnesAdv
 TEST_F(AnimatorPipelineTest, RootCurvesOfAGenericRigAreWrittenInTheFirstPassWithoutRootMotion)
 {
     gBindRoot = true;
-    AnimatorController& controller =
-        CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    Animator& animator = CubeRig("rig", controller);
-    animator.GetTransform().SetLocalPosition(Vector3f(0, 5, 0));
     gAnimatorTestTime = AnimatorTimeSource{0.02f, 0.25f, 0.25, 1.0f};
-    AnimatorManager::Get()->UpdatePass();
-    EXPECT_FLOAT_EQ(animator.GetTransform().GetLocalPosition().x, 1.0f) << "half way to 2 after a quarter second";
-    EXPECT_EQ(animator.GetTransform().GetLocalPosition().y, 0.0f);
-    const Vector3f delta = animator.GetDeltaPosition();
-    EXPECT_EQ((std::vector<float>{delta.x, delta.y, delta.z}), (std::vector<float>{0, 0, 0}));
-    EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 1.0f) << "the avatar follows its transform";
+    // Through the test's bindings, then through the module's (the clips bind the rig's own position).
+    for (const char* name : {"rig", "module rig"})
+    {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "module rig")
+            UseModuleBindings();
+        AnimatorController& controller = CubeController(6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0},
+                                                        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        Animator& animator = CubeRig(name, controller);
+        animator.GetTransform().SetLocalPosition(Vector3f(0, 5, 0));
+        AnimatorManager::Get()->UpdatePass();
+        EXPECT_FLOAT_EQ(animator.GetTransform().GetLocalPosition().x, 1.0f) << "half way to 2 after a quarter second";
+        EXPECT_EQ(animator.GetTransform().GetLocalPosition().y, 0.0f);
+        const Vector3f delta = animator.GetDeltaPosition();
+        EXPECT_EQ((std::vector<float>{delta.x, delta.y, delta.z}), (std::vector<float>{0, 0, 0}));
+        EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 1.0f) << "the avatar follows its transform";
+    }
 }
 
 TEST_F(AnimatorPipelineTest, AnEventThatDeactivatesTheRigEndsItsEventLoop)

@@ -127,7 +127,9 @@ TEST(StateMachineConditions, ExitTimesFireOncePerLoopOrOnceAbove1)
         EvaluateTransitionConditions(*transition, input, result, *parameters.constant);
         EXPECT_EQ(c.passes, result.m_Passed) << c.exit << " from " << c.previous << " to " << c.time;
         if (c.passes)
+        {
             EXPECT_NEAR(c.overshoot, result.m_ExitOvershoot, 1e-5f) << c.exit;
+        }
     }
 }
 
