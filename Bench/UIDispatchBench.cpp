@@ -61,21 +61,30 @@ const Vector2f kPoints[2] = {Vector2f(5 * kCell + 12, 7 * kCell + 12), Vector2f(
 void EnsureUIDispatchClasses()
 {
     static bool done = false;
-    if (done)
-        return;
-    done = true;
-    EnsureBenchScriptManager();
-    if (!ClassCallbacksRegistered(ClassID(RectTransform)))
-        RegisterUIClassCallbacks();
-    if (!ClassCallbacksRegistered(ClassID(TimeManager)))
-        RegisterTimeManagerClass();
-    if (!ClassCallbacksRegistered(ClassID(InputManager)))
-        RegisterInputManagerClass();
-    Object::InitializeAllClasses();
-    UI::RectTransform::InitializeClass();
-    UI::Canvas::InitializeClass();
-    BuildClassMessageTables();
-    GetMonoManager().RebuildClassIDToScriptingClass();
+    if (!done)
+    {
+        done = true;
+        EnsureBenchScriptManager();
+        if (!ClassCallbacksRegistered(ClassID(RectTransform)))
+            RegisterUIClassCallbacks();
+        if (!ClassCallbacksRegistered(ClassID(TimeManager)))
+            RegisterTimeManagerClass();
+        if (!ClassCallbacksRegistered(ClassID(InputManager)))
+            RegisterInputManagerClass();
+        Object::InitializeAllClasses();
+        UI::RectTransform::InitializeClass();
+        UI::Canvas::InitializeClass();
+        BuildClassMessageTables();
+        GetMonoManager().RebuildClassIDToScriptingClass();
+    }
+    // The component rules are filled by class name on first use; filled
+    // before script behaviours were registered (by an earlier benchmark),
+    // they refuse a second behaviour on one object, so they are filled again.
+    if (!DoesComponentAllowMultipleInclusion(ClassID(MonoBehaviour)))
+    {
+        DestroyComponentRequirementTables();
+        CreateComponentRequirementTables();
+    }
 }
 
 // A manager of our own in its slot; the previous one is back with the scope's end.
