@@ -1165,10 +1165,11 @@ void GfxDeviceMetal::WriteFixedFunctionConstants()
     invTrans.Transpose();
     Matrix4x4f normalMatrix = worldView;
     normalMatrix.Get(0, 3) = normalMatrix.Get(1, 3) = normalMatrix.Get(2, 3) = 0.0f;
-    WriteMatrix(v, MetalFFVertexUniformOffset("mvp"), mvp);
-    WriteMatrix(v, MetalFFVertexUniformOffset("mv"), worldView);
-    WriteMatrix(v, MetalFFVertexUniformOffset("mv_invt"), invTrans);
-    WriteMatrix(v, MetalFFVertexUniformOffset("normalMatrix"), normalMatrix);
+    const MetalFFVertexOffsets& at = m_FFPrograms.vertexOffsets;
+    WriteMatrix(v, at.mvp, mvp);
+    WriteMatrix(v, at.mv, worldView);
+    WriteMatrix(v, at.mvInvTrans, invTrans);
+    WriteMatrix(v, at.normalMatrix, normalMatrix);
     for (int unit = 0; unit < kMetalMaxTexUnits; ++unit)
     {
         Matrix4x4f m;
@@ -1176,34 +1177,29 @@ void GfxDeviceMetal::WriteFixedFunctionConstants()
             m = Matrix4x4f(m_TexUnits[unit].matrix);
         if (unit < m_TexUnitCount && m_TexUnits[unit].texGen == kTexGenEyeLinear)
             MultiplyMatrices4x4(Matrix4x4f(m_TexUnits[unit].matrix), worldView, m);
-        WriteMatrix(v, MetalFFVertexUniformOffset(("matrix_texture" + std::to_string(unit)).c_str()), m);
+        WriteMatrix(v, at.textureMatrix[unit], m);
     }
     const BuiltinShaderParamValues& values = m_BuiltinParamValues;
-    WriteVector(v, MetalFFVertexUniformOffset("fogColor"), values.GetVectorParam(kShaderVecFFFogColor));
-    WriteVector(v, MetalFFVertexUniformOffset("fogParams"), values.GetVectorParam(kShaderVecFFFogParams));
-    WriteVector(v, MetalFFVertexUniformOffset("lightmodel_ambient"),
-                values.GetVectorParam(kShaderVecLightModelAmbient));
-    WriteVector(v, MetalFFVertexUniformOffset("ff_color"), values.GetVectorParam(kShaderVecFFColor));
+    WriteVector(v, at.fogColor, values.GetVectorParam(kShaderVecFFFogColor));
+    WriteVector(v, at.fogParams, values.GetVectorParam(kShaderVecFFFogParams));
+    WriteVector(v, at.lightModelAmbient, values.GetVectorParam(kShaderVecLightModelAmbient));
+    WriteVector(v, at.color, values.GetVectorParam(kShaderVecFFColor));
     if (m_Lighting)
     {
-        WriteVector(v, MetalFFVertexUniformOffset("mat_ambient"), m_MatAmbient);
-        WriteVector(v, MetalFFVertexUniformOffset("mat_diffuse"), m_MatDiffuse);
-        WriteVector(v, MetalFFVertexUniformOffset("mat_specular"), m_MatSpecular);
-        WriteVector(v, MetalFFVertexUniformOffset("mat_shininess"),
-                    Vector4f(m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess));
-        WriteVector(v, MetalFFVertexUniformOffset("mat_emission"), m_MatEmission);
+        WriteVector(v, at.matAmbient, m_MatAmbient);
+        WriteVector(v, at.matDiffuse, m_MatDiffuse);
+        WriteVector(v, at.matSpecular, m_MatSpecular);
+        WriteVector(v, at.matShininess, Vector4f(m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess));
+        WriteVector(v, at.matEmission, m_MatEmission);
     }
     for (int i = 0; i < kMetalMaxLights; ++i)
     {
-        const std::string n = "light" + std::to_string(i);
-        WriteVector(v, MetalFFVertexUniformOffset((n + "Diffuse").c_str()),
-                    values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + i)));
-        WriteVector(v, MetalFFVertexUniformOffset((n + "Position").c_str()),
+        WriteVector(v, at.lightDiffuse[i], values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + i)));
+        WriteVector(v, at.lightPosition[i],
                     values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + i)));
-        WriteVector(v, MetalFFVertexUniformOffset((n + "SpotDirection").c_str()),
+        WriteVector(v, at.lightSpotDirection[i],
                     values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + i)));
-        WriteVector(v, MetalFFVertexUniformOffset((n + "Atten").c_str()),
-                    values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + i)));
+        WriteVector(v, at.lightAtten[i], values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + i)));
     }
     for (int unit = 0; unit < 4; ++unit)
     {
@@ -1238,13 +1234,12 @@ bool GfxDeviceMetal::PrepareDrawMTL(const MetalVertexDescriptorEntry* entry, boo
         key.fragmentProgram = m_FFPrograms.fragment.get();
         // Fixed-function sources carry their fog themselves.
         key.fogVariant = 0;
-        const MetalFixedFunctionPrograms programs = m_FFPrograms;
-        lookup = [programs](const void* program, int)
+        lookup = [vertex = m_FFPrograms.vertex, fragment = m_FFPrograms.fragment](const void* program, int)
         {
-            if (program == programs.vertex.get())
-                return programs.vertex;
-            if (program == programs.fragment.get())
-                return programs.fragment;
+            if (program == vertex.get())
+                return vertex;
+            if (program == fragment.get())
+                return fragment;
             return std::shared_ptr<mtl::Function>();
         };
     }

@@ -597,6 +597,35 @@ int MetalFFVertexUniformOffset(const char* name)
     return -1;
 }
 
+MetalFFVertexOffsets MakeMetalFFVertexOffsets()
+{
+    MetalFFVertexOffsets o;
+    o.mvp = MetalFFVertexUniformOffset("mvp");
+    o.mv = MetalFFVertexUniformOffset("mv");
+    o.mvInvTrans = MetalFFVertexUniformOffset("mv_invt");
+    o.normalMatrix = MetalFFVertexUniformOffset("normalMatrix");
+    for (int unit = 0; unit < kMetalMaxTexUnits; ++unit)
+        o.textureMatrix[unit] = MetalFFVertexUniformOffset(("matrix_texture" + std::to_string(unit)).c_str());
+    o.fogColor = MetalFFVertexUniformOffset("fogColor");
+    o.fogParams = MetalFFVertexUniformOffset("fogParams");
+    o.lightModelAmbient = MetalFFVertexUniformOffset("lightmodel_ambient");
+    o.color = MetalFFVertexUniformOffset("ff_color");
+    o.matAmbient = MetalFFVertexUniformOffset("mat_ambient");
+    o.matDiffuse = MetalFFVertexUniformOffset("mat_diffuse");
+    o.matSpecular = MetalFFVertexUniformOffset("mat_specular");
+    o.matShininess = MetalFFVertexUniformOffset("mat_shininess");
+    o.matEmission = MetalFFVertexUniformOffset("mat_emission");
+    for (int i = 0; i < kMetalMaxLights; ++i)
+    {
+        const std::string n = "light" + std::to_string(i);
+        o.lightDiffuse[i] = MetalFFVertexUniformOffset((n + "Diffuse").c_str());
+        o.lightPosition[i] = MetalFFVertexUniformOffset((n + "Position").c_str());
+        o.lightSpotDirection[i] = MetalFFVertexUniformOffset((n + "SpotDirection").c_str());
+        o.lightAtten[i] = MetalFFVertexUniformOffset((n + "Atten").c_str());
+    }
+    return o;
+}
+
 namespace MetalFixedFunctionFile
 {
 auto UnitTie(const MetalFixedFunctionKey& k)
@@ -660,12 +689,18 @@ MetalFixedFunctionPrograms MetalFixedFunctionCache::Get(const MetalFixedFunction
     {
         // One library for both halves.
         auto library = Compile(GenerateFixedFunctionSourceMTL(key));
-        v = m_Vertex.emplace(key, Entry(library, "ffpMtlVProgMain")).first;
+        v = m_Vertex.emplace(key, MakeVertexEntry(library)).first;
         f = m_Fragment.emplace(key, Entry(library, "ffpMtlFShaderMain")).first;
     }
     else if (f == m_Fragment.end())
         f = m_Fragment.emplace(key, Entry(Compile(GenerateFixedFunctionFragmentMTL(key)), "ffpMtlFShaderMain")).first;
     else if (v == m_Vertex.end())
-        v = m_Vertex.emplace(key, Entry(Compile(GenerateFixedFunctionVertexMTL(key)), "ffpMtlVProgMain")).first;
-    return {v->second, f->second};
+        v = m_Vertex.emplace(key, MakeVertexEntry(Compile(GenerateFixedFunctionVertexMTL(key)))).first;
+    return {v->second.function, f->second, v->second.offsets};
+}
+
+MetalFixedFunctionCache::VertexEntry MetalFixedFunctionCache::MakeVertexEntry(
+    const std::shared_ptr<mtl::Library>& library) const
+{
+    return {Entry(library, "ffpMtlVProgMain"), MakeMetalFFVertexOffsets()};
 }

@@ -92,6 +92,31 @@ constexpr size_t kMetalFFFragmentUniformSize = 80;
 // The member offsets of the vertex block, by name (-1 when not a member).
 int MetalFFVertexUniformOffset(const char* name);
 
+// The offsets of every vertex member the device writes, searched by name once
+// per generated program so a draw only indexes them; -1 writes nothing.
+struct MetalFFVertexOffsets
+{
+    int mvp = -1;
+    int mv = -1;
+    int mvInvTrans = -1;
+    int normalMatrix = -1;
+    int textureMatrix[kMetalMaxTexUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int fogColor = -1;
+    int fogParams = -1;
+    int lightModelAmbient = -1;
+    int color = -1;
+    int matAmbient = -1;
+    int matDiffuse = -1;
+    int matSpecular = -1;
+    int matShininess = -1;
+    int matEmission = -1;
+    int lightDiffuse[kMetalMaxLights] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int lightPosition[kMetalMaxLights] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int lightSpotDirection[kMetalMaxLights] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int lightAtten[kMetalMaxLights] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+MetalFFVertexOffsets MakeMetalFFVertexOffsets();
+
 struct MetalFFVertexLess
 {
     bool operator()(const MetalFixedFunctionKey& a, const MetalFixedFunctionKey& b) const;
@@ -105,6 +130,7 @@ struct MetalFixedFunctionPrograms
 {
     std::shared_ptr<mtl::Function> vertex;
     std::shared_ptr<mtl::Function> fragment;
+    MetalFFVertexOffsets vertexOffsets;
 };
 
 // Compiles once per distinct key part; a function that could not be made is
@@ -125,6 +151,13 @@ private:
     std::shared_ptr<mtl::Function> Entry(const std::shared_ptr<mtl::Library>& library, const char* name) const;
 
     std::shared_ptr<mtl::Device> m_Device;
-    std::map<MetalFixedFunctionKey, std::shared_ptr<mtl::Function>, MetalFFVertexLess> m_Vertex;
+    struct VertexEntry
+    {
+        std::shared_ptr<mtl::Function> function;
+        MetalFFVertexOffsets offsets;
+    };
+    VertexEntry MakeVertexEntry(const std::shared_ptr<mtl::Library>& library) const;
+
+    std::map<MetalFixedFunctionKey, VertexEntry, MetalFFVertexLess> m_Vertex;
     std::map<MetalFixedFunctionKey, std::shared_ptr<mtl::Function>, MetalFFFragmentLess> m_Fragment;
 };

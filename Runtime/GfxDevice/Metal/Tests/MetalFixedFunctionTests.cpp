@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -475,6 +476,71 @@ TEST_F(MetalFixedFunctionCacheTest, AlphaTestSharesTheVertexFunction)
     // Everything cached: no more compiles.
     cache.Get(a), cache.Get(b), cache.Get(c);
     EXPECT_EQ(device->createdCount("library"), 3);
+}
+
+namespace
+{
+// Every written member with its size, for tiling the block.
+std::vector<std::pair<int, int>> WrittenMembers(const MetalFFVertexOffsets& o)
+{
+    std::vector<std::pair<int, int>> m = {{o.mvp, 64}, {o.mv, 64}, {o.mvInvTrans, 64}, {o.normalMatrix, 64}};
+    for (int unit : o.textureMatrix)
+        m.push_back({unit, 64});
+    for (int v : {o.fogColor, o.fogParams, o.lightModelAmbient, o.color, o.matAmbient, o.matDiffuse, o.matSpecular,
+                  o.matShininess, o.matEmission})
+        m.push_back({v, 16});
+    for (int i = 0; i < kMetalMaxLights; ++i)
+        for (int v : {o.lightDiffuse[i], o.lightPosition[i], o.lightSpotDirection[i], o.lightAtten[i]})
+            m.push_back({v, 16});
+    return m;
+}
+} // namespace
+
+TEST_F(MetalFixedFunctionCacheTest, ProgramsCarryTheVertexOffsetsOfTheirBlock)
+{
+    MetalFixedFunctionCache cache(device);
+    MetalFixedFunctionKey a = OneTextureKey();
+    MetalFixedFunctionKey lit = a;
+    lit.flags = kMetalFFLighting;
+    lit.lightCount = 2;
+    // One compiled with its fragment part, one alone (the fragment is shared).
+    for (const MetalFixedFunctionPrograms& p : {cache.Get(a), cache.Get(lit)})
+    {
+        ASSERT_NE(p.vertex, nullptr);
+        const MetalFFVertexOffsets& o = p.vertexOffsets;
+        const std::pair<const char*, int> byName[] = {
+            {"mvp", o.mvp},
+            {"mv_invt", o.mvInvTrans},
+            {"normalMatrix", o.normalMatrix},
+            {"matrix_texture0", o.textureMatrix[0]},
+            {"matrix_texture5", o.textureMatrix[5]},
+            {"lightmodel_ambient", o.lightModelAmbient},
+            {"ff_color", o.color},
+            {"mat_shininess", o.matShininess},
+            {"light0Diffuse", o.lightDiffuse[0]},
+            {"light3Position", o.lightPosition[3]},
+            {"light6SpotDirection", o.lightSpotDirection[6]},
+            {"light7Atten", o.lightAtten[7]},
+        };
+        for (const auto& [name, offset] : byName)
+            EXPECT_EQ(offset, MetalFFVertexUniformOffset(name)) << name;
+        // Each member once, and together they fill the block without a gap or overlap.
+        std::vector<std::pair<int, int>> members = WrittenMembers(o);
+        std::sort(members.begin(), members.end());
+        int end = 0;
+        for (const auto& [offset, size] : members)
+        {
+            EXPECT_EQ(offset, end);
+            end = offset + size;
+        }
+        EXPECT_EQ(end, int(kMetalFFVertexUniformSize));
+    }
+}
+
+TEST(MetalFixedFunctionSource, UnsetVertexOffsetsWriteNothing)
+{
+    for (const auto& [offset, size] : WrittenMembers(MetalFFVertexOffsets{}))
+        EXPECT_EQ(offset, -1) << size;
 }
 
 TEST_F(MetalFixedFunctionCacheTest, AFailedCompileIsCachedAsNone)
