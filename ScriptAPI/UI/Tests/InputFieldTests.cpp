@@ -5,7 +5,10 @@
 
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
+#include "Runtime/Core/DelayedCall/DelayedCallManager.h"
+#include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Player/GUIState.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontEnvironment.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
@@ -539,5 +542,70 @@ TEST_F(UIControlsInputField, CaretAndHighlightQuads)
     vbo.clear();
     field->OnFillVBO(vbo);
     EXPECT_TRUE(vbo.empty());
+}
+
+double gNow = 0.0;
+double FakeNow()
+{
+    return gNow;
+}
+
+class UIControlsInputFieldBlink : public UIControlsInputField
+{
+protected:
+    void SetUp() override
+    {
+        UIControlsInputField::SetUp();
+        SetTimeSinceStartupSource(&FakeNow);
+        gNow = 100.0;
+        GetTimeManager().SetTimeScale(1.0f);
+        GetTimeManager().ResetTime();
+        // The two frames after a reset run on the nominal step.
+        GetTimeManager().Update();
+        GetTimeManager().Update();
+    }
+    void TearDown() override
+    {
+        UIControlsInputField::TearDown();
+        SetTimeSinceStartupSource(nullptr);
+    }
+    static void Step(double seconds)
+    {
+        gNow += seconds;
+        GetTimeManager().Update();
+        GetDelayedCallManager().Update(RunAfterUpdate);
+    }
+};
+
+TEST_F(UIControlsInputFieldBlink, TheCaretShowsForTheFirstHalfOfEachPeriod)
+{
+    Ref<Field> field = NewField("ab");
+    field->set_caretBlinkRate(2.0f);
+    Focus(field);
+    Type(field, {Press(kEnd)}); // a label update restarts the cycle
+    const float start = field->m_BlinkStartTime;
+    struct Probe
+    {
+        double at; // seconds after the restart
+        bool visible;
+    };
+    double now = 0.0;
+    for (Probe p : {Probe{0.1, true}, Probe{0.2, true}, Probe{0.3, false}, Probe{0.45, false}, Probe{0.55, true},
+                    Probe{0.8, false}})
+    {
+        Step(p.at - now);
+        now = p.at;
+        EXPECT_EQ(p.visible, field->m_CaretVisible) << p.at;
+    }
+    EXPECT_EQ(start, field->m_BlinkStartTime);
+
+    field->set_caretBlinkRate(0.0f);
+    Step(0.05);
+    EXPECT_TRUE(field->m_CaretVisible) << "a steady caret";
+    for (int i = 0; i < 5; i++)
+    {
+        Step(0.13);
+        EXPECT_TRUE(field->m_CaretVisible);
+    }
 }
 } // namespace
