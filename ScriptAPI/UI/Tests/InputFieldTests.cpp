@@ -544,6 +544,25 @@ TEST_F(UIControlsInputField, CaretAndHighlightQuads)
     EXPECT_TRUE(vbo.empty());
 }
 
+TEST_F(UIControlsInputField, APointerMapsToTheNearestCharacterBoundary)
+{
+    Ref<Field> field = NewField("abcdef");
+    Frame();
+    Ref<OrvexEngine::TextGenerator> gen = field->get_textComponent()->get_cachedTextGenerator();
+    ASSERT_GT(gen->get_characterCountVisible(), 0);
+    const float x0 = (*gen->get_characters())[0].cursorPos.x;
+    const float y = (*gen->get_characters())[0].cursorPos.y - 5.0f;
+    struct Case
+    {
+        float dx;
+        int index;
+    };
+    // Characters are 10 wide: a point in a character's left half names it, in its right half the next one.
+    for (Case c : {Case{-50.0f, 0}, Case{3.0f, 0}, Case{7.0f, 1}, Case{24.0f, 2}, Case{26.0f, 3}, Case{59.0f, 6},
+                   Case{500.0f, 6}})
+        EXPECT_EQ(c.index, field->GetCharacterIndexFromPosition(OrvexEngine::Vector2(x0 + c.dx, y))) << c.dx;
+}
+
 double gNow = 0.0;
 double FakeNow()
 {
