@@ -628,3 +628,32 @@ TEST_F(UIControlsInputFieldBlink, TheCaretShowsForTheFirstHalfOfEachPeriod)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(UIControlsInputFieldBlink, DraggingLeftOfTheFieldSelectsOneMoreCharacterEveryStep)
+{
+    Ref<Field> field = NewField("abcdefghijklmnopqrst", 100, 40);
+    Focus(field);
+    Type(field, {Press(kEnd)});
+    Frame();
+    ASSERT_EQ(10, field->m_DrawStart);
+    Ref<ES::PointerEventData> drag = ES::PointerEventData::New(m_System);
+    drag->button = ES::PointerEventData::InputButton::Left;
+    drag->position = OrvexEngine::Vector2(-300.0f, 0.0f);
+    field->OnBeginDrag(drag);
+    field->OnDrag(drag);
+    ASSERT_TRUE(field->m_DragPositionOutOfBounds);
+    const int first = field->get_selectionFocusPosition();
+    EXPECT_EQ(20, field->get_selectionAnchorPosition());
+    Step(0.06);
+    Step(0.06);
+    EXPECT_EQ(first - 2, field->get_selectionFocusPosition()) << "one character per wait of 0.05 s";
+    const int moved = field->get_selectionFocusPosition();
+    field->OnEndDrag(drag);
+    Step(0.06);
+    Step(0.06);
+    EXPECT_EQ(moved, field->get_selectionFocusPosition()) << "the end of the drag stops it";
+    EXPECT_EQ(20, field->get_selectionAnchorPosition());
+}
+} // namespace
