@@ -877,6 +877,9 @@ EFFECT_SOUNDS = [
     ("DevuradiduDeath", 580.0, 0.5, {}),
     ("MinigameFlash", 2800.0, 0.2, {}),
     ("MinigameMedal", 1850.0, 0.4, {"pulses": 3}),
+    # The baby's transformation: the crack of its growing, twice, high above
+    # the songs, before the teleport chime of the grown player.
+    ("BornCrash", 3100.0, 0.2, {"noise": 0.4, "seed": 77}),
 ]
 
 
