@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -629,24 +630,29 @@ protected:
     {
         m_Camera->GetIntermediateRenderers().Clear();
         if (m_Terrain != nullptr)
+        {
             m_Terrain->OnDisable();
+            m_Owner->DestroyInstance(m_Handle);
+        }
         DestroyQuadTreeNodeRendererPool();
         TreeBillboardTest::TearDown();
     }
 
     // Trees 45, 55, 70 and 100 m ahead of the camera, on a terrain of layer 5.
-    TerrainInstance& Enable(TerrainData& data)
+    TerrainInstance& Enable(TerrainData& data, TerrainManager* manager = nullptr)
     {
         GameObject& owner = CreateGameObject("Terrain", "Transform", nullptr);
         Track(owner);
         owner.SetLayer(5);
-        m_Terrain = m_Manager.ResolveInstance(m_Manager.CreateInstance(&owner));
+        m_Owner = manager != nullptr ? manager : &m_Manager;
+        m_Handle = m_Owner->CreateInstance(&owner);
+        m_Terrain = m_Owner->ResolveInstance(m_Handle);
         m_Terrain->SetTerrainData(&data);
         m_Terrain->treeBillboardDistance = 50;
         m_Terrain->treeDistance = 200;
         m_Terrain->treeCrossFadeLength = 20;
         m_Terrain->OnEnable();
-        m_Manager.AddTerrainAndSetActive(m_Terrain);
+        m_Owner->AddTerrainAndSetActive(m_Terrain);
         return *m_Terrain;
     }
     TerrainData& Line()
@@ -684,6 +690,8 @@ protected:
 
     static constexpr uint32_t kMask = 1u << 5;
     TerrainManager m_Manager;
+    TerrainManager* m_Owner = nullptr;
+    TerrainManager::Handle m_Handle = 0;
     Camera* m_Camera = nullptr;
     TerrainInstance* m_Terrain = nullptr;
 };
@@ -786,6 +794,33 @@ TEST_F(TerrainTreePassTest, TheFirstTreeOfABareTerrainGetsANewRenderer)
     Cull();
     EXPECT_EQ((std::vector<int>{0}), grown->GetMeshTrees());
     EXPECT_EQ(1u, Collected().size());
+}
+
+TEST_F(TerrainTreePassTest, CameraCullingTestsTheMeshTreesWithTheScene)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
+    GetRenderManager().SetCurrentCamera(m_Camera);
+    m_Camera->SetCullingMask(kMask);
+    TerrainInstance& terrain = Enable(Line(), &dynamic_cast<TerrainManager&>(*GetITerrainManager()));
+    CullResults results;
+    m_Camera->Cull(results);
+    TreeRenderer* trees = terrain.GetCameraRecords().at(0).treeRenderer.get();
+    ASSERT_EQ(2u, trees->GetMeshTrees().size());
+    const RendererCullList& list = results.rendererLists[kTreeRenderers];
+    ASSERT_EQ(2, list.count);
+    EXPECT_EQ(2, results.visibleIndices[kTreeRenderers].size) << "both stand in the view";
+    int visible = 0;
+    for (const VisibleNode& node : results.visibleNodes)
+        for (int i = 0; i < list.count; ++i)
+            visible += node.renderer == list.nodes[i].renderer ? 1 : 0;
+    EXPECT_EQ(2, visible) << "they are drawn with the scene's renderers";
+
+    // Turned round, the camera sees neither.
+    m_Camera->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(0, 3.1415927f, 0)));
+    m_Camera->GetIntermediateRenderers().Clear();
+    m_Camera->Cull(results);
+    EXPECT_EQ(0, results.visibleIndices[kTreeRenderers].size);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 
 TEST_F(TreeRendererTest, TheBillboardShaderParses)
