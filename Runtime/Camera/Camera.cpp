@@ -762,6 +762,15 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && GetCullingMask() != 0)
         terrains->CullAllTerrains(int(GetCullingMask()));
     PrepareCullResults(parameters, GetRenderingPath(), results);
+    // The trees the terrains draw as meshes are culled with the scene.
+    results.treeNodes.clear();
+    results.treeBounds.clear();
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && GetCullingMask() != 0)
+    {
+        terrains->CollectTreeRenderers(results.treeNodes, results.treeBounds);
+        const size_t count = std::min(results.treeNodes.size(), results.treeBounds.size());
+        results.rendererLists[kTreeRenderers] = {results.treeBounds.data(), results.treeNodes.data(), int(count)};
+    }
     if (parameters.replacementShader != nullptr)
     {
         results.replacementShader = parameters.replacementShader;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class BaseRenderer;
 namespace OcclusionKit
@@ -134,6 +135,10 @@ struct CullResults
     DynamicArray<uint32_t> objectLightIndices;
     DynamicArray<uint32_t> objectLightOffsets;
     DynamicArray<int> shadowedLights;
+    // The terrains' mesh-drawn trees for this camera: the tree list's nodes
+    // and bounds, which must live as long as these results.
+    std::vector<SceneNode> treeNodes;
+    std::vector<AABB> treeBounds;
 };
 
 // Whether a node passes the mask, renderer, and per-layer distance tests.

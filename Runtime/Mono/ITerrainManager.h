@@ -18,6 +18,7 @@ class Object;
 class Collider;
 class Heightmap;
 class TerrainInstance;
+struct SceneNode;
 namespace PhysicsKit
 {
 class HeightField;
@@ -55,9 +56,9 @@ public:
     }
     virtual void UnloadTerrainsFromGfxDevice() {}
     virtual void ReloadTerrainsToGfxDevice() {}
-    // Appends the scene nodes (objects) and bounds of the mesh-drawn trees
-    // the current camera sees.
-    virtual void CollectTreeRenderers(std::vector<Object*>& /*nodes*/, std::vector<AABB>& /*bounds*/) {}
+    // Appends the scene nodes and bounds of the mesh-drawn trees the current
+    // camera sees.
+    virtual void CollectTreeRenderers(std::vector<SceneNode>& /*nodes*/, std::vector<AABB>& /*bounds*/) {}
 };
 
 class NullTerrainManager : public ITerrainManager

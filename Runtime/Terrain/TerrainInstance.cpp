@@ -81,6 +81,8 @@ void TerrainInstance::ApplyPendingChanges()
     {
         if (pending & kTerrainDelayedHeightmapUpdate)
             record.patchRenderer->ReloadPrecomputedError();
+        if (pending & (kTerrainHeightmap | kTerrainTreeInstances))
+            record.treeRenderer->ReloadTrees();
         if (pending & kTerrainHeightmap)
         {
             record.detailRenderer->ReloadAllDetails();
@@ -98,6 +100,7 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     data->GetHeightmap().RecomputeInvalidPatches(recomputed);
     if (recomputed.empty())
         return;
+    data->GetTreeDatabase().RecalculateTreePositions();
     for (CameraRenderers& record : m_CameraRecords)
     {
         record.patchRenderer->ReloadPrecomputedError();
@@ -108,14 +111,28 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
 
 void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
 {
-    if (TerrainData* data = GetTerrainData())
-        data->GetTreeDatabase().AddTree(tree);
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr)
+        return;
+    TreeDatabase& trees = data->GetTreeDatabase();
+    const bool hadTrees = !trees.m_Instances.empty();
+    if (!trees.AddTree(tree))
+        return;
+    // The first tree has no binary tree to go into: the renderers start over.
+    for (CameraRenderers& record : m_CameraRecords)
+        if (hadTrees)
+            record.treeRenderer->InjectTree();
+        else
+            record.treeRenderer = std::make_unique<TreeRenderer>(trees, GetPosition(), m_LightmapIndex);
 }
 
 void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
 {
-    if (TerrainData* data = GetTerrainData())
-        data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex);
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr || data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex) == 0)
+        return;
+    for (CameraRenderers& record : m_CameraRecords)
+        record.treeRenderer->ReloadTrees();
 }
 
 float TerrainInstance::SampleHeight(const Vector3f& p) const
@@ -156,6 +173,7 @@ TerrainInstance::CameraRenderers* TerrainInstance::GetCameraRenderers(const Came
     CameraRenderers record;
     record.camera = camera;
     record.patchRenderer = std::make_unique<TerrainPatchRenderer>(data, GetPosition(), m_LightmapIndex);
+    record.treeRenderer = std::make_unique<TreeRenderer>(data->GetTreeDatabase(), GetPosition(), m_LightmapIndex);
     record.detailRenderer = std::make_unique<DetailRenderer>(data, m_LightmapIndex, GetPosition());
     record.lastUsedFrame = frame;
     m_CameraRecords.push_back(std::move(record));
@@ -188,6 +206,7 @@ void TerrainInstance::SetLightmapIndex(int index)
     for (CameraRenderers& record : m_CameraRecords)
     {
         record.patchRenderer->SetLightmapIndex(index);
+        record.treeRenderer->lightmapIndex = index;
         record.detailRenderer->SetLightmapIndex(index);
     }
 }

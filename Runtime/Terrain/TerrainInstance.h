@@ -15,6 +15,7 @@
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainDatabases.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 class Camera;
 class TerrainData;
@@ -36,12 +37,14 @@ public:
         kRight = 2,
         kBottom = 3
     };
-    // One camera's renderers of this terrain.
+    // One camera's renderers of this terrain. Declared so that a dropped
+    // record destroys its trees, then its patches, then its details.
     struct CameraRenderers
     {
         const Camera* camera = nullptr;
-        std::unique_ptr<TerrainPatchRenderer> patchRenderer;
         std::unique_ptr<DetailRenderer> detailRenderer;
+        std::unique_ptr<TerrainPatchRenderer> patchRenderer;
+        std::unique_ptr<TreeRenderer> treeRenderer;
         int lastUsedFrame = 0;
     };
 

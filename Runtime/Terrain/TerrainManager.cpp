@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -142,7 +144,40 @@ void TerrainManager::CullTerrainsForCamera(const Camera& camera, uint32_t cullin
             terrain->detailObjectDistance > 0.001f)
             record->detailRenderer->Render(target, layer, terrain->detailObjectDistance,
                                            terrain->GetDetailObjectDensity(), terrain->collectDetailPatches, deltaTime);
+        if (DrawsTrees(*terrain))
+        {
+            LightManager* lights = GetLightManagerPtr();
+            const std::vector<Light*> directional =
+                lights != nullptr ? lights->GetLightsOfTypeInLayer(kLightDirectional, layer) : std::vector<Light*>();
+            record->treeRenderer->Render(*target, directional, terrain->treeMaximumFullLODCount, layer,
+                                         terrain->treeBillboardDistance, terrain->treeDistance,
+                                         terrain->treeCrossFadeLength);
+        }
     }
+}
+
+bool TerrainManager::DrawsTrees(const TerrainInstance& terrain)
+{
+    return (terrain.editorRenderFlags & TerrainInstance::kRenderTrees) && terrain.drawTreesAndFoliage &&
+           terrain.treeDistance > 0.001f;
+}
+
+void TerrainManager::CollectTreeRenderers(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds)
+{
+    RenderManager* renderManager = GetRenderManagerPtr();
+    const Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    if (camera != nullptr)
+        CollectTreeRenderersForCamera(*camera, camera->GetCullingMask(), nodes, bounds);
+}
+
+void TerrainManager::CollectTreeRenderersForCamera(const Camera& camera, uint32_t cullingMask,
+                                                   std::vector<SceneNode>& nodes, std::vector<AABB>& bounds)
+{
+    const int frame = m_FrameCount != nullptr ? m_FrameCount() : 0;
+    for (TerrainInstance* terrain : m_ActiveTerrains)
+        if (DrawsTrees(*terrain))
+            if (TerrainInstance::CameraRenderers* record = terrain->GetCameraRenderers(&camera, cullingMask, frame))
+                record->treeRenderer->CollectTreeRenderers(nodes, bounds);
 }
 
 void TerrainManager::SetLightmapIndexOnAllTerrains(int lightmapIndex)

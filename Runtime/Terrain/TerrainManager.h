@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/Mono/ITerrainManager.h"
 
 class Camera;
@@ -45,6 +46,11 @@ public:
 
     // Culls for one camera; CullAllTerrains passes the current one.
     void CullTerrainsForCamera(const Camera& camera, uint32_t cullingMask);
+    // The scene nodes and bounds of the trees the current camera draws as
+    // meshes, appended for scene culling to test.
+    void CollectTreeRenderers(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) override;
+    void CollectTreeRenderersForCamera(const Camera& camera, uint32_t cullingMask, std::vector<SceneNode>& nodes,
+                                       std::vector<AABB>& bounds);
 
     Handle CreateInstance(GameObject* owner);
     // Null for a handle whose instance is gone, or that never was one.
@@ -58,6 +64,8 @@ public:
     void SetDeltaTimeSource(float (*source)()) { m_DeltaTime = source; }
 
 private:
+    static bool DrawsTrees(const TerrainInstance& terrain);
+
     struct Slot
     {
         std::unique_ptr<TerrainInstance> instance;

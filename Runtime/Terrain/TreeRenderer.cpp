@@ -335,7 +335,9 @@ bool TreeBinaryTree::InjectTree(const Vector3f& terrainPosition, const Vector3f&
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition, int lightmap)
     : lightmapIndex(lightmap)
 {
-    m_LinearColorSpace = GetRenderManager().GetEnvironment().linearColorSpace;
+    // Records are made for cameras the terrain tests fake, with no render manager.
+    RenderManager* manager = GetRenderManagerPtr();
+    m_LinearColorSpace = manager != nullptr && manager->GetEnvironment().linearColorSpace;
     bool anyMaterials = false;
     for (const TreeDatabase::Prototype& prototype : database.GetRenderPrototypes())
         anyMaterials = anyMaterials || !prototype.materials.empty();

@@ -170,12 +170,14 @@ protected:
         EXPECT_RGB_NEAR((RGB{0, 0, 255}), ReadPixel(64, 4), "below the ground, where nothing is drawn");
     }
 
-    // Each built-in terrain shader compiles and links on this device.
+    // Each built-in terrain shader, and the plain one they fall back to,
+    // compiles and links on this device.
     void EveryTerrainShaderIsSupported()
     {
-        for (const char* file : {"TerrainSplat-FirstPass.shader", "TerrainSplat-AddPass.shader",
-                                 "TerrainDetail-BillboardWavingDoublePass.shader", "TerrainDetail-Vertexlit.shader",
-                                 "TerrainDetail-WavingDoublePass.shader"})
+        for (const char* file :
+             {"TerrainSplat-FirstPass.shader", "TerrainSplat-AddPass.shader",
+              "TerrainDetail-BillboardWavingDoublePass.shader", "TerrainDetail-Vertexlit.shader",
+              "TerrainDetail-WavingDoublePass.shader", "TerrainEngine-BillboardTree.shader", "Normal-Diffuse.shader"})
         {
             const std::string text = ReadBuiltin(file);
             ASSERT_FALSE(text.empty()) << file;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -24,6 +25,9 @@
 #include "Runtime/Shaders/Parser/ShaderParser.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/TreeImposter.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -606,6 +610,219 @@ TEST_F(TreeBillboardTest, FarGroupsGetOneBillboardMeshWhileSeen)
         EXPECT_EQ(0, node->billboardState);
     }
 }
+// The terrain manager's pass over a terrain with trees: its camera record
+// carries a tree renderer that draws near trees as meshes and far ones as
+// billboards, and follows the terrain's tree edits and settings.
+class TerrainTreePassTest : public TreeBillboardTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeBillboardTest::SetUp();
+        CreateQuadTreeNodeRendererPool();
+        GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+        Track(viewer);
+        viewer.GetTransform().SetPosition(Vector3f(160, 20, 10));
+        m_Camera = viewer.QueryComponent<Camera>();
+        m_Camera->SetFar(1000);
+    }
+    void TearDown() override
+    {
+        m_Camera->GetIntermediateRenderers().Clear();
+        if (m_Terrain != nullptr)
+        {
+            m_Terrain->OnDisable();
+            m_Owner->DestroyInstance(m_Handle);
+        }
+        DestroyQuadTreeNodeRendererPool();
+        TreeBillboardTest::TearDown();
+    }
+
+    // Trees 45, 55, 70 and 100 m ahead of the camera, on a terrain of layer 5.
+    TerrainInstance& Enable(TerrainData& data, TerrainManager* manager = nullptr)
+    {
+        GameObject& owner = CreateGameObject("Terrain", "Transform", nullptr);
+        Track(owner);
+        owner.SetLayer(5);
+        m_Owner = manager != nullptr ? manager : &m_Manager;
+        m_Handle = m_Owner->CreateInstance(&owner);
+        m_Terrain = m_Owner->ResolveInstance(m_Handle);
+        m_Terrain->SetTerrainData(&data);
+        m_Terrain->treeBillboardDistance = 50;
+        m_Terrain->treeDistance = 200;
+        m_Terrain->treeCrossFadeLength = 20;
+        m_Terrain->OnEnable();
+        m_Owner->AddTerrainAndSetActive(m_Terrain);
+        return *m_Terrain;
+    }
+    TerrainData& Line()
+    {
+        return Forest({{0.5f, 55.0f / 320}, {0.5f, 65.0f / 320}, {0.5f, 80.0f / 320}, {0.5f, 110.0f / 320}});
+    }
+    // One frame: the camera's one-frame renderers of the last frame dropped.
+    TreeRenderer* Cull()
+    {
+        m_Camera->GetIntermediateRenderers().Clear();
+        m_Manager.CullTerrainsForCamera(*m_Camera, kMask);
+        const auto& records = m_Terrain->GetCameraRecords();
+        return records.empty() ? nullptr : records[0].treeRenderer.get();
+    }
+    std::vector<SceneNode> Collected()
+    {
+        std::vector<SceneNode> nodes;
+        std::vector<AABB> bounds;
+        m_Manager.CollectTreeRenderersForCamera(*m_Camera, kMask, nodes, bounds);
+        EXPECT_EQ(nodes.size(), bounds.size());
+        return nodes;
+    }
+    // One-frame renderers the camera got that draw `mesh`.
+    int QueuedDrawsOf(const Mesh* mesh) const
+    {
+        const IntermediateRenderers& queued = m_Camera->GetIntermediateRenderers();
+        int count = 0;
+        for (size_t i = 0; i < queued.GetCount(); ++i)
+        {
+            const auto* renderer = dynamic_cast<const MeshIntermediateRenderer*>(queued.GetNodes()[i].renderer);
+            count += mesh != nullptr && renderer != nullptr && renderer->GetMesh() == mesh ? 1 : 0;
+        }
+        return count;
+    }
+
+    static constexpr uint32_t kMask = 1u << 5;
+    TerrainManager m_Manager;
+    TerrainManager* m_Owner = nullptr;
+    TerrainManager::Handle m_Handle = 0;
+    Camera* m_Camera = nullptr;
+    TerrainInstance* m_Terrain = nullptr;
+};
+
+TEST_F(TerrainTreePassTest, NearTreesAreQueuedAsMeshesAndFarOnesAsBillboards)
+{
+    TerrainInstance& terrain = Enable(Line());
+    terrain.SetLightmapIndex(2);
+    TreeRenderer* trees = Cull();
+    ASSERT_NE(nullptr, trees);
+    EXPECT_EQ((std::vector<int>{0, 1}), trees->GetMeshTrees());
+    EXPECT_EQ((std::vector<int>{3, 2}), trees->GetBillboardTrees());
+    // The billboards are drawn for this camera, on the terrain's layer.
+    ASSERT_EQ(1, QueuedDrawsOf(trees->GetCrossFadeBillboardMesh()));
+    const std::vector<SceneNode> nodes = Collected();
+    ASSERT_EQ(2u, nodes.size());
+    for (const SceneNode& node : nodes)
+    {
+        EXPECT_EQ(5, node.layer);
+        EXPECT_EQ(254, int(node.renderer->GetLightmapIndex())) << "the terrain is lightmapped";
+    }
+    EXPECT_EQ(trees, Cull()) << "kept from frame to frame";
+
+    // No lightmap any more: the tree renderer hears it at once.
+    terrain.SetLightmapIndex(-1);
+    EXPECT_EQ(-1, trees->lightmapIndex);
+    Cull();
+    for (const SceneNode& node : Collected())
+        EXPECT_EQ(255, int(node.renderer->GetLightmapIndex()));
+
+    // Settings that turn the trees off draw and collect nothing.
+    const struct
+    {
+        int flags;
+        bool foliage;
+        float distance;
+    } off[] = {{TerrainInstance::kRenderHeightmap | TerrainInstance::kRenderDetails, true, 200},
+               {TerrainInstance::kRenderAll, false, 200},
+               {TerrainInstance::kRenderAll, true, 0.001f}};
+    for (const auto& o : off)
+    {
+        SCOPED_TRACE(testing::Message() << o.flags << " " << o.foliage << " " << o.distance);
+        terrain.editorRenderFlags = o.flags;
+        terrain.drawTreesAndFoliage = o.foliage;
+        terrain.treeDistance = o.distance;
+        Cull();
+        EXPECT_EQ(0, QueuedDrawsOf(trees->GetCrossFadeBillboardMesh()));
+        EXPECT_TRUE(Collected().empty());
+    }
+}
+
+TEST_F(TerrainTreePassTest, TreeEditsReachTheCameraRecordsTreeRenderer)
+{
+    TerrainData& data = Line();
+    TreeDatabase& database = data.GetTreeDatabase();
+    TerrainInstance& terrain = Enable(data);
+    TreeRenderer* trees = Cull();
+    ASSERT_NE(nullptr, trees);
+
+    // An added tree is injected into the existing renderer: 40 m ahead, a mesh.
+    TreeInstance tree = database.m_Instances[0];
+    tree.position = Vector3f(0.5f, 0, 50.0f / 320);
+    terrain.AddTreeInstance(tree);
+    EXPECT_EQ(trees, terrain.GetCameraRecords()[0].treeRenderer.get());
+    EXPECT_EQ(5u, trees->GetInstanceRanges().size());
+    Cull();
+    EXPECT_EQ((std::vector<int>{0, 1, 4}), trees->GetMeshTrees());
+
+    // Removing the two nearest reloads it.
+    terrain.RemoveTrees(Vector2f(0.5f, 52.5f / 320), 3.0f / 320, -1);
+    ASSERT_EQ(3u, database.m_Instances.size());
+    EXPECT_EQ(3u, trees->GetInstanceRanges().size());
+    // Removing nothing leaves it alone.
+    terrain.RemoveTrees(Vector2f(0.1f, 0.1f), 0.01f, -1);
+    EXPECT_EQ(3u, trees->GetInstanceRanges().size());
+
+    // An edit reported as changed tree instances reloads on the next frame.
+    database.m_Instances.pop_back();
+    terrain.OnTerrainChanged(kTerrainTreeInstances);
+    EXPECT_EQ(3u, trees->GetInstanceRanges().size()) << "not before the frame";
+    EXPECT_EQ(trees, Cull());
+    EXPECT_EQ(2u, trees->GetInstanceRanges().size());
+    EXPECT_EQ((std::vector<int>{0}), trees->GetMeshTrees()) << "the 55 m tree only";
+}
+
+TEST_F(TerrainTreePassTest, TheFirstTreeOfABareTerrainGetsANewRenderer)
+{
+    TerrainInstance& terrain = Enable(Forest({}));
+    TreeRenderer* bare = Cull();
+    ASSERT_NE(nullptr, bare);
+    EXPECT_EQ(nullptr, bare->GetRoot());
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0, 55.0f / 320);
+    tree.widthScale = tree.heightScale = 1;
+    tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+    terrain.AddTreeInstance(tree);
+    TreeRenderer* grown = terrain.GetCameraRecords()[0].treeRenderer.get();
+    ASSERT_NE(nullptr, grown->GetRoot());
+    EXPECT_EQ(1u, grown->GetInstanceRanges().size());
+    Cull();
+    EXPECT_EQ((std::vector<int>{0}), grown->GetMeshTrees());
+    EXPECT_EQ(1u, Collected().size());
+}
+
+TEST_F(TerrainTreePassTest, CameraCullingTestsTheMeshTreesWithTheScene)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
+    GetRenderManager().SetCurrentCamera(m_Camera);
+    m_Camera->SetCullingMask(kMask);
+    TerrainInstance& terrain = Enable(Line(), &dynamic_cast<TerrainManager&>(*GetITerrainManager()));
+    CullResults results;
+    m_Camera->Cull(results);
+    TreeRenderer* trees = terrain.GetCameraRecords().at(0).treeRenderer.get();
+    ASSERT_EQ(2u, trees->GetMeshTrees().size());
+    const RendererCullList& list = results.rendererLists[kTreeRenderers];
+    ASSERT_EQ(2, list.count);
+    EXPECT_EQ(2, results.visibleIndices[kTreeRenderers].size) << "both stand in the view";
+    int visible = 0;
+    for (const VisibleNode& node : results.visibleNodes)
+        for (int i = 0; i < list.count; ++i)
+            visible += node.renderer == list.nodes[i].renderer ? 1 : 0;
+    EXPECT_EQ(2, visible) << "they are drawn with the scene's renderers";
+
+    // Turned round, the camera sees neither.
+    m_Camera->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(0, 3.1415927f, 0)));
+    m_Camera->GetIntermediateRenderers().Clear();
+    m_Camera->Cull(results);
+    EXPECT_EQ(0, results.visibleIndices[kTreeRenderers].size);
+    GetRenderManager().SetCurrentCamera(nullptr);
+}
+
 TEST_F(TreeRendererTest, TheBillboardShaderParses)
 {
     std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/TerrainEngine-BillboardTree.shader", std::ios::binary);
