@@ -717,7 +717,7 @@ protected:
         StateMachineConstant* machine = EvaluationTests::NewStateMachine(
             allocator, {EvaluationTests::NewLeafState(allocator, "Idle", "Sway", 0, {toLift}),
                         EvaluationTests::NewLeafState(allocator, "Lift", "Lift", 1, {toIdle})});
-        controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerSpec{}}));
+        controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerDesc{}}));
         controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Sway", curves, 3, 2.0f, sway, true, extra)));
         controller.GetClipList().push_back(PPtr<AnimationClip>(&RigClip("Lift", curves, 2, 1.0f, lift, false, extra)));
         controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
@@ -1181,7 +1181,7 @@ TEST_F(AnimatorPipelineTest, GenericRootMotionMovesTheRigUnlessAScriptTakesItOrI
     memory::Allocator& allocator = controller.GetAllocator();
     StateMachineConstant* machine =
         EvaluationTests::NewStateMachine(allocator, {EvaluationTests::NewLeafState(allocator, "Walk", "Walk", 0, {})});
-    controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerSpec{}}));
+    controller.SetController(EvaluationTests::NewController(allocator, {machine}, {EvaluationTests::LayerDesc{}}));
     AnimationClip& walk = RigClip("Walk", 7, 2, 1.0f, {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 1}, false);
     for (int slot = 0; slot < 7; ++slot)
         walk.GetMuscleClip()->m_IndexArray[slot] = slot;

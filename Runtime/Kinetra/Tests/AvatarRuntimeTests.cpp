@@ -97,7 +97,7 @@ TEST(AvatarRuntime, LeafCapacityIsTwiceTheLargestTreeAndAtLeastTwo)
     BlendTreeConstant* tree = idle->m_BlendTreeConstantArray.Get()[0].Get();
     tree->m_NodeArray.Get()[0].Get()->m_BlendType = kBlendFreeformCartesian2d;
     ControllerConstant* plain = NewController(
-        allocator, {NewStateMachine(allocator, {NewLeafState(allocator, "A", "a", 0, {})})}, {LayerSpec{}});
+        allocator, {NewStateMachine(allocator, {NewLeafState(allocator, "A", "a", 0, {})})}, {LayerDesc{}});
     ControllerConstant* none = memory::NewRecord<ControllerConstant>(allocator);
     struct Case
     {
@@ -126,7 +126,7 @@ TEST(AvatarRuntime, WhatTheAvatarLacksIsLeftOut)
     ValueArrayConstant* values = NewValuesConstant(allocator, {{CRC32("x"), 0, kFloatType, 0}});
     ControllerConstant* controller =
         NewController(allocator, {NewStateMachine(allocator, {NewLeafState(allocator, "A", "a", 0, {})})},
-                      {LayerSpec{}, LayerSpec{}});
+                      {LayerDesc{}, LayerDesc{}});
     // Parameters without bools or triggers.
     ValueArrayConstant* floats = NewValuesConstant(allocator, {{CRC32("Speed"), 0, kFloatType, 0}});
     controller->m_Values.Set(floats);

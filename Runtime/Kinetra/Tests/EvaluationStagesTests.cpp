@@ -82,7 +82,7 @@ using namespace EvaluationStagesTestsDetail;
 TEST(EvaluationStages, ASingleFullWeightClipWritesTheOutputDirectlyAndTheRestTakesItsDefaults)
 {
     StageRig rig;
-    rig.controller = NewController(rig.allocator, {OneClipMachine(rig.allocator, "c0", 0)}, {LayerSpec{}});
+    rig.controller = NewController(rig.allocator, {OneClipMachine(rig.allocator, "c0", 0)}, {LayerDesc{}});
     rig.set = NewAnimationSet(rig.allocator, rig.controller, {rig.Still({3})}, {{0, -1}});
     rig.Build();
     rig.Update(0.1f);
@@ -116,7 +116,7 @@ TEST(EvaluationStages, LayersBlendByWeightMaskAndMode)
         StageRig rig;
         rig.controller = NewController(rig.allocator,
                                        {OneClipMachine(rig.allocator, "c0", 0), OneClipMachine(rig.allocator, "c1", 1)},
-                                       {LayerSpec{0, 0.0f}, LayerSpec{1, c.weight, c.mode}});
+                                       {LayerDesc{0, 0.0f}, LayerDesc{1, c.weight, c.mode}});
         rig.set =
             NewAnimationSet(rig.allocator, rig.controller, {rig.Still({2, 1}), rig.Still(c.second)}, {{0, 1}, {0, 1}});
         ValueArrayMask* onlyA = CreateValueArrayMask(rig.values, rig.allocator);
@@ -135,7 +135,7 @@ TEST(EvaluationStages, AnAdditiveClipAddsItsMotionSinceItsFirstFrame)
     StageRig rig;
     rig.controller =
         NewController(rig.allocator, {OneClipMachine(rig.allocator, "c0", 0), OneClipMachine(rig.allocator, "c1", 1)},
-                      {LayerSpec{0}, LayerSpec{1, 1.0f, 1}});
+                      {LayerDesc{0}, LayerDesc{1, 1.0f, 1}});
     // The additive clip rises from 5 to 7 over its second.
     rig.set =
         NewAnimationSet(rig.allocator, rig.controller,
@@ -151,7 +151,7 @@ TEST(EvaluationStages, AnAdditiveClipAddsItsMotionSinceItsFirstFrame)
 TEST(EvaluationStages, ALoopBlendedClipMeetsItsStartAtTheLoopEnd)
 {
     StageRig rig;
-    rig.controller = NewController(rig.allocator, {OneClipMachine(rig.allocator, "c0", 0)}, {LayerSpec{}});
+    rig.controller = NewController(rig.allocator, {OneClipMachine(rig.allocator, "c0", 0)}, {LayerDesc{}});
     // 0 -> 1 over the first half second, then held: a loop that would jump back from 1 to 0.
     rig.set = NewAnimationSet(rig.allocator, rig.controller,
                               {NewDenseClip(rig.allocator, 1, 3, 2.0f, {0, 1, 1}, true, true)}, {{0, -1}});
@@ -175,7 +175,7 @@ TEST(EvaluationStages, AnInterruptedTransitionBlendsFromTheFrozenResult)
     StageRig rig;
     StateMachineConstant* machine = NewStateMachine(
         rig.allocator, {NewLeafState(rig.allocator, "A", "c0", 0, {}), NewLeafState(rig.allocator, "B", "c1", 1, {})});
-    rig.controller = NewController(rig.allocator, {machine}, {LayerSpec{}});
+    rig.controller = NewController(rig.allocator, {machine}, {LayerDesc{}});
     rig.set = NewAnimationSet(rig.allocator, rig.controller, {rig.Still({1}), rig.Still({5})}, {{0, -1}, {0, -1}});
     rig.Build();
     StateMachineMemory& memory = *rig.Memory().m_StateMachineMemory[0];

@@ -83,7 +83,7 @@ inline StateMachineConstant* NewStateMachine(memory::Allocator& allocator, std::
     return machine;
 }
 
-struct LayerSpec
+struct LayerDesc
 {
     uint32_t stateMachine = 0;
     float defaultWeight = 1;
@@ -94,7 +94,7 @@ struct LayerSpec
 // Layers over the machines; parameters as the controller tests give them ("Jump" trigger, ...).
 inline ControllerConstant* NewController(memory::Allocator& allocator,
                                          std::initializer_list<StateMachineConstant*> machines,
-                                         std::initializer_list<LayerSpec> layers)
+                                         std::initializer_list<LayerDesc> layers)
 {
     ControllerConstant* controller = memory::NewRecord<ControllerConstant>(allocator);
     ControllerTests::AddControllerParameters(*controller, allocator);
@@ -106,13 +106,13 @@ inline ControllerConstant* NewController(memory::Allocator& allocator,
     controller->m_LayerCount = uint32_t(layers.size());
     controller->m_LayerArray.Set(NewPointers<LayerConstant>(allocator, controller->m_LayerCount));
     i = 0;
-    for (const LayerSpec& spec : layers)
+    for (const LayerDesc& desc : layers)
     {
         LayerConstant* layer = memory::NewRecord<LayerConstant>(allocator);
-        layer->m_StateMachineIndex = spec.stateMachine;
-        layer->m_DefaultWeight = spec.defaultWeight;
-        layer->m_LayerBlendingMode = spec.blendingMode;
-        layer->m_IKPass = spec.ikPass;
+        layer->m_StateMachineIndex = desc.stateMachine;
+        layer->m_DefaultWeight = desc.defaultWeight;
+        layer->m_LayerBlendingMode = desc.blendingMode;
+        layer->m_IKPass = desc.ikPass;
         layer->m_BodyMask = HumanPoseMask::Full();
         controller->m_LayerArray.Get()[i++].Set(layer);
     }
