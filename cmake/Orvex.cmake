@@ -87,6 +87,26 @@ function(orvex_unity target)
   endforeach()
 endfunction()
 
+# Test code compiles unoptimised in the test configuration: it runs little of
+# its own (the engine's libraries keep their optimisation), and the sanitizers'
+# instrumentation of the test framework's expanded macros otherwise makes these
+# sources the slowest of the build. Executables whose own code plays long
+# scenes (OPTIMIZED) keep the optimisation, and a header image of their own.
+function(orvex_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O0>)
+endfunction()
+
+function(orvex_test_headers target optimized)
+  if(optimized)
+    orvex_test_pch_headers(pch)
+    target_precompile_headers(${target} PRIVATE ${pch})
+  else()
+    orvex_test_code(${target})
+    orvex_test_pch()
+    target_precompile_headers(${target} REUSE_FROM orvex_test_pch)
+  endif()
+endfunction()
+
 # orvex_library(<target> [UNITY [UNITY_SKIP <regex>...]] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.
 function(orvex_library target)
@@ -113,19 +133,20 @@ function(orvex_library target)
   endif()
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] [UNITY [UNITY_APART <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
-#             [FRESH_PROCESS <Suite.Test>...] [SEPARATE <entry> <filter>]...)
+# orvex_tests(<target> [OWN_MAIN] [OPTIMIZED] [UNITY [UNITY_APART <regex>...] [UNITY_SKIP <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
+#             [FRESH_PROCESS <Suite.Test>...] [SEPARATE <entry> <filter>]... [PCH <header>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
 # process starts with (and skip in a process that has moved past it) are
 # listed under FRESH_PROCESS: each gets an entry of its own process. SEPARATE
 # gives the tests a GoogleTest filter selects a CTest entry of their own name
-# (which the main entry leaves out).
+# (which the main entry leaves out). PCH gives the executable an image of its
+# own: the shared test headers plus the given ones.
 function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY;OPTIMIZED" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART;UNITY_SKIP;PCH" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -148,7 +169,7 @@ function(orvex_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_UNITY)
-    orvex_unity(${target} APART ${ARG_UNITY_APART})
+    orvex_unity(${target} APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
   endif()
   # Engine tests share the helpers of Runtime/TestSupport; those that run
   # scripts also its script side.
@@ -161,8 +182,15 @@ function(orvex_tests target)
   # The test framework and the standard headers every test file includes are
   # parsed once for all test executables: a sanitized header image is over
   # 100 MB, too much to keep one per executable.
-  orvex_test_pch()
-  target_precompile_headers(${target} REUSE_FROM orvex_test_pch)
+  if(ARG_PCH)
+    if(NOT ARG_OPTIMIZED)
+      orvex_test_code(${target})
+    endif()
+    orvex_test_pch_headers(pch)
+    target_precompile_headers(${target} PRIVATE ${pch} ${ARG_PCH})
+  else()
+    orvex_test_headers(${target} "${ARG_OPTIMIZED}")
+  endif()
   orvex_link_new_delete(${target})
   if(ARG_SCRIPTS)
     orvex_uses_script_modules(${target})
@@ -214,11 +242,17 @@ function(orvex_test_pch)
   endforeach()
   add_library(orvex_test_pch OBJECT ${sources})
   target_link_libraries(orvex_test_pch PRIVATE orvex_options GTest::gtest GTest::gmock)
+  orvex_test_code(orvex_test_pch)
+  orvex_test_pch_headers(pch)
+  target_precompile_headers(orvex_test_pch PRIVATE ${pch} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+endfunction()
+
+function(orvex_test_pch_headers out)
   set(pch)
   foreach(header gtest/gtest.h gmock/gmock.h algorithm functional map memory string vector)
     list(APPEND pch "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
   endforeach()
-  target_precompile_headers(orvex_test_pch PRIVATE ${pch} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+  set(${out} ${pch} PARENT_SCOPE)
 endfunction()
 
 # The shared main of engine test executables, as a list of object files.
@@ -226,6 +260,7 @@ function(orvex_engine_test_main out)
   if(NOT TARGET orvex_test_main)
     add_library(orvex_test_main OBJECT ${ORVEX_ROOT}/Runtime/Core/Tests/TestMain.cpp)
     target_link_libraries(orvex_test_main PRIVATE orvex_options GTest::gtest)
+    orvex_test_code(orvex_test_main)
   endif()
   set(${out} $<TARGET_OBJECTS:orvex_test_main> PARENT_SCOPE)
 endfunction()
@@ -335,7 +370,7 @@ if(ORVEX_SANITIZE)
   list(APPEND ORVEX_GL_TEST_ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
 endif()
 
-# orvex_gl_tests(<target> [ENGINE_MAIN] [UNITY] LABEL <label> SOURCES <file>... DEPS <target>...)
+# orvex_gl_tests(<target> [ENGINE_MAIN] [UNITY] [OPTIMIZED] LABEL <label> SOURCES <file>... DEPS <target>...)
 # One test executable whose suites named GLES2* run with the ES 2.0 override
 # and whose other suites run without it; each test is its own CTest entry.
 # The tests are found in the sources (TEST and TEST_F) so that each entry can
@@ -344,7 +379,7 @@ function(orvex_gl_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "ENGINE_MAIN;UNITY" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE_MAIN;UNITY;OPTIMIZED" "LABEL" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
@@ -357,8 +392,7 @@ function(orvex_gl_tests target)
   if(ARG_UNITY)
     orvex_unity(${target})
   endif()
-  orvex_test_pch()
-  target_precompile_headers(${target} REUSE_FROM orvex_test_pch)
+  orvex_test_headers(${target} "${ARG_OPTIMIZED}")
   orvex_link_new_delete(${target})
   gtest_add_tests(TARGET ${target} SOURCES ${ARG_SOURCES} TEST_LIST tests)
   set(es2_tests ${tests})
