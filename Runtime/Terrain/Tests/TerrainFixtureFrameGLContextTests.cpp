@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/MeshFilter.h"
@@ -25,7 +26,7 @@
 #include <vector>
 
 // The full terrain fixture seen in perspective at 128 x 128: a 129 x 129
-// heightmap of rolling hills, two splat layers blended across it, billboard
+// heightmap of rolling hills lit by a sun, two splat layers blended across it, billboard
 // grass near the camera and about 600 trees, meshes near the camera and
 // billboards from the imposter beyond. Nothing here can be worked out by
 // hand, so the ES 3.0 frame is compared with a small PNG golden (every
@@ -153,6 +154,16 @@ protected:
         camera.SetFar(400);
         camera.SetClearFlags(kCameraClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.45f, 0.6f, 0.85f, 1));
+        // An afternoon sun from the right and behind the camera, over a dim ambient.
+        auto* settings = static_cast<RenderSettings*>(
+            Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(*settings);
+        settings->Reset();
+        settings->SetAmbientLight(ColorRGBAf(0.3f, 0.3f, 0.35f, 1));
+        SetGameManager(kRenderSettings, settings);
+        Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 0.95f, 0.85f, 1), 0.4f, 10.0f);
+        sun.GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), -0.6f) *
+                                                       AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.8f));
     }
     void TearDown() override
     {
@@ -429,7 +440,7 @@ TEST_F(GLES3TerrainFixtureFrame, MatchesTheGolden)
 // The ES 2.0 device draws the same scene through its own programs. The far
 // trees' pictures come out of its imposter a little differently (measured:
 // 642 pixels beyond 8, all on far billboards' edges; a mean difference of
-// 1.4), so at most 6 % of the pixels may be off by more than 8 and the mean
+// 1.2), so at most 6 % of the pixels may be off by more than 8 and the mean
 // difference stays within 2.5; a wrong or missing layer of the scene moves
 // either well past that.
 TEST_F(GLES2TerrainFixtureFrame, MatchesTheES3GoldenWithinTolerance)

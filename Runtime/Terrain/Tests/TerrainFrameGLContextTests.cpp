@@ -1,4 +1,6 @@
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
+#include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Terrain/DetailRenderer.h"
@@ -15,7 +17,8 @@
 // A flat terrain of 129 x 129 samples, 128 units a side, drawn from above by
 // an orthographic camera of one unit per pixel with the built-in first splat
 // pass: its control map puts all weight on a red layer over the left half
-// and on a green layer over the right half.
+// and on a green layer over the right half. The pass is lit: a sun straight
+// above of intensity 0.5 (light 2 x 0.5) shows the layers' own colours.
 namespace TerrainFrameGLContextTests
 {
 using namespace CameraTests;
@@ -54,8 +57,27 @@ protected:
         DestroyQuadTreeNodeRendererPool();
     }
 
+    // A sun shining down from `tilt` degrees off the vertical towards +x
+    // (negative: towards -x), of intensity `intensity`, under the ambient
+    // light `ambient`. The direction towards it is (sin tilt, cos tilt, 0).
+    Light& LightTheScene(float tilt, float intensity, float ambient)
+    {
+        auto* settings = static_cast<RenderSettings*>(
+            Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(*settings);
+        settings->Reset();
+        settings->SetAmbientLight(ColorRGBAf(ambient, ambient, ambient, 1));
+        SetGameManager(kRenderSettings, settings);
+        Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), intensity, 10.0f);
+        const float radians = tilt * 3.14159265f / 180.0f;
+        sun.GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), -radians) *
+                                                       AxisAngleToQuaternion(Vector3f(1, 0, 0), 3.14159265f / 2));
+        return sun;
+    }
+
     void DrawsTheSplatLayersWhereTheControlMapWeighsThem()
     {
+        LightTheScene(0, 0.5f, 0);
         const std::string text = ReadBuiltin("TerrainSplat-FirstPass.shader");
         ASSERT_FALSE(text.empty());
         Orvex::Material& firstPass = *Orvex::Material::CreateMaterial(&NewShader(text.c_str()), 0);
@@ -185,6 +207,89 @@ protected:
         }
     }
 
+    // A white ridge along z, seen from above: the heights rise from 0 at
+    // the left and right edges to 32 at x = 64 over 128 units, so the left
+    // slope's normal is (-0.5, 1, 0) / 1.118 and the right one's (0.5, 1, 0)
+    // / 1.118. Each slope shows 2 x intensity x max(0, n . l) + ambient of
+    // the white layer, l the direction towards the sun.
+    void LightsEachSlopeByItsAngleToTheSun()
+    {
+        const std::string text = ReadBuiltin("TerrainSplat-FirstPass.shader");
+        ASSERT_FALSE(text.empty());
+        Orvex::Material& firstPass = *Orvex::Material::CreateMaterial(&NewShader(text.c_str()), 0);
+        Track(firstPass);
+        auto& data = *static_cast<TerrainData*>(
+            Object::CreateObjectOfClass(ClassID(TerrainData), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(data);
+        Heightmap& map = data.GetHeightmap();
+        map.m_Width = map.m_Height = 129;
+        map.m_Levels = 3;
+        map.m_Scale = Vector3f(1, 32, 1);
+        map.m_Heights.resize(129 * 129);
+        for (int x = 0; x < 129; ++x)
+            for (int z = 0; z < 129; ++z)
+                map.m_Heights[size_t(x) * 129 + size_t(z)] =
+                    int16_t(std::lround(32766.0 * (64 - std::abs(x - 64)) / 64));
+        map.RecomputeAllPatches();
+        SplatDatabase& splats = data.GetSplatDatabase();
+        splats.m_Splats.resize(1);
+        splats.m_Splats[0].texture = &NewFlatTexture(ColorRGBAf(1, 1, 1, 1));
+        splats.m_Splats[0].tileSize = Vector2f(128, 128);
+        splats.m_AlphamapResolution = 16;
+        Texture2D& control = NewFlatTexture(ColorRGBAf(0, 0, 0, 0));
+        ASSERT_TRUE(control.InitTexture(16, 16, kTexFormatARGB32));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                control.SetPixel(0, x, y, ColorRGBAf(1, 0, 0, 0));
+        control.Apply(false, false);
+        splats.m_AlphaTextures = {PPtr<Texture2D>(&control)};
+
+        GameObject& ground = NewGameObject("Ridge");
+        auto& manager = dynamic_cast<TerrainManager&>(*GetITerrainManager());
+        m_Handle = manager.CreateInstance(&ground);
+        TerrainInstance& terrain = *manager.ResolveInstance(m_Handle);
+        terrain.SetTerrainData(&data);
+        terrain.materialTemplate = firstPass.GetInstanceID();
+        terrain.editorRenderFlags = TerrainInstance::kRenderHeightmap;
+        // Flat shading needs every patch at full detail: no error is allowed.
+        terrain.heightmapPixelError = 0;
+        terrain.OnEnable();
+        manager.AddTerrainAndSetActive(&terrain);
+
+        const struct
+        {
+            const char* name;
+            float tilt, intensity, ambient;
+        } cases[] = {
+            {"sun 45 degrees towards +x: the right slope faces it", 45, 0.4f, 0},
+            {"sun 45 degrees towards -x: the left slope faces it", -45, 0.4f, 0},
+            {"sun overhead: both slopes alike, plus the ambient", 0, 0.3f, 0.2f},
+            {"sun 80 degrees towards -x: the right slope is in the dark, ambient only", -80, 0.5f, 0.25f},
+        };
+        const float inverseLength = 1.0f / std::sqrt(1.25f);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Light& sun = LightTheScene(c.tilt, c.intensity, c.ambient);
+            GetRenderManager().RenderCameras();
+            const float t = c.tilt * 3.14159265f / 180.0f;
+            const Vector3f towards(std::sin(t), std::cos(t), 0);
+            for (const auto& [x, nx] : {std::pair{32, -0.5f}, std::pair{96, 0.5f}})
+            {
+                const float cosine = std::max(0.0f, (nx * towards.x + towards.y) * inverseLength);
+                const int v = int(std::lround(255.0f * std::min(1.0f, 2.0f * c.intensity * cosine + c.ambient)));
+                for (int y : {20, 64, 110})
+                    EXPECT_TRUE(Near(RGB{v, v, v}, ReadPixel(x, y), 3))
+                        << "slope at x = " << x << ", y = " << y << ": expected " << v << " got "
+                        << Describe(ReadPixel(x, y));
+            }
+            // The sun lights a scene once: the next case brings its own.
+            sun.GetGameObject().SetActive(false);
+        }
+        terrain.OnDisable();
+        manager.RemoveTerrain(&terrain);
+    }
+
     TerrainManager::Handle m_Handle = 0;
 };
 
@@ -218,6 +323,16 @@ TEST_F(GLES3HeightmapFrame, GrassBillboardsFaceTheCamera)
 {
     DrawsGrassBillboardsFacingTheCamera();
 }
+TEST_F(GLES2HeightmapFrame, SlopesAreLitByTheirAngleToTheSun)
+{
+    LightsEachSlopeByItsAngleToTheSun();
+}
+
+TEST_F(GLES3HeightmapFrame, SlopesAreLitByTheirAngleToTheSun)
+{
+    LightsEachSlopeByItsAngleToTheSun();
+}
+
 TEST_F(GLES2HeightmapFrame, TerrainShadersAreSupported)
 {
     EveryTerrainShaderIsSupported();
