@@ -1,7 +1,10 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/GLES2CameraFixture.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
@@ -290,6 +293,94 @@ protected:
         manager.RemoveTerrain(&terrain);
     }
 
+    // A vertex-lit detail mesh, a flat white 16 x 16 quad lying on an 8 x 8
+    // terrain, seen from above: each vertex takes 2 x intensity x cos(tilt)
+    // of the sun plus the ambient, and the quad shows it evenly.
+    void LightsVertexLitDetailsByTheSun()
+    {
+        const std::string text = ReadBuiltin("TerrainDetail-Vertexlit.shader");
+        const std::string plain = ReadBuiltin("Normal-Diffuse.shader");
+        ASSERT_FALSE(text.empty());
+        ASSERT_FALSE(plain.empty());
+        Shader& shader = NewShader(text.c_str());
+        auto& mesh =
+            *static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(mesh);
+        mesh.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        const Vector3f corners[4] = {{-8, 0, -8}, {8, 0, -8}, {8, 0, 8}, {-8, 0, 8}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        mesh.SetVertices(corners, 4);
+        mesh.SetUv(0, uv, 4);
+        mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        mesh.RecalculateNormals();
+        mesh.RecalculateBounds();
+        GameObject& rock = CreateGameObject("Rock", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        Track(rock);
+        rock.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
+        Orvex::Material& material = *Orvex::Material::CreateMaterial(&NewShader(plain.c_str()), 0);
+        Track(material);
+        material.SetTexture(FastPropertyName("_MainTex").index, &NewFlatTexture(ColorRGBAf(1, 1, 1, 1)));
+        rock.QueryComponent<MeshRenderer>()->SetMaterialCount(1);
+        rock.QueryComponent<MeshRenderer>()->SetMaterialInstanceID(material.GetInstanceID(), 0);
+
+        auto& data = *static_cast<TerrainData*>(
+            Object::CreateObjectOfClass(ClassID(TerrainData), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(data);
+        Heightmap& map = data.GetHeightmap();
+        map.m_Width = map.m_Height = 33;
+        map.m_Levels = 1;
+        map.m_Scale = Vector3f(0.25f, 10, 0.25f);
+        map.m_Heights.assign(33 * 33, 0);
+        map.RecomputeAllPatches();
+        DetailDatabase& details = data.GetDetailDatabase();
+        details.m_DetailPrototypes.resize(1);
+        DetailPrototype& prototype = details.m_DetailPrototypes[0];
+        prototype.prototype = &rock;
+        prototype.usePrototypeMesh = 1;
+        prototype.renderMode = 1;
+        prototype.minWidth = prototype.maxWidth = 1;
+        prototype.minHeight = prototype.maxHeight = 1;
+        prototype.healthyColor = prototype.dryColor = ColorRGBAf(1, 1, 1, 1);
+        details.m_PatchCount = 1;
+        details.m_PatchSamples = 1;
+        DetailPatch patch;
+        patch.layerIndices = {0};
+        patch.numberOfObjects = {1};
+        details.m_Patches = {patch};
+
+        Camera& above = *PPtr<Camera>::FromInstanceID(GetRenderManager().GetOnscreenCameras()[0]).Resolve();
+        above.GetGameObject().GetTransform().SetPosition(Vector3f(4, 50, 4));
+        above.SetOrthographicSize(12);
+        DetailRenderer renderer(&data, -1, Vector3f(0, 0, 0));
+        ASSERT_NE(nullptr, renderer.GetMaterial(1));
+        renderer.GetMaterial(1)->SetShader(&shader);
+        ASSERT_TRUE(shader.IsSupported());
+        const struct
+        {
+            const char* name;
+            float tilt, intensity, ambient;
+        } cases[] = {
+            {"sun 60 degrees off the vertical, with ambient", 60, 0.5f, 0.2f},
+            {"sun overhead, no ambient", 0, 0.3f, 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Light& sun = LightTheScene(c.tilt, c.intensity, c.ambient);
+            above.GetIntermediateRenderers().Clear();
+            renderer.Render(&above, 0, 100, 1, true, 0);
+            ASSERT_EQ(1u, renderer.GetPatchMeshes(1).size());
+            GetRenderManager().RenderCameras();
+            const int v =
+                int(std::lround(255.0f * (2.0f * c.intensity * std::cos(c.tilt * 3.14159265f / 180.0f) + c.ambient)));
+            for (const auto& [x, y] : {std::pair{64, 64}, std::pair{50, 70}, std::pair{75, 58}})
+                EXPECT_TRUE(Near(RGB{v, v, v}, ReadPixel(x, y), 3))
+                    << "at (" << x << ", " << y << "): expected " << v << " got " << Describe(ReadPixel(x, y));
+            sun.GetGameObject().SetActive(false);
+        }
+    }
+
     TerrainManager::Handle m_Handle = 0;
 };
 
@@ -331,6 +422,16 @@ TEST_F(GLES2HeightmapFrame, SlopesAreLitByTheirAngleToTheSun)
 TEST_F(GLES3HeightmapFrame, SlopesAreLitByTheirAngleToTheSun)
 {
     LightsEachSlopeByItsAngleToTheSun();
+}
+
+TEST_F(GLES2HeightmapFrame, VertexLitDetailsAreLitByTheSun)
+{
+    LightsVertexLitDetailsByTheSun();
+}
+
+TEST_F(GLES3HeightmapFrame, VertexLitDetailsAreLitByTheSun)
+{
+    LightsVertexLitDetailsByTheSun();
 }
 
 TEST_F(GLES2HeightmapFrame, TerrainShadersAreSupported)
