@@ -1,5 +1,6 @@
 // Detail meshes that stand still (rocks, plants): the atlas texture times the
-// vertex colour, texels under the cutoff dropped, faded at the distance.
+// vertex colour lit per vertex by the main directional light and the
+// ambient, texels under the cutoff dropped, faded at the distance.
 Shader "Hidden/TerrainEngine/Details/Vertexlit" {
 Properties {
     _MainTex ("Detail atlas", 2D) = "white" {}
@@ -8,15 +9,18 @@ Properties {
 SubShader {
     Tags { "Queue" = "Geometry+200" "RenderType" = "Grass" }
     Pass {
+        Tags { "LightMode" = "ForwardBase" }
         Cull Off Fog { Mode Off }
         Program "vp" {
             SubProgram "gles " {
                 Bind "vertex" Vertex
+                Bind "normal" Normal
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 attribute vec4 _glesColor;
 attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
@@ -27,9 +31,29 @@ uniform highp vec4 _CameraRight;
 uniform highp vec4 _CameraUp;
 varying lowp vec4 xlv_color;
 varying highp vec2 xlv_uv;
+// The main directional light at the cosine to the normal, plus the ambient
+// (the spherical harmonics of the object's light), per vertex.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _Object2World;
+mediump vec3 DetailLight(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    mediump vec3 ambient = x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+    return _LightColor0.rgb * max(0.0, dot(normal, _WorldSpaceLightPos0.xyz)) + ambient;
+}
 void main() {
     highp vec4 p = _glesVertex;
-    xlv_color = vec4(_glesColor.rgb, 1.0);
+    xlv_color = vec4(min(_glesColor.rgb * DetailLight(normalize(mat3(_Object2World) * _glesNormal)), vec3(1.0)), 1.0);
     // Details fade out towards their drawing distance.
     highp vec3 d = p.xyz - _CameraPosition.xyz;
     xlv_color.a = clamp(2.0 * (1.0 - dot(d, d) * _CameraPosition.w), 0.0, 1.0);
@@ -53,12 +77,14 @@ void main() {
             }
             SubProgram "gles3 " {
                 Bind "vertex" Vertex
+                Bind "normal" Normal
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 in vec4 _glesColor;
 in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
@@ -69,9 +95,29 @@ uniform highp vec4 _CameraRight;
 uniform highp vec4 _CameraUp;
 out lowp vec4 xlv_color;
 out highp vec2 xlv_uv;
+// The main directional light at the cosine to the normal, plus the ambient
+// (the spherical harmonics of the object's light), per vertex.
+uniform mediump vec4 orvex_SHAr;
+uniform mediump vec4 orvex_SHAg;
+uniform mediump vec4 orvex_SHAb;
+uniform mediump vec4 orvex_SHBr;
+uniform mediump vec4 orvex_SHBg;
+uniform mediump vec4 orvex_SHBb;
+uniform mediump vec4 orvex_SHC;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _Object2World;
+mediump vec3 DetailLight(mediump vec3 normal) {
+    mediump vec4 n = vec4(normal, 1.0);
+    mediump vec3 x1 = vec3(dot(orvex_SHAr, n), dot(orvex_SHAg, n), dot(orvex_SHAb, n));
+    mediump vec4 b = n.xyzz * n.yzzx;
+    mediump vec3 x2 = vec3(dot(orvex_SHBr, b), dot(orvex_SHBg, b), dot(orvex_SHBb, b));
+    mediump vec3 ambient = x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+    return _LightColor0.rgb * max(0.0, dot(normal, _WorldSpaceLightPos0.xyz)) + ambient;
+}
 void main() {
     highp vec4 p = _glesVertex;
-    xlv_color = vec4(_glesColor.rgb, 1.0);
+    xlv_color = vec4(min(_glesColor.rgb * DetailLight(normalize(mat3(_Object2World) * _glesNormal)), vec3(1.0)), 1.0);
     // Details fade out towards their drawing distance.
     highp vec3 d = p.xyz - _CameraPosition.xyz;
     xlv_color.a = clamp(2.0 * (1.0 - dot(d, d) * _CameraPosition.w), 0.0, 1.0);
