@@ -636,6 +636,22 @@ int32_t InputField::GetLineEndPosition(const Ref<TextGenerator>& gen, int32_t li
     return gen->get_characterCountVisible();
 }
 
+float InputField::SumLineHeights(int32_t endLine, const Ref<TextGenerator>& generator)
+{
+    float height = 0.0f;
+    const std::vector<UILineInfo> lines = Lines(generator);
+    // Lines past the generator's last one add nothing rather than being read.
+    for (int32_t i = 0; i < endLine && size_t(i) < lines.size(); i++)
+        height += float(lines[size_t(i)].height);
+    return height;
+}
+
+bool InputField::IsSelectionVisible() const
+{
+    const auto inWindow = [this](int32_t pos) { return pos >= m_DrawStart && pos <= m_DrawEnd; };
+    return inWindow(get_caretPositionInternal()) && inWindow(get_caretSelectPositionInternal());
+}
+
 int32_t InputField::LineUpCharacterPosition(int32_t originalPos, bool goToFirstChar)
 {
     Ref<TextGenerator> gen = get_cachedInputTextGenerator();

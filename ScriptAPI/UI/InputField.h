@@ -206,6 +206,9 @@ public:
     static int32_t GetLineEndPosition(const Ref<TextGenerator>& gen, int32_t line);
     void SetDrawRangeToContainCaretPosition(const Ref<TextGenerator>& gen, int32_t caretPos, int32_t& drawStart,
                                             int32_t& drawEnd);
+    // Helpers for scripts that lay out around the field; the field itself needs neither.
+    static float SumLineHeights(int32_t endLine, const Ref<TextGenerator>& generator);
+    bool IsSelectionVisible() const;
 
     // ---- Behaviour and handlers ----
     virtual void LateUpdate();

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "Host/EAGL/GLESHost.h"
 #include "Host/UIKit/InputReplay.h"
 #include "Host/UIKit/ShellDriver.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/Tests/PlatformInputTestTarget.h"
@@ -23,7 +26,12 @@
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/Image/Image.h"
+#include "Runtime/Graphics/Image/ImageDecodeTarget.h"
+#include "Runtime/Graphics/Image/PNGCodec.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Text/Font.h"
@@ -33,6 +41,7 @@
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/GraphicRaycaster.h"
+#include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Slider.h"
 #include "ScriptAPI/UI/Text.h"
@@ -41,6 +50,9 @@
 
 #ifndef ORVEX_BUILTIN_CONTENT
 #define ORVEX_BUILTIN_CONTENT "Content/Builtin"
+#endif
+#ifndef ORVEX_UI_GOLDEN
+#define ORVEX_UI_GOLDEN "ScriptAPI/UI/Tests/Golden"
 #endif
 
 // Script graphics on an overlay canvas drawn headless on ES 3.0 with the
@@ -108,7 +120,7 @@ protected:
         SetMainGLESHost(nullptr);
         m_Host.reset();
     }
-    Ref<OrvexEngine::Material> UIMaterial()
+    ::Shader* UIShader()
     {
         std::ifstream in(std::string(ORVEX_BUILTIN_CONTENT) + "/UI-Default.shader", std::ios::binary);
         std::ostringstream text;
@@ -117,6 +129,11 @@ protected:
         ::Object::AssignNewInstanceID(shader);
         Track(shader->GetInstanceID());
         EXPECT_TRUE(shader->SetScriptText(text.str()));
+        return shader;
+    }
+    Ref<OrvexEngine::Material> UIMaterial()
+    {
+        ::Shader* shader = UIShader();
         Ref<OrvexEngine::Material> material = OrvexEngine::Material::New(
             SR::As<OrvexEngine::Shader>(Ref<SR::Object>(GetOrCreateScriptingWrapper(shader))));
         Track(material->GetInstanceID());
@@ -144,6 +161,51 @@ protected:
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
         EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
         return pixels;
+    }
+
+    // Compares a frame with the PNG golden of the name, every channel within 2. The frame
+    // is also written to the temporary folder to be looked at; ORVEX_UPDATE_GOLDEN=1
+    // writes it over the golden instead.
+    static void ExpectUIGolden(const std::vector<uint8_t>& rgba, const std::string& name)
+    {
+        const std::string golden = std::string(ORVEX_UI_GOLDEN) + "/" + name + ".png";
+        ImageReference frame(kSize, kSize, kSize * 4, kTexFormatRGBA32, const_cast<uint8_t*>(rgba.data()));
+        const char* update = std::getenv("ORVEX_UPDATE_GOLDEN");
+        if (update != nullptr && std::string(update) == "1")
+        {
+            ASSERT_TRUE(EncodeImageToPNGFile(frame, golden)) << golden;
+            return;
+        }
+        EncodeImageToPNGFile(frame, (std::filesystem::temp_directory_path() / (name + ".png")).string());
+        std::ifstream file(golden, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Image expected;
+        ImageBufferTarget target(expected);
+        ASSERT_TRUE(!bytes.empty() && LoadPNGIntoTexture(target, bytes.data(), bytes.size()))
+            << "no golden " << golden << " (ORVEX_UPDATE_GOLDEN=1 writes it)";
+        ASSERT_EQ(kSize, expected.GetWidth());
+        ASSERT_EQ(kSize, expected.GetHeight());
+        int off = 0, worst = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < kSize; y++)
+        {
+            const uint8_t* row = expected.GetRowPtr(y);
+            for (int x = 0; x < kSize; x++)
+            {
+                // The decoded golden is ARGB in memory, the frame RGBA.
+                const uint8_t* got = &rgba[(size_t(y) * kSize + size_t(x)) * 4];
+                int d = 0;
+                for (int c = 0; c < 3; c++)
+                    d = std::max(d, std::abs(int(got[c]) - int(row[x * 4 + 1 + c])));
+                if (d > 2 && off++ == 0)
+                {
+                    firstX = x;
+                    firstY = y;
+                }
+                worst = std::max(worst, d);
+            }
+        }
+        EXPECT_EQ(0, off) << name << ": " << off << " pixels differ by more than 2 (worst " << worst
+                          << "), the first at (" << firstX << ", " << firstY << ")";
     }
 
     std::unique_ptr<GLESHost> m_Host;
@@ -369,5 +431,97 @@ TEST_F(GLES3CanvasGraphics, AMenuDrivenByReplayedTouches)
     ResetTouchTable();
     ReleaseScreenManager();
     ResetScreenManagerState();
+}
+
+int32_t InPlaceEditingPlatform()
+{
+    return 13;
+}
+
+// An input field on a grey box, edited in place: its text, then the caret
+// after the second character, then a selection of three characters. The
+// caret and highlight quads sit behind the text in their own renderer, so
+// the frames are compared with 128 x 128 goldens.
+TEST_F(GLES3CanvasGraphics, AnInputFieldShowsItsCaretAndSelectionBehindTheText)
+{
+    UIS::InputField::s_RunningPlatform = &InPlaceEditingPlatform;
+    // The caret object draws with the default UI material, which finds its shader by name
+    // among the player's built-in shaders.
+    auto* mapper = static_cast<ScriptMapper*>(ScriptMapper::Produce(kMemDefault, kCreateObjectDefault));
+    ::Object::AssignNewInstanceID(mapper);
+    SetGameManager(kScriptMapper, mapper);
+    mapper->AddShader(*UIShader(), "UI/Default");
+    m_Material = UIMaterial();
+    m_White = NewSprite(4, 4);
+    Ref<OrvexEngine::Texture2D> texture = m_White->get_texture();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(x, y, Color(1, 1, 1, 1));
+    texture->Apply();
+    // The player's built-in "white" default texture, which the test process lacks.
+    UIS::Graphic::get_defaultGraphicMaterial()->set_mainTexture(texture);
+    // Glyphs are solid boxes 6 x 12 in cells 8 wide, so caret and highlight show between and behind them.
+    TestFontEnvironment fonts;
+    SetFontEnvironment(&fonts);
+    ::Font& font = *static_cast<::Font*>(Object::CreateObjectOfClass(ClassID(Font), 0, kMemFont, kCreateObjectDefault));
+    font.Reset();
+    Track(font.GetInstanceID());
+    for (unsigned c = 32; c < 127; c++)
+    {
+        CharacterInfo info;
+        info.index = c;
+        info.width = 8.0f;
+        info.vert = Rectf(1, -2, 6, -12);
+        info.uv = Rectf(0, 0, 1, 1);
+        font.m_CharacterRects.push_back(info);
+    }
+    font.m_LineSpacing = 18;
+    font.m_FontSize = 14;
+    font.AwakeAfterLoad(kDidLoadFromDisk);
+
+    Ref<ScriptRect> canvas = NewCanvas("canvas", kSize, kSize, 0, kSize / 2, kSize / 2);
+    Ref<UIS::Image> box = NewImage("field", canvas, 0, 16, 104, 24, Color(0.25f, 0.25f, 0.25f, 1));
+    Ref<ScriptRect> textRect = NewElement("text", 96, 18, box->get_rectTransform());
+    Ref<UIS::Text> text = Add<UIS::Text>(textRect);
+    text->set_font(SR::As<OrvexEngine::Font>(Ref<SR::Object>(GetOrCreateScriptingWrapper(&font))));
+    text->set_fontSize(14);
+    text->set_color(Color(1, 1, 0, 1));
+    Ref<OrvexEngine::Material> textMaterial = UIMaterial();
+    textMaterial->set_mainTexture(texture);
+    text->set_material(textMaterial);
+    Ref<UIS::InputField> field = Add<UIS::InputField>(box->get_rectTransform());
+    field->set_enabled(false);
+    field->m_TextComponent = text;
+    field->set_enabled(true);
+    field->set_transition(UIS::Selectable::Transition::None);
+    field->set_caretBlinkRate(0.0f);
+    field->set_text(SR::String::FromUtf8("paint it"));
+    Ref<ScriptRect> systemRect = NewElement("events", 1, 1);
+    OrvexEngine::EventSystems::EventSystem::set_current(Add<OrvexEngine::EventSystems::EventSystem>(systemRect));
+
+    ExpectUIGolden(Draw(), "input_field_text");
+
+    field->ActivateInputField();
+    field->LateUpdate();
+    ASSERT_TRUE(field->get_isFocused());
+    field->set_caretPosition(2);
+    field->UpdateLabel();
+    Draw();
+    ASSERT_TRUE(field->caretRectTrans) << "the focused field made its caret object";
+    EXPECT_EQ(4, NativeRenderer(field->caretRectTrans).GetVertexCount());
+    ExpectUIGolden(Draw(), "input_field_caret");
+
+    field->set_selectionAnchorPosition(1);
+    field->set_selectionFocusPosition(4);
+    field->UpdateLabel();
+    Draw();
+    EXPECT_EQ(4, NativeRenderer(field->caretRectTrans).GetVertexCount()) << "one highlight quad";
+    ExpectUIGolden(Draw(), "input_field_selection");
+
+    OrvexEngine::EventSystems::EventSystem::set_current(nullptr);
+    SetFontEnvironment(nullptr);
+    UIS::InputField::s_RunningPlatform = nullptr;
+    SetGameManager(kScriptMapper, nullptr);
+    DestroyObjectWithChecks(mapper);
 }
 } // namespace

@@ -516,6 +516,119 @@ TEST_F(UIControlsInputField, ASingleLineWindowFollowsTheCaret)
     EXPECT_EQ("abcdefghij", U8(field->get_textComponent()->get_text()));
 }
 
+TEST_F(UIControlsInputField, AMultiLineWindowFollowsTheCaretAndGrowsDownwardsFirst)
+{
+    // Five lines of the grid font in a box two lines tall; line i starts at 3 i.
+    Ref<Field> field = NewField("l0\nl1\nl2\nl3\nl4", 200, 40);
+    field->set_lineType(Field::LineType::MultiLineNewline);
+    // The lines below the box are laid out only when the text may overflow it.
+    field->get_textComponent()->set_verticalOverflow(OrvexEngine::VerticalWrapMode::Overflow);
+    Focus(field);
+    Ref<OrvexEngine::TextGenerator> gen = field->get_cachedInputTextGenerator();
+    ASSERT_EQ(5, gen->get_lineCount());
+    ASSERT_EQ(20, (*gen->get_lines())[0].height);
+    constexpr int kUp = 273, kDown = 274;
+    struct Step
+    {
+        int key;
+        int drawStart, drawEnd;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {kEnd, 9, 14, "l3\nl4"},   // past the window: it ends at the caret's line
+        {kLeft, 9, 14, "l3\nl4"},  // still inside: nothing moves
+        {kUp, 9, 14, "l3\nl4"},    // up a line, the window keeps the lines below first
+        {kUp, 6, 12, "l2\nl3\n"},  // above the start: the window starts at the caret's line
+        {kHome, 0, 6, "l0\nl1\n"}, // the text start
+        {kDown, 0, 6, "l0\nl1\n"}, // the second line is shown already
+        {kDown, 3, 9, "l1\nl2\n"}, // one line below the window: it scrolls by one
+    };
+    for (const Step& step : steps)
+    {
+        Type(field, {Press(step.key)});
+        EXPECT_EQ(step.drawStart, field->m_DrawStart) << step.shown;
+        EXPECT_EQ(step.drawEnd, field->m_DrawEnd) << step.shown;
+        EXPECT_EQ(step.shown, U8(field->get_textComponent()->get_text()));
+    }
+
+    // A window starting on the last line has nothing below it, so it takes the line above.
+    int start = 12, end = 14;
+    field->SetDrawRangeToContainCaretPosition(gen, 13, start, end);
+    EXPECT_EQ(9, start);
+    EXPECT_EQ(14, end);
+    // Not even the caret's line fits a box of 10: the start stays where it was.
+    Ref<Field> low = NewField("l0\nl1\nl2", 200, 10);
+    low->set_lineType(Field::LineType::MultiLineNewline);
+    low->get_textComponent()->set_verticalOverflow(OrvexEngine::VerticalWrapMode::Overflow);
+    Focus(low);
+    Type(low, {Press(kHome)});
+    Type(low, {Press(kEnd)});
+    EXPECT_EQ(0, low->m_DrawStart);
+    EXPECT_EQ(8, low->m_DrawEnd);
+}
+
+TEST_F(UIControlsInputField, LineHeightsSumAboveALineAndTheSelectionIsVisibleInsideTheWindow)
+{
+    Ref<Field> field = NewField("l0\nl1\nl2\nl3\nl4", 200, 40);
+    field->set_lineType(Field::LineType::MultiLineNewline);
+    // The lines below the box are laid out only when the text may overflow it.
+    field->get_textComponent()->set_verticalOverflow(OrvexEngine::VerticalWrapMode::Overflow);
+    Focus(field);
+    Ref<OrvexEngine::TextGenerator> gen = field->get_cachedInputTextGenerator();
+    ASSERT_EQ(5, gen->get_lineCount());
+    struct Sum
+    {
+        int endLine;
+        float height;
+    };
+    // Lines of the grid font are 20 apart; lines past the last add nothing.
+    for (Sum c : {Sum{-1, 0.0f}, Sum{0, 0.0f}, Sum{1, 20.0f}, Sum{3, 60.0f}, Sum{5, 100.0f}, Sum{9, 100.0f}})
+        EXPECT_EQ(c.height, Field::SumLineHeights(c.endLine, gen)) << c.endLine;
+
+    field->m_DrawStart = 3;
+    field->m_DrawEnd = 9;
+    struct Visible
+    {
+        int anchor, focus;
+        bool visible;
+    };
+    for (Visible c : {Visible{3, 9, true}, Visible{9, 3, true}, Visible{5, 5, true}, Visible{2, 5, false},
+                      Visible{5, 10, false}, Visible{0, 14, false}})
+    {
+        field->m_CaretPosition = c.anchor;
+        field->m_CaretSelectPosition = c.focus;
+        EXPECT_EQ(c.visible, field->IsSelectionVisible()) << c.anchor << ".." << c.focus;
+    }
+}
+
+TEST_F(UIControlsInputField, TheKeyboardsOwnTextBoxLeavesTheFieldWithoutACaret)
+{
+    struct Case
+    {
+        int32_t platform;
+        bool hideMobileInput;
+        size_t caretVertices;
+    };
+    // Players whose keyboard shows a text box of its own draw no caret unless that box is hidden.
+    for (Case c : {Case{8, false, 0}, Case{11, false, 0}, Case{22, false, 0}, Case{8, true, 4}, Case{22, true, 4},
+                   Case{13, false, 4}, Case{21, false, 4}})
+    {
+        gPlatform = c.platform;
+        Field::m_Keyboard = nullptr;
+        Ref<Field> field = NewField("ab");
+        field->set_shouldHideMobileInput(c.hideMobileInput);
+        Focus(field);
+        Frame();
+        std::vector<OrvexEngine::UIVertex> vbo;
+        field->OnFillVBO(vbo);
+        EXPECT_EQ(4u, vbo.size()) << c.platform << ": the focused field has a caret";
+        EXPECT_EQ(c.caretVertices, field->caretRectTrans ? Drawn(field->caretRectTrans).size() : 0u)
+            << c.platform << " hide " << c.hideMobileInput;
+        field->DeactivateInputField();
+        Frame();
+    }
+}
+
 TEST_F(UIControlsInputField, CaretAndHighlightQuads)
 {
     Ref<Field> field = NewField("ab\ncd", 200, 100);

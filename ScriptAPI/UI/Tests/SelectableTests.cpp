@@ -3,11 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Kinetra/AvatarRuntime.h"
+#include "Runtime/Kinetra/Tests/ControllerTestSupport.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "ScriptAPI/Animation.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
@@ -173,6 +179,133 @@ TEST_F(UIControlsSelectable, SpriteSwapAndTriggerTransitions)
     control->set_transition(Selectable::Transition::Animation);
     control->DoStateTransition(State::Pressed, true);
     EXPECT_TRUE(Near(before, Shown(control)));
+}
+
+// The small two-state controller of the animation tests, its parameters
+// widened by the four state triggers: bool slots 3 to 6 after "Jump" (0),
+// "Grounded" (1) and "Crouch" (2).
+class UIControlsSelectableAnimator : public UIControlsSelectable
+{
+protected:
+    void SetUp() override
+    {
+        // The class and its place in the class tree before the fixture maps
+        // native classes to their script classes.
+        RegisterAnimatorControllerClass();
+        Object::InitializeAllClasses();
+        UIControlsSelectable::SetUp();
+    }
+
+    ::AnimatorController& StateTriggerController()
+    {
+        ::AnimatorController& controller = static_cast<::AnimatorController&>(
+            *Object::CreateObjectOfClass(ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(controller.GetInstanceID());
+        kinetra::memory::Allocator& allocator = controller.GetAllocator();
+        kinetra::ControllerConstant* constant = ControllerTests::MakeTwoStateController(allocator);
+        kinetra::ValueArrayConstant* values = kinetra::memory::NewRecord<kinetra::ValueArrayConstant>(allocator);
+        values->m_Count = 8;
+        values->m_ValueArray.Set(ControllerTests::NewValues<kinetra::ValueConstant>(
+            allocator, {{kinetra::CRC32("Jump"), 0, kinetra::kTriggerType, 0},
+                        {kinetra::CRC32("Grounded"), 0, kinetra::kBoolType, 1},
+                        {kinetra::CRC32("Crouch"), 0, kinetra::kBoolType, 2},
+                        {kinetra::CRC32("Speed"), 0, kinetra::kFloatType, 0},
+                        {kinetra::CRC32("Normal"), 0, kinetra::kTriggerType, 3},
+                        {kinetra::CRC32("Highlighted"), 0, kinetra::kTriggerType, 4},
+                        {kinetra::CRC32("Pressed"), 0, kinetra::kTriggerType, 5},
+                        {kinetra::CRC32("Disabled"), 0, kinetra::kTriggerType, 6}}));
+        constant->m_Values.Set(values);
+        kinetra::ValueArray* defaults = kinetra::memory::NewRecord<kinetra::ValueArray>(allocator);
+        defaults->m_BoolCount = 7;
+        defaults->m_BoolValues.Set(
+            ControllerTests::NewValues<bool>(allocator, {false, true, false, false, false, false, false}));
+        defaults->m_FloatCount = 1;
+        defaults->m_FloatValues.Set(ControllerTests::NewValues<float>(allocator, {0.5f}));
+        constant->m_DefaultValues.Set(defaults);
+        controller.SetController(constant);
+        for (const char* name : {"Stand", "Walk", "Run", "Leap"})
+        {
+            ::AnimationClip& clip = *static_cast<::AnimationClip*>(
+                Object::CreateObjectOfClass(ClassID(AnimationClip), 0, kMemBaseObject, kCreateObjectDefault));
+            Track(clip.GetInstanceID());
+            clip.SetName(name);
+            clip.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            controller.GetClipList().push_back(PPtr<::AnimationClip>(&clip));
+        }
+        controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return controller;
+    }
+    // The control's own animator, playing the controller.
+    static ::Animator& AnimatorOn(const Ref<Selectable>& control, ::AnimatorController& controller)
+    {
+        GameObject& go =
+            static_cast<::Transform*>(OrvexEngine::GetNativeObject(control->get_transform().Get()))->GetGameObject();
+        std::string error;
+        ::Animator& animator = *static_cast<::Animator*>(AddComponent(go, ClassID(Animator), &error));
+        animator.SetRuntimeAnimatorController(PPtr<::RuntimeAnimatorController>(&controller));
+        return animator;
+    }
+    // The controller's bool slots: "Jump", "Grounded", "Crouch", then the four state triggers.
+    static std::vector<bool> Bools(::Animator& animator)
+    {
+        const kinetra::ValueArray* values = animator.GetControllerMemory()->m_Values;
+        return std::vector<bool>(values->m_BoolValues.Get(), values->m_BoolValues.Get() + values->m_BoolCount);
+    }
+};
+
+TEST_F(UIControlsSelectableAnimator, EachStateSetsItsOwnTriggerAndResetsTheOtherThree)
+{
+    Ref<Selectable> control = NewControl("button");
+    ::Animator& animator = AnimatorOn(control, StateTriggerController());
+    ASSERT_TRUE(animator.IsValid());
+    ASSERT_TRUE(control->get_animator());
+    ASSERT_TRUE(control->get_animator()->get_isActiveAndEnabled());
+    ASSERT_TRUE(control->get_animator()->get_runtimeAnimatorController()) << "the controller has a script object";
+    ASSERT_EQ(7u, Bools(animator).size());
+    control->set_transition(Selectable::Transition::Animation);
+    animator.SetTrigger("Jump");
+
+    struct Row
+    {
+        State state;
+        std::vector<bool> bools;
+    };
+    // A trigger stays set until the state machine uses it; the transition clears the other three first.
+    const Row rows[] = {
+        {State::Highlighted, {true, true, false, false, true, false, false}},
+        {State::Pressed, {true, true, false, false, false, true, false}},
+        {State::Normal, {true, true, false, true, false, false, false}},
+        {State::Disabled, {true, true, false, false, false, false, true}},
+        {State::Pressed, {true, true, false, false, false, true, false}},
+    };
+    for (const Row& row : rows)
+    {
+        control->DoStateTransition(row.state, false);
+        EXPECT_EQ(row.bools, Bools(animator)) << static_cast<int>(row.state);
+    }
+
+    // Disabling the control clears its look: the normal trigger.
+    control->set_enabled(false);
+    EXPECT_EQ((std::vector<bool>{true, true, false, true, false, false, false}), Bools(animator));
+    control->set_enabled(true);
+
+    // Renamed triggers reach the parameters of those names; an empty name changes nothing.
+    Ref<UIS::AnimationTriggers> triggers = SR::New<UIS::AnimationTriggers>();
+    triggers->ScriptConstructor();
+    triggers->m_PressedTrigger = SR::String::FromUtf8("Disabled");
+    triggers->m_HighlightedTrigger = SR::String::FromUtf8("");
+    control->set_animationTriggers(triggers);
+    control->DoStateTransition(State::Pressed, false);
+    const std::vector<bool> pressed = Bools(animator);
+    EXPECT_EQ((std::vector<bool>{true, true, false, false, false, false, true}), pressed);
+    control->DoStateTransition(State::Highlighted, false);
+    EXPECT_EQ(pressed, Bools(animator));
+
+    // A disabled animator is left alone.
+    animator.SetEnabled(false);
+    control->DoStateTransition(State::Normal, false);
+    animator.SetEnabled(true);
+    EXPECT_EQ(pressed, Bools(animator));
 }
 
 TEST_F(UIControlsSelectable, TheMultiplierScalesAlphaAndInactiveObjectsShowNothing)
