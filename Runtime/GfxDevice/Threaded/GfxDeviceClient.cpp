@@ -545,18 +545,49 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const Sha
     // The stage values are taken from the sheet now, as the real device takes them.
     std::vector<TextureBindingRecord> bindings((size_t)record->count);
     std::vector<Vector4f> colors((size_t)record->count);
+    std::vector<PropertySource> sources((size_t)record->count, kPropertySourceSheet);
     for (int i = 0; i < record->count; ++i)
     {
         const Tintforge::TextureCombinerStage& stage = record->stages[(size_t)i];
-        PropertySource source;
         if (sheet != nullptr)
-            sheet->PrepareTexture(stage.textureName, i, bindings[(size_t)i], &source);
+            sheet->PrepareTexture(stage.textureName, i, bindings[(size_t)i], &sources[(size_t)i]);
         UpdateTexGenMasks(i, bindings[(size_t)i].GetTexGen());
         colors[(size_t)i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
     }
     for (int unit = record->count; unit < 32; ++unit)
         UpdateTexGenMasks(unit, 0);
-    SetTextureCombinersThreadable(record, bindings.data(), colors.data());
+    const int bindingsOffset = WriteTextureCombiners(*record, bindings.data(), colors.data());
+    // A stage whose texture comes from a global property is a patch point:
+    // every call of the list binds the texture the property holds then.
+    GpuProgramPatchRecorder* patches = Patches();
+    if (patches == nullptr)
+        return;
+    for (int i = 0; i < record->count; ++i)
+    {
+        const PropertySource source = sources[(size_t)i];
+        if (source == kPropertySourceGlobal || source == kPropertySourceBuiltin || source == kPropertySourceDefault)
+            patches->textures.push_back({record->stages[(size_t)i].textureName, bindings[(size_t)i].textureID, i,
+                                         bindingsOffset + i * (int)sizeof(TextureBindingRecord),
+                                         bindings[(size_t)i].flags & 0xFFu});
+    }
+}
+
+int GfxDeviceClient::WriteTextureCombiners(ClientTextureCombiners& record, const TextureBindingRecord* bindings,
+                                           const Vector4f* colors)
+{
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    WritePointer(&record);
+    const uint32_t count = (uint32_t)record.count;
+    const int bindingsOffset = NextOffset(8);
+    if (count != 0)
+    {
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(TextureBindingRecord), 8), bindings,
+                    count * sizeof(TextureBindingRecord));
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(Vector4f), 4), colors,
+                    count * sizeof(Vector4f));
+    }
+    Publish();
+    return bindingsOffset;
 }
 
 void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
@@ -567,17 +598,7 @@ void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners,
         return;
     if (!m_Serialize)
         return m_Real->SetTextureCombinersThreadable(record->real, bindings, colors);
-    WriteCommand(kGfxCmd_SetTextureCombiners);
-    WritePointer(record);
-    const uint32_t count = (uint32_t)record->count;
-    if (count != 0)
-    {
-        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(TextureBindingRecord), 8), bindings,
-                    count * sizeof(TextureBindingRecord));
-        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(Vector4f), 4), colors,
-                    count * sizeof(Vector4f));
-    }
-    Publish();
+    WriteTextureCombiners(*record, bindings, colors);
 }
 
 void GfxDeviceClient::SetTexture(ShaderType stage, int unit, int samplerUnit, TextureID texture, TextureDimension dim,

@@ -343,6 +343,9 @@ private:
     bool IsRecordingStream() const { return m_RecordingDepth > 0; }
     // The pixels of an upload as a blob in the current stream.
     void WriteDataBlob(const void* data, uint32_t length);
+    // Command 10030; the offset of the binding records in the current stream.
+    int WriteTextureCombiners(ClientTextureCombiners& record, const TextureBindingRecord* bindings,
+                              const Vector4f* colors);
 
     void TrackContent(ClientRenderSurface* surface, int32_t state);
     void CheckTargetSizes();

@@ -851,7 +851,22 @@ public:
         return nullptr;
     }
     const uint64_t* FindBufferWithSource(int, PropertySource*) const override { return nullptr; }
-    void PrepareTexture(int, int, TextureBindingRecord&, PropertySource*) const override {}
+    // Textures: names below 100 are global, 200 and over the material's own.
+    TextureID textures[300] = {};
+    bool identity[300] = {};
+    float translation[300] = {};
+    void PrepareTexture(int name, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const override
+    {
+        *source = name < 100 ? kPropertySourceGlobal : name >= 200 ? kPropertySourceSheet : kPropertySourceDefault;
+        out = TextureBindingRecord();
+        out.textureID = name < 300 ? textures[name] : 0;
+        out.nameID = name;
+        out.samplerUnit = samplerUnit;
+        out.mipBias = name < 300 ? translation[name] * 0.5f : 0.0f;
+        out.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, name < 300 && identity[name]);
+        out.matrix.SetIdentity();
+        out.matrix[12] = name < 300 ? translation[name] : 0.0f;
+    }
     Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
 };
 GlobalSheet* g_Global = nullptr;
@@ -913,6 +928,84 @@ TEST(GfxDeviceClient, ListCallsTakeTheCurrentValuesOfGlobalProperties)
     }
     SetGlobalShaderPropertySheetFunc(nullptr);
     g_Global = nullptr;
+}
+
+// Reports each combiner stage's binding as the real device receives it.
+class CombinerBindingDevice : public RecordingGfxDevice
+{
+public:
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                       const Vector4f* colors) override
+    {
+        std::string line;
+        for (int i = 0; i < 3; ++i)
+            line += "[" + std::to_string(bindings[i].textureID) + " unit " + std::to_string(bindings[i].samplerUnit) +
+                    " bias " + std::to_string(bindings[i].mipBias) + " identity " +
+                    std::to_string((int)bindings[i].IsIdentityMatrix()) + " m12 " +
+                    std::to_string(bindings[i].matrix[12]) + "]";
+        stages.push_back(line);
+        RecordingGfxDevice::SetTextureCombinersThreadable(combiners, bindings, colors);
+    }
+    std::vector<std::string> stages;
+};
+
+// A combiner stage whose texture comes from a global property binds, at each
+// call of the list, the texture the property holds then, with its current
+// matrix and bias; the recorded identity bit and sampler unit stay. A stage
+// with the material's own texture keeps what was recorded.
+TEST(GfxDeviceClient, ListCallsBindTheCurrentTexturesOfGlobalProperties)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    GlobalSheet sheet;
+    g_Global = &sheet;
+    SetGlobalShaderPropertySheetFunc(&CurrentGlobalSheet);
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        CombinerBindingDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        Tintforge::TextureCombinerStage stages[3];
+        stages[0].textureName = 6;
+        stages[1].textureName = 5;
+        stages[2].textureName = 200;
+        TextureCombiners* combiners = client.CreateTextureCombiners(3, stages, &sheet);
+        ASSERT_NE(combiners, nullptr);
+        sheet.textures[6] = 30;
+        sheet.textures[5] = 11;
+        sheet.identity[5] = true;
+        sheet.textures[200] = 77;
+        sheet.translation[5] = sheet.translation[6] = 0.0f;
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetTextureCombiners(combiners, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(list->GetPatches().textures.size(), 2u) << "the material's own texture is no patch";
+        sheet.identity[5] = false;
+        for (int call = 1; call <= 2; ++call)
+        {
+            sheet.textures[6] = (TextureID)(30 + call);
+            sheet.textures[5] = (TextureID)(11 + call);
+            sheet.textures[200] = (TextureID)(90 + call);
+            sheet.translation[5] = (float)call;
+            sheet.translation[6] = (float)(10 * call);
+            list->Call(client);
+        }
+        client.FinishRendering();
+        list->Release();
+        client.DeleteTextureCombiners(combiners);
+        client.FinishRendering();
+        EXPECT_EQ(real.stages,
+                  (std::vector<std::string>{
+                      "[30 unit 0 bias 0.000000 identity 0 m12 0.000000][11 unit 1 bias 0.000000 identity 1 m12 "
+                      "0.000000][77 unit 2 bias 0.000000 identity 0 m12 0.000000]",
+                      "[31 unit 0 bias 5.000000 identity 0 m12 10.000000][12 unit 1 bias 0.500000 identity 1 m12 "
+                      "1.000000][77 unit 2 bias 0.000000 identity 0 m12 0.000000]",
+                      "[32 unit 0 bias 10.000000 identity 0 m12 20.000000][13 unit 1 bias 1.000000 identity 1 m12 "
+                      "2.000000][77 unit 2 bias 0.000000 identity 0 m12 0.000000]"}));
+    }
+    SetGlobalShaderPropertySheetFunc(nullptr);
+    g_Global = nullptr;
+    ResetGraphicsProcessState();
 }
 
 // Inside a recording the stage flags are the outer ones until the recording
