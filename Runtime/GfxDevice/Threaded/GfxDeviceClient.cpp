@@ -1640,3 +1640,345 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
         list->Release();
     return true;
 }
+
+namespace
+{
+void* RealExtObject(void* record)
+{
+    return record != nullptr ? static_cast<ClientExtObject*>(record)->real : nullptr;
+}
+
+void* RealExtCode(void* box)
+{
+    return box != nullptr ? static_cast<ClientExtCodeBox*>(box)->real : nullptr;
+}
+
+// The large form carries 32-bit lengths.
+bool FitsLargeBlob(uint64_t size)
+{
+    return size <= CommandStreamBuffer::kMaxStorageSize;
+}
+} // namespace
+
+intptr_t GfxDeviceClient::TranslateNativeTexture(intptr_t nativeTexture)
+{
+    return Borrowed([&](GfxThreadableDevice& real) { return real.TranslateNativeTexture(nativeTexture); });
+}
+
+void GfxDeviceClient::QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB)
+{
+    if (!m_Serialize)
+        return m_Real->QueryTexturePair(data, a, b, c, d, e, outA, outB);
+    // The answer lands on this thread's stack: a recording could not deliver it.
+    if (IsRecordingStream())
+        return Borrowed([&](GfxThreadableDevice& real) { real.QueryTexturePair(data, a, b, c, d, e, outA, outB); });
+    int32_t result[2] = {1, 1};
+    WriteCommand(kGfxCmd_QueryTexturePair);
+    Write(GfxWorkerTexturePairRecord{(uint64_t)(uintptr_t)data, {a, b, c, d, e}, 0, result});
+    SubmitAndWait();
+    outA = result[0];
+    outB = result[1];
+}
+
+void GfxDeviceClient::UploadTextureBlock(uint64_t target, int a, int b, int c, const uint8_t* data, int dataSize,
+                                         int last)
+{
+    if (!m_Serialize)
+        return m_Real->UploadTextureBlock(target, a, b, c, data, dataSize, last);
+    m_Current->unkeepable = true;
+    const bool hasData = data != nullptr && dataSize > 0;
+    WriteCommand(kGfxCmd_UploadTextureBlock);
+    Write(GfxWorkerTextureBlockHeader{target, {a, b, c}, dataSize, last, hasData ? 1 : 0});
+    if (hasData)
+        WriteDataBlob(data, (uint32_t)dataSize);
+}
+
+void GfxDeviceClient::SyncDeviceCall(uint64_t value)
+{
+    if (!m_Serialize)
+        return m_Real->SyncDeviceCall(value);
+    WriteCommand(kGfxCmd_SyncDeviceCall);
+    Write<uint64_t>(value);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::ExtWriteObjectData(void* object, const void* data, uint64_t size)
+{
+    if (!m_Serialize)
+        return m_Real->ExtWriteObjectData(RealExtObject(object), data, size);
+    if (!FitsLargeBlob(size) || (data == nullptr && size != 0))
+        return;
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtWriteObjectData);
+    WritePointer(object);
+    Write<uint64_t>(size);
+    m_Current->stream.WriteLargeBlob(data, (uint32_t)size);
+}
+
+void GfxDeviceClient::ExtReadObjectData(void* object, void* destination, uint64_t size)
+{
+    if (!m_Serialize)
+        return m_Real->ExtReadObjectData(RealExtObject(object), destination, size);
+    // The bytes go to memory the caller owns now, not at a later replay.
+    if (IsRecordingStream())
+        return Borrowed([&](GfxThreadableDevice& real)
+                        { real.ExtReadObjectData(RealExtObject(object), destination, size); });
+    WriteCommand(kGfxCmd_ExtReadObjectData);
+    WritePointer(object);
+    Write<uint64_t>(size);
+    WritePointer(destination);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::ExtCopyObjectValue(void* destination, void* source, int value)
+{
+    if (!m_Serialize)
+        return m_Real->ExtCopyObjectValue(destination, source, value);
+    WriteCommand(kGfxCmd_ExtCopyObjectValue);
+    WritePointer(destination);
+    WritePointer(source);
+    Write<int32_t>(value);
+}
+
+void* GfxDeviceClient::ExtCreateCodeObject(const void* data, uint64_t size)
+{
+    if ((data == nullptr && size != 0) || !FitsLargeBlob(size))
+        return nullptr;
+    auto* box = new ClientExtCodeBox();
+    if (!m_Serialize)
+    {
+        box->real = m_Real->ExtCreateCodeObject(data, size);
+        return box;
+    }
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtCreateCodeObject);
+    WritePointer(box);
+    Write<uint64_t>(size);
+    m_Current->stream.WriteLargeBlob(data, (uint32_t)size);
+    return box;
+}
+
+void GfxDeviceClient::ExtDestroyCodeObject(void* code)
+{
+    auto* box = static_cast<ClientExtCodeBox*>(code);
+    if (box == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        m_Real->ExtDestroyCodeObject(box->real);
+        delete box;
+        return;
+    }
+    // A replay would free the box again.
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtDestroyCodeObject);
+    WritePointer(box);
+}
+
+void GfxDeviceClient::ExtSetTextureTarget(int slot, TextureID texture)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetTextureTarget(slot, texture);
+    WriteCommand(kGfxCmd_ExtSetTextureTarget);
+    Write<int32_t>(slot);
+    Write<uint64_t>(texture);
+}
+
+void GfxDeviceClient::ExtSetObjectTarget(int slot, void* object)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetObjectTarget(slot, object);
+    WriteCommand(kGfxCmd_ExtSetObjectTarget);
+    Write<int32_t>(slot);
+    WritePointer(object);
+}
+
+void GfxDeviceClient::ExtClearTargets()
+{
+    if (!m_Serialize)
+        return m_Real->ExtClearTargets();
+    WriteCommand(kGfxCmd_ExtClearTargets);
+}
+
+void GfxDeviceClient::ExtCreateObjects(int count, const int* sizes, void** results)
+{
+    if (count <= 0 || sizes == nullptr || results == nullptr)
+        return;
+    std::vector<ClientExtObject*> records((size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        records[(size_t)i] = new ClientExtObject();
+        records[(size_t)i]->size = sizes[i];
+        results[i] = records[(size_t)i];
+    }
+    if (!m_Serialize)
+    {
+        std::vector<void*> real((size_t)count, nullptr);
+        m_Real->ExtCreateObjects(count, sizes, real.data());
+        for (int i = 0; i < count; ++i)
+            records[(size_t)i]->real = real[(size_t)i];
+        return;
+    }
+    // A replay would make the objects again into the same records.
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtCreateObjects);
+    Write<int32_t>(count);
+    for (ClientExtObject* record : records)
+        WritePointer(record);
+}
+
+void GfxDeviceClient::ExtDestroyObjects(int count, void* const* objects)
+{
+    if (count <= 0 || objects == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        std::vector<void*> real((size_t)count, nullptr);
+        for (int i = 0; i < count; ++i)
+            real[(size_t)i] = RealExtObject(objects[i]);
+        m_Real->ExtDestroyObjects(count, real.data());
+        for (int i = 0; i < count; ++i)
+            delete static_cast<ClientExtObject*>(objects[i]);
+        return;
+    }
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtDestroyObjects);
+    Write<int32_t>(count);
+    for (int i = 0; i < count; ++i)
+        WritePointer(objects[i]);
+}
+
+void GfxDeviceClient::ExtSetObjectTriple(void* a, void* b, void* c, int d)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetObjectTriple(a, b, c, d);
+    WriteCommand(kGfxCmd_ExtSetObjectTriple);
+    WritePointer(a);
+    WritePointer(b);
+    WritePointer(c);
+    Write<int32_t>(d);
+}
+
+void GfxDeviceClient::ExtReleaseObject(void* object)
+{
+    if (object == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->ExtReleaseObject(object);
+    WriteCommand(kGfxCmd_ExtReleaseObject);
+    WritePointer(object);
+}
+
+void GfxDeviceClient::ExtUpdateObjects(int count, int mode, const GfxExtObjectUpdate* updates, const void* data,
+                                       uint64_t size)
+{
+    if (count <= 0 || updates == nullptr || (data == nullptr && size != 0) || !FitsLargeBlob(size))
+        return;
+    if (!m_Serialize)
+    {
+        std::vector<GfxExtObjectUpdate> real(updates, updates + count);
+        for (GfxExtObjectUpdate& update : real)
+            update.object = RealExtObject(update.object);
+        return m_Real->ExtUpdateObjects(count, mode, real.data(), data, size);
+    }
+    WriteCommand(kGfxCmd_ExtUpdateObjects);
+    Write<int32_t>(count);
+    Write<int32_t>(mode);
+    for (int i = 0; i < count; ++i)
+    {
+        WritePointer(updates[i].object);
+        for (int32_t value : updates[i].values)
+            Write<int32_t>(value);
+    }
+    Write<uint64_t>(size);
+    m_Current->stream.WriteLargeBlob(data, (uint32_t)size);
+}
+
+void GfxDeviceClient::ExtBindResources(const GfxExtResourceBindings& bindings)
+{
+    if (!m_Serialize)
+        return m_Real->ExtBindResources(bindings);
+    // Negative counts and missing arrays travel as empty.
+    auto countOf = [](int count, const void* array) { return array != nullptr && count > 0 ? count : 0; };
+    const int objects = countOf(bindings.objectCount, bindings.objects);
+    const int values = countOf(bindings.valueCount, bindings.values);
+    const int targets = countOf(bindings.targetCount, bindings.targets);
+    const int ranges = countOf(bindings.rangeCount, bindings.ranges);
+    WriteCommand(kGfxCmd_ExtBindResources);
+    Write<int32_t>(objects);
+    for (int i = 0; i < objects; ++i)
+    {
+        WritePointer(bindings.objects[i].object);
+        Write<int32_t>(bindings.objects[i].slot);
+    }
+    Write<int32_t>(values);
+    for (int i = 0; i < values; ++i)
+        Write<int32_t>(bindings.values[i]);
+    Write<int32_t>(targets);
+    for (int i = 0; i < targets; ++i)
+    {
+        WritePointer(bindings.targets[i].object);
+        Write<int32_t>(bindings.targets[i].slot);
+    }
+    Write<int32_t>(ranges);
+    for (int i = 0; i < ranges; ++i)
+    {
+        WritePointer(bindings.ranges[i].object);
+        Write<uint64_t>(bindings.ranges[i].offset);
+        Write<int32_t>(bindings.ranges[i].slot);
+    }
+}
+
+void GfxDeviceClient::ExtRunCodeObject(void* code, int x, int y, int z)
+{
+    if (code == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->ExtRunCodeObject(RealExtCode(code), x, y, z);
+    WriteCommand(kGfxCmd_ExtRunCodeObject);
+    WritePointer(code);
+    Write<int32_t>(x);
+    Write<int32_t>(y);
+    Write<int32_t>(z);
+}
+
+void GfxDeviceClient::ExtDraw(int a, int b, int c)
+{
+    if (!m_Serialize)
+        return m_Real->ExtDraw(a, b, c);
+    WriteCommand(kGfxCmd_ExtDraw);
+    Write<int32_t>(a);
+    Write<int32_t>(b);
+    Write<int32_t>(c);
+}
+
+void GfxDeviceClient::ExtDrawIndirect(int a, void* buffer, int c)
+{
+    if (!m_Serialize)
+        return m_Real->ExtDrawIndirect(a, buffer, c);
+    WriteCommand(kGfxCmd_ExtDrawIndirect);
+    Write<int32_t>(a);
+    WritePointer(buffer);
+    Write<int32_t>(c);
+}
+
+void GfxDeviceClient::ExtSetValue(int value)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetValue(value);
+    WriteCommand(kGfxCmd_ExtSetValue);
+    Write<int32_t>(value);
+}
+
+int GfxDeviceClient::ExtSetValueAndNotify(int value)
+{
+    if (!m_Serialize)
+    {
+        m_Real->ExtSetValueAndNotify(value);
+        return 1;
+    }
+    WriteCommand(kGfxCmd_ExtSetValueAndNotify);
+    Write<int32_t>(value);
+    Publish();
+    return 1;
+}

@@ -294,6 +294,31 @@ public:
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     uint32_t GetNativeTextureName(TextureID texture) override;
     void IssuePluginEvent(int eventID) override;
+
+    intptr_t TranslateNativeTexture(intptr_t nativeTexture) override;
+    void QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB) override;
+    void UploadTextureBlock(uint64_t target, int a, int b, int c, const uint8_t* data, int dataSize, int last) override;
+    void SyncDeviceCall(uint64_t value) override;
+    void ExtWriteObjectData(void* object, const void* data, uint64_t size) override;
+    void ExtReadObjectData(void* object, void* destination, uint64_t size) override;
+    void ExtCopyObjectValue(void* destination, void* source, int value) override;
+    void* ExtCreateCodeObject(const void* data, uint64_t size) override;
+    void ExtDestroyCodeObject(void* code) override;
+    void ExtSetTextureTarget(int slot, TextureID texture) override;
+    void ExtSetObjectTarget(int slot, void* object) override;
+    void ExtClearTargets() override;
+    void ExtCreateObjects(int count, const int* sizes, void** results) override;
+    void ExtDestroyObjects(int count, void* const* objects) override;
+    void ExtSetObjectTriple(void* a, void* b, void* c, int d) override;
+    void ExtReleaseObject(void* object) override;
+    void ExtUpdateObjects(int count, int mode, const GfxExtObjectUpdate* updates, const void* data,
+                          uint64_t size) override;
+    void ExtBindResources(const GfxExtResourceBindings& bindings) override;
+    void ExtRunCodeObject(void* code, int x, int y, int z) override;
+    void ExtDraw(int a, int b, int c) override;
+    void ExtDrawIndirect(int a, void* buffer, int c) override;
+    void ExtSetValue(int value) override;
+    int ExtSetValueAndNotify(int value) override;
     bool IsCombineModeSupported(unsigned int mode) override { return m_Real->IsCombineModeSupported(mode); }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
                                        const Vector4f* colors) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -1263,6 +1264,329 @@ TEST(GfxDeviceClient, SceneOnTheRecordingGLMakesTheSameCallsThroughTheWorker)
         EXPECT_TRUE(first == direct.end() && second == threaded.end())
             << "first difference at call " << (first - direct.begin()) << ": "
             << (first != direct.end() ? *first : "end") << " / " << (second != threaded.end() ? *second : "end");
+    }
+}
+
+// Answers the operations no device of ours has work for, so that a test sees
+// what reaches the real device: objects it made are numbered ("obj#2"), other
+// pointers traced as numbers, blobs by their checksum.
+class ExtDevice : public RecordingGfxDevice
+{
+public:
+    std::string Name(const void* object) const
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (&objects[i] == object)
+                return "obj#" + std::to_string(i);
+        return std::to_string((uintptr_t)object);
+    }
+    void* Make(size_t size)
+    {
+        objects.emplace_back(size, 0);
+        return &objects.back();
+    }
+    static std::string Blob(const void* data, uint64_t size)
+    {
+        return data != nullptr ? ByteCheckingDevice::Sum(static_cast<const uint8_t*>(data), (int)size) : "none";
+    }
+
+    void QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB) override
+    {
+        Trace("QueryTexturePair(" + Name(data) + ", " + std::to_string(a + b + c + d + e) + ")");
+        outA = a * 10;
+        outB = e * 10;
+    }
+    void UploadTextureBlock(uint64_t target, int a, int b, int c, const uint8_t* data, int size, int last) override
+    {
+        Trace("UploadTextureBlock(" + std::to_string(target) + ", " + std::to_string(a + b + c) + ", " +
+              Blob(data, (uint64_t)size) + ", " + std::to_string(size) + ", " + std::to_string(last) + ")");
+    }
+    void SyncDeviceCall(uint64_t value) override { Trace("SyncDeviceCall(" + std::to_string(value) + ")"); }
+    intptr_t TranslateNativeTexture(intptr_t native) override { return native + 1; }
+    void ExtWriteObjectData(void* object, const void* data, uint64_t size) override
+    {
+        Trace("ExtWriteObjectData(" + Name(object) + ", " + Blob(data, size) + ")");
+        auto* bytes = static_cast<std::vector<uint8_t>*>(object);
+        if (bytes != nullptr && bytes->size() >= size)
+            std::memcpy(bytes->data(), data, size);
+    }
+    void ExtReadObjectData(void* object, void* destination, uint64_t size) override
+    {
+        Trace("ExtReadObjectData(" + Name(object) + ", " + std::to_string(size) + ")");
+        auto* bytes = static_cast<std::vector<uint8_t>*>(object);
+        if (bytes != nullptr && bytes->size() >= size)
+            std::memcpy(destination, bytes->data(), size);
+    }
+    void ExtCopyObjectValue(void* a, void* b, int c) override
+    {
+        Trace("ExtCopyObjectValue(" + Name(a) + ", " + Name(b) + ", " + std::to_string(c) + ")");
+    }
+    void* ExtCreateCodeObject(const void* data, uint64_t size) override
+    {
+        Trace("ExtCreateCodeObject(" + Blob(data, size) + ")");
+        return Make(size);
+    }
+    void ExtDestroyCodeObject(void* code) override { Trace("ExtDestroyCodeObject(" + Name(code) + ")"); }
+    void ExtSetTextureTarget(int slot, TextureID texture) override
+    {
+        Trace("ExtSetTextureTarget(" + std::to_string(slot) + ", " + std::to_string(texture) + ")");
+    }
+    void ExtSetObjectTarget(int slot, void* object) override
+    {
+        Trace("ExtSetObjectTarget(" + std::to_string(slot) + ", " + Name(object) + ")");
+    }
+    void ExtClearTargets() override { Trace("ExtClearTargets()"); }
+    void ExtCreateObjects(int count, const int* sizes, void** results) override
+    {
+        std::string line = "ExtCreateObjects(";
+        for (int i = 0; i < count; ++i)
+        {
+            results[i] = Make((size_t)sizes[i]);
+            line += std::to_string(sizes[i]) + " ";
+        }
+        Trace(line + ")");
+    }
+    void ExtDestroyObjects(int count, void* const* list) override
+    {
+        std::string line = "ExtDestroyObjects(";
+        for (int i = 0; i < count; ++i)
+            line += Name(list[i]) + " ";
+        Trace(line + ")");
+    }
+    void ExtSetObjectTriple(void* a, void* b, void* c, int d) override
+    {
+        Trace("ExtSetObjectTriple(" + Name(a) + ", " + Name(b) + ", " + Name(c) + ", " + std::to_string(d) + ")");
+    }
+    void ExtReleaseObject(void* object) override { Trace("ExtReleaseObject(" + Name(object) + ")"); }
+    void ExtUpdateObjects(int count, int mode, const GfxExtObjectUpdate* updates, const void* data,
+                          uint64_t size) override
+    {
+        std::string line = "ExtUpdateObjects(" + std::to_string(mode) + ", ";
+        for (int i = 0; i < count; ++i)
+            line += Name(updates[i].object) + ":" + std::to_string(updates[i].values[0]) + "/" +
+                    std::to_string(updates[i].values[1]) + "/" + std::to_string(updates[i].values[2]) + " ";
+        Trace(line + Blob(data, size) + ")");
+    }
+    void ExtBindResources(const GfxExtResourceBindings& b) override
+    {
+        std::string line = "ExtBindResources(";
+        for (int i = 0; i < b.objectCount; ++i)
+            line += Name(b.objects[i].object) + "@" + std::to_string(b.objects[i].slot) + " ";
+        line += "|";
+        for (int i = 0; i < b.valueCount; ++i)
+            line += std::to_string(b.values[i]) + " ";
+        line += "|";
+        for (int i = 0; i < b.targetCount; ++i)
+            line += Name(b.targets[i].object) + "@" + std::to_string(b.targets[i].slot) + " ";
+        line += "|";
+        for (int i = 0; i < b.rangeCount; ++i)
+            line += Name(b.ranges[i].object) + "+" + std::to_string(b.ranges[i].offset) + "@" +
+                    std::to_string(b.ranges[i].slot) + " ";
+        Trace(line + ")");
+    }
+    void ExtRunCodeObject(void* code, int x, int y, int z) override
+    {
+        Trace("ExtRunCodeObject(" + Name(code) + ", " + std::to_string(x * 100 + y * 10 + z) + ")");
+    }
+    void ExtDraw(int a, int b, int c) override
+    {
+        Trace("ExtDraw(" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ")");
+    }
+    void ExtDrawIndirect(int a, void* buffer, int c) override
+    {
+        Trace("ExtDrawIndirect(" + std::to_string(a) + ", " + Name(buffer) + ", " + std::to_string(c) + ")");
+    }
+    void ExtSetValue(int value) override { Trace("ExtSetValue(" + std::to_string(value) + ")"); }
+    int ExtSetValueAndNotify(int value) override
+    {
+        Trace("ExtSetValueAndNotify(" + std::to_string(value) + ")");
+        return 0;
+    }
+
+    std::deque<std::vector<uint8_t>> objects;
+};
+
+// Every extension operation and the texture-pair, block-upload and sync
+// calls, with blobs above half of a small ring so they go in chunks; returns
+// what the caller got back.
+std::vector<std::string> UseExtensions(GfxDevice& device)
+{
+    std::vector<std::string> answers;
+    void* token = reinterpret_cast<void*>(uintptr_t(0x40));
+    int a = 0, b = 0;
+    device.QueryTexturePair(token, 1, 2, 3, 4, 5, a, b);
+    answers.push_back(std::to_string(a) + "," + std::to_string(b));
+    const std::vector<uint8_t> pixels = Pattern(3000, 3);
+    device.UploadTextureBlock(77, 1, 2, 3, pixels.data(), (int)pixels.size(), 9);
+    device.UploadTextureBlock(78, 1, 2, 3, nullptr, 16, 9);
+    device.SyncDeviceCall(42);
+    answers.push_back(std::to_string(device.TranslateNativeTexture(500)));
+
+    void* objects[3] = {};
+    const int sizes[3] = {16, 32, 3000};
+    device.ExtCreateObjects(3, sizes, objects);
+    const std::vector<uint8_t> data = Pattern(3000, 8);
+    device.ExtWriteObjectData(objects[2], data.data(), data.size());
+    std::vector<uint8_t> back(3000, 0);
+    device.ExtReadObjectData(objects[2], back.data(), back.size());
+    answers.push_back(ByteCheckingDevice::Sum(back.data(), (int)back.size()));
+    const std::vector<uint8_t> source = Pattern(5000, 1);
+    void* code = device.ExtCreateCodeObject(source.data(), source.size());
+    answers.push_back(code != nullptr ? "code" : "no code");
+    device.ExtRunCodeObject(code, 4, 5, 6);
+    const GfxExtObjectUpdate updates[2] = {{objects[0], {1, 2, 3}}, {objects[1], {4, 5, 6}}};
+    const std::vector<uint8_t> update = Pattern(100, 4);
+    device.ExtUpdateObjects(2, 7, updates, update.data(), update.size());
+    const GfxExtSlot slots[2] = {{token, 1}, {nullptr, 2}};
+    const int32_t values[3] = {5, 6, 7};
+    const GfxExtRange ranges[1] = {{token, 1ull << 40, 3}};
+    GfxExtResourceBindings bindings;
+    bindings.objectCount = 2;
+    bindings.objects = slots;
+    bindings.valueCount = 3;
+    bindings.values = values;
+    bindings.targetCount = 1;
+    bindings.targets = slots + 1;
+    bindings.rangeCount = 1;
+    bindings.ranges = ranges;
+    device.ExtBindResources(bindings);
+    device.ExtBindResources(GfxExtResourceBindings());
+    device.ExtCopyObjectValue(token, nullptr, 3);
+    device.ExtSetTextureTarget(2, 0x123456789ull);
+    device.ExtSetObjectTarget(1, token);
+    device.ExtClearTargets();
+    device.ExtSetObjectTriple(token, nullptr, token, 4);
+    device.ExtReleaseObject(token);
+    device.ExtDraw(1, 2, 3);
+    device.ExtDrawIndirect(1, token, 3);
+    device.ExtSetValue(8);
+    device.ExtSetValueAndNotify(9);
+    device.ExtDestroyCodeObject(code);
+    device.ExtDestroyObjects(3, objects);
+    device.FinishRendering();
+    return answers;
+}
+
+// Through the client the real device gets the same calls as directly, with
+// the real objects in place of the client's records, and the caller gets the
+// same answers; the records are freed with their objects (the sanitizer
+// would report them otherwise).
+TEST(GfxDeviceClient, ExtensionCallsReachTheRealDeviceAsDirectCalls)
+{
+    ExtDevice direct;
+    const std::vector<std::string> answers = UseExtensions(direct);
+    EXPECT_EQ(answers, (std::vector<std::string>{"10,50", "501", ByteCheckingDevice::Sum(Pattern(3000, 8).data(), 3000),
+                                                 "code"}));
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ExtDevice real;
+        GfxDeviceClient client(threaded, real, 4096);
+        EXPECT_EQ(UseExtensions(client), answers);
+        EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+        EXPECT_EQ(client.ExtSetValueAndNotify(1), 1) << "the client always reports success";
+        // Nothing to run, release or update: nothing is sent or forwarded.
+        client.FinishRendering();
+        real.ClearCalls();
+        client.ExtRunCodeObject(nullptr, 1, 1, 1);
+        client.ExtReleaseObject(nullptr);
+        const GfxExtObjectUpdate update = {nullptr, {1, 2, 3}};
+        client.ExtUpdateObjects(0, 7, &update, nullptr, 0);
+        client.FinishRendering();
+        EXPECT_EQ(real.GetCalls(), std::vector<std::string>{"FinishRendering()"});
+    }
+}
+
+// Inside a recording: the answers that land in the caller's memory are had
+// at once; objects made or destroyed there, and uploads, make the recording
+// one that is not kept; other calls replay at every call of the list.
+TEST(GfxDeviceClient, ExtensionCallsInsideRecordings)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ExtDevice real;
+        GfxDeviceClient client(threaded, real, 4096);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.BeginRecording());
+        int a = 0, b = 0;
+        client.QueryTexturePair(nullptr, 1, 0, 0, 0, 2, a, b);
+        EXPECT_EQ(a, 10);
+        EXPECT_EQ(b, 20);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+
+        void* objects[1] = {};
+        const int sizes[1] = {8};
+        ASSERT_TRUE(client.BeginRecording());
+        client.ExtCreateObjects(1, sizes, objects);
+        EXPECT_FALSE(client.EndRecording(&list)) << "a replay would make the object again";
+
+        ASSERT_TRUE(client.BeginRecording());
+        const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        const GfxExtObjectUpdate update = {objects[0], {1, 2, 3}};
+        client.ExtUpdateObjects(1, 0, &update, bytes, sizeof(bytes));
+        client.ExtDraw(1, 2, 3);
+        uint8_t back[8] = {};
+        client.ExtReadObjectData(objects[0], back, sizeof(back));
+        EXPECT_FALSE(client.EndRecording(&list)) << "the read-back happened at once";
+
+        ASSERT_TRUE(client.BeginRecording());
+        client.ExtUpdateObjects(1, 0, &update, bytes, sizeof(bytes));
+        client.ExtDraw(1, 2, 3);
+        ASSERT_TRUE(client.EndRecording(&list));
+        list->Call(client);
+        list->Release();
+        client.ExtDestroyObjects(1, objects);
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("ExtCreateObjects"), 1);
+        EXPECT_EQ(real.CountCalls("ExtUpdateObjects"), 3);
+        EXPECT_EQ(real.GetCallsNamed("ExtUpdateObjects").back(),
+                  "ExtUpdateObjects(0, obj#0:1/2/3 " + ByteCheckingDevice::Sum(bytes, 8) + ")");
+        EXPECT_EQ(real.CountCalls("ExtDraw"), 3);
+        EXPECT_EQ(real.CountCalls("ExtReadObjectData"), 1);
+        EXPECT_EQ(std::count(back, back + 8, 0), 8) << "read at once, before the recorded update ran";
+    }
+}
+
+// The ES 3.0 device has no work for these operations: directly and through
+// the client and its worker they make no GL call but the finish, and answer
+// as the interface does.
+TEST(GfxDeviceClient, TheES3DeviceAnswersExtensionCallsWithoutGL)
+{
+    const std::string zeros = ByteCheckingDevice::Sum(std::vector<uint8_t>(3000, 0).data(), 3000);
+    for (bool throughClient : {false, true})
+    {
+        SCOPED_TRACE(throughClient);
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(1024);
+        {
+            GLRecorder recorder;
+            recorder.SetVersion(3, "");
+            recorder.SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+            recorder.SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16);
+            recorder.SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+            GfxDeviceGLES30 device(recorder.GetFunctions());
+            SetGfxDevice(&device);
+            recorder.ClearCalls();
+            std::vector<std::string> answers;
+            if (throughClient)
+            {
+                GfxDeviceClient client(true, device, 4096);
+                answers = UseExtensions(client);
+                SetGfxDevice(&device);
+            }
+            else
+                answers = UseExtensions(device);
+            // A client box stands for the code object even when the device made none.
+            EXPECT_EQ(answers, (std::vector<std::string>{"1,1", "0", zeros, throughClient ? "code" : "no code"}));
+            ASSERT_FALSE(recorder.GetCalls().empty()) << "the finish reaches GL";
+            for (const GLCall& call : recorder.GetCalls())
+                EXPECT_EQ(call.name, "glFinish");
+            SetGfxDevice(nullptr);
+        }
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(-1);
     }
 }
 } // namespace GfxDeviceClientTests
