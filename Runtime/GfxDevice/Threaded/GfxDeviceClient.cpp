@@ -24,9 +24,10 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
 {
     if ((flags & kGfxCreateDirectly) != 0)
         return CreateRealGfxDevice(kind);
-    // Nothing in this process reads a stream for a remote device, and the
-    // worker queue always lies in memory of the client's own.
-    if ((flags & (kGfxCreateWithoutRealDevice | kGfxCreateWorkerWithoutThread)) != 0 || memory != nullptr)
+    // A stream for a device outside this process would need its cursors in
+    // the shared block; the stream keeps them in its own memory, so no other
+    // process could read it.
+    if ((flags & kGfxCreateWithoutRealDevice) != 0 || memory != nullptr)
     {
         ErrorString("GfxDevice: a device client needs a worker of its own");
         return nullptr;
@@ -42,24 +43,30 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
         return nullptr;
     }
     SetRealGfxDevice(real);
-    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000);
+    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000,
+                                       (flags & kGfxCreateWorkerWithoutThread) == 0);
     client->m_OwnsRealDevice = true;
     if (kind == kGfxRendererOpenGLES30)
         SetGfxDevice(client);
     return client;
 }
 
-GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize)
+GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize, bool workerThread)
     : m_Real(&real),
       m_Threaded(threaded),
-      m_Serialize(threaded)
+      m_Serialize(threaded),
+      m_InlineWorker(threaded && !workerThread)
 {
     m_Renderer = real.GetRenderer();
     m_UsesOpenGLTextureCoords = real.UsesOpenGLTextureCoords();
     m_UsesHalfTexelOffset = real.UsesHalfTexelOffset();
     m_DeviceOption = real.GetDeviceOption();
     m_IsThreadable = true;
-    if (threaded)
+    // Without a worker thread the queue grows until this thread runs it, so
+    // that no write ever waits for a reader that is this very thread.
+    if (m_InlineWorker)
+        m_Contexts[0].stream.CreateRecording();
+    else if (threaded)
         m_Contexts[0].stream.CreateRing(ringSize);
     m_Contexts[1].stream.CreateRecording();
     m_Current = &m_Contexts[0];
@@ -69,11 +76,12 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
     m_BackBufferDepthRecord.colorSurface = false;
     SetBackBufferColorSurface(&m_BackBufferColorRecord);
     SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
-    m_Worker = std::make_unique<GfxDeviceWorker>(real, m_Contexts[0].stream);
+    m_Worker = std::make_unique<GfxDeviceWorker>(real, m_InlineWorker ? m_InlineQueue : m_Contexts[0].stream);
     if (threaded)
     {
         m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
-        m_Worker->StartThread();
+        if (!m_InlineWorker)
+            m_Worker->StartThread();
     }
 }
 
@@ -89,7 +97,7 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Current = &m_Contexts[0];
         m_Current->stream.WriteCommand(kGfxCmd_Quit);
         m_Current->stream.FlushWrites();
-        m_Worker->WaitForCompletion();
+        WaitForWorker();
         m_Worker->JoinThread();
         // The device context comes back to the thread that made the client.
         m_Real->AcquireContextOnThisThread();
@@ -123,7 +131,28 @@ void GfxDeviceClient::SubmitAndWait()
 {
     m_Current->stream.FlushWrites();
     if (!IsRecordingStream())
-        m_Worker->WaitForCompletion();
+        WaitForWorker();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
+    RunInlineWorker();
+    m_Worker->WaitForCompletion();
+}
+
+void GfxDeviceClient::RunInlineWorker()
+{
+    if (!m_InlineWorker || m_RunningInline)
+        return;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    const uint32_t used = queue.GetUsedSize();
+    if (used == 0)
+        return;
+    m_RunningInline = true;
+    m_InlineQueue.CreateReadOnly(queue.GetBufferStart(), used);
+    m_Worker->RunQueuedCommands(used);
+    queue.ResetGrowable();
+    m_RunningInline = false;
 }
 
 void GfxDeviceClient::WriteDataBlob(const void* data, uint32_t length)
@@ -695,7 +724,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     queue.WriteCommand(kGfxCmd_CreateGpuProgram);
     queue.WriteValueType(GfxWorkerCreateProgramRecord{&source, &output, &result}, 8);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
     return result;
 }
 
@@ -714,7 +743,7 @@ GpuProgram* GfxDeviceClient::PatchFogIntoProgram(ShaderPassPrograms& programs, F
     queue.WriteCommand(kGfxCmd_PatchFogIntoProgram);
     queue.WriteValueType(GfxWorkerPatchFogRecord{&programs, (int32_t)fogMode, 0, &result}, 8);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
     return result;
 }
 
@@ -1262,7 +1291,10 @@ void GfxDeviceClient::BeginFrame()
     if (!m_Serialize)
         return m_Real->BeginFrame();
     if (!IsRecordingStream() && m_Throttle.OnBeginFrame())
+    {
+        RunInlineWorker();
         m_Worker->WaitForPresent();
+    }
     WriteCommand(kGfxCmd_BeginFrame);
 }
 
@@ -1294,6 +1326,9 @@ void GfxDeviceClient::PresentFrame()
     WriteCommand(kGfxCmd_PresentFrame);
     Write(header);
     Publish();
+    // Without a worker thread each presented frame runs here.
+    if (!IsRecordingStream())
+        RunInlineWorker();
 }
 
 bool GfxDeviceClient::IsValidState()
@@ -1348,6 +1383,7 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
     if (!m_Threaded)
         return;
     m_Contexts[0].stream.FlushWrites();
+    RunInlineWorker();
     m_Worker->GetFences().Wait(fence);
 }
 
@@ -1360,7 +1396,7 @@ void GfxDeviceClient::AcquireContextOnThisThread()
     ThreadedStreamBuffer& queue = m_Contexts[0].stream;
     queue.WriteCommand(kGfxCmd_AcquireContextOnThisThread);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
     m_Real->AcquireContextOnThisThread();
     SetRealGfxDeviceThreadOwnership();
     m_Serialize = IsRecordingStream();
@@ -1377,7 +1413,7 @@ void GfxDeviceClient::ReleaseContextFromThisThread()
     ThreadedStreamBuffer& queue = m_Contexts[0].stream;
     queue.WriteCommand(kGfxCmd_ReleaseContextFromThisThread);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)

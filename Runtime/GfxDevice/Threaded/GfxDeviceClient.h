@@ -128,12 +128,15 @@ class GfxDeviceClient : public GfxThreadableDevice
 {
 public:
     // In front of a real device the caller keeps (tests). A threaded client
-    // starts its worker thread at once and hands the device context to it.
+    // starts its worker thread at once and hands the device context to it;
+    // without a worker thread it serialises just the same and runs the queue
+    // on its own thread whenever it waits for the worker and at each present.
     GfxDeviceClient(bool threaded, GfxThreadableDevice& real,
-                    uint32_t ringSize = ThreadedStreamBuffer::kDefaultRingSize);
+                    uint32_t ringSize = ThreadedStreamBuffer::kDefaultRingSize, bool workerThread = true);
     ~GfxDeviceClient() override;
 
     bool IsThreaded() const { return m_Threaded; }
+    bool HasWorkerThread() const { return m_Threaded && !m_InlineWorker; }
     bool IsSerializing() const { return m_Serialize; }
     GfxThreadableDevice* GetRealDevice() const { return m_Real; }
     GfxDeviceWorker& GetWorker() { return *m_Worker; }
@@ -365,6 +368,10 @@ private:
     // Publishes a blocking command and waits for the worker to finish it.
     // Inside a recording nothing runs it yet, so nothing is waited for.
     void SubmitAndWait();
+    // Waits for the worker's completion signal (running the queue first when
+    // there is no worker thread).
+    void WaitForWorker();
+    void RunInlineWorker();
     bool IsRecordingStream() const { return m_RecordingDepth > 0; }
     // The pixels of an upload as a blob in the current stream.
     void WriteDataBlob(const void* data, uint32_t length);
@@ -383,9 +390,13 @@ private:
     auto Borrowed(Function&& function) -> decltype(function(std::declval<GfxThreadableDevice&>()));
 
     GfxThreadableDevice* m_Real = nullptr;
+    // The worker's view of the queue when it has no thread of its own.
+    ThreadedStreamBuffer m_InlineQueue;
     std::unique_ptr<GfxDeviceWorker> m_Worker;
     bool m_Threaded = false;
     bool m_Serialize = false;
+    bool m_InlineWorker = false;
+    bool m_RunningInline = false;
     bool m_OwnsRealDevice = false;
     int m_RecordingDepth = 0;
     std::array<ClientStreamContext, 2> m_Contexts;

@@ -111,6 +111,15 @@ void GfxDeviceWorker::RunThread()
     m_Device.ReleaseContextFromThisThread();
 }
 
+void GfxDeviceWorker::RunQueuedCommands(uint32_t size)
+{
+    auto consumed = [this]
+    { return (uint32_t)(m_Queue.GetReaderPositions().cursor - (uintptr_t)m_Queue.GetBufferStart()); };
+    while (!m_Quit.load() && (m_CallDepth > 0 || consumed() < size) && RunCommand(CurrentStream()))
+    {
+    }
+}
+
 GfxDeviceStats GfxDeviceWorker::GetStatsCopy() const
 {
     std::lock_guard<std::mutex> lock(m_StatsLock);

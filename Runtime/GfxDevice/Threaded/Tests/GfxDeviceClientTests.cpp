@@ -234,14 +234,19 @@ TEST(GfxDeviceClient, SceneThroughTheClientReachesTheRealDeviceAsDirectCalls)
     {
         bool threaded;
         uint32_t ring;
+        bool workerThread;
     };
-    for (const Mode mode : {Mode{false, 0}, Mode{true, 1024}, Mode{true, 4096}, Mode{true, 0x10000}})
+    // The last: serialised, with the queue run on the calling thread.
+    for (const Mode mode : {Mode{false, 0, true}, Mode{true, 1024, true}, Mode{true, 4096, true},
+                            Mode{true, 0x10000, true}, Mode{true, 1024, false}})
     {
-        SCOPED_TRACE(testing::Message() << "threaded " << mode.threaded << " ring " << mode.ring);
+        SCOPED_TRACE(testing::Message() << "threaded " << mode.threaded << " ring " << mode.ring << " thread "
+                                        << mode.workerThread);
         ByteCheckingDevice real;
         {
-            GfxDeviceClient client(mode.threaded, real, mode.ring != 0 ? mode.ring : 4096);
+            GfxDeviceClient client(mode.threaded, real, mode.ring != 0 ? mode.ring : 4096, mode.workerThread);
             EXPECT_EQ(client.IsSerializing(), mode.threaded);
+            EXPECT_EQ(client.HasWorkerThread(), mode.threaded && mode.workerThread);
             for (int frame = 0; frame < kFrames; ++frame)
                 DrawScene(client, frame);
             client.FinishRendering();
@@ -1084,6 +1089,37 @@ TEST(GfxDeviceClient, CreationFlagsChooseTheDirectDeviceOrAClient)
         delete client;
         EXPECT_EQ(GetUncheckedGfxDevice(), nullptr);
     }
+    {
+        // Threaded without a worker thread: every call is serialised, and the
+        // real device runs it on the calling thread when the client waits.
+        GfxDevice* device =
+            CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        EXPECT_TRUE(client->IsSerializing());
+        EXPECT_FALSE(client->HasWorkerThread());
+        client->SetColor(ColorRGBAf(0, 1, 0, 1));
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 0) << "queued until the client waits";
+        client->FinishRendering();
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 1);
+        client->BeginFrame();
+        client->PresentFrame();
+        EXPECT_EQ(g_Created->GetPresentCount(), 1) << "a present runs the queue";
+        client->BeginFrame();
+        client->PresentFrame();
+        client->BeginFrame();
+        const uint32_t fence = client->InsertCPUFence();
+        client->WaitOnCPUFence(fence);
+        EXPECT_EQ(g_Created->CountCalls("BeginFrame"), 3);
+        delete client;
+    }
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateWithoutRealDevice), nullptr);
+        char block[256] = {};
+        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded, sizeof(block), block), nullptr);
+        EXPECT_NE(capture.AllText().find("a device client needs a worker of its own"), std::string::npos);
+    }
     EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded), nullptr) << "no creator, no device";
     ResetGraphicsProcessState();
 }
@@ -1188,14 +1224,15 @@ TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
             device.PresentFrame();
         }
     };
-    for (uint32_t ring : {512u, 2048u})
+    // Ring 0: no worker thread, the queue run on the calling thread.
+    for (uint32_t ring : {512u, 2048u, 0u})
     {
         SCOPED_TRACE(ring);
         ByteCheckingDevice direct;
         run(direct, ring);
         ByteCheckingDevice real;
         {
-            GfxDeviceClient client(true, real, ring);
+            GfxDeviceClient client(true, real, ring != 0 ? ring : 512u, ring != 0);
             run(client, ring);
         }
         EXPECT_EQ(real.GetCalls(), direct.GetCalls());
