@@ -555,7 +555,9 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
         return;
     if (m_Serialize)
     {
-        // The worker deletes the real combiners and frees the record.
+        // The worker deletes the real combiners and frees the record; a
+        // replay would free it again.
+        m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DeleteTextureCombiners);
         WritePointer(record);
         return;
@@ -1027,7 +1029,9 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
         m_ActiveDepth = nullptr;
     if (m_Serialize)
     {
-        // The worker frees the record once it destroyed the real surface.
+        // The worker frees the record once it destroyed the real surface; a
+        // replay would free it again.
+        m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DestroyRenderSurface);
         WritePointer(record);
         return;

@@ -936,6 +936,36 @@ TEST(GfxDeviceClient, ListCallsTakeTheCurrentValuesOfGlobalProperties)
     g_Global = nullptr;
 }
 
+// Destroying a surface or deleting combiners frees the client's record: a
+// recording that does it is played once and not kept, or a second call of
+// the list would free the record again.
+TEST(GfxDeviceClient, RecordingsThatFreeRecordsAreNotKept)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        RenderSurfaceHandle surface = client.CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+        Tintforge::TextureCombinerStage stage;
+        TextureCombiners* combiners = client.CreateTextureCombiners(1, &stage, nullptr);
+        ASSERT_NE(combiners, nullptr);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.BeginRecording());
+        client.DestroyRenderSurface(surface);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+        ASSERT_TRUE(client.BeginRecording());
+        client.DeleteTextureCombiners(combiners);
+        EXPECT_FALSE(client.EndRecording(&list));
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("DestroyRenderSurface"), 1);
+        EXPECT_EQ(real.CountCalls("DeleteTextureCombiners"), 1);
+    }
+    ResetGraphicsProcessState();
+}
+
 // Reports each combiner stage's binding as the real device receives it.
 class CombinerBindingDevice : public RecordingGfxDevice
 {
