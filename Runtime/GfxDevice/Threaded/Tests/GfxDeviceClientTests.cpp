@@ -1272,7 +1272,7 @@ TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
 // The scene on the ES 3.0 device over the recording GL: drawn through a
 // threaded client and its worker it makes the same GL calls, with the same
 // arguments and buffer bytes, as drawn on the device directly.
-std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring)
+std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring, bool workerThread = true)
 {
     ResetGraphicsProcessState();
     SetPhysicalMemoryMBOverride(1024);
@@ -1289,7 +1289,7 @@ std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring)
         SetGfxDevice(&device);
         if (throughClient)
         {
-            GfxDeviceClient client(true, device, ring);
+            GfxDeviceClient client(true, device, ring, workerThread);
             SetGfxDevice(&client);
             for (int frame = 0; frame < 4; ++frame)
                 DrawScene(client, frame);
@@ -1332,6 +1332,7 @@ TEST(GfxDeviceClient, SceneOnTheRecordingGLMakesTheSameCallsThroughTheWorker)
             << "first difference at call " << (first - direct.begin()) << ": "
             << (first != direct.end() ? *first : "end") << " / " << (second != threaded.end() ? *second : "end");
     }
+    EXPECT_EQ(GLCallsOfScene(true, 1024, false), direct) << "without a worker thread";
 }
 
 // Answers the operations no device of ours has work for, so that a test sees
