@@ -753,27 +753,99 @@ void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
                                            const GpuProgramParamTable* const params[kShaderTypeCount],
                                            const uint8_t* const paramsBuffer[kShaderTypeCount])
 {
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        m_Current->stageActive[stage] = programs[stage] != nullptr;
-    m_Current->shadersSet = true;
+    NoteShadersSet(programs);
     if (!m_Serialize)
         return m_Real->SetShadersThreadable(programs, params, paramsBuffer);
-    GfxWorkerShadersHeader header = {};
+    bool hasValues[kShaderTypeCount];
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-    {
-        header.programs[stage] = programs[stage];
-        header.params[stage] = params[stage];
-        header.sizes[stage] = params[stage] != nullptr && paramsBuffer[stage] != nullptr
-                                  ? std::max(params[stage]->GetValuesSize(), 0)
-                                  : 0;
-    }
-    WriteCommand(kGfxCmd_SetShadersMainThread);
-    Write(header);
+        hasValues[stage] = paramsBuffer[stage] != nullptr;
+    const GfxWorkerShadersHeader header = WriteShadersHeader(programs, params, hasValues);
     // The prepared values travel: the caller reuses its buffers at once.
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         if (header.sizes[stage] > 0)
             std::memcpy(m_Current->stream.GetWriteDataPointer((uint32_t)header.sizes[stage], 1), paramsBuffer[stage],
                         (size_t)header.sizes[stage]);
+}
+
+void GfxDeviceClient::RecordShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                              GpuProgramParamTable* const params[kShaderTypeCount],
+                                              const ShaderPropertySheet& sheet)
+{
+    const GpuProgramParamTable* tables[kShaderTypeCount];
+    bool hasValues[kShaderTypeCount];
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        tables[stage] = params[stage];
+        hasValues[stage] = params[stage] != nullptr;
+    }
+    GpuProgramPatchRecorder* patches = m_Serialize ? Patches() : nullptr;
+    if (!m_Serialize)
+    {
+        std::vector<uint8_t> values[kShaderTypeCount];
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (params[stage] == nullptr)
+                continue;
+            values[stage].resize((size_t)std::max(params[stage]->GetValuesSize(), 0) + 1);
+            params[stage]->PrepareValues(sheet, values[stage].data(), values[stage].data(), nullptr, nullptr);
+            buffers[stage] = values[stage].data();
+        }
+        return SetShadersThreadable(programs, tables, buffers);
+    }
+    NoteShadersSet(programs);
+    const GfxWorkerShadersHeader header = WriteShadersHeader(programs, tables, hasValues);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (header.sizes[stage] <= 0)
+            continue;
+        const int base = NextOffset(1);
+        uint8_t* dest = static_cast<uint8_t*>(m_Current->stream.GetWriteDataPointer((uint32_t)header.sizes[stage], 1));
+        if (patches == nullptr)
+        {
+            params[stage]->PrepareValues(sheet, dest, dest, nullptr, nullptr);
+            continue;
+        }
+        GpuProgramPatchRecorder stagePatches;
+        params[stage]->PrepareValues(sheet, dest, dest, &stagePatches, nullptr);
+        // Offsets move from the stage's values to the list's bytes. A matrix
+        // patch is recorded at its count; its floats follow the count.
+        for (auto patch : stagePatches.floats)
+            patches->floats.push_back({patch.name, patch.source, patch.offset + base});
+        for (auto patch : stagePatches.vectors)
+            patches->vectors.push_back({patch.name, patch.source, patch.offset + base});
+        for (auto patch : stagePatches.matrices)
+            patches->matrices.push_back({patch.name, patch.source, patch.offset + base + (int)sizeof(int32_t)});
+        for (auto patch : stagePatches.textures)
+        {
+            patch.offset += base;
+            patches->textures.push_back(patch);
+        }
+    }
+}
+
+void GfxDeviceClient::NoteShadersSet(GpuProgram* const programs[kShaderTypeCount])
+{
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_Current->stageActive[stage] = programs[stage] != nullptr;
+    m_Current->shadersSet = true;
+}
+
+GfxWorkerShadersHeader GfxDeviceClient::WriteShadersHeader(GpuProgram* const programs[kShaderTypeCount],
+                                                           const GpuProgramParamTable* const params[kShaderTypeCount],
+                                                           const bool hasValues[kShaderTypeCount])
+{
+    GfxWorkerShadersHeader header = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.params[stage] = params[stage];
+        header.sizes[stage] =
+            params[stage] != nullptr && hasValues[stage] ? std::max(params[stage]->GetValuesSize(), 0) : 0;
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    Write(header);
+    return header;
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage) const

@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedSync.h"
+#include "Runtime/Shaders/Runtime/ShaderValueRecorder.h"
 
 class ThreadedDisplayList;
 class ThreadedDynamicVBO;
@@ -124,7 +125,7 @@ private:
 
 // Threadable, so that the shader runtime binds programs and combiners
 // through the forms whose prepared values can travel in the stream.
-class GfxDeviceClient : public GfxThreadableDevice
+class GfxDeviceClient : public GfxThreadableDevice, public ShaderValueRecorder
 {
 public:
     // In front of a real device the caller keeps (tests). A threaded client
@@ -328,6 +329,11 @@ public:
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParamTable* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
+    // While recording: the values go into the list with patch points for the
+    // global ones (textures included), so each call binds the current ones.
+    void RecordShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                 GpuProgramParamTable* const params[kShaderTypeCount],
+                                 const ShaderPropertySheet& sheet) override;
     GpuProgram* PatchFogIntoProgram(ShaderPassPrograms& programs, FogMode fogMode) override;
 
     // Opens a recording: until EndRecording every call goes into the
@@ -375,6 +381,12 @@ private:
     bool IsRecordingStream() const { return m_RecordingDepth > 0; }
     // The pixels of an upload as a blob in the current stream.
     void WriteDataBlob(const void* data, uint32_t length);
+    // The stage-active flags and shaders-set flag of the current stream.
+    void NoteShadersSet(GpuProgram* const programs[kShaderTypeCount]);
+    // Command 10037 and its header; a stage's values follow when it has some.
+    GfxWorkerShadersHeader WriteShadersHeader(GpuProgram* const programs[kShaderTypeCount],
+                                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                                              const bool hasValues[kShaderTypeCount]);
     // Command 10030; the offset of the binding records in the current stream.
     int WriteTextureCombiners(ClientTextureCombiners& record, const TextureBindingRecord* bindings,
                               const Vector4f* colors);

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -1042,6 +1043,149 @@ TEST(GfxDeviceClient, ListCallsBindTheCurrentTexturesOfGlobalProperties)
     SetGlobalShaderPropertySheetFunc(nullptr);
     g_Global = nullptr;
     ResetGraphicsProcessState();
+}
+
+// A sheet for program values: the names it knows are global or the
+// material's own; anything else is a default.
+class ProgramValuesSheet : public ShaderPropertySheet
+{
+public:
+    ShaderPropertyID globalTex = FastPropertyName("_ListGlobalTex").index;
+    ShaderPropertyID ownTex = FastPropertyName("_ListOwnTex").index;
+    ShaderPropertyID globalTint = FastPropertyName("_ListGlobalTint").index;
+    ShaderPropertyID ownTint = FastPropertyName("_ListOwnTint").index;
+    ShaderPropertyID globalMatrix = FastPropertyName("_ListGlobalMatrix").index;
+    TextureID globalTexture = 0;
+    float globalBias = 0.0f;
+    Vector4f tint = Vector4f(0, 0, 0, 0);
+    Vector4f own = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
+    float matrix[16] = {};
+    float defaultFloat = 0.0f;
+    Vector4f defaultVector = Vector4f(0, 0, 0, 0);
+
+    const float* FindFloatWithSource(int, PropertySource* source) const override
+    {
+        *source = kPropertySourceDefault;
+        return &defaultFloat;
+    }
+    const Vector4f* FindVectorWithSource(int name, PropertySource* source) const override
+    {
+        *source = name == globalTint ? kPropertySourceGlobal
+                  : name == ownTint  ? kPropertySourceSheet
+                                     : kPropertySourceDefault;
+        return name == globalTint ? &tint : name == ownTint ? &own : &defaultVector;
+    }
+    const float* FindFloatBlockWithSource(int name, uint32_t, uint32_t* length, PropertySource* source) const override
+    {
+        *length = name == globalMatrix ? 16 : 0;
+        *source = name == globalMatrix ? kPropertySourceGlobal : kPropertySourceDefault;
+        return name == globalMatrix ? matrix : nullptr;
+    }
+    const uint64_t* FindBufferWithSource(int, PropertySource*) const override { return nullptr; }
+    void PrepareTexture(int name, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const override
+    {
+        *source = name == globalTex ? kPropertySourceGlobal : kPropertySourceSheet;
+        out = TextureBindingRecord();
+        out.textureID = name == globalTex ? globalTexture : 500;
+        out.nameID = name;
+        out.samplerUnit = samplerUnit;
+        out.mipBias = name == globalTex ? globalBias : 0.0f;
+        out.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, false);
+        out.matrix.SetIdentity();
+        out.matrix[12] = name == globalTex ? globalBias * 2.0f : 0.0f;
+    }
+    Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
+};
+
+ProgramValuesSheet* g_ProgramValuesGlobal = nullptr;
+const ShaderPropertySheet* CurrentProgramValuesSheet()
+{
+    return g_ProgramValuesGlobal;
+}
+
+// Keeps the fragment values each program binding hands the real device.
+class ProgramValuesDevice : public RecordingGfxDevice
+{
+public:
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override
+    {
+        const GpuProgramParamTable* table = params[kShaderFragment];
+        if (table != nullptr && paramsBuffer[kShaderFragment] != nullptr)
+            values.emplace_back(paramsBuffer[kShaderFragment], paramsBuffer[kShaderFragment] + table->GetValuesSize());
+        RecordingGfxDevice::SetShadersThreadable(programs, params, paramsBuffer);
+    }
+    std::vector<std::vector<uint8_t>> values;
+};
+
+// Program values from global properties (textures, vectors, matrices) are
+// patch points of a list: each call binds what the global sheet holds then,
+// exactly as if the values were prepared at that moment; the material's own
+// values stay as recorded.
+TEST(GfxDeviceClient, ListCallsBindTheCurrentGlobalProgramValues)
+{
+    ProgramValuesSheet sheet;
+    g_ProgramValuesGlobal = &sheet;
+    SetGlobalShaderPropertySheetFunc(&CurrentProgramValuesSheet);
+    GpuProgramParamTable table;
+    table.AddVectorParam(0, 0, 4, "_ListGlobalTint", -1, nullptr);
+    table.AddVectorParam(1, 0, 4, "_ListOwnTint", -1, nullptr);
+    table.AddMatrixParam(2, 0, "_ListGlobalMatrix", 4, 4, -1, nullptr);
+    table.AddTextureParam(3, 2, "_ListGlobalTex", kTexDim2D, nullptr);
+    table.AddTextureParam(4, 3, "_ListOwnTex", kTexDim2D, nullptr);
+    table.MakeReady();
+    auto prepared = [&]
+    {
+        std::vector<uint8_t> bytes((size_t)table.GetValuesSize());
+        table.PrepareValues(sheet, bytes.data(), bytes.data(), nullptr, nullptr);
+        return bytes;
+    };
+    auto setGlobals = [&](int step)
+    {
+        sheet.globalTexture = (TextureID)(40 + step);
+        sheet.globalBias = 0.25f * (float)step;
+        sheet.tint = Vector4f((float)step, 1, 2, 3);
+        std::iota(std::begin(sheet.matrix), std::end(sheet.matrix), (float)(100 * step));
+    };
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ProgramValuesDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        GpuProgram* programs[kShaderTypeCount] = {};
+        GpuProgramParamTable* params[kShaderTypeCount] = {};
+        programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
+        params[kShaderFragment] = &table;
+        std::vector<std::vector<uint8_t>> expected;
+        setGlobals(0);
+        ASSERT_TRUE(client.BeginRecording());
+        ShaderValueRecorder& recorder = client;
+        recorder.RecordShadersThreadable(programs, params, sheet);
+        expected.push_back(prepared());
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(list->GetPatches().textures.size(), 1u) << "the material's own texture is no patch";
+        for (int call = 1; call <= 2; ++call)
+        {
+            setGlobals(call);
+            list->Call(client);
+            expected.push_back(prepared());
+        }
+        client.FinishRendering();
+        list->Release();
+        ASSERT_EQ(real.values.size(), 3u) << "the list plays once at its end and at each call";
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(real.values[i], expected[i]) << "call " << i;
+        TextureBindingRecord bound;
+        std::memcpy(&bound, real.values[2].data() + table.GetValuesSize() - 2 * sizeof(TextureBindingRecord),
+                    sizeof(bound));
+        EXPECT_EQ(bound.textureID, 42u) << "the global texture of the last call";
+        EXPECT_EQ(bound.samplerUnit, 2);
+        EXPECT_EQ(bound.matrix[12], 1.0f);
+    }
+    SetGlobalShaderPropertySheetFunc(nullptr);
+    g_ProgramValuesGlobal = nullptr;
 }
 
 // Inside a recording the stage flags are the outer ones until the recording
