@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
@@ -568,6 +569,65 @@ TEST(GfxDeviceClient, CPUSkinningReachesTheRealBufferWhenSkinningEnds)
     realVBO->UnmapVertexStream(0);
     client.ReleaseContextFromThisThread();
     client.DeleteVBO(vbo);
+    client.FinishRendering();
+    SetSkinMeshKernel(nullptr);
+}
+
+void FillWithVertexCount(SkinMeshInfo& info)
+{
+    std::memset(info.outVertices, info.vertexCount, (size_t)info.vertexCount * (size_t)info.outStride);
+}
+
+// Many skins queued in one skinning pass run as jobs while more are queued:
+// every job still reads its own entry (the sanitizer run catches an entry
+// that moved under a running job) and every buffer gets its own vertices.
+TEST(GfxDeviceClient, ManySkinsInOnePassEachReachTheirOwnBuffer)
+{
+    SetSkinMeshKernel(&FillWithVertexCount);
+    CreateJobScheduler();
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 4096);
+    constexpr int kSkins = 150;
+    std::vector<VBO*> vbos;
+    for (int i = 0; i < kSkins; ++i)
+    {
+        VBO* vbo = client.CreateVBO();
+        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+        const int vertices = 8 + i % 97;
+        const std::vector<uint8_t> initial((size_t)vertices * 4, 1);
+        VertexDataView data = {};
+        data.data = initial.data();
+        data.vertexCount = (uint32_t)vertices;
+        data.streams[0] = {1, 0, 4};
+        vbo->UpdateVertexData(data);
+        vbos.push_back(vbo);
+    }
+    client.BeginSkinning(kSkins);
+    for (int i = 0; i < kSkins; ++i)
+    {
+        SkinMeshInfo info;
+        info.Clear();
+        info.vertexCount = 8 + i % 97;
+        info.outStride = 4;
+        EXPECT_TRUE(client.SkinMesh(info, vbos[(size_t)i]));
+    }
+    client.EndSkinning();
+    DestroyJobScheduler();
+    client.AcquireContextOnThisThread();
+    for (int i = 0; i < kSkins; ++i)
+    {
+        const int vertices = 8 + i % 97;
+        VertexStreamMapping mapping;
+        VBO* realVBO = static_cast<ThreadedVBO*>(vbos[(size_t)i])->GetHandle()->real;
+        ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
+        EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + vertices * 4),
+                  std::vector<uint8_t>((size_t)vertices * 4, (uint8_t)vertices))
+            << "skin " << i;
+        realVBO->UnmapVertexStream(0);
+    }
+    client.ReleaseContextFromThisThread();
+    for (VBO* vbo : vbos)
+        client.DeleteVBO(vbo);
     client.FinishRendering();
     SetSkinMeshKernel(nullptr);
 }
