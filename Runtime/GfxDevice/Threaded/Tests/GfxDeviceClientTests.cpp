@@ -18,7 +18,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Runtime/PassState.h"
+#include "Runtime/Shaders/Runtime/ShaderPassPrograms.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -1188,13 +1191,17 @@ TEST(GfxDeviceClient, ListCallsBindTheCurrentGlobalProgramValues)
     ProgramValuesSheet sheet;
     g_ProgramValuesGlobal = &sheet;
     SetGlobalShaderPropertySheetFunc(&CurrentProgramValuesSheet);
-    GpuProgramParamTable table;
+    // The shader runtime's variant asks the current device for its program.
+    RecordingGfxDevice maker;
+    SetGfxDevice(&maker);
+    ShaderErrors errors;
+    auto variant = std::make_unique<ShaderPassPrograms>("!!GLES3 list values", errors);
+    GpuProgramParamTable& table = variant->GetParams();
     table.AddVectorParam(0, 0, 4, "_ListGlobalTint", -1, nullptr);
     table.AddVectorParam(1, 0, 4, "_ListOwnTint", -1, nullptr);
     table.AddMatrixParam(2, 0, "_ListGlobalMatrix", 4, 4, -1, nullptr);
     table.AddTextureParam(3, 2, "_ListGlobalTex", kTexDim2D, nullptr);
     table.AddTextureParam(4, 3, "_ListOwnTex", kTexDim2D, nullptr);
-    table.MakeReady();
     auto prepared = [&]
     {
         std::vector<uint8_t> bytes((size_t)table.GetValuesSize());
@@ -1208,20 +1215,33 @@ TEST(GfxDeviceClient, ListCallsBindTheCurrentGlobalProgramValues)
         sheet.tint = Vector4f((float)step, 1, 2, 3);
         std::iota(std::begin(sheet.matrix), std::end(sheet.matrix), (float)(100 * step));
     };
-    for (bool threaded : {false, true})
+    for (int run = 0; run < 4; ++run)
     {
-        SCOPED_TRACE(threaded);
+        const bool threaded = (run & 1) != 0;
+        const bool throughShaderRuntime = (run & 2) != 0;
+        SCOPED_TRACE(testing::Message() << "threaded " << threaded << " through the shader runtime "
+                                        << throughShaderRuntime);
         ProgramValuesDevice real;
         GfxDeviceClient client(threaded, real, 1024);
-        GpuProgram* programs[kShaderTypeCount] = {};
-        GpuProgramParamTable* params[kShaderTypeCount] = {};
-        programs[kShaderFragment] = reinterpret_cast<GpuProgram*>(&table);
-        params[kShaderFragment] = &table;
         std::vector<std::vector<uint8_t>> expected;
         setGlobals(0);
         ASSERT_TRUE(client.BeginRecording());
-        ShaderValueRecorder& recorder = client;
-        recorder.RecordShadersThreadable(programs, params, sheet);
+        if (throughShaderRuntime)
+        {
+            Tintforge::SubProgram* variants[Tintforge::kPassProgramSlotCount] = {};
+            variants[kShaderFragment] = variant.get();
+            Tintforge::SetShadersWithParams(client, variants, sheet, kFogDisabled);
+        }
+        else
+        {
+            table.MakeReady();
+            GpuProgram* programs[kShaderTypeCount] = {};
+            GpuProgramParamTable* params[kShaderTypeCount] = {};
+            programs[kShaderFragment] = variant->GetGpuProgram();
+            params[kShaderFragment] = &table;
+            ShaderValueRecorder& recorder = client;
+            recorder.RecordShadersThreadable(programs, params, sheet);
+        }
         expected.push_back(prepared());
         ThreadedDisplayList* list = nullptr;
         ASSERT_TRUE(client.EndRecording(&list));
@@ -1244,6 +1264,9 @@ TEST(GfxDeviceClient, ListCallsBindTheCurrentGlobalProgramValues)
         EXPECT_EQ(bound.samplerUnit, 2);
         EXPECT_EQ(bound.matrix[12], 1.0f);
     }
+    SetGfxDevice(&maker);
+    variant.reset();
+    SetGfxDevice(nullptr);
     SetGlobalShaderPropertySheetFunc(nullptr);
     g_ProgramValuesGlobal = nullptr;
 }
