@@ -139,10 +139,16 @@ void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
     TextureIdMap::UpdateTexture(texture, reinterpret_cast<void*>(nativeTexture));
 }
 
-void GfxDevice::Reserved110(const void*, int, int, int, int, int, int& outA, int& outB)
+void GfxDevice::QueryTexturePair(const void*, int, int, int, int, int, int& outA, int& outB)
 {
     outA = 1;
     outB = 1;
+}
+
+void GfxDevice::ExtCreateObjects(int count, const int*, void** results)
+{
+    for (int i = 0; i < count; ++i)
+        results[i] = nullptr;
 }
 
 void GfxDevice::PresentFrame()

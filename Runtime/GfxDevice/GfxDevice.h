@@ -70,6 +70,35 @@ struct SpriteVertex
 };
 static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are 20 bytes");
 
+// Arguments of the extension operations, carried as given.
+struct GfxExtObjectUpdate
+{
+    void* object;
+    int32_t values[3];
+};
+struct GfxExtSlot
+{
+    void* object;
+    int32_t slot;
+};
+struct GfxExtRange
+{
+    void* object;
+    uint64_t offset;
+    int32_t slot;
+};
+struct GfxExtResourceBindings
+{
+    int objectCount = 0;
+    const GfxExtSlot* objects = nullptr;
+    int valueCount = 0;
+    const int32_t* values = nullptr;
+    int targetCount = 0;
+    const GfxExtSlot* targets = nullptr;
+    int rangeCount = 0;
+    const GfxExtRange* ranges = nullptr;
+};
+
 class GfxDevice
 {
 public:
@@ -254,8 +283,13 @@ public:
     virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                                  TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
-    virtual void Reserved110(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB);
-    virtual void Reserved111() {}
+    // No device of ours answers anything but (1, 1).
+    virtual void QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB);
+    void Reserved110(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB)
+    {
+        QueryTexturePair(data, a, b, c, d, e, outA, outB);
+    }
+    virtual void UploadTextureBlock(uint64_t, int, int, int, const uint8_t*, int, int) {}
 
     // True: the player resets the frame statistics after the frame.
     virtual bool ResetStatsAfterFrame() const = 0;
@@ -266,7 +300,8 @@ public:
     virtual bool IsValidState() = 0;
     // True: rendering may continue.
     virtual bool HandleInvalidState() { return true; }
-    virtual void Reserved119() {}
+    // Waits until the device has done everything asked before it.
+    virtual void SyncDeviceCall(uint64_t) {}
     virtual void FinishRendering() = 0;
     virtual uint32_t InsertCPUFence() { return 0; }
     virtual uint32_t GetNextCPUFence() { return 0; }
@@ -309,8 +344,10 @@ public:
     virtual void SynchronizeStats() {}
     virtual int GetCurrentTargetWidth() const { return 0; }
     virtual int GetCurrentTargetHeight() const { return 0; }
-    virtual void Reserved152() {}
-    virtual void Reserved153() {}
+    virtual void ExtSetValue(int) {}
+    // A device object standing for a native texture that no texture id names;
+    // 0 where the device keeps none.
+    virtual intptr_t TranslateNativeTexture(intptr_t) { return 0; }
     // Recreates every GPU resource after a context loss.
     virtual void ReloadResources() = 0;
     virtual RenderTextureFormat GetDefaultRTFormat() const { return kRTFormatARGB32; }
@@ -322,26 +359,30 @@ public:
     virtual void IssuePluginEvent(int eventID);
     virtual int CreateResourceID();
     virtual void FreeResourceID(int) {}
-    virtual void Reserved163() {}
-    virtual void Reserved164() {}
-    virtual void Reserved165() {}
-    virtual void* Reserved166() { return nullptr; }
-    virtual void Reserved167() {}
-    virtual void Reserved168() {}
-    virtual void Reserved169() {}
-    virtual void Reserved170() {}
-    virtual void Reserved171() {}
-    virtual void Reserved172() {}
-    virtual void Reserved173() {}
-    virtual void Reserved174() {}
-    virtual void Reserved175() {}
-    virtual void Reserved176() {}
-    virtual void Reserved177() {}
-    virtual void Reserved178() {}
-    virtual void Reserved179() {}
+    // Extension operations: no device of ours has work for them; the threaded
+    // client carries them to its worker. Objects the client made are its own
+    // records; the worker hands the device the real ones.
+    virtual void ExtWriteObjectData(void*, const void*, uint64_t) {}
+    virtual void ExtReadObjectData(void*, void*, uint64_t) {}
+    virtual void ExtCopyObjectValue(void*, void*, int) {}
+    virtual void* ExtCreateCodeObject(const void*, uint64_t) { return nullptr; }
+    virtual void ExtDestroyCodeObject(void*) {}
+    virtual void ExtSetTextureTarget(int, TextureID) {}
+    virtual void ExtSetObjectTarget(int, void*) {}
+    virtual void ExtClearTargets() {}
+    // results[i] receives the object of sizes[i] bytes (null when none).
+    virtual void ExtCreateObjects(int count, const int* sizes, void** results);
+    virtual void ExtDestroyObjects(int, void* const*) {}
+    virtual void ExtSetObjectTriple(void*, void*, void*, int) {}
+    virtual void ExtReleaseObject(void*) {}
+    virtual void ExtUpdateObjects(int, int, const GfxExtObjectUpdate*, const void*, uint64_t) {}
+    virtual void ExtBindResources(const GfxExtResourceBindings&) {}
+    virtual void ExtRunCodeObject(void*, int, int, int) {}
+    virtual void ExtDraw(int, int, int) {}
+    virtual void ExtDrawIndirect(int, void*, int) {}
     virtual void SetActiveOutput(int) {}
-    virtual int Reserved181() { return 0; }
-    virtual int Reserved182(int) { return 0; }
+    virtual int ExtQueryValue() { return 0; }
+    virtual int ExtSetValueAndNotify(int) { return 0; }
 
     // Base state.
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }

@@ -312,6 +312,22 @@ void DataBufferPoolGLES30::ForgetAll()
     }
 }
 
+void DataBufferPoolGLES30::DeleteAll(const GLFunctions& gl)
+{
+    const GLFunctions* saved = m_GL;
+    m_GL = &gl;
+    for (DataBufferGLES30* buffer : m_Pending)
+        delete buffer;
+    m_Pending.clear();
+    for (auto& map : m_Free)
+    {
+        for (auto& entry : map)
+            delete entry.second;
+        map.clear();
+    }
+    m_GL = saved;
+}
+
 size_t DataBufferPoolGLES30::GetFreeCount(int32_t kind) const
 {
     return IsKnownKind(kind) ? m_Free[kind].size() : 0;

@@ -106,6 +106,10 @@ public:
     void EndFrame();
     // After a lost context: every owned record is freed without GL deletes.
     void ForgetAll();
+    // When a device goes: every buffer the pool still owns is deleted through
+    // that device's GL while its context is current, so a later device never
+    // gets a name of a context that is gone.
+    void DeleteAll(const GLFunctions& gl);
 
     int32_t GetFrame() const { return m_Frame; }
     // Buffer objects created (glGenBuffers) and deleted by the pool so far.

@@ -32,6 +32,8 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     m_ConstantBuffers.DeleteGLObjects(m_GL);
     if (ActiveConstantBuffersGLES() == &m_ConstantBuffers)
         ActiveConstantBuffersGLES() = nullptr;
+    // The pool is process-wide but its buffers are names of this context.
+    DataBufferPoolGLES30::Get().DeleteAll(m_GL);
 }
 
 void GfxDeviceGLES30::CreateConstantBuffer(ShaderPropertyID name, int size)

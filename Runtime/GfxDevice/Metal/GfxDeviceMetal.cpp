@@ -518,6 +518,19 @@ void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTex
     m_Textures.Register(texture, std::shared_ptr<mtl::Texture>(native, [](mtl::Texture*) {}), false);
 }
 
+intptr_t GfxDeviceMetal::TranslateNativeTexture(intptr_t nativeTexture)
+{
+    auto* native = reinterpret_cast<mtl::Texture*>(nativeTexture);
+    if (!native)
+        return 0;
+    auto entry = std::make_unique<MetalTextureEntry>();
+    // As with registered textures, the native texture stays its owner's.
+    entry->texture = std::shared_ptr<mtl::Texture>(native, [](mtl::Texture*) {});
+    entry->flags = kMetalEntryExternal;
+    m_TranslatedTextures.push_back(std::move(entry));
+    return reinterpret_cast<intptr_t>(m_TranslatedTextures.back().get());
+}
+
 bool GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
 {
     return m_Textures.Unregister(texture);

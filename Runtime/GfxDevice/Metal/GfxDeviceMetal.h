@@ -191,6 +191,9 @@ public:
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
     // False when the id had no entry.
     bool UnregisterNativeTexture(TextureID texture);
+    // A texture entry of its own for the native texture, not entered under
+    // any id; the device keeps it until it goes.
+    intptr_t TranslateNativeTexture(intptr_t nativeTexture) override;
     void* GetNativeGfxDevice() override { return m_Device.get(); }
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     bool IsCombineModeSupported(unsigned int) override { return true; }
@@ -258,6 +261,7 @@ private:
     MetalConstantBufferRing m_ConstantRing;
     MetalFogRing m_FogRing;
     MetalTextureStore m_Textures;
+    std::vector<std::unique_ptr<MetalTextureEntry>> m_TranslatedTextures;
     MetalTextureBinder m_TextureBinder;
     MetalFrameBufferRing m_IndexRing;
     MetalFrameBufferRing m_VertexRing;

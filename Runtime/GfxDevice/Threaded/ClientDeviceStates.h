@@ -12,6 +12,20 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+// What the client hands out for the extension objects: a code object's box
+// and an object record {real object, size}; the worker fills real.
+struct ClientExtCodeBox
+{
+    void* real = nullptr;
+};
+struct ClientExtObject
+{
+    void* real = nullptr;
+    int32_t size = 0;
+    int32_t padding = 0;
+};
+static_assert(sizeof(ClientExtObject) == 16, "extension object records are 16 bytes");
+
 struct ClientDeviceBlendState : DeviceBlendState
 {
     const DeviceBlendState* real = nullptr;

@@ -24,9 +24,10 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
 {
     if ((flags & kGfxCreateDirectly) != 0)
         return CreateRealGfxDevice(kind);
-    // Nothing in this process reads a stream for a remote device, and the
-    // worker queue always lies in memory of the client's own.
-    if ((flags & (kGfxCreateWithoutRealDevice | kGfxCreateWorkerWithoutThread)) != 0 || memory != nullptr)
+    // A stream for a device outside this process would need its cursors in
+    // the shared block; the stream keeps them in its own memory, so no other
+    // process could read it.
+    if ((flags & kGfxCreateWithoutRealDevice) != 0 || memory != nullptr)
     {
         ErrorString("GfxDevice: a device client needs a worker of its own");
         return nullptr;
@@ -42,24 +43,30 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
         return nullptr;
     }
     SetRealGfxDevice(real);
-    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000);
+    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000,
+                                       (flags & kGfxCreateWorkerWithoutThread) == 0);
     client->m_OwnsRealDevice = true;
     if (kind == kGfxRendererOpenGLES30)
         SetGfxDevice(client);
     return client;
 }
 
-GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize)
+GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize, bool workerThread)
     : m_Real(&real),
       m_Threaded(threaded),
-      m_Serialize(threaded)
+      m_Serialize(threaded),
+      m_InlineWorker(threaded && !workerThread)
 {
     m_Renderer = real.GetRenderer();
     m_UsesOpenGLTextureCoords = real.UsesOpenGLTextureCoords();
     m_UsesHalfTexelOffset = real.UsesHalfTexelOffset();
     m_DeviceOption = real.GetDeviceOption();
     m_IsThreadable = true;
-    if (threaded)
+    // Without a worker thread the queue grows until this thread runs it, so
+    // that no write ever waits for a reader that is this very thread.
+    if (m_InlineWorker)
+        m_Contexts[0].stream.CreateRecording();
+    else if (threaded)
         m_Contexts[0].stream.CreateRing(ringSize);
     m_Contexts[1].stream.CreateRecording();
     m_Current = &m_Contexts[0];
@@ -69,11 +76,12 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
     m_BackBufferDepthRecord.colorSurface = false;
     SetBackBufferColorSurface(&m_BackBufferColorRecord);
     SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
-    m_Worker = std::make_unique<GfxDeviceWorker>(real, m_Contexts[0].stream);
+    m_Worker = std::make_unique<GfxDeviceWorker>(real, m_InlineWorker ? m_InlineQueue : m_Contexts[0].stream);
     if (threaded)
     {
         m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
-        m_Worker->StartThread();
+        if (!m_InlineWorker)
+            m_Worker->StartThread();
     }
 }
 
@@ -89,7 +97,7 @@ GfxDeviceClient::~GfxDeviceClient()
         m_Current = &m_Contexts[0];
         m_Current->stream.WriteCommand(kGfxCmd_Quit);
         m_Current->stream.FlushWrites();
-        m_Worker->WaitForCompletion();
+        WaitForWorker();
         m_Worker->JoinThread();
         // The device context comes back to the thread that made the client.
         m_Real->AcquireContextOnThisThread();
@@ -123,7 +131,28 @@ void GfxDeviceClient::SubmitAndWait()
 {
     m_Current->stream.FlushWrites();
     if (!IsRecordingStream())
-        m_Worker->WaitForCompletion();
+        WaitForWorker();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
+    RunInlineWorker();
+    m_Worker->WaitForCompletion();
+}
+
+void GfxDeviceClient::RunInlineWorker()
+{
+    if (!m_InlineWorker || m_RunningInline)
+        return;
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    const uint32_t used = queue.GetUsedSize();
+    if (used == 0)
+        return;
+    m_RunningInline = true;
+    m_InlineQueue.CreateReadOnly(queue.GetBufferStart(), used);
+    m_Worker->RunQueuedCommands(used);
+    queue.ResetGrowable();
+    m_RunningInline = false;
 }
 
 void GfxDeviceClient::WriteDataBlob(const void* data, uint32_t length)
@@ -526,7 +555,9 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
         return;
     if (m_Serialize)
     {
-        // The worker deletes the real combiners and frees the record.
+        // The worker deletes the real combiners and frees the record; a
+        // replay would free it again.
+        m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DeleteTextureCombiners);
         WritePointer(record);
         return;
@@ -545,18 +576,49 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const Sha
     // The stage values are taken from the sheet now, as the real device takes them.
     std::vector<TextureBindingRecord> bindings((size_t)record->count);
     std::vector<Vector4f> colors((size_t)record->count);
+    std::vector<PropertySource> sources((size_t)record->count, kPropertySourceSheet);
     for (int i = 0; i < record->count; ++i)
     {
         const Tintforge::TextureCombinerStage& stage = record->stages[(size_t)i];
-        PropertySource source;
         if (sheet != nullptr)
-            sheet->PrepareTexture(stage.textureName, i, bindings[(size_t)i], &source);
+            sheet->PrepareTexture(stage.textureName, i, bindings[(size_t)i], &sources[(size_t)i]);
         UpdateTexGenMasks(i, bindings[(size_t)i].GetTexGen());
         colors[(size_t)i] = ResolvePropertyVector(stage.constantColor, sheet, nullptr, 0);
     }
     for (int unit = record->count; unit < 32; ++unit)
         UpdateTexGenMasks(unit, 0);
-    SetTextureCombinersThreadable(record, bindings.data(), colors.data());
+    const int bindingsOffset = WriteTextureCombiners(*record, bindings.data(), colors.data());
+    // A stage whose texture comes from a global property is a patch point:
+    // every call of the list binds the texture the property holds then.
+    GpuProgramPatchRecorder* patches = Patches();
+    if (patches == nullptr)
+        return;
+    for (int i = 0; i < record->count; ++i)
+    {
+        const PropertySource source = sources[(size_t)i];
+        if (source == kPropertySourceGlobal || source == kPropertySourceBuiltin || source == kPropertySourceDefault)
+            patches->textures.push_back({record->stages[(size_t)i].textureName, bindings[(size_t)i].textureID, i,
+                                         bindingsOffset + i * (int)sizeof(TextureBindingRecord),
+                                         bindings[(size_t)i].flags & 0xFFu});
+    }
+}
+
+int GfxDeviceClient::WriteTextureCombiners(ClientTextureCombiners& record, const TextureBindingRecord* bindings,
+                                           const Vector4f* colors)
+{
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    WritePointer(&record);
+    const uint32_t count = (uint32_t)record.count;
+    const int bindingsOffset = NextOffset(8);
+    if (count != 0)
+    {
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(TextureBindingRecord), 8), bindings,
+                    count * sizeof(TextureBindingRecord));
+        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(Vector4f), 4), colors,
+                    count * sizeof(Vector4f));
+    }
+    Publish();
+    return bindingsOffset;
 }
 
 void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
@@ -567,17 +629,7 @@ void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners,
         return;
     if (!m_Serialize)
         return m_Real->SetTextureCombinersThreadable(record->real, bindings, colors);
-    WriteCommand(kGfxCmd_SetTextureCombiners);
-    WritePointer(record);
-    const uint32_t count = (uint32_t)record->count;
-    if (count != 0)
-    {
-        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(TextureBindingRecord), 8), bindings,
-                    count * sizeof(TextureBindingRecord));
-        std::memcpy(m_Current->stream.GetWriteDataPointer(count * sizeof(Vector4f), 4), colors,
-                    count * sizeof(Vector4f));
-    }
-    Publish();
+    WriteTextureCombiners(*record, bindings, colors);
 }
 
 void GfxDeviceClient::SetTexture(ShaderType stage, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
@@ -674,7 +726,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     queue.WriteCommand(kGfxCmd_CreateGpuProgram);
     queue.WriteValueType(GfxWorkerCreateProgramRecord{&source, &output, &result}, 8);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
     return result;
 }
 
@@ -693,7 +745,7 @@ GpuProgram* GfxDeviceClient::PatchFogIntoProgram(ShaderPassPrograms& programs, F
     queue.WriteCommand(kGfxCmd_PatchFogIntoProgram);
     queue.WriteValueType(GfxWorkerPatchFogRecord{&programs, (int32_t)fogMode, 0, &result}, 8);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
     return result;
 }
 
@@ -701,27 +753,99 @@ void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
                                            const GpuProgramParamTable* const params[kShaderTypeCount],
                                            const uint8_t* const paramsBuffer[kShaderTypeCount])
 {
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        m_Current->stageActive[stage] = programs[stage] != nullptr;
-    m_Current->shadersSet = true;
+    NoteShadersSet(programs);
     if (!m_Serialize)
         return m_Real->SetShadersThreadable(programs, params, paramsBuffer);
-    GfxWorkerShadersHeader header = {};
+    bool hasValues[kShaderTypeCount];
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-    {
-        header.programs[stage] = programs[stage];
-        header.params[stage] = params[stage];
-        header.sizes[stage] = params[stage] != nullptr && paramsBuffer[stage] != nullptr
-                                  ? std::max(params[stage]->GetValuesSize(), 0)
-                                  : 0;
-    }
-    WriteCommand(kGfxCmd_SetShadersMainThread);
-    Write(header);
+        hasValues[stage] = paramsBuffer[stage] != nullptr;
+    const GfxWorkerShadersHeader header = WriteShadersHeader(programs, params, hasValues);
     // The prepared values travel: the caller reuses its buffers at once.
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         if (header.sizes[stage] > 0)
             std::memcpy(m_Current->stream.GetWriteDataPointer((uint32_t)header.sizes[stage], 1), paramsBuffer[stage],
                         (size_t)header.sizes[stage]);
+}
+
+void GfxDeviceClient::RecordShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                              GpuProgramParamTable* const params[kShaderTypeCount],
+                                              const ShaderPropertySheet& sheet)
+{
+    const GpuProgramParamTable* tables[kShaderTypeCount];
+    bool hasValues[kShaderTypeCount];
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        tables[stage] = params[stage];
+        hasValues[stage] = params[stage] != nullptr;
+    }
+    GpuProgramPatchRecorder* patches = m_Serialize ? Patches() : nullptr;
+    if (!m_Serialize)
+    {
+        std::vector<uint8_t> values[kShaderTypeCount];
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (params[stage] == nullptr)
+                continue;
+            values[stage].resize((size_t)std::max(params[stage]->GetValuesSize(), 0) + 1);
+            params[stage]->PrepareValues(sheet, values[stage].data(), values[stage].data(), nullptr, nullptr);
+            buffers[stage] = values[stage].data();
+        }
+        return SetShadersThreadable(programs, tables, buffers);
+    }
+    NoteShadersSet(programs);
+    const GfxWorkerShadersHeader header = WriteShadersHeader(programs, tables, hasValues);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (header.sizes[stage] <= 0)
+            continue;
+        const int base = NextOffset(1);
+        uint8_t* dest = static_cast<uint8_t*>(m_Current->stream.GetWriteDataPointer((uint32_t)header.sizes[stage], 1));
+        if (patches == nullptr)
+        {
+            params[stage]->PrepareValues(sheet, dest, dest, nullptr, nullptr);
+            continue;
+        }
+        GpuProgramPatchRecorder stagePatches;
+        params[stage]->PrepareValues(sheet, dest, dest, &stagePatches, nullptr);
+        // Offsets move from the stage's values to the list's bytes. A matrix
+        // patch is recorded at its count; its floats follow the count.
+        for (auto patch : stagePatches.floats)
+            patches->floats.push_back({patch.name, patch.source, patch.offset + base});
+        for (auto patch : stagePatches.vectors)
+            patches->vectors.push_back({patch.name, patch.source, patch.offset + base});
+        for (auto patch : stagePatches.matrices)
+            patches->matrices.push_back({patch.name, patch.source, patch.offset + base + (int)sizeof(int32_t)});
+        for (auto patch : stagePatches.textures)
+        {
+            patch.offset += base;
+            patches->textures.push_back(patch);
+        }
+    }
+}
+
+void GfxDeviceClient::NoteShadersSet(GpuProgram* const programs[kShaderTypeCount])
+{
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_Current->stageActive[stage] = programs[stage] != nullptr;
+    m_Current->shadersSet = true;
+}
+
+GfxWorkerShadersHeader GfxDeviceClient::WriteShadersHeader(GpuProgram* const programs[kShaderTypeCount],
+                                                           const GpuProgramParamTable* const params[kShaderTypeCount],
+                                                           const bool hasValues[kShaderTypeCount])
+{
+    GfxWorkerShadersHeader header = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.params[stage] = params[stage];
+        header.sizes[stage] =
+            params[stage] != nullptr && hasValues[stage] ? std::max(params[stage]->GetValuesSize(), 0) : 0;
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    Write(header);
+    return header;
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
@@ -977,7 +1101,9 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
         m_ActiveDepth = nullptr;
     if (m_Serialize)
     {
-        // The worker frees the record once it destroyed the real surface.
+        // The worker frees the record once it destroyed the real surface; a
+        // replay would free it again.
+        m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DestroyRenderSurface);
         WritePointer(record);
         return;
@@ -1241,7 +1367,10 @@ void GfxDeviceClient::BeginFrame()
     if (!m_Serialize)
         return m_Real->BeginFrame();
     if (!IsRecordingStream() && m_Throttle.OnBeginFrame())
+    {
+        RunInlineWorker();
         m_Worker->WaitForPresent();
+    }
     WriteCommand(kGfxCmd_BeginFrame);
 }
 
@@ -1273,6 +1402,9 @@ void GfxDeviceClient::PresentFrame()
     WriteCommand(kGfxCmd_PresentFrame);
     Write(header);
     Publish();
+    // Without a worker thread each presented frame runs here.
+    if (!IsRecordingStream())
+        RunInlineWorker();
 }
 
 bool GfxDeviceClient::IsValidState()
@@ -1327,6 +1459,7 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
     if (!m_Threaded)
         return;
     m_Contexts[0].stream.FlushWrites();
+    RunInlineWorker();
     m_Worker->GetFences().Wait(fence);
 }
 
@@ -1339,7 +1472,7 @@ void GfxDeviceClient::AcquireContextOnThisThread()
     ThreadedStreamBuffer& queue = m_Contexts[0].stream;
     queue.WriteCommand(kGfxCmd_AcquireContextOnThisThread);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
     m_Real->AcquireContextOnThisThread();
     SetRealGfxDeviceThreadOwnership();
     m_Serialize = IsRecordingStream();
@@ -1356,7 +1489,7 @@ void GfxDeviceClient::ReleaseContextFromThisThread()
     ThreadedStreamBuffer& queue = m_Contexts[0].stream;
     queue.WriteCommand(kGfxCmd_ReleaseContextFromThisThread);
     queue.FlushWrites();
-    m_Worker->WaitForCompletion();
+    WaitForWorker();
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
@@ -1618,4 +1751,346 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     else
         list->Release();
     return true;
+}
+
+namespace
+{
+void* RealExtObject(void* record)
+{
+    return record != nullptr ? static_cast<ClientExtObject*>(record)->real : nullptr;
+}
+
+void* RealExtCode(void* box)
+{
+    return box != nullptr ? static_cast<ClientExtCodeBox*>(box)->real : nullptr;
+}
+
+// The large form carries 32-bit lengths.
+bool FitsLargeBlob(uint64_t size)
+{
+    return size <= CommandStreamBuffer::kMaxStorageSize;
+}
+} // namespace
+
+intptr_t GfxDeviceClient::TranslateNativeTexture(intptr_t nativeTexture)
+{
+    return Borrowed([&](GfxThreadableDevice& real) { return real.TranslateNativeTexture(nativeTexture); });
+}
+
+void GfxDeviceClient::QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB)
+{
+    if (!m_Serialize)
+        return m_Real->QueryTexturePair(data, a, b, c, d, e, outA, outB);
+    // The answer lands on this thread's stack: a recording could not deliver it.
+    if (IsRecordingStream())
+        return Borrowed([&](GfxThreadableDevice& real) { real.QueryTexturePair(data, a, b, c, d, e, outA, outB); });
+    int32_t result[2] = {1, 1};
+    WriteCommand(kGfxCmd_QueryTexturePair);
+    Write(GfxWorkerTexturePairRecord{(uint64_t)(uintptr_t)data, {a, b, c, d, e}, 0, result});
+    SubmitAndWait();
+    outA = result[0];
+    outB = result[1];
+}
+
+void GfxDeviceClient::UploadTextureBlock(uint64_t target, int a, int b, int c, const uint8_t* data, int dataSize,
+                                         int last)
+{
+    if (!m_Serialize)
+        return m_Real->UploadTextureBlock(target, a, b, c, data, dataSize, last);
+    m_Current->unkeepable = true;
+    const bool hasData = data != nullptr && dataSize > 0;
+    WriteCommand(kGfxCmd_UploadTextureBlock);
+    Write(GfxWorkerTextureBlockHeader{target, {a, b, c}, dataSize, last, hasData ? 1 : 0});
+    if (hasData)
+        WriteDataBlob(data, (uint32_t)dataSize);
+}
+
+void GfxDeviceClient::SyncDeviceCall(uint64_t value)
+{
+    if (!m_Serialize)
+        return m_Real->SyncDeviceCall(value);
+    WriteCommand(kGfxCmd_SyncDeviceCall);
+    Write<uint64_t>(value);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::ExtWriteObjectData(void* object, const void* data, uint64_t size)
+{
+    if (!m_Serialize)
+        return m_Real->ExtWriteObjectData(RealExtObject(object), data, size);
+    if (!FitsLargeBlob(size) || (data == nullptr && size != 0))
+        return;
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtWriteObjectData);
+    WritePointer(object);
+    Write<uint64_t>(size);
+    m_Current->stream.WriteLargeBlob(data, (uint32_t)size);
+}
+
+void GfxDeviceClient::ExtReadObjectData(void* object, void* destination, uint64_t size)
+{
+    if (!m_Serialize)
+        return m_Real->ExtReadObjectData(RealExtObject(object), destination, size);
+    // The bytes go to memory the caller owns now, not at a later replay.
+    if (IsRecordingStream())
+        return Borrowed([&](GfxThreadableDevice& real)
+                        { real.ExtReadObjectData(RealExtObject(object), destination, size); });
+    WriteCommand(kGfxCmd_ExtReadObjectData);
+    WritePointer(object);
+    Write<uint64_t>(size);
+    WritePointer(destination);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::ExtCopyObjectValue(void* destination, void* source, int value)
+{
+    if (!m_Serialize)
+        return m_Real->ExtCopyObjectValue(destination, source, value);
+    WriteCommand(kGfxCmd_ExtCopyObjectValue);
+    WritePointer(destination);
+    WritePointer(source);
+    Write<int32_t>(value);
+}
+
+void* GfxDeviceClient::ExtCreateCodeObject(const void* data, uint64_t size)
+{
+    if ((data == nullptr && size != 0) || !FitsLargeBlob(size))
+        return nullptr;
+    auto* box = new ClientExtCodeBox();
+    if (!m_Serialize)
+    {
+        box->real = m_Real->ExtCreateCodeObject(data, size);
+        return box;
+    }
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtCreateCodeObject);
+    WritePointer(box);
+    Write<uint64_t>(size);
+    m_Current->stream.WriteLargeBlob(data, (uint32_t)size);
+    return box;
+}
+
+void GfxDeviceClient::ExtDestroyCodeObject(void* code)
+{
+    auto* box = static_cast<ClientExtCodeBox*>(code);
+    if (box == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        m_Real->ExtDestroyCodeObject(box->real);
+        delete box;
+        return;
+    }
+    // A replay would free the box again.
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtDestroyCodeObject);
+    WritePointer(box);
+}
+
+void GfxDeviceClient::ExtSetTextureTarget(int slot, TextureID texture)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetTextureTarget(slot, texture);
+    WriteCommand(kGfxCmd_ExtSetTextureTarget);
+    Write<int32_t>(slot);
+    Write<uint64_t>(texture);
+}
+
+void GfxDeviceClient::ExtSetObjectTarget(int slot, void* object)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetObjectTarget(slot, object);
+    WriteCommand(kGfxCmd_ExtSetObjectTarget);
+    Write<int32_t>(slot);
+    WritePointer(object);
+}
+
+void GfxDeviceClient::ExtClearTargets()
+{
+    if (!m_Serialize)
+        return m_Real->ExtClearTargets();
+    WriteCommand(kGfxCmd_ExtClearTargets);
+}
+
+void GfxDeviceClient::ExtCreateObjects(int count, const int* sizes, void** results)
+{
+    if (count <= 0 || sizes == nullptr || results == nullptr)
+        return;
+    std::vector<ClientExtObject*> records((size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        records[(size_t)i] = new ClientExtObject();
+        records[(size_t)i]->size = sizes[i];
+        results[i] = records[(size_t)i];
+    }
+    if (!m_Serialize)
+    {
+        std::vector<void*> real((size_t)count, nullptr);
+        m_Real->ExtCreateObjects(count, sizes, real.data());
+        for (int i = 0; i < count; ++i)
+            records[(size_t)i]->real = real[(size_t)i];
+        return;
+    }
+    // A replay would make the objects again into the same records.
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtCreateObjects);
+    Write<int32_t>(count);
+    for (ClientExtObject* record : records)
+        WritePointer(record);
+}
+
+void GfxDeviceClient::ExtDestroyObjects(int count, void* const* objects)
+{
+    if (count <= 0 || objects == nullptr)
+        return;
+    if (!m_Serialize)
+    {
+        std::vector<void*> real((size_t)count, nullptr);
+        for (int i = 0; i < count; ++i)
+            real[(size_t)i] = RealExtObject(objects[i]);
+        m_Real->ExtDestroyObjects(count, real.data());
+        for (int i = 0; i < count; ++i)
+            delete static_cast<ClientExtObject*>(objects[i]);
+        return;
+    }
+    m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_ExtDestroyObjects);
+    Write<int32_t>(count);
+    for (int i = 0; i < count; ++i)
+        WritePointer(objects[i]);
+}
+
+void GfxDeviceClient::ExtSetObjectTriple(void* a, void* b, void* c, int d)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetObjectTriple(a, b, c, d);
+    WriteCommand(kGfxCmd_ExtSetObjectTriple);
+    WritePointer(a);
+    WritePointer(b);
+    WritePointer(c);
+    Write<int32_t>(d);
+}
+
+void GfxDeviceClient::ExtReleaseObject(void* object)
+{
+    if (object == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->ExtReleaseObject(object);
+    WriteCommand(kGfxCmd_ExtReleaseObject);
+    WritePointer(object);
+}
+
+void GfxDeviceClient::ExtUpdateObjects(int count, int mode, const GfxExtObjectUpdate* updates, const void* data,
+                                       uint64_t size)
+{
+    if (count <= 0 || updates == nullptr || (data == nullptr && size != 0) || !FitsLargeBlob(size))
+        return;
+    if (!m_Serialize)
+    {
+        std::vector<GfxExtObjectUpdate> real(updates, updates + count);
+        for (GfxExtObjectUpdate& update : real)
+            update.object = RealExtObject(update.object);
+        return m_Real->ExtUpdateObjects(count, mode, real.data(), data, size);
+    }
+    WriteCommand(kGfxCmd_ExtUpdateObjects);
+    Write<int32_t>(count);
+    Write<int32_t>(mode);
+    for (int i = 0; i < count; ++i)
+    {
+        WritePointer(updates[i].object);
+        for (int32_t value : updates[i].values)
+            Write<int32_t>(value);
+    }
+    Write<uint64_t>(size);
+    m_Current->stream.WriteLargeBlob(data, (uint32_t)size);
+}
+
+void GfxDeviceClient::ExtBindResources(const GfxExtResourceBindings& bindings)
+{
+    if (!m_Serialize)
+        return m_Real->ExtBindResources(bindings);
+    // Negative counts and missing arrays travel as empty.
+    auto countOf = [](int count, const void* array) { return array != nullptr && count > 0 ? count : 0; };
+    const int objects = countOf(bindings.objectCount, bindings.objects);
+    const int values = countOf(bindings.valueCount, bindings.values);
+    const int targets = countOf(bindings.targetCount, bindings.targets);
+    const int ranges = countOf(bindings.rangeCount, bindings.ranges);
+    WriteCommand(kGfxCmd_ExtBindResources);
+    Write<int32_t>(objects);
+    for (int i = 0; i < objects; ++i)
+    {
+        WritePointer(bindings.objects[i].object);
+        Write<int32_t>(bindings.objects[i].slot);
+    }
+    Write<int32_t>(values);
+    for (int i = 0; i < values; ++i)
+        Write<int32_t>(bindings.values[i]);
+    Write<int32_t>(targets);
+    for (int i = 0; i < targets; ++i)
+    {
+        WritePointer(bindings.targets[i].object);
+        Write<int32_t>(bindings.targets[i].slot);
+    }
+    Write<int32_t>(ranges);
+    for (int i = 0; i < ranges; ++i)
+    {
+        WritePointer(bindings.ranges[i].object);
+        Write<uint64_t>(bindings.ranges[i].offset);
+        Write<int32_t>(bindings.ranges[i].slot);
+    }
+}
+
+void GfxDeviceClient::ExtRunCodeObject(void* code, int x, int y, int z)
+{
+    if (code == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_Real->ExtRunCodeObject(RealExtCode(code), x, y, z);
+    WriteCommand(kGfxCmd_ExtRunCodeObject);
+    WritePointer(code);
+    Write<int32_t>(x);
+    Write<int32_t>(y);
+    Write<int32_t>(z);
+}
+
+void GfxDeviceClient::ExtDraw(int a, int b, int c)
+{
+    if (!m_Serialize)
+        return m_Real->ExtDraw(a, b, c);
+    WriteCommand(kGfxCmd_ExtDraw);
+    Write<int32_t>(a);
+    Write<int32_t>(b);
+    Write<int32_t>(c);
+}
+
+void GfxDeviceClient::ExtDrawIndirect(int a, void* buffer, int c)
+{
+    if (!m_Serialize)
+        return m_Real->ExtDrawIndirect(a, buffer, c);
+    WriteCommand(kGfxCmd_ExtDrawIndirect);
+    Write<int32_t>(a);
+    WritePointer(buffer);
+    Write<int32_t>(c);
+}
+
+void GfxDeviceClient::ExtSetValue(int value)
+{
+    if (!m_Serialize)
+        return m_Real->ExtSetValue(value);
+    WriteCommand(kGfxCmd_ExtSetValue);
+    Write<int32_t>(value);
+}
+
+int GfxDeviceClient::ExtSetValueAndNotify(int value)
+{
+    if (!m_Serialize)
+    {
+        m_Real->ExtSetValueAndNotify(value);
+        return 1;
+    }
+    WriteCommand(kGfxCmd_ExtSetValueAndNotify);
+    Write<int32_t>(value);
+    Publish();
+    return 1;
 }

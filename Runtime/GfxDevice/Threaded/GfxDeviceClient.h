@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedSync.h"
+#include "Runtime/Shaders/Runtime/ShaderValueRecorder.h"
 
 class ThreadedDisplayList;
 class ThreadedDynamicVBO;
@@ -124,16 +125,19 @@ private:
 
 // Threadable, so that the shader runtime binds programs and combiners
 // through the forms whose prepared values can travel in the stream.
-class GfxDeviceClient : public GfxThreadableDevice
+class GfxDeviceClient : public GfxThreadableDevice, public ShaderValueRecorder
 {
 public:
     // In front of a real device the caller keeps (tests). A threaded client
-    // starts its worker thread at once and hands the device context to it.
+    // starts its worker thread at once and hands the device context to it;
+    // without a worker thread it serialises just the same and runs the queue
+    // on its own thread whenever it waits for the worker and at each present.
     GfxDeviceClient(bool threaded, GfxThreadableDevice& real,
-                    uint32_t ringSize = ThreadedStreamBuffer::kDefaultRingSize);
+                    uint32_t ringSize = ThreadedStreamBuffer::kDefaultRingSize, bool workerThread = true);
     ~GfxDeviceClient() override;
 
     bool IsThreaded() const { return m_Threaded; }
+    bool HasWorkerThread() const { return m_Threaded && !m_InlineWorker; }
     bool IsSerializing() const { return m_Serialize; }
     GfxThreadableDevice* GetRealDevice() const { return m_Real; }
     GfxDeviceWorker& GetWorker() { return *m_Worker; }
@@ -294,12 +298,42 @@ public:
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     uint32_t GetNativeTextureName(TextureID texture) override;
     void IssuePluginEvent(int eventID) override;
+
+    intptr_t TranslateNativeTexture(intptr_t nativeTexture) override;
+    void QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB) override;
+    void UploadTextureBlock(uint64_t target, int a, int b, int c, const uint8_t* data, int dataSize, int last) override;
+    void SyncDeviceCall(uint64_t value) override;
+    void ExtWriteObjectData(void* object, const void* data, uint64_t size) override;
+    void ExtReadObjectData(void* object, void* destination, uint64_t size) override;
+    void ExtCopyObjectValue(void* destination, void* source, int value) override;
+    void* ExtCreateCodeObject(const void* data, uint64_t size) override;
+    void ExtDestroyCodeObject(void* code) override;
+    void ExtSetTextureTarget(int slot, TextureID texture) override;
+    void ExtSetObjectTarget(int slot, void* object) override;
+    void ExtClearTargets() override;
+    void ExtCreateObjects(int count, const int* sizes, void** results) override;
+    void ExtDestroyObjects(int count, void* const* objects) override;
+    void ExtSetObjectTriple(void* a, void* b, void* c, int d) override;
+    void ExtReleaseObject(void* object) override;
+    void ExtUpdateObjects(int count, int mode, const GfxExtObjectUpdate* updates, const void* data,
+                          uint64_t size) override;
+    void ExtBindResources(const GfxExtResourceBindings& bindings) override;
+    void ExtRunCodeObject(void* code, int x, int y, int z) override;
+    void ExtDraw(int a, int b, int c) override;
+    void ExtDrawIndirect(int a, void* buffer, int c) override;
+    void ExtSetValue(int value) override;
+    int ExtSetValueAndNotify(int value) override;
     bool IsCombineModeSupported(unsigned int mode) override { return m_Real->IsCombineModeSupported(mode); }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
                                        const Vector4f* colors) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParamTable* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
+    // While recording: the values go into the list with patch points for the
+    // global ones (textures included), so each call binds the current ones.
+    void RecordShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                 GpuProgramParamTable* const params[kShaderTypeCount],
+                                 const ShaderPropertySheet& sheet) override;
     GpuProgram* PatchFogIntoProgram(ShaderPassPrograms& programs, FogMode fogMode) override;
 
     // Opens a recording: until EndRecording every call goes into the
@@ -340,9 +374,22 @@ private:
     // Publishes a blocking command and waits for the worker to finish it.
     // Inside a recording nothing runs it yet, so nothing is waited for.
     void SubmitAndWait();
+    // Waits for the worker's completion signal (running the queue first when
+    // there is no worker thread).
+    void WaitForWorker();
+    void RunInlineWorker();
     bool IsRecordingStream() const { return m_RecordingDepth > 0; }
     // The pixels of an upload as a blob in the current stream.
     void WriteDataBlob(const void* data, uint32_t length);
+    // The stage-active flags and shaders-set flag of the current stream.
+    void NoteShadersSet(GpuProgram* const programs[kShaderTypeCount]);
+    // Command 10037 and its header; a stage's values follow when it has some.
+    GfxWorkerShadersHeader WriteShadersHeader(GpuProgram* const programs[kShaderTypeCount],
+                                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                                              const bool hasValues[kShaderTypeCount]);
+    // Command 10030; the offset of the binding records in the current stream.
+    int WriteTextureCombiners(ClientTextureCombiners& record, const TextureBindingRecord* bindings,
+                              const Vector4f* colors);
 
     void TrackContent(ClientRenderSurface* surface, int32_t state);
     void CheckTargetSizes();
@@ -355,9 +402,13 @@ private:
     auto Borrowed(Function&& function) -> decltype(function(std::declval<GfxThreadableDevice&>()));
 
     GfxThreadableDevice* m_Real = nullptr;
+    // The worker's view of the queue when it has no thread of its own.
+    ThreadedStreamBuffer m_InlineQueue;
     std::unique_ptr<GfxDeviceWorker> m_Worker;
     bool m_Threaded = false;
     bool m_Serialize = false;
+    bool m_InlineWorker = false;
+    bool m_RunningInline = false;
     bool m_OwnsRealDevice = false;
     int m_RecordingDepth = 0;
     std::array<ClientStreamContext, 2> m_Contexts;

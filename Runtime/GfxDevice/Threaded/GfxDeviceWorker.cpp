@@ -111,6 +111,15 @@ void GfxDeviceWorker::RunThread()
     m_Device.ReleaseContextFromThisThread();
 }
 
+void GfxDeviceWorker::RunQueuedCommands(uint32_t size)
+{
+    auto consumed = [this]
+    { return (uint32_t)(m_Queue.GetReaderPositions().cursor - (uintptr_t)m_Queue.GetBufferStart()); };
+    while (!m_Quit.load() && (m_CallDepth > 0 || consumed() < size) && RunCommand(CurrentStream()))
+    {
+    }
+}
+
 GfxDeviceStats GfxDeviceWorker::GetStatsCopy() const
 {
     std::lock_guard<std::mutex> lock(m_StatsLock);
@@ -566,6 +575,209 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_AcquireContextOnThisThread:
         m_Device.ReleaseContextFromThisThread();
         SignalBlockingDone();
+        break;
+    case kGfxCmd_QueryTexturePair:
+    {
+        const GfxWorkerTexturePairRecord r = Read<GfxWorkerTexturePairRecord>(stream);
+        const int32_t* v = r.values;
+        if (r.result != nullptr)
+            device.QueryTexturePair(reinterpret_cast<const void*>((uintptr_t)r.data), v[0], v[1], v[2], v[3], v[4],
+                                    r.result[0], r.result[1]);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_UploadTextureBlock:
+    {
+        const GfxWorkerTextureBlockHeader h = Read<GfxWorkerTextureBlockHeader>(stream);
+        const uint8_t* data = nullptr;
+        if (h.hasData != 0)
+        {
+            data = static_cast<const uint8_t*>(stream.ReadStreamingData((uint32_t)h.dataSize, m_Scratch));
+            if (data == nullptr)
+                break;
+        }
+        device.UploadTextureBlock(h.target, h.values[0], h.values[1], h.values[2], data, h.dataSize, h.last);
+        break;
+    }
+    case kGfxCmd_SyncDeviceCall:
+        device.SyncDeviceCall(Read<uint64_t>(stream));
+        SignalBlockingDone();
+        break;
+    case kGfxCmd_ExtWriteObjectData:
+    {
+        auto* record = ReadWorkerRecord<ClientExtObject>(stream);
+        const uint64_t size = Read<uint64_t>(stream);
+        if (const void* data = stream.ReadLargeBlob((uint32_t)size, m_Scratch))
+            device.ExtWriteObjectData(RealOf(record), data, size);
+        break;
+    }
+    case kGfxCmd_ExtReadObjectData:
+    {
+        // Written as first, third, second.
+        auto* record = ReadWorkerRecord<ClientExtObject>(stream);
+        const uint64_t size = Read<uint64_t>(stream);
+        void* destination = ReadWorkerRecord<void>(stream);
+        device.ExtReadObjectData(RealOf(record), destination, size);
+        SignalBlockingDone();
+        break;
+    }
+    case kGfxCmd_ExtCopyObjectValue:
+    {
+        void* destination = ReadWorkerRecord<void>(stream);
+        void* source = ReadWorkerRecord<void>(stream);
+        device.ExtCopyObjectValue(destination, source, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_ExtSetTextureTarget:
+    {
+        const int32_t slot = Read<int32_t>(stream);
+        device.ExtSetTextureTarget(slot, (TextureID)Read<uint64_t>(stream));
+        break;
+    }
+    case kGfxCmd_ExtSetObjectTarget:
+    {
+        const int32_t slot = Read<int32_t>(stream);
+        device.ExtSetObjectTarget(slot, ReadWorkerRecord<void>(stream));
+        break;
+    }
+    case kGfxCmd_ExtClearTargets:
+        device.ExtClearTargets();
+        break;
+    case kGfxCmd_ExtCreateCodeObject:
+    {
+        auto* box = ReadWorkerRecord<ClientExtCodeBox>(stream);
+        const uint64_t size = Read<uint64_t>(stream);
+        const void* data = stream.ReadLargeBlob((uint32_t)size, m_Scratch);
+        if (data != nullptr && box != nullptr)
+            box->real = device.ExtCreateCodeObject(data, size);
+        break;
+    }
+    case kGfxCmd_ExtDestroyCodeObject:
+        if (auto* box = ReadWorkerRecord<ClientExtCodeBox>(stream))
+        {
+            device.ExtDestroyCodeObject(box->real);
+            delete box;
+        }
+        break;
+    case kGfxCmd_ExtCreateObjects:
+    case kGfxCmd_ExtDestroyObjects:
+    {
+        // The arrays take the count the client sent, not a fixed size.
+        const int32_t count = std::max(Read<int32_t>(stream), 0);
+        std::vector<ClientExtObject*> records((size_t)count);
+        for (ClientExtObject*& record : records)
+            record = ReadWorkerRecord<ClientExtObject>(stream);
+        std::vector<void*> objects((size_t)count, nullptr);
+        if (id == kGfxCmd_ExtCreateObjects)
+        {
+            std::vector<int> sizes((size_t)count, 0);
+            for (size_t i = 0; i < records.size(); ++i)
+                sizes[i] = records[i] != nullptr ? records[i]->size : 0;
+            device.ExtCreateObjects(count, sizes.data(), objects.data());
+            for (size_t i = 0; i < records.size(); ++i)
+                if (records[i] != nullptr)
+                    records[i]->real = objects[i];
+            break;
+        }
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            objects[i] = RealOf(records[i]);
+            delete records[i];
+        }
+        device.ExtDestroyObjects(count, objects.data());
+        break;
+    }
+    case kGfxCmd_ExtSetObjectTriple:
+    {
+        void* a = ReadWorkerRecord<void>(stream);
+        void* b = ReadWorkerRecord<void>(stream);
+        void* c = ReadWorkerRecord<void>(stream);
+        device.ExtSetObjectTriple(a, b, c, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_ExtReleaseObject:
+        device.ExtReleaseObject(ReadWorkerRecord<void>(stream));
+        break;
+    case kGfxCmd_ExtUpdateObjects:
+    {
+        const int32_t count = std::max(Read<int32_t>(stream), 0);
+        const int32_t mode = Read<int32_t>(stream);
+        std::vector<GfxExtObjectUpdate> updates((size_t)count);
+        for (GfxExtObjectUpdate& update : updates)
+        {
+            update.object = RealOf(ReadWorkerRecord<ClientExtObject>(stream));
+            for (int32_t& value : update.values)
+                value = Read<int32_t>(stream);
+        }
+        const uint64_t size = Read<uint64_t>(stream);
+        if (const void* data = stream.ReadLargeBlob((uint32_t)size, m_Scratch))
+            device.ExtUpdateObjects(count, mode, updates.data(), size != 0 ? data : nullptr, size);
+        break;
+    }
+    case kGfxCmd_ExtBindResources:
+    {
+        std::vector<GfxExtSlot> objects((size_t)std::max(Read<int32_t>(stream), 0));
+        for (GfxExtSlot& slot : objects)
+        {
+            slot.object = ReadWorkerRecord<void>(stream);
+            slot.slot = Read<int32_t>(stream);
+        }
+        std::vector<int32_t> values((size_t)std::max(Read<int32_t>(stream), 0));
+        for (int32_t& value : values)
+            value = Read<int32_t>(stream);
+        std::vector<GfxExtSlot> targets((size_t)std::max(Read<int32_t>(stream), 0));
+        for (GfxExtSlot& slot : targets)
+        {
+            slot.object = ReadWorkerRecord<void>(stream);
+            slot.slot = Read<int32_t>(stream);
+        }
+        std::vector<GfxExtRange> ranges((size_t)std::max(Read<int32_t>(stream), 0));
+        for (GfxExtRange& range : ranges)
+        {
+            range.object = ReadWorkerRecord<void>(stream);
+            range.offset = Read<uint64_t>(stream);
+            range.slot = Read<int32_t>(stream);
+        }
+        GfxExtResourceBindings bindings;
+        bindings.objectCount = (int)objects.size();
+        bindings.objects = objects.empty() ? nullptr : objects.data();
+        bindings.valueCount = (int)values.size();
+        bindings.values = values.empty() ? nullptr : values.data();
+        bindings.targetCount = (int)targets.size();
+        bindings.targets = targets.empty() ? nullptr : targets.data();
+        bindings.rangeCount = (int)ranges.size();
+        bindings.ranges = ranges.empty() ? nullptr : ranges.data();
+        device.ExtBindResources(bindings);
+        break;
+    }
+    case kGfxCmd_ExtRunCodeObject:
+    {
+        auto* box = ReadWorkerRecord<ClientExtCodeBox>(stream);
+        const int32_t x = Read<int32_t>(stream);
+        const int32_t y = Read<int32_t>(stream);
+        const int32_t z = Read<int32_t>(stream);
+        device.ExtRunCodeObject(RealOf(box), x, y, z);
+        break;
+    }
+    case kGfxCmd_ExtDraw:
+    {
+        const int32_t a = Read<int32_t>(stream);
+        const int32_t b = Read<int32_t>(stream);
+        device.ExtDraw(a, b, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_ExtDrawIndirect:
+    {
+        const int32_t a = Read<int32_t>(stream);
+        void* buffer = ReadWorkerRecord<void>(stream);
+        device.ExtDrawIndirect(a, buffer, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_ExtSetValue:
+        device.ExtSetValue(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_ExtSetValueAndNotify:
+        device.ExtSetValueAndNotify(Read<int32_t>(stream));
         break;
     case kGfxCmd_IssueRenderEvent:
         device.IssuePluginEvent(Read<int32_t>(stream));

@@ -40,6 +40,9 @@ public:
 
     // Reads and executes exactly one command; false once the worker stopped.
     bool RunCommand(ThreadedStreamBuffer& stream);
+    // Without a thread: runs the queue's first size bytes, and the lists they
+    // call, on the calling thread.
+    void RunQueuedCommands(uint32_t size);
 
     // Display lists nest at most this deep; a deeper call is refused.
     static constexpr int kMaxCallDepth = 4;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -133,6 +134,51 @@ void CurrentMatrix(const GpuProgramPatchRecorder::Patch& patch, float* out)
         std::memcpy(out, block, 64);
 }
 
+// The binding a texture patch's property gives now, as the global sheet
+// prepares it; without a sheet the recorded texture stays.
+TextureBindingRecord CurrentTexture(const GpuProgramPatchRecorder::TexturePatch& patch)
+{
+    TextureBindingRecord binding;
+    if (const ShaderPropertySheet* global = GetGlobalShaderPropertySheet())
+    {
+        PropertySource where = kPropertySourceDefault;
+        global->PrepareTexture(patch.name, patch.location, binding, &where);
+        return binding;
+    }
+    binding.textureID = patch.texture;
+    binding.nameID = patch.name;
+    binding.samplerUnit = patch.location;
+    binding.flags = patch.kind;
+    return binding;
+}
+
+// The part of a binding a texture patch refreshes: the texture, its name,
+// mip bias and flags (sampler unit and matrix are apart).
+constexpr uint32_t kTexturePatchBytes = offsetof(TextureBindingRecord, matrix);
+static_assert(offsetof(TextureBindingRecord, samplerUnit) == 12 && kTexturePatchBytes == 24,
+              "texture patches know the binding layout");
+
+// Writes a refreshed binding over the recorded one. The sampler unit and
+// the identity-matrix bit stay as recorded, so the receiving device keeps
+// the unit and the matrix path the list was recorded for.
+void StoreTexturePatch(uint8_t* at, const uint8_t* binding, const uint8_t* matrix)
+{
+    uint32_t recordedFlags = 0;
+    std::memcpy(&recordedFlags, at + offsetof(TextureBindingRecord, flags), 4);
+    uint32_t flags = 0;
+    std::memcpy(&flags, binding + offsetof(TextureBindingRecord, flags), 4);
+    flags = (flags & ~0x100u) | (recordedFlags & 0x100u);
+    std::memcpy(at, binding, offsetof(TextureBindingRecord, samplerUnit));
+    std::memcpy(at + offsetof(TextureBindingRecord, mipBias), binding + offsetof(TextureBindingRecord, mipBias), 4);
+    std::memcpy(at + offsetof(TextureBindingRecord, flags), &flags, 4);
+    std::memcpy(at + offsetof(TextureBindingRecord, matrix), matrix, 64);
+}
+
+bool PatchFits(int offset, size_t size, size_t total)
+{
+    return offset >= 0 && (size_t)offset + size <= total;
+}
+
 template <typename Function>
 void ForEachPatchValue(const GpuProgramPatchRecorder& patches, Function&& function)
 {
@@ -159,6 +205,12 @@ void ThreadedDisplayList::WritePatchValues(ThreadedStreamBuffer& stream) const
 {
     ForEachPatchValue(m_Patches, [&](int, const float* value, uint32_t size)
                       { std::memcpy(stream.GetWriteDataPointer(size, 4), value, size); });
+    for (const auto& patch : m_Patches.textures)
+    {
+        const TextureBindingRecord binding = CurrentTexture(patch);
+        std::memcpy(stream.GetWriteDataPointer(kTexturePatchBytes, 8), &binding, kTexturePatchBytes);
+        std::memcpy(stream.GetWriteDataPointer(64, 4), &binding.matrix, 64);
+    }
 }
 
 void ThreadedDisplayList::ReadPatchValues(ThreadedStreamBuffer& stream)
@@ -176,6 +228,15 @@ void ThreadedDisplayList::ReadPatchValues(ThreadedStreamBuffer& stream)
     read(m_Patches.floats, 4);
     read(m_Patches.vectors, 16);
     read(m_Patches.matrices, 64);
+    for (const auto& patch : m_Patches.textures)
+    {
+        const void* binding = stream.GetReadDataPointer(kTexturePatchBytes, 8);
+        const void* matrix = stream.GetReadDataPointer(64, 4);
+        if (binding != nullptr && matrix != nullptr &&
+            PatchFits(patch.offset, sizeof(TextureBindingRecord), m_Bytes.size()))
+            StoreTexturePatch(m_Bytes.data() + patch.offset, static_cast<const uint8_t*>(binding),
+                              static_cast<const uint8_t*>(matrix));
+    }
 }
 
 void ThreadedDisplayList::ApplyPatchesInPlace(const GpuProgramPatchRecorder& patches, std::vector<uint8_t>& bytes)
@@ -183,7 +244,15 @@ void ThreadedDisplayList::ApplyPatchesInPlace(const GpuProgramPatchRecorder& pat
     ForEachPatchValue(patches,
                       [&](int offset, const float* value, uint32_t size)
                       {
-                          if (offset >= 0 && (size_t)offset + size <= bytes.size())
+                          if (PatchFits(offset, size, bytes.size()))
                               std::memcpy(bytes.data() + offset, value, size);
                       });
+    for (const auto& patch : patches.textures)
+    {
+        if (!PatchFits(patch.offset, sizeof(TextureBindingRecord), bytes.size()))
+            continue;
+        const TextureBindingRecord binding = CurrentTexture(patch);
+        StoreTexturePatch(bytes.data() + patch.offset, reinterpret_cast<const uint8_t*>(&binding),
+                          reinterpret_cast<const uint8_t*>(&binding.matrix));
+    }
 }

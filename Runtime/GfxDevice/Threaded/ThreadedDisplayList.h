@@ -9,7 +9,9 @@
 //
 // Values that came from global shader properties are patch points: every
 // call takes their current values, written into the list's bytes (in place
-// for an unthreaded client, by the worker from the stream otherwise).
+// for an unthreaded client, by the worker from the stream otherwise). A
+// texture from a global property is one too: each call binds the texture
+// and matrix the property holds then.
 
 #include <cstdint>
 #include <vector>

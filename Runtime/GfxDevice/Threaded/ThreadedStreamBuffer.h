@@ -276,3 +276,24 @@ struct GfxWorkerReadbackRecord
     bool* result;
 };
 static_assert(sizeof(GfxWorkerReadbackRecord) == 40, "read-back record layout");
+
+struct GfxWorkerTexturePairRecord
+{
+    uint64_t data;
+    int32_t values[5];
+    int32_t padding;
+    int32_t* result;
+};
+static_assert(sizeof(GfxWorkerTexturePairRecord) == 40, "texture pair record layout");
+
+// The padding word says whether a blob follows: a caller may pass a size
+// without data.
+struct GfxWorkerTextureBlockHeader
+{
+    uint64_t target;
+    int32_t values[3];
+    int32_t dataSize;
+    int32_t last;
+    int32_t hasData;
+};
+static_assert(sizeof(GfxWorkerTextureBlockHeader) == 32, "texture block header layout");

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Shaders/Runtime/ShaderHash.h"
 #include "Runtime/Shaders/Runtime/ShaderProgram.h"
+#include "Runtime/Shaders/Runtime/ShaderValueRecorder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -363,8 +364,12 @@ void SetShadersWithParams(GfxDevice& device, SubProgram* const programs[kPassPro
                           const ShaderPropertySheet& sheet, int fogMode)
 {
     GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+    GpuProgramParamTable* tables[kShaderTypeCount] = {};
     const GpuProgramParamTable* params[kShaderTypeCount] = {};
     const uint8_t* buffers[kShaderTypeCount] = {};
+    // A recording client writes the values into its list itself and keeps
+    // patch points for the global ones.
+    ShaderValueRecorder* recorder = device.IsRecording() ? dynamic_cast<ShaderValueRecorder*>(&device) : nullptr;
     for (int slot = 0; slot < kPassProgramSlotCount; ++slot)
     {
         SubProgram* variant = programs[slot];
@@ -381,6 +386,13 @@ void SetShadersWithParams(GfxDevice& device, SubProgram* const programs[kPassPro
         gpuPrograms[slot] = gpuProgram;
         // Values are laid out for the variant the device will draw with.
         GpuProgramParamTable& table = variant->GetParams(slot == kShaderVertex ? fogMode : 0);
+        if (recorder != nullptr)
+        {
+            if (table.GetStatus() == GpuProgramParamTable::kChanged)
+                table.MakeReady();
+            tables[slot] = &table;
+            continue;
+        }
         std::vector<uint8_t>& buffer = ValueBuffer(slot);
         if (buffer.size() < size_t(table.GetValuesSize()))
             buffer.resize(size_t(table.GetValuesSize()));
@@ -388,7 +400,9 @@ void SetShadersWithParams(GfxDevice& device, SubProgram* const programs[kPassPro
         params[slot] = &table;
         buffers[slot] = buffer.data();
     }
-    if (device.IsThreadable())
+    if (recorder != nullptr)
+        recorder->RecordShadersThreadable(gpuPrograms, tables, sheet);
+    else if (device.IsThreadable())
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, params, buffers);
     else
         device.SetShadersMainThread(gpuPrograms, &sheet);

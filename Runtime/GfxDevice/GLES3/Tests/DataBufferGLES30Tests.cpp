@@ -4,6 +4,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 #include "Runtime/GfxDevice/GLES3/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <cstdarg>
@@ -269,3 +271,61 @@ TEST_F(DataBufferPoolGLES30Test, UploadRecordsGLMemoryUnderTheTaggedName)
     EXPECT_EQ(before, GetRegisteredExternalAllocationSize());
 }
 } // namespace
+
+namespace
+{
+std::unique_ptr<GLRecorder> MakeDeviceRecorderForPoolTest()
+{
+    auto recorder = std::make_unique<GLRecorder>();
+    recorder->SetVersion(3, "");
+    recorder->SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+    recorder->SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16);
+    recorder->SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+    return recorder;
+}
+} // namespace
+
+// The process-wide pool outlives devices, but its buffers are names of the
+// device's context: a device that goes deletes them in its own GL, and the
+// next device makes its buffers anew in its context.
+TEST(DataBufferPoolGLES30Lifetime, ASecondDeviceNeverGetsBuffersOfTheFirst)
+{
+    ResetGraphicsProcessState();
+    SetPhysicalMemoryMBOverride(1024);
+    DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
+    {
+        std::unique_ptr<GLRecorder> first = MakeDeviceRecorderForPoolTest();
+        auto device = std::make_unique<GfxDeviceGLES30>(first->GetFunctions());
+        // One buffer free at once, one still in flight this frame.
+        DataBufferGLES30* idle = pool.Acquire(256, kDataBufferStaticVertex);
+        idle->EnsureStorage(256);
+        idle->Release();
+        pool.EndFrame();
+        pool.EndFrame();
+        DataBufferGLES30* busy = pool.Acquire(4096, kDataBufferDynamicIndex);
+        busy->EnsureStorage(4096);
+        busy->RecordUse();
+        busy->Release();
+        ASSERT_EQ(pool.GetFreeCount(kDataBufferStaticVertex), 1u);
+        ASSERT_EQ(pool.GetPendingCount(), 1u);
+        first->ClearCalls();
+        device.reset();
+        EXPECT_EQ(first->CountCalls("glDeleteBuffers"), 2) << "both buffers go with the first context";
+        EXPECT_EQ(pool.GetFreeCount(kDataBufferStaticVertex), 0u);
+        EXPECT_EQ(pool.GetPendingCount(), 0u);
+    }
+    {
+        std::unique_ptr<GLRecorder> second = MakeDeviceRecorderForPoolTest();
+        auto device = std::make_unique<GfxDeviceGLES30>(second->GetFunctions());
+        second->ClearCalls();
+        DataBufferGLES30* buffer = pool.Acquire(256, kDataBufferStaticVertex);
+        EXPECT_EQ(second->CountCalls("glGenBuffers"), 1) << "the second device's buffer is made in its context";
+        EXPECT_FALSE(buffer->HasStorage());
+        buffer->Release();
+        device.reset();
+        EXPECT_EQ(second->CountCalls("glDeleteBuffers"), 1);
+    }
+    SetGfxDevice(nullptr);
+    ResetGraphicsProcessState();
+    SetPhysicalMemoryMBOverride(-1);
+}

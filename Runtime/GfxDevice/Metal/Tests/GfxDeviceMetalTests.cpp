@@ -790,3 +790,38 @@ TEST_F(MetalDeviceTest, OlderSystemsSwapStencilFacesUnderInvertedProjection)
         CommitFrame();
     }
 }
+
+// A native texture is translated into an entry of the device's own, holding
+// the texture without entering it under any id; the operations Metal has no
+// work for answer as the interface does.
+TEST_F(MetalDeviceTest, TranslatedNativeTexturesAreEntriesUnderNoId)
+{
+    auto native = Texture("native", mtl::PixelFormatRGBA8Unorm, 4, 4);
+    const TextureID id = device->CreateTextureID();
+    const intptr_t translated = device->TranslateNativeTexture(reinterpret_cast<intptr_t>(native.get()));
+    ASSERT_NE(translated, 0);
+    const auto* entry = reinterpret_cast<const MetalTextureEntry*>(translated);
+    EXPECT_EQ(entry->texture.get(), native.get());
+    EXPECT_EQ(entry->flags, kMetalEntryExternal);
+    EXPECT_EQ(device->GetNativeTexturePointer(id), 0) << "translation names no id";
+    EXPECT_NE(device->TranslateNativeTexture(reinterpret_cast<intptr_t>(native.get())), translated)
+        << "each translation is an entry of its own";
+    EXPECT_EQ(device->TranslateNativeTexture(0), 0);
+
+    int a = 0, b = 0;
+    device->QueryTexturePair(nullptr, 1, 2, 3, 4, 5, a, b);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(device->ExtSetValueAndNotify(3), 0);
+    EXPECT_EQ(device->ExtQueryValue(), 0);
+    void* objects[2] = {&a, &b};
+    const int sizes[2] = {16, 32};
+    device->ExtCreateObjects(2, sizes, objects);
+    EXPECT_EQ(objects[0], nullptr);
+    EXPECT_EQ(objects[1], nullptr);
+    EXPECT_EQ(device->ExtCreateCodeObject("x", 1), nullptr);
+    TakeTrace();
+    device->SyncDeviceCall(1);
+    device->UploadTextureBlock(id, 1, 2, 3, nullptr, 0, 0);
+    EXPECT_TRUE(TakeTrace().empty()) << "nothing reaches the stand-in";
+}

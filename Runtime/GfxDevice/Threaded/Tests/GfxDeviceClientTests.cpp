@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
@@ -16,8 +18,12 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Runtime/PassState.h"
+#include "Runtime/Shaders/Runtime/ShaderPassPrograms.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -233,14 +239,19 @@ TEST(GfxDeviceClient, SceneThroughTheClientReachesTheRealDeviceAsDirectCalls)
     {
         bool threaded;
         uint32_t ring;
+        bool workerThread;
     };
-    for (const Mode mode : {Mode{false, 0}, Mode{true, 1024}, Mode{true, 4096}, Mode{true, 0x10000}})
+    // The last: serialised, with the queue run on the calling thread.
+    for (const Mode mode : {Mode{false, 0, true}, Mode{true, 1024, true}, Mode{true, 4096, true},
+                            Mode{true, 0x10000, true}, Mode{true, 1024, false}})
     {
-        SCOPED_TRACE(testing::Message() << "threaded " << mode.threaded << " ring " << mode.ring);
+        SCOPED_TRACE(testing::Message() << "threaded " << mode.threaded << " ring " << mode.ring << " thread "
+                                        << mode.workerThread);
         ByteCheckingDevice real;
         {
-            GfxDeviceClient client(mode.threaded, real, mode.ring != 0 ? mode.ring : 4096);
+            GfxDeviceClient client(mode.threaded, real, mode.ring != 0 ? mode.ring : 4096, mode.workerThread);
             EXPECT_EQ(client.IsSerializing(), mode.threaded);
+            EXPECT_EQ(client.HasWorkerThread(), mode.threaded && mode.workerThread);
             for (int frame = 0; frame < kFrames; ++frame)
                 DrawScene(client, frame);
             client.FinishRendering();
@@ -565,6 +576,65 @@ TEST(GfxDeviceClient, CPUSkinningReachesTheRealBufferWhenSkinningEnds)
     SetSkinMeshKernel(nullptr);
 }
 
+void FillWithVertexCount(SkinMeshInfo& info)
+{
+    std::memset(info.outVertices, info.vertexCount, (size_t)info.vertexCount * (size_t)info.outStride);
+}
+
+// Many skins queued in one skinning pass run as jobs while more are queued:
+// every job still reads its own entry (the sanitizer run catches an entry
+// that moved under a running job) and every buffer gets its own vertices.
+TEST(GfxDeviceClient, ManySkinsInOnePassEachReachTheirOwnBuffer)
+{
+    SetSkinMeshKernel(&FillWithVertexCount);
+    CreateJobScheduler();
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 4096);
+    constexpr int kSkins = 150;
+    std::vector<VBO*> vbos;
+    for (int i = 0; i < kSkins; ++i)
+    {
+        VBO* vbo = client.CreateVBO();
+        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+        const int vertices = 8 + i % 97;
+        const std::vector<uint8_t> initial((size_t)vertices * 4, 1);
+        VertexDataView data = {};
+        data.data = initial.data();
+        data.vertexCount = (uint32_t)vertices;
+        data.streams[0] = {1, 0, 4};
+        vbo->UpdateVertexData(data);
+        vbos.push_back(vbo);
+    }
+    client.BeginSkinning(kSkins);
+    for (int i = 0; i < kSkins; ++i)
+    {
+        SkinMeshInfo info;
+        info.Clear();
+        info.vertexCount = 8 + i % 97;
+        info.outStride = 4;
+        EXPECT_TRUE(client.SkinMesh(info, vbos[(size_t)i]));
+    }
+    client.EndSkinning();
+    DestroyJobScheduler();
+    client.AcquireContextOnThisThread();
+    for (int i = 0; i < kSkins; ++i)
+    {
+        const int vertices = 8 + i % 97;
+        VertexStreamMapping mapping;
+        VBO* realVBO = static_cast<ThreadedVBO*>(vbos[(size_t)i])->GetHandle()->real;
+        ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
+        EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + vertices * 4),
+                  std::vector<uint8_t>((size_t)vertices * 4, (uint8_t)vertices))
+            << "skin " << i;
+        realVBO->UnmapVertexStream(0);
+    }
+    client.ReleaseContextFromThisThread();
+    for (VBO* vbo : vbos)
+        client.DeleteVBO(vbo);
+    client.FinishRendering();
+    SetSkinMeshKernel(nullptr);
+}
+
 // Borrowing the device context nests: only the outermost acquire stops
 // serialising, and calls made meanwhile go straight to the real device.
 TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
@@ -851,7 +921,22 @@ public:
         return nullptr;
     }
     const uint64_t* FindBufferWithSource(int, PropertySource*) const override { return nullptr; }
-    void PrepareTexture(int, int, TextureBindingRecord&, PropertySource*) const override {}
+    // Textures: names below 100 are global, 200 and over the material's own.
+    TextureID textures[300] = {};
+    bool identity[300] = {};
+    float translation[300] = {};
+    void PrepareTexture(int name, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const override
+    {
+        *source = name < 100 ? kPropertySourceGlobal : name >= 200 ? kPropertySourceSheet : kPropertySourceDefault;
+        out = TextureBindingRecord();
+        out.textureID = name < 300 ? textures[name] : 0;
+        out.nameID = name;
+        out.samplerUnit = samplerUnit;
+        out.mipBias = name < 300 ? translation[name] * 0.5f : 0.0f;
+        out.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, name < 300 && identity[name]);
+        out.matrix.SetIdentity();
+        out.matrix[12] = name < 300 ? translation[name] : 0.0f;
+    }
     Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
 };
 GlobalSheet* g_Global = nullptr;
@@ -913,6 +998,277 @@ TEST(GfxDeviceClient, ListCallsTakeTheCurrentValuesOfGlobalProperties)
     }
     SetGlobalShaderPropertySheetFunc(nullptr);
     g_Global = nullptr;
+}
+
+// Destroying a surface or deleting combiners frees the client's record: a
+// recording that does it is played once and not kept, or a second call of
+// the list would free the record again.
+TEST(GfxDeviceClient, RecordingsThatFreeRecordsAreNotKept)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        RenderSurfaceHandle surface = client.CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+        Tintforge::TextureCombinerStage stage;
+        TextureCombiners* combiners = client.CreateTextureCombiners(1, &stage, nullptr);
+        ASSERT_NE(combiners, nullptr);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.BeginRecording());
+        client.DestroyRenderSurface(surface);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+        ASSERT_TRUE(client.BeginRecording());
+        client.DeleteTextureCombiners(combiners);
+        EXPECT_FALSE(client.EndRecording(&list));
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("DestroyRenderSurface"), 1);
+        EXPECT_EQ(real.CountCalls("DeleteTextureCombiners"), 1);
+    }
+    ResetGraphicsProcessState();
+}
+
+// Reports each combiner stage's binding as the real device receives it.
+class CombinerBindingDevice : public RecordingGfxDevice
+{
+public:
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
+                                       const Vector4f* colors) override
+    {
+        std::string line;
+        for (int i = 0; i < 3; ++i)
+            line += "[" + std::to_string(bindings[i].textureID) + " unit " + std::to_string(bindings[i].samplerUnit) +
+                    " bias " + std::to_string(bindings[i].mipBias) + " identity " +
+                    std::to_string((int)bindings[i].IsIdentityMatrix()) + " m12 " +
+                    std::to_string(bindings[i].matrix[12]) + "]";
+        stages.push_back(line);
+        RecordingGfxDevice::SetTextureCombinersThreadable(combiners, bindings, colors);
+    }
+    std::vector<std::string> stages;
+};
+
+// A combiner stage whose texture comes from a global property binds, at each
+// call of the list, the texture the property holds then, with its current
+// matrix and bias; the recorded identity bit and sampler unit stay. A stage
+// with the material's own texture keeps what was recorded.
+TEST(GfxDeviceClient, ListCallsBindTheCurrentTexturesOfGlobalProperties)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    GlobalSheet sheet;
+    g_Global = &sheet;
+    SetGlobalShaderPropertySheetFunc(&CurrentGlobalSheet);
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        CombinerBindingDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        Tintforge::TextureCombinerStage stages[3];
+        stages[0].textureName = 6;
+        stages[1].textureName = 5;
+        stages[2].textureName = 200;
+        TextureCombiners* combiners = client.CreateTextureCombiners(3, stages, &sheet);
+        ASSERT_NE(combiners, nullptr);
+        sheet.textures[6] = 30;
+        sheet.textures[5] = 11;
+        sheet.identity[5] = true;
+        sheet.textures[200] = 77;
+        sheet.translation[5] = sheet.translation[6] = 0.0f;
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetTextureCombiners(combiners, &sheet);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(list->GetPatches().textures.size(), 2u) << "the material's own texture is no patch";
+        sheet.identity[5] = false;
+        for (int call = 1; call <= 2; ++call)
+        {
+            sheet.textures[6] = (TextureID)(30 + call);
+            sheet.textures[5] = (TextureID)(11 + call);
+            sheet.textures[200] = (TextureID)(90 + call);
+            sheet.translation[5] = (float)call;
+            sheet.translation[6] = (float)(10 * call);
+            list->Call(client);
+        }
+        client.FinishRendering();
+        list->Release();
+        client.DeleteTextureCombiners(combiners);
+        client.FinishRendering();
+        EXPECT_EQ(real.stages,
+                  (std::vector<std::string>{
+                      "[30 unit 0 bias 0.000000 identity 0 m12 0.000000][11 unit 1 bias 0.000000 identity 1 m12 "
+                      "0.000000][77 unit 2 bias 0.000000 identity 0 m12 0.000000]",
+                      "[31 unit 0 bias 5.000000 identity 0 m12 10.000000][12 unit 1 bias 0.500000 identity 1 m12 "
+                      "1.000000][77 unit 2 bias 0.000000 identity 0 m12 0.000000]",
+                      "[32 unit 0 bias 10.000000 identity 0 m12 20.000000][13 unit 1 bias 1.000000 identity 1 m12 "
+                      "2.000000][77 unit 2 bias 0.000000 identity 0 m12 0.000000]"}));
+    }
+    SetGlobalShaderPropertySheetFunc(nullptr);
+    g_Global = nullptr;
+    ResetGraphicsProcessState();
+}
+
+// A sheet for program values: the names it knows are global or the
+// material's own; anything else is a default.
+class ProgramValuesSheet : public ShaderPropertySheet
+{
+public:
+    ShaderPropertyID globalTex = FastPropertyName("_ListGlobalTex").index;
+    ShaderPropertyID ownTex = FastPropertyName("_ListOwnTex").index;
+    ShaderPropertyID globalTint = FastPropertyName("_ListGlobalTint").index;
+    ShaderPropertyID ownTint = FastPropertyName("_ListOwnTint").index;
+    ShaderPropertyID globalMatrix = FastPropertyName("_ListGlobalMatrix").index;
+    TextureID globalTexture = 0;
+    float globalBias = 0.0f;
+    Vector4f tint = Vector4f(0, 0, 0, 0);
+    Vector4f own = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
+    float matrix[16] = {};
+    float defaultFloat = 0.0f;
+    Vector4f defaultVector = Vector4f(0, 0, 0, 0);
+
+    const float* FindFloatWithSource(int, PropertySource* source) const override
+    {
+        *source = kPropertySourceDefault;
+        return &defaultFloat;
+    }
+    const Vector4f* FindVectorWithSource(int name, PropertySource* source) const override
+    {
+        *source = name == globalTint ? kPropertySourceGlobal
+                  : name == ownTint  ? kPropertySourceSheet
+                                     : kPropertySourceDefault;
+        return name == globalTint ? &tint : name == ownTint ? &own : &defaultVector;
+    }
+    const float* FindFloatBlockWithSource(int name, uint32_t, uint32_t* length, PropertySource* source) const override
+    {
+        *length = name == globalMatrix ? 16 : 0;
+        *source = name == globalMatrix ? kPropertySourceGlobal : kPropertySourceDefault;
+        return name == globalMatrix ? matrix : nullptr;
+    }
+    const uint64_t* FindBufferWithSource(int, PropertySource*) const override { return nullptr; }
+    void PrepareTexture(int name, int samplerUnit, TextureBindingRecord& out, PropertySource* source) const override
+    {
+        *source = name == globalTex ? kPropertySourceGlobal : kPropertySourceSheet;
+        out = TextureBindingRecord();
+        out.textureID = name == globalTex ? globalTexture : 500;
+        out.nameID = name;
+        out.samplerUnit = samplerUnit;
+        out.mipBias = name == globalTex ? globalBias : 0.0f;
+        out.flags = TextureBindingRecord::PackFlags(kTexDim2D, 0, false);
+        out.matrix.SetIdentity();
+        out.matrix[12] = name == globalTex ? globalBias * 2.0f : 0.0f;
+    }
+    Tintforge::TexEnv* FindTexEnv(int) const override { return nullptr; }
+};
+
+ProgramValuesSheet* g_ProgramValuesGlobal = nullptr;
+const ShaderPropertySheet* CurrentProgramValuesSheet()
+{
+    return g_ProgramValuesGlobal;
+}
+
+// Keeps the fragment values each program binding hands the real device.
+class ProgramValuesDevice : public RecordingGfxDevice
+{
+public:
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParamTable* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override
+    {
+        const GpuProgramParamTable* table = params[kShaderFragment];
+        if (table != nullptr && paramsBuffer[kShaderFragment] != nullptr)
+            values.emplace_back(paramsBuffer[kShaderFragment], paramsBuffer[kShaderFragment] + table->GetValuesSize());
+        RecordingGfxDevice::SetShadersThreadable(programs, params, paramsBuffer);
+    }
+    std::vector<std::vector<uint8_t>> values;
+};
+
+// Program values from global properties (textures, vectors, matrices) are
+// patch points of a list: each call binds what the global sheet holds then,
+// exactly as if the values were prepared at that moment; the material's own
+// values stay as recorded.
+TEST(GfxDeviceClient, ListCallsBindTheCurrentGlobalProgramValues)
+{
+    ProgramValuesSheet sheet;
+    g_ProgramValuesGlobal = &sheet;
+    SetGlobalShaderPropertySheetFunc(&CurrentProgramValuesSheet);
+    // The shader runtime's variant asks the current device for its program.
+    RecordingGfxDevice maker;
+    SetGfxDevice(&maker);
+    ShaderErrors errors;
+    auto variant = std::make_unique<ShaderPassPrograms>("!!GLES3 list values", errors);
+    GpuProgramParamTable& table = variant->GetParams();
+    table.AddVectorParam(0, 0, 4, "_ListGlobalTint", -1, nullptr);
+    table.AddVectorParam(1, 0, 4, "_ListOwnTint", -1, nullptr);
+    table.AddMatrixParam(2, 0, "_ListGlobalMatrix", 4, 4, -1, nullptr);
+    table.AddTextureParam(3, 2, "_ListGlobalTex", kTexDim2D, nullptr);
+    table.AddTextureParam(4, 3, "_ListOwnTex", kTexDim2D, nullptr);
+    auto prepared = [&]
+    {
+        std::vector<uint8_t> bytes((size_t)table.GetValuesSize());
+        table.PrepareValues(sheet, bytes.data(), bytes.data(), nullptr, nullptr);
+        return bytes;
+    };
+    auto setGlobals = [&](int step)
+    {
+        sheet.globalTexture = (TextureID)(40 + step);
+        sheet.globalBias = 0.25f * (float)step;
+        sheet.tint = Vector4f((float)step, 1, 2, 3);
+        std::iota(std::begin(sheet.matrix), std::end(sheet.matrix), (float)(100 * step));
+    };
+    for (int run = 0; run < 4; ++run)
+    {
+        const bool threaded = (run & 1) != 0;
+        const bool throughShaderRuntime = (run & 2) != 0;
+        SCOPED_TRACE(testing::Message() << "threaded " << threaded << " through the shader runtime "
+                                        << throughShaderRuntime);
+        ProgramValuesDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        std::vector<std::vector<uint8_t>> expected;
+        setGlobals(0);
+        ASSERT_TRUE(client.BeginRecording());
+        if (throughShaderRuntime)
+        {
+            Tintforge::SubProgram* variants[Tintforge::kPassProgramSlotCount] = {};
+            variants[kShaderFragment] = variant.get();
+            Tintforge::SetShadersWithParams(client, variants, sheet, kFogDisabled);
+        }
+        else
+        {
+            table.MakeReady();
+            GpuProgram* programs[kShaderTypeCount] = {};
+            GpuProgramParamTable* params[kShaderTypeCount] = {};
+            programs[kShaderFragment] = variant->GetGpuProgram();
+            params[kShaderFragment] = &table;
+            ShaderValueRecorder& recorder = client;
+            recorder.RecordShadersThreadable(programs, params, sheet);
+        }
+        expected.push_back(prepared());
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        EXPECT_EQ(list->GetPatches().textures.size(), 1u) << "the material's own texture is no patch";
+        for (int call = 1; call <= 2; ++call)
+        {
+            setGlobals(call);
+            list->Call(client);
+            expected.push_back(prepared());
+        }
+        client.FinishRendering();
+        list->Release();
+        ASSERT_EQ(real.values.size(), 3u) << "the list plays once at its end and at each call";
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(real.values[i], expected[i]) << "call " << i;
+        TextureBindingRecord bound;
+        std::memcpy(&bound, real.values[2].data() + table.GetValuesSize() - 2 * sizeof(TextureBindingRecord),
+                    sizeof(bound));
+        EXPECT_EQ(bound.textureID, 42u) << "the global texture of the last call";
+        EXPECT_EQ(bound.samplerUnit, 2);
+        EXPECT_EQ(bound.matrix[12], 1.0f);
+    }
+    SetGfxDevice(&maker);
+    variant.reset();
+    SetGfxDevice(nullptr);
+    SetGlobalShaderPropertySheetFunc(nullptr);
+    g_ProgramValuesGlobal = nullptr;
 }
 
 // Inside a recording the stage flags are the outer ones until the recording
@@ -989,6 +1345,37 @@ TEST(GfxDeviceClient, CreationFlagsChooseTheDirectDeviceOrAClient)
         EXPECT_EQ(g_Created->CountCalls("SetColor"), 1);
         delete client;
         EXPECT_EQ(GetUncheckedGfxDevice(), nullptr);
+    }
+    {
+        // Threaded without a worker thread: every call is serialised, and the
+        // real device runs it on the calling thread when the client waits.
+        GfxDevice* device =
+            CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, 4096);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        EXPECT_TRUE(client->IsSerializing());
+        EXPECT_FALSE(client->HasWorkerThread());
+        client->SetColor(ColorRGBAf(0, 1, 0, 1));
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 0) << "queued until the client waits";
+        client->FinishRendering();
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 1);
+        client->BeginFrame();
+        client->PresentFrame();
+        EXPECT_EQ(g_Created->GetPresentCount(), 1) << "a present runs the queue";
+        client->BeginFrame();
+        client->PresentFrame();
+        client->BeginFrame();
+        const uint32_t fence = client->InsertCPUFence();
+        client->WaitOnCPUFence(fence);
+        EXPECT_EQ(g_Created->CountCalls("BeginFrame"), 3);
+        delete client;
+    }
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateWithoutRealDevice), nullptr);
+        char block[256] = {};
+        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded, sizeof(block), block), nullptr);
+        EXPECT_NE(capture.AllText().find("a device client needs a worker of its own"), std::string::npos);
     }
     EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded), nullptr) << "no creator, no device";
     ResetGraphicsProcessState();
@@ -1094,14 +1481,15 @@ TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
             device.PresentFrame();
         }
     };
-    for (uint32_t ring : {512u, 2048u})
+    // Ring 0: no worker thread, the queue run on the calling thread.
+    for (uint32_t ring : {512u, 2048u, 0u})
     {
         SCOPED_TRACE(ring);
         ByteCheckingDevice direct;
         run(direct, ring);
         ByteCheckingDevice real;
         {
-            GfxDeviceClient client(true, real, ring);
+            GfxDeviceClient client(true, real, ring != 0 ? ring : 512u, ring != 0);
             run(client, ring);
         }
         EXPECT_EQ(real.GetCalls(), direct.GetCalls());
@@ -1111,7 +1499,7 @@ TEST(GfxDeviceClient, RandomFramesThroughSmallRingsMatchDirectCalls)
 // The scene on the ES 3.0 device over the recording GL: drawn through a
 // threaded client and its worker it makes the same GL calls, with the same
 // arguments and buffer bytes, as drawn on the device directly.
-std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring)
+std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring, bool workerThread = true)
 {
     ResetGraphicsProcessState();
     SetPhysicalMemoryMBOverride(1024);
@@ -1128,7 +1516,7 @@ std::vector<std::string> GLCallsOfScene(bool throughClient, uint32_t ring)
         SetGfxDevice(&device);
         if (throughClient)
         {
-            GfxDeviceClient client(true, device, ring);
+            GfxDeviceClient client(true, device, ring, workerThread);
             SetGfxDevice(&client);
             for (int frame = 0; frame < 4; ++frame)
                 DrawScene(client, frame);
@@ -1170,6 +1558,330 @@ TEST(GfxDeviceClient, SceneOnTheRecordingGLMakesTheSameCallsThroughTheWorker)
         EXPECT_TRUE(first == direct.end() && second == threaded.end())
             << "first difference at call " << (first - direct.begin()) << ": "
             << (first != direct.end() ? *first : "end") << " / " << (second != threaded.end() ? *second : "end");
+    }
+    EXPECT_EQ(GLCallsOfScene(true, 1024, false), direct) << "without a worker thread";
+}
+
+// Answers the operations no device of ours has work for, so that a test sees
+// what reaches the real device: objects it made are numbered ("obj#2"), other
+// pointers traced as numbers, blobs by their checksum.
+class ExtDevice : public RecordingGfxDevice
+{
+public:
+    std::string Name(const void* object) const
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (&objects[i] == object)
+                return "obj#" + std::to_string(i);
+        return std::to_string((uintptr_t)object);
+    }
+    void* Make(size_t size)
+    {
+        objects.emplace_back(size, 0);
+        return &objects.back();
+    }
+    static std::string Blob(const void* data, uint64_t size)
+    {
+        return data != nullptr ? ByteCheckingDevice::Sum(static_cast<const uint8_t*>(data), (int)size) : "none";
+    }
+
+    void QueryTexturePair(const void* data, int a, int b, int c, int d, int e, int& outA, int& outB) override
+    {
+        Trace("QueryTexturePair(" + Name(data) + ", " + std::to_string(a + b + c + d + e) + ")");
+        outA = a * 10;
+        outB = e * 10;
+    }
+    void UploadTextureBlock(uint64_t target, int a, int b, int c, const uint8_t* data, int size, int last) override
+    {
+        Trace("UploadTextureBlock(" + std::to_string(target) + ", " + std::to_string(a + b + c) + ", " +
+              Blob(data, (uint64_t)size) + ", " + std::to_string(size) + ", " + std::to_string(last) + ")");
+    }
+    void SyncDeviceCall(uint64_t value) override { Trace("SyncDeviceCall(" + std::to_string(value) + ")"); }
+    intptr_t TranslateNativeTexture(intptr_t native) override { return native + 1; }
+    void ExtWriteObjectData(void* object, const void* data, uint64_t size) override
+    {
+        Trace("ExtWriteObjectData(" + Name(object) + ", " + Blob(data, size) + ")");
+        auto* bytes = static_cast<std::vector<uint8_t>*>(object);
+        if (bytes != nullptr && bytes->size() >= size)
+            std::memcpy(bytes->data(), data, size);
+    }
+    void ExtReadObjectData(void* object, void* destination, uint64_t size) override
+    {
+        Trace("ExtReadObjectData(" + Name(object) + ", " + std::to_string(size) + ")");
+        auto* bytes = static_cast<std::vector<uint8_t>*>(object);
+        if (bytes != nullptr && bytes->size() >= size)
+            std::memcpy(destination, bytes->data(), size);
+    }
+    void ExtCopyObjectValue(void* a, void* b, int c) override
+    {
+        Trace("ExtCopyObjectValue(" + Name(a) + ", " + Name(b) + ", " + std::to_string(c) + ")");
+    }
+    void* ExtCreateCodeObject(const void* data, uint64_t size) override
+    {
+        Trace("ExtCreateCodeObject(" + Blob(data, size) + ")");
+        return Make(size);
+    }
+    void ExtDestroyCodeObject(void* code) override { Trace("ExtDestroyCodeObject(" + Name(code) + ")"); }
+    void ExtSetTextureTarget(int slot, TextureID texture) override
+    {
+        Trace("ExtSetTextureTarget(" + std::to_string(slot) + ", " + std::to_string(texture) + ")");
+    }
+    void ExtSetObjectTarget(int slot, void* object) override
+    {
+        Trace("ExtSetObjectTarget(" + std::to_string(slot) + ", " + Name(object) + ")");
+    }
+    void ExtClearTargets() override { Trace("ExtClearTargets()"); }
+    void ExtCreateObjects(int count, const int* sizes, void** results) override
+    {
+        std::string line = "ExtCreateObjects(";
+        for (int i = 0; i < count; ++i)
+        {
+            results[i] = Make((size_t)sizes[i]);
+            line += std::to_string(sizes[i]) + " ";
+        }
+        Trace(line + ")");
+    }
+    void ExtDestroyObjects(int count, void* const* list) override
+    {
+        std::string line = "ExtDestroyObjects(";
+        for (int i = 0; i < count; ++i)
+            line += Name(list[i]) + " ";
+        Trace(line + ")");
+    }
+    void ExtSetObjectTriple(void* a, void* b, void* c, int d) override
+    {
+        Trace("ExtSetObjectTriple(" + Name(a) + ", " + Name(b) + ", " + Name(c) + ", " + std::to_string(d) + ")");
+    }
+    void ExtReleaseObject(void* object) override { Trace("ExtReleaseObject(" + Name(object) + ")"); }
+    void ExtUpdateObjects(int count, int mode, const GfxExtObjectUpdate* updates, const void* data,
+                          uint64_t size) override
+    {
+        std::string line = "ExtUpdateObjects(" + std::to_string(mode) + ", ";
+        for (int i = 0; i < count; ++i)
+            line += Name(updates[i].object) + ":" + std::to_string(updates[i].values[0]) + "/" +
+                    std::to_string(updates[i].values[1]) + "/" + std::to_string(updates[i].values[2]) + " ";
+        Trace(line + Blob(data, size) + ")");
+    }
+    void ExtBindResources(const GfxExtResourceBindings& b) override
+    {
+        std::string line = "ExtBindResources(";
+        for (int i = 0; i < b.objectCount; ++i)
+            line += Name(b.objects[i].object) + "@" + std::to_string(b.objects[i].slot) + " ";
+        line += "|";
+        for (int i = 0; i < b.valueCount; ++i)
+            line += std::to_string(b.values[i]) + " ";
+        line += "|";
+        for (int i = 0; i < b.targetCount; ++i)
+            line += Name(b.targets[i].object) + "@" + std::to_string(b.targets[i].slot) + " ";
+        line += "|";
+        for (int i = 0; i < b.rangeCount; ++i)
+            line += Name(b.ranges[i].object) + "+" + std::to_string(b.ranges[i].offset) + "@" +
+                    std::to_string(b.ranges[i].slot) + " ";
+        Trace(line + ")");
+    }
+    void ExtRunCodeObject(void* code, int x, int y, int z) override
+    {
+        Trace("ExtRunCodeObject(" + Name(code) + ", " + std::to_string(x * 100 + y * 10 + z) + ")");
+    }
+    void ExtDraw(int a, int b, int c) override
+    {
+        Trace("ExtDraw(" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ")");
+    }
+    void ExtDrawIndirect(int a, void* buffer, int c) override
+    {
+        Trace("ExtDrawIndirect(" + std::to_string(a) + ", " + Name(buffer) + ", " + std::to_string(c) + ")");
+    }
+    void ExtSetValue(int value) override { Trace("ExtSetValue(" + std::to_string(value) + ")"); }
+    int ExtSetValueAndNotify(int value) override
+    {
+        Trace("ExtSetValueAndNotify(" + std::to_string(value) + ")");
+        return 0;
+    }
+
+    std::deque<std::vector<uint8_t>> objects;
+};
+
+// Every extension operation and the texture-pair, block-upload and sync
+// calls, with blobs above half of a small ring so they go in chunks; returns
+// what the caller got back.
+std::vector<std::string> UseExtensions(GfxDevice& device)
+{
+    std::vector<std::string> answers;
+    void* token = reinterpret_cast<void*>(uintptr_t(0x40));
+    int a = 0, b = 0;
+    device.QueryTexturePair(token, 1, 2, 3, 4, 5, a, b);
+    answers.push_back(std::to_string(a) + "," + std::to_string(b));
+    const std::vector<uint8_t> pixels = Pattern(3000, 3);
+    device.UploadTextureBlock(77, 1, 2, 3, pixels.data(), (int)pixels.size(), 9);
+    device.UploadTextureBlock(78, 1, 2, 3, nullptr, 16, 9);
+    device.SyncDeviceCall(42);
+    answers.push_back(std::to_string(device.TranslateNativeTexture(500)));
+
+    void* objects[3] = {};
+    const int sizes[3] = {16, 32, 3000};
+    device.ExtCreateObjects(3, sizes, objects);
+    const std::vector<uint8_t> data = Pattern(3000, 8);
+    device.ExtWriteObjectData(objects[2], data.data(), data.size());
+    std::vector<uint8_t> back(3000, 0);
+    device.ExtReadObjectData(objects[2], back.data(), back.size());
+    answers.push_back(ByteCheckingDevice::Sum(back.data(), (int)back.size()));
+    const std::vector<uint8_t> source = Pattern(5000, 1);
+    void* code = device.ExtCreateCodeObject(source.data(), source.size());
+    answers.push_back(code != nullptr ? "code" : "no code");
+    device.ExtRunCodeObject(code, 4, 5, 6);
+    const GfxExtObjectUpdate updates[2] = {{objects[0], {1, 2, 3}}, {objects[1], {4, 5, 6}}};
+    const std::vector<uint8_t> update = Pattern(100, 4);
+    device.ExtUpdateObjects(2, 7, updates, update.data(), update.size());
+    const GfxExtSlot slots[2] = {{token, 1}, {nullptr, 2}};
+    const int32_t values[3] = {5, 6, 7};
+    const GfxExtRange ranges[1] = {{token, 1ull << 40, 3}};
+    GfxExtResourceBindings bindings;
+    bindings.objectCount = 2;
+    bindings.objects = slots;
+    bindings.valueCount = 3;
+    bindings.values = values;
+    bindings.targetCount = 1;
+    bindings.targets = slots + 1;
+    bindings.rangeCount = 1;
+    bindings.ranges = ranges;
+    device.ExtBindResources(bindings);
+    device.ExtBindResources(GfxExtResourceBindings());
+    device.ExtCopyObjectValue(token, nullptr, 3);
+    device.ExtSetTextureTarget(2, 0x123456789ull);
+    device.ExtSetObjectTarget(1, token);
+    device.ExtClearTargets();
+    device.ExtSetObjectTriple(token, nullptr, token, 4);
+    device.ExtReleaseObject(token);
+    device.ExtDraw(1, 2, 3);
+    device.ExtDrawIndirect(1, token, 3);
+    device.ExtSetValue(8);
+    device.ExtSetValueAndNotify(9);
+    device.ExtDestroyCodeObject(code);
+    device.ExtDestroyObjects(3, objects);
+    device.FinishRendering();
+    return answers;
+}
+
+// Through the client the real device gets the same calls as directly, with
+// the real objects in place of the client's records, and the caller gets the
+// same answers; the records are freed with their objects (the sanitizer
+// would report them otherwise).
+TEST(GfxDeviceClient, ExtensionCallsReachTheRealDeviceAsDirectCalls)
+{
+    ExtDevice direct;
+    const std::vector<std::string> answers = UseExtensions(direct);
+    EXPECT_EQ(answers, (std::vector<std::string>{"10,50", "501", ByteCheckingDevice::Sum(Pattern(3000, 8).data(), 3000),
+                                                 "code"}));
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ExtDevice real;
+        GfxDeviceClient client(threaded, real, 4096);
+        EXPECT_EQ(UseExtensions(client), answers);
+        EXPECT_EQ(real.GetCalls(), direct.GetCalls());
+        EXPECT_EQ(client.ExtSetValueAndNotify(1), 1) << "the client always reports success";
+        // Nothing to run, release or update: nothing is sent or forwarded.
+        client.FinishRendering();
+        real.ClearCalls();
+        client.ExtRunCodeObject(nullptr, 1, 1, 1);
+        client.ExtReleaseObject(nullptr);
+        const GfxExtObjectUpdate update = {nullptr, {1, 2, 3}};
+        client.ExtUpdateObjects(0, 7, &update, nullptr, 0);
+        client.FinishRendering();
+        EXPECT_EQ(real.GetCalls(), std::vector<std::string>{"FinishRendering()"});
+    }
+}
+
+// Inside a recording: the answers that land in the caller's memory are had
+// at once; objects made or destroyed there, and uploads, make the recording
+// one that is not kept; other calls replay at every call of the list.
+TEST(GfxDeviceClient, ExtensionCallsInsideRecordings)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        ExtDevice real;
+        GfxDeviceClient client(threaded, real, 4096);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.BeginRecording());
+        int a = 0, b = 0;
+        client.QueryTexturePair(nullptr, 1, 0, 0, 0, 2, a, b);
+        EXPECT_EQ(a, 10);
+        EXPECT_EQ(b, 20);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+
+        void* objects[1] = {};
+        const int sizes[1] = {8};
+        ASSERT_TRUE(client.BeginRecording());
+        client.ExtCreateObjects(1, sizes, objects);
+        EXPECT_FALSE(client.EndRecording(&list)) << "a replay would make the object again";
+
+        ASSERT_TRUE(client.BeginRecording());
+        const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        const GfxExtObjectUpdate update = {objects[0], {1, 2, 3}};
+        client.ExtUpdateObjects(1, 0, &update, bytes, sizeof(bytes));
+        client.ExtDraw(1, 2, 3);
+        uint8_t back[8] = {};
+        client.ExtReadObjectData(objects[0], back, sizeof(back));
+        EXPECT_FALSE(client.EndRecording(&list)) << "the read-back happened at once";
+
+        ASSERT_TRUE(client.BeginRecording());
+        client.ExtUpdateObjects(1, 0, &update, bytes, sizeof(bytes));
+        client.ExtDraw(1, 2, 3);
+        ASSERT_TRUE(client.EndRecording(&list));
+        list->Call(client);
+        list->Release();
+        client.ExtDestroyObjects(1, objects);
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("ExtCreateObjects"), 1);
+        EXPECT_EQ(real.CountCalls("ExtUpdateObjects"), 3);
+        EXPECT_EQ(real.GetCallsNamed("ExtUpdateObjects").back(),
+                  "ExtUpdateObjects(0, obj#0:1/2/3 " + ByteCheckingDevice::Sum(bytes, 8) + ")");
+        EXPECT_EQ(real.CountCalls("ExtDraw"), 3);
+        EXPECT_EQ(real.CountCalls("ExtReadObjectData"), 1);
+        EXPECT_EQ(std::count(back, back + 8, 0), 8) << "read at once, before the recorded update ran";
+    }
+}
+
+// The ES 3.0 device has no work for these operations: directly and through
+// the client and its worker they make no GL call but the finish, and answer
+// as the interface does.
+TEST(GfxDeviceClient, TheES3DeviceAnswersExtensionCallsWithoutGL)
+{
+    const std::string zeros = ByteCheckingDevice::Sum(std::vector<uint8_t>(3000, 0).data(), 3000);
+    for (bool throughClient : {false, true})
+    {
+        SCOPED_TRACE(throughClient);
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(1024);
+        {
+            GLRecorder recorder;
+            recorder.SetVersion(3, "");
+            recorder.SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+            recorder.SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 16);
+            recorder.SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+            GfxDeviceGLES30 device(recorder.GetFunctions());
+            SetGfxDevice(&device);
+            recorder.ClearCalls();
+            std::vector<std::string> answers;
+            if (throughClient)
+            {
+                GfxDeviceClient client(true, device, 4096);
+                answers = UseExtensions(client);
+                SetGfxDevice(&device);
+            }
+            else
+                answers = UseExtensions(device);
+            // A client box stands for the code object even when the device made none.
+            EXPECT_EQ(answers, (std::vector<std::string>{"1,1", "0", zeros, throughClient ? "code" : "no code"}));
+            ASSERT_FALSE(recorder.GetCalls().empty()) << "the finish reaches GL";
+            for (const GLCall& call : recorder.GetCalls())
+                EXPECT_EQ(call.name, "glFinish");
+            SetGfxDevice(nullptr);
+        }
+        ResetGraphicsProcessState();
+        SetPhysicalMemoryMBOverride(-1);
     }
 }
 } // namespace GfxDeviceClientTests

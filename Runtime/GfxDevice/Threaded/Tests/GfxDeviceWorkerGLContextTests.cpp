@@ -118,21 +118,26 @@ TEST_F(ThreadedGLES3Frame, FrameThroughTheClientEqualsTheFrameDrawnDirectly)
 {
     DrawFrameDirectly(*device);
     const std::vector<uint8_t> direct = ReadAll();
-    device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    ASSERT_NE(ReadAll(), direct);
+    // Also without a worker thread: the queue runs here, the context never moves.
+    for (bool workerThread : {true, false})
     {
-        GfxDeviceClient client(true, *device, 256);
-        SetGfxDevice(&client);
-        DrawFrameDirectly(client);
-        client.AcquireContextOnThisThread();
-        EXPECT_EQ(ReadAll(), direct);
+        SCOPED_TRACE(workerThread);
         device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-        client.ReleaseContextFromThisThread();
-        DrawFrameDirectly(client);
-        client.FinishRendering();
-        SetGfxDevice(device.get());
+        ASSERT_NE(ReadAll(), direct);
+        {
+            GfxDeviceClient client(true, *device, 256, workerThread);
+            SetGfxDevice(&client);
+            DrawFrameDirectly(client);
+            client.AcquireContextOnThisThread();
+            EXPECT_EQ(ReadAll(), direct);
+            device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+            client.ReleaseContextFromThisThread();
+            DrawFrameDirectly(client);
+            client.FinishRendering();
+            SetGfxDevice(device.get());
+        }
+        EXPECT_EQ(ReadAll(), direct);
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
     }
-    EXPECT_EQ(ReadAll(), direct);
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 } // namespace GfxDeviceWorkerGLContextTests
