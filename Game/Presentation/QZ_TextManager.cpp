@@ -321,10 +321,13 @@ void QZ_TextManager::LoadLanguageResources(Language language)
             fontResourcesPrefab, OrvexEngine::Vector3(0, 0, 0), OrvexEngine::Quaternion::get_identity())));
     if (!Game::Alive(instance))
         return;
-    // The instance stays (kept across loads) as the holder of the language's
-    // font data; the next language's resources replace it.
+    // The instance stays as the holder of the language's font data; the next
+    // language's resources replace it. It hangs under the text manager: a
+    // level change destroys every root that is not a manager's, camera's or
+    // the like, and on its own root it went at the first change, leaving the
+    // story texts on the built-in font, whose material ignores their fades.
     currentFontResources = instance->GetComponent<QZ_FontResources>();
-    OrvexEngine::Object::DontDestroyOnLoad(Ref<OrvexEngine::Object>(instance));
+    instance->get_transform()->SetParent(get_transform(), false);
 }
 
 float QZ_TextManager::GetLanguageSizeFactor(Language language) const

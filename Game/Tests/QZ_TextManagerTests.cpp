@@ -277,6 +277,27 @@ TEST_F(QZ_TextManagerTest, LanguagesWithoutFontsOfTheirOwnUseTheDefaultOnes)
     EXPECT_EQ("Fonts/FontResources", Game::Utf8(QZ_TextManager::GetFontResourcesPrefabName(Language::Galician)));
 }
 
+TEST_F(QZ_TextManagerTest, TheLanguagesFontResourcesOutliveALevelChange)
+{
+    QZ_TextManager& tm = *world.text;
+    Ref<OrvexEngine::GameObject> prefab = content.MakeObject("Fonts");
+    prefab->AddComponent<QZ_FontResources>();
+    content.AddPrefab(TextTexts::kDefaultFontResources, prefab);
+    for (Language language : {Language::Spanish, Language::English})
+    {
+        tm.SetSelectedLanguage(language);
+        ASSERT_TRUE(Game::Alive(tm.currentFontResources)) << int(language);
+        Ref<OrvexEngine::GameObject> holder = tm.currentFontResources->get_gameObject();
+        // What a level change does to every root of the scene.
+        Ref<OrvexEngine::Transform> root = holder->get_transform();
+        while (root->get_parent())
+            root = root->get_parent();
+        world.world->DestroyGameObjectAndSonsIfNotPersistent(root->get_gameObject());
+        EXPECT_TRUE(Game::Alive(tm.currentFontResources))
+            << int(language) << ": the level change took the selected language's fonts";
+    }
+}
+
 TEST_F(QZ_TextManagerTest, TheJapaneseEditionReadsItsOwnTextsAndVoices)
 {
     Ref<QZ_GameWorldManager> fresh = world.MakeWith<QZ_GameWorldManager>("fresh world");
