@@ -92,12 +92,15 @@ endfunction()
 # instrumentation of the test framework's expanded macros otherwise makes these
 # sources the slowest of the build. Executables whose own code plays long
 # scenes (OPTIMIZED) keep the optimisation, and a header image of their own.
+# Test code carries no debug information there either: a sanitizer report
+# names its functions, and the engine's frames keep their lines.
 function(orvex_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O0>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O0> $<$<CONFIG:Check>:-g0>)
 endfunction()
 
 function(orvex_test_headers target optimized)
   if(optimized)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-g0>)
     orvex_test_pch_headers(pch)
     target_precompile_headers(${target} PRIVATE ${pch})
   else()
@@ -183,7 +186,9 @@ function(orvex_tests target)
   # parsed once for all test executables: a sanitized header image is over
   # 100 MB, too much to keep one per executable.
   if(ARG_PCH)
-    if(NOT ARG_OPTIMIZED)
+    if(ARG_OPTIMIZED)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-g0>)
+    else()
       orvex_test_code(${target})
     endif()
     orvex_test_pch_headers(pch)

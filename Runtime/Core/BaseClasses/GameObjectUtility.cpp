@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Runtime/Core/BaseClasses/Internal/ClassRegistrationEpoch.h"
 #include "Runtime/Core/BaseClasses/Internal/ScopedSpare.h"
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"
@@ -26,6 +27,9 @@ struct RequirementTables
     ClassSetTable conflicting;
     std::vector<bool> multipleInclusion;
     bool filled = false;
+    // The class registration epoch they were filled at: a class registered
+    // later (a script behaviour class, say) would otherwise miss its rules.
+    uint32_t epoch = 0;
 };
 
 const std::set<int>& EntryOf(const ClassSetTable& table, int classID)
@@ -52,7 +56,7 @@ RequirementTables& Tables()
 {
     if (gTables == nullptr)
         CreateComponentRequirementTables();
-    if (!gTables->filled)
+    if (!gTables->filled || gTables->epoch != GetClassRegistrationEpoch())
         InitComponentRequirementTables();
     return *gTables;
 }
@@ -217,9 +221,14 @@ void DestroyComponentRequirementTables()
 void InitComponentRequirementTables()
 {
     CreateComponentRequirementTables();
-    if (gTables->filled)
+    const uint32_t epoch = GetClassRegistrationEpoch();
+    if (gTables->filled && gTables->epoch == epoch)
         return;
+    gTables->required.clear();
+    gTables->conflicting.clear();
+    gTables->multipleInclusion.clear();
     gTables->filled = true;
+    gTables->epoch = epoch;
 
     static const char* const kNeedsTransform[] = {"Renderer",
                                                   "MeshFilter",
@@ -399,8 +408,8 @@ bool PlanComponentToAdd(GameObject& go, int classID, ScriptingClassPtr scriptCla
     }
 
     plannedList.push_back(ComponentToAdd{classID, scriptClass});
-    // The tables are filled once, before the first query: the recursion below
-    // leaves this entry where it is.
+    // The tables are filled before the first query (and again only when
+    // classes are registered): the recursion below leaves this entry where it is.
     const std::set<int>& required = FindRequiredComponentsForClass(classID);
     for (int requiredID : required)
     {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Runtime/Core/BaseClasses/Internal/ClassRegistrationEpoch.h"
 #include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
 #include "Runtime/Core/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/Core/BaseClasses/Internal/ObjectStoragePool.h"
@@ -64,6 +65,7 @@ ObjectRegistry* gRegistry = nullptr;
 // for one name over and over, and a compare is cheaper than hashing it. The
 // text is the registry's own; any change to the name map moves the epoch on.
 std::atomic<uint32_t> gNameMapEpoch{1};
+std::atomic<uint32_t> gClassRegistrationEpoch{1};
 struct LastClassName
 {
     uint32_t epoch = 0;
@@ -109,6 +111,7 @@ void CleanupObjectRegistry()
     ObjectDerivation::gBits = nullptr;
     ObjectDerivation::gClassCount = 0;
     gNameMapEpoch.fetch_add(1, std::memory_order_relaxed);
+    gClassRegistrationEpoch.fetch_add(1, std::memory_order_relaxed);
     delete gRegistry;
     gRegistry = nullptr;
     RecursiveLock::AutoLock lock(gObjectLock);
@@ -354,6 +357,7 @@ void Object::RegisterClass(int classID, int baseClassID, const char* name, int s
     reg.nameToID.erase(std::string_view(rtti->className));
     reg.nameToID[std::string_view(rtti->className)] = classID;
     gNameMapEpoch.fetch_add(1, std::memory_order_relaxed);
+    gClassRegistrationEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::InitializeAllClasses()
@@ -384,6 +388,12 @@ void Object::InitializeAllClasses()
     }
     ObjectDerivation::gBits = reg.derivation.data();
     ObjectDerivation::gClassCount = count;
+    gClassRegistrationEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t GetClassRegistrationEpoch()
+{
+    return gClassRegistrationEpoch.load(std::memory_order_relaxed);
 }
 
 void Object::CallInitializeClass()

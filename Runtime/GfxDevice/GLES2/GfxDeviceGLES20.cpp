@@ -209,6 +209,11 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     m_Surfaces.reset();
     if (gCurrentDeviceGLES20 == this)
         gCurrentDeviceGLES20 = nullptr;
+    // The table is borrowed and may go with the device; code that falls back
+    // to the active table must not reach it afterwards. A later device's table
+    // stays active.
+    if (GetActiveGLFunctions() == &m_GL)
+        SetActiveGLFunctions(nullptr);
 }
 
 void GfxDeviceGLES20::InvalidateState()

@@ -141,6 +141,57 @@ TEST_F(ObjectTest, MultipleInclusionIsAllowedOnlyForListedClasses)
     EXPECT_FALSE(DoesComponentAllowMultipleInclusion(ClassID(AudioBehaviour)));
 }
 
+namespace ComponentRulesLateClasses
+{
+// Classes the rule tables name that these tests do not register up front, as
+// the script behaviour class is registered only when the script layer starts.
+class LateNetworkView : public Component
+{
+    ORVEX_TEST_CLASS(LateNetworkView, Component, ClassID(NetworkView), "NetworkView", false)
+public:
+    LateNetworkView(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+};
+
+class LateFlareLayer : public Component
+{
+    ORVEX_TEST_CLASS(LateFlareLayer, Component, 203, "FlareLayer", false)
+public:
+    LateFlareLayer(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+};
+} // namespace ComponentRulesLateClasses
+
+TEST_F(ObjectTest, RulesOfClassesRegisteredAfterTheTablesWereFilledHold)
+{
+    using ComponentRulesLateClasses::LateFlareLayer;
+    using ComponentRulesLateClasses::LateNetworkView;
+    // Fill the tables while neither class exists.
+    EXPECT_TRUE(DoesComponentAllowMultipleInclusion(ClassID(AudioSource)));
+    EXPECT_FALSE(DoesComponentAllowMultipleInclusion(LateNetworkView::kClassIDStatic));
+    EXPECT_TRUE(FindRequiredComponentsForClass(LateFlareLayer::kClassIDStatic).empty());
+
+    TestSupport::RegisterClassCallbacksOnce<LateNetworkView>();
+    TestSupport::RegisterClassCallbacksOnce<LateFlareLayer>();
+    InitializeObjectTestClasses();
+
+    EXPECT_TRUE(DoesComponentAllowMultipleInclusion(LateNetworkView::kClassIDStatic));
+    EXPECT_EQ(std::set<int>{ClassID(Camera)}, FindRequiredComponentsForClass(LateFlareLayer::kClassIDStatic));
+
+    GameObject& go = MakeGameObject("Late");
+    std::string error;
+    ASSERT_NE(nullptr, AddComponent(go, LateNetworkView::kClassIDStatic, &error)) << error;
+    EXPECT_NE(nullptr, AddComponent(go, LateNetworkView::kClassIDStatic, &error)) << error;
+    EXPECT_EQ(2, go.CountDerivedComponents(LateNetworkView::kClassIDStatic));
+    ASSERT_NE(nullptr, AddComponent(go, LateFlareLayer::kClassIDStatic, &error)) << error;
+    EXPECT_EQ(1, go.CountDerivedComponents(ClassID(Camera))) << "no camera was added for the flare layer";
+    DestroyObjectWithChecks(&go);
+}
+
 TEST_F(ObjectTest, AddComponentByNameStripsThePrefixAndReportsUnknownNames)
 {
     GameObject& go = MakeGameObject("Obj");

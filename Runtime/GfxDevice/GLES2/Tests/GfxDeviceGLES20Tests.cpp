@@ -48,6 +48,48 @@ protected:
     std::unique_ptr<GfxDeviceGLES20> device;
 };
 
+std::unique_ptr<GLRecorder> MakeRecorderLikeTheFixtures()
+{
+    auto recorder = std::make_unique<GLRecorder>();
+    recorder->SetVersion(2, "GL_OES_packed_depth_stencil GL_OES_depth24");
+    recorder->SetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+    recorder->SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8);
+    recorder->SetInteger(GL_MAX_TEXTURE_SIZE, 2048);
+    recorder->SetInteger(GL_MAX_VARYING_VECTORS, 8);
+    return recorder;
+}
+
+// The device borrows its table: once the device is gone the table may be too,
+// so it must not stay the active one (run under ASan, a stale one is a
+// use-after-free); a later device's table stays active when an earlier device goes.
+TEST_F(GfxDeviceGLES20Recorded, TheActiveGLTableGoesWithItsDevice)
+{
+    EXPECT_EQ(&recorder->GetFunctions(), GetActiveGLFunctions());
+    SetGfxDevice(nullptr);
+
+    auto secondRecorder = MakeRecorderLikeTheFixtures();
+    auto second = std::make_unique<GfxDeviceGLES20>(secondRecorder->GetFunctions());
+    EXPECT_EQ(&secondRecorder->GetFunctions(), GetActiveGLFunctions());
+    device.reset();
+    EXPECT_EQ(&secondRecorder->GetFunctions(), GetActiveGLFunctions())
+        << "an earlier device took the later one's table";
+
+    second.reset();
+    secondRecorder.reset();
+    EXPECT_EQ(nullptr, GetActiveGLFunctions());
+    // Falls back to the active table; must not reach the freed recorder.
+    DisableAllVertexAttributesGLES2();
+
+    auto thirdRecorder = MakeRecorderLikeTheFixtures();
+    auto third = std::make_unique<GfxDeviceGLES20>(thirdRecorder->GetFunctions());
+    EXPECT_EQ(&thirdRecorder->GetFunctions(), GetActiveGLFunctions());
+    thirdRecorder->ClearCalls();
+    DisableAllVertexAttributesGLES2();
+    EXPECT_FALSE(thirdRecorder->GetCallTexts("glDisableVertexAttribArray").empty());
+    third.reset();
+    EXPECT_EQ(nullptr, GetActiveGLFunctions());
+}
+
 TEST_F(GfxDeviceGLES20Recorded, SameBlendStateTwiceMakesNoCall)
 {
     GfxBlendState alpha;
