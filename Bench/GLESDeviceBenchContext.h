@@ -1,14 +1,17 @@
 #pragma once
 
 // A real OpenGL ES context on Mesa's software driver (no display) with an
-// ES device on it, made and destroyed around one benchmark run. Version 2
+// ES device on it drawing into the host's main framebuffer, made and
+// destroyed around one benchmark run or a whole benchmark process. Version 2
 // runs need the process capped at ES 2.0 (set here unless already set).
+// When any step fails, `error` says which and `device` stays null.
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
 #include "Runtime/GfxDevice/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -56,7 +59,14 @@ struct GLESDeviceBenchContext
         device = std::make_unique<Device>(gl);
         SetConsoleHook(nullptr);
         SetGfxDevice(device.get());
-        AdoptHostMainFramebuffer(version, host->GetMainFramebuffer(), surfaces);
+        if (!AdoptHostMainFramebuffer(version, host->GetMainFramebuffer(), surfaces))
+        {
+            error = "the device made no surfaces over the host's main framebuffer";
+            ReleaseHostMainFramebuffer(version, surfaces);
+            SetGfxDevice(nullptr);
+            device.reset();
+            return;
+        }
         device->SetViewport(RectInt{0, 0, width, height});
         device->SetProjectionMatrix(Matrix4x4f());
         device->SetViewMatrix(Matrix4x4f());
@@ -81,3 +91,15 @@ struct GLESDeviceBenchContext
         host.reset();
     }
 };
+
+// A context for a whole benchmark process; null, after saying why on the
+// error stream, when it has no device.
+template <class Device>
+std::unique_ptr<GLESDeviceBenchContext<Device>> MakeGLESDeviceBenchContext(int version, int width, int height)
+{
+    auto context = std::make_unique<GLESDeviceBenchContext<Device>>(version, width, height);
+    if (context->device != nullptr)
+        return context;
+    std::fprintf(stderr, "no OpenGL ES %d.0 device: %s\n", version, context->error.c_str());
+    return nullptr;
+}

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "Host/EAGL/GLESHost.h"
+#include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -69,10 +69,8 @@ constexpr int kTextureSize = 64;
 // The device and what every scene shares: one texture, four materials.
 struct CanvasFrameWorld
 {
-    std::unique_ptr<GLESHost> host;
-    GLFunctions gl;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    GLESMainSurfaces surfaces;
+    std::unique_ptr<GLESDeviceBenchContext<GfxDeviceGLES20>> context;
+    GfxDeviceGLES20* device = nullptr;
     Shader* shader = nullptr;
     Texture2D* texture = nullptr;
     std::vector<Orvex::Material*> materials;
@@ -288,25 +286,10 @@ BENCHMARK(BM_GLES2SpriteFrame)->ArgName("inQuadOrder")->Arg(0)->Arg(1)->Unit(ben
 
 bool CreateWorld(CanvasFrameWorld& world)
 {
-    GLESHostSettings settings;
-    settings.apiVersion = 2;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    GLESHostResult result = CreateHeadlessGLESHost(settings);
-    if (result.host == nullptr)
-    {
-        std::fprintf(stderr, "no OpenGL ES context: %s\n", result.error.c_str());
+    world.context = MakeGLESDeviceBenchContext<GfxDeviceGLES20>(2, kWidth, kHeight);
+    if (world.context == nullptr)
         return false;
-    }
-    world.host = std::move(result.host);
-    SetMainGLESHost(world.host.get());
-    GLESHost* h = world.host.get();
-    if (!LoadGLFunctions(world.gl, [h](const char* name) { return h->GetProcAddress(name); }).ok)
-        return false;
-    world.device = std::make_unique<GfxDeviceGLES20>(world.gl);
-    SetGfxDevice(world.device.get());
-    if (!AdoptHostMainFramebuffer(2, world.host->GetMainFramebuffer(), world.surfaces))
-        return false;
+    world.device = world.context->device.get();
 
     CreatePersistentManager();
     RegisterNativeClasses();
@@ -351,12 +334,8 @@ void DestroyWorld(CanvasFrameWorld& world)
     UI::DestroyCanvasManager();
     DestroySceneCullingState();
     RenderManager::CleanupClass();
-    if (world.device != nullptr)
-        ReleaseHostMainFramebuffer(2, world.surfaces);
-    SetGfxDevice(nullptr);
-    world.device.reset();
-    SetMainGLESHost(nullptr);
-    world.host.reset();
+    world.device = nullptr;
+    world.context.reset();
 }
 } // namespace
 

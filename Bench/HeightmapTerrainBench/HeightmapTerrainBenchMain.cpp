@@ -14,7 +14,7 @@
 // heightmap is 64 meshes of 129 x 129 vertices, which together hold every
 // sample once (shared edges twice).
 
-#include "Host/EAGL/GLESHost.h"
+#include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
@@ -98,10 +98,8 @@ Fallback Off
 
 struct Scene
 {
-    std::unique_ptr<GLESHost> host;
-    GLFunctions gl;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    GLESMainSurfaces surfaces;
+    std::unique_ptr<GLESDeviceBenchContext<GfxDeviceGLES20>> context;
+    GfxDeviceGLES20* device = nullptr;
     // Everything made here, destroyed in reverse order at the end.
     std::vector<int> objects;
     TerrainData* data = nullptr;
@@ -196,32 +194,10 @@ void FillHeights(Heightmap& map)
 
 bool SetUpScene(Scene& scene)
 {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-    GLESHostSettings settings;
-    settings.apiVersion = 2;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    GLESHostResult result = CreateHeadlessGLESHost(settings);
-    if (result.host == nullptr)
-    {
-        std::fprintf(stderr, "no OpenGL ES context: %s\n", result.error.c_str());
+    scene.context = MakeGLESDeviceBenchContext<GfxDeviceGLES20>(2, kWidth, kHeight);
+    if (scene.context == nullptr)
         return false;
-    }
-    scene.host = std::move(result.host);
-    SetMainGLESHost(scene.host.get());
-    GLESHost* h = scene.host.get();
-    if (!LoadGLFunctions(scene.gl, [h](const char* name) { return h->GetProcAddress(name); }).ok)
-        return false;
-    // The capability query prints the whole extension list; keep the report readable.
-    SetConsoleHook([](int, const char*, va_list) { return 0; });
-    scene.device = std::make_unique<GfxDeviceGLES20>(scene.gl);
-    SetConsoleHook(nullptr);
-    SetGfxDevice(scene.device.get());
-    if (!AdoptHostMainFramebuffer(2, scene.host->GetMainFramebuffer(), scene.surfaces))
-        return false;
+    scene.device = scene.context->device.get();
 
     InitializeClasses();
     Tintforge::Initialize();
@@ -369,12 +345,8 @@ void TearDownScene(Scene& scene)
     DestroyQuadTreeNodeRendererPool();
     DestroyIntermediateRendererPools();
     RenderManager::CleanupClass();
-    if (scene.device != nullptr)
-        ReleaseHostMainFramebuffer(2, scene.surfaces);
-    SetGfxDevice(nullptr);
-    scene.device.reset();
-    SetMainGLESHost(nullptr);
-    scene.host.reset();
+    scene.device = nullptr;
+    scene.context.reset();
 }
 
 // The flight: from (120, 120) to (900, 900) at 60 m over the ground below,

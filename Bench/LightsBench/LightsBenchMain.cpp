@@ -7,7 +7,7 @@
 //
 //   orvex_lights_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 
-#include "Host/EAGL/GLESHost.h"
+#include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
@@ -55,10 +55,8 @@ constexpr int kRows = 10;
 
 struct Scene
 {
-    std::unique_ptr<GLESHost> host;
-    GLFunctions gl;
-    std::unique_ptr<GfxDeviceGLES20> device;
-    GLESMainSurfaces surfaces;
+    std::unique_ptr<GLESDeviceBenchContext<GfxDeviceGLES20>> context;
+    GfxDeviceGLES20* device = nullptr;
     Shader* lighting = nullptr;
     Shader* lit = nullptr;
     Orvex::Material* material = nullptr;
@@ -112,32 +110,10 @@ Mesh* MakeQuad()
 
 bool SetUpScene(Scene& scene)
 {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-    GLESHostSettings settings;
-    settings.apiVersion = 2;
-    settings.width = kSize;
-    settings.height = kSize;
-    GLESHostResult result = CreateHeadlessGLESHost(settings);
-    if (result.host == nullptr)
-    {
-        std::fprintf(stderr, "no OpenGL ES context: %s\n", result.error.c_str());
+    scene.context = MakeGLESDeviceBenchContext<GfxDeviceGLES20>(2, kSize, kSize);
+    if (scene.context == nullptr)
         return false;
-    }
-    scene.host = std::move(result.host);
-    SetMainGLESHost(scene.host.get());
-    GLESHost* h = scene.host.get();
-    if (!LoadGLFunctions(scene.gl, [h](const char* name) { return h->GetProcAddress(name); }).ok)
-        return false;
-    // The capability query prints the whole extension list; keep the report readable.
-    SetConsoleHook([](int, const char*, va_list) { return 0; });
-    scene.device = std::make_unique<GfxDeviceGLES20>(scene.gl);
-    SetConsoleHook(nullptr);
-    SetGfxDevice(scene.device.get());
-    if (!AdoptHostMainFramebuffer(2, scene.host->GetMainFramebuffer(), scene.surfaces))
-        return false;
+    scene.device = scene.context->device.get();
     UpdatePrePassSupport(GetGraphicsCaps());
 
     InitializeClasses();
@@ -193,12 +169,8 @@ void TearDownScene(Scene& scene)
     CleanupTemporaryRenderTextures();
     DestroySceneCullingState();
     RenderManager::CleanupClass();
-    if (scene.device != nullptr)
-        ReleaseHostMainFramebuffer(2, scene.surfaces);
-    SetGfxDevice(nullptr);
-    scene.device.reset();
-    SetMainGLESHost(nullptr);
-    scene.host.reset();
+    scene.device = nullptr;
+    scene.context.reset();
 }
 
 void RenderFrame(Scene& scene, Camera& camera)

@@ -12,7 +12,7 @@
 // frame: culling, sorting, batching and submission without the driver's draw
 // calls.
 
-#include "Host/EAGL/GLESHost.h"
+#include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -147,26 +147,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    GLESHostSettings settings;
-    settings.apiVersion = 2;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    GLESHostResult host = CreateHeadlessGLESHost(settings);
-    if (host.host == nullptr)
-    {
-        std::fprintf(stderr, "bench: no OpenGL ES context: %s\n", host.error.c_str());
+    const auto context = MakeGLESDeviceBenchContext<GfxDeviceGLES20>(2, kWidth, kHeight);
+    if (context == nullptr)
         return 1;
-    }
-    SetMainGLESHost(host.host.get());
-    GLFunctions gl;
-    GLESHost* h = host.host.get();
-    if (!LoadGLFunctions(gl, [h](const char* name) { return h->GetProcAddress(name); }).ok)
-        return 1;
-    auto device = std::make_unique<GfxDeviceGLES20>(gl);
-    SetGfxDevice(device.get());
-    GLESMainSurfaces surfaces;
-    if (!AdoptHostMainFramebuffer(2, host.host->GetMainFramebuffer(), surfaces))
-        return 1;
+    GfxDeviceGLES20* device = context->device.get();
 
     InitializeClasses();
     Tintforge::Initialize();
@@ -281,7 +265,7 @@ int main(int argc, char** argv)
                 driverDraws * 1000.0 / f, finishing * 1000.0 / f);
     std::printf("engine CPU per frame: %.3f ms\n", (culling + sorting + drawing - driverDraws) * 1000.0 / f);
 
-    // Everything made is destroyed before the device goes.
+    // Everything made is destroyed before the context takes the device with it.
     for (Sprite& s : sprites)
         DestroyObjectWithChecks(&s.transform->GetGameObject());
     DestroyObjectWithChecks(&cameraObject);
@@ -295,9 +279,5 @@ int main(int argc, char** argv)
     DestroyObjectWithChecks(shader);
     DestroySceneCullingState();
     RenderManager::CleanupClass();
-    ReleaseHostMainFramebuffer(2, surfaces);
-    SetGfxDevice(nullptr);
-    device.reset();
-    SetMainGLESHost(nullptr);
     return 0;
 }
