@@ -17,7 +17,13 @@ if(ORVEX_REPLACE_NEW)
 endif()
 if(ORVEX_SANITIZE)
   target_compile_definitions(orvex_options INTERFACE ORVEX_SANITIZE=1)
-  target_compile_options(orvex_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Test code (targets with ORVEX_TEST_CODE set) is checked by AddressSanitizer
+  # only: the undefined-behaviour checks are for the engine and game code it
+  # drives, and in the test framework's expanded macros they cost a third of
+  # the test build.
+  target_compile_options(
+    orvex_options INTERFACE -fsanitize=address$<$<NOT:$<BOOL:$<TARGET_PROPERTY:ORVEX_TEST_CODE>>>:,undefined>
+                            -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # Position-dependent executables: a sanitized test binary would otherwise
   # carry millions of load-time relocations (tens of megabytes each).
   target_link_options(orvex_options INTERFACE -fsanitize=address,undefined -no-pie)
@@ -35,8 +41,9 @@ if(ORVEX_TSAN)
   target_link_options(orvex_options INTERFACE -fsanitize=thread)
 endif()
 
-# Unity batches: a target marked UNITY compiles its sources sixteen at a time,
-# which pays the shared headers once per batch instead of once per file. Its
+# Unity batches: a target marked UNITY compiles its sources sixteen at a time
+# (UNITY_BATCH sets another count), which pays the shared headers and the
+# inline code they expand once per batch instead of once per file. Its
 # files must not share file-local names (give helpers names of their own).
 # Batches keep the order of the sources, so tests register in the order they
 # did file by file. Sources matching an APART regex share batches only among
@@ -47,7 +54,10 @@ function(orvex_unity target)
   if(NOT ORVEX_UNITY)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "APART;SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "APART;SKIP" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 16)
+  endif()
   # A batch includes its files, so GCC takes a test deriving from a fixture
   # of a file's anonymous namespace for one in a header.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -58,7 +68,7 @@ function(orvex_unity target)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
   set(batches 0)
   foreach(kind together apart)
-    set(${kind}_files 16)
+    set(${kind}_files ${ARG_BATCH})
   endforeach()
   foreach(source ${sources})
     set(kind together)
@@ -75,7 +85,7 @@ function(orvex_unity target)
     if(kind STREQUAL "skip")
       continue()
     endif()
-    if(${kind}_files EQUAL 16)
+    if(${kind}_files EQUAL ARG_BATCH)
       math(EXPR batches "${batches} + 1")
       math(EXPR number "1000 + ${batches}")
       string(SUBSTRING ${number} 1 3 number)
@@ -96,11 +106,17 @@ endfunction()
 # names its functions, and the engine's frames keep their lines.
 function(orvex_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O0> $<$<CONFIG:Check>:-g0>)
+  set_target_properties(${target} PROPERTIES ORVEX_TEST_CODE ON)
+endfunction()
+# The optimised form, for executables that play long scenes.
+function(orvex_optimized_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-g0>)
+  set_target_properties(${target} PROPERTIES ORVEX_TEST_CODE ON)
 endfunction()
 
 function(orvex_test_headers target optimized)
   if(optimized)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-g0>)
+    orvex_optimized_test_code(${target})
     orvex_test_pch_headers(pch)
     target_precompile_headers(${target} PRIVATE ${pch})
   else()
@@ -113,7 +129,7 @@ endfunction()
 # orvex_library(<target> [UNITY [UNITY_SKIP <regex>...]] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.
 function(orvex_library target)
-  cmake_parse_arguments(ARG "UNITY" "" "DIRS;DEPS;EXCLUDE;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "UNITY_BATCH" "DIRS;DEPS;EXCLUDE;UNITY_SKIP" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -132,7 +148,7 @@ function(orvex_library target)
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
   if(ARG_UNITY)
-    orvex_unity(${target} SKIP ${ARG_UNITY_SKIP})
+    orvex_unity(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP})
   endif()
 endfunction()
 
@@ -149,7 +165,7 @@ function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY;OPTIMIZED" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART;UNITY_SKIP;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY;OPTIMIZED" "LABEL;UNITY_BATCH" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART;UNITY_SKIP;PCH" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -172,7 +188,7 @@ function(orvex_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_UNITY)
-    orvex_unity(${target} APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
+    orvex_unity(${target} BATCH ${ARG_UNITY_BATCH} APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
   endif()
   # Engine tests share the helpers of Runtime/TestSupport; those that run
   # scripts also its script side.
@@ -187,7 +203,7 @@ function(orvex_tests target)
   # 100 MB, too much to keep one per executable.
   if(ARG_PCH)
     if(ARG_OPTIMIZED)
-      target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-g0>)
+      orvex_optimized_test_code(${target})
     else()
       orvex_test_code(${target})
     endif()

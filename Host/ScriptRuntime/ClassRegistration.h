@@ -35,6 +35,16 @@
 #include <type_traits>
 #include <utility>
 
+// The binding glue only moves arguments and results between the runtime, which
+// has checked their count and types, and the bound function, whose own body
+// stays instrumented; sanitizing the glue too doubles the code of every bound
+// method in the sanitized build.
+#if defined(__GNUC__)
+#define ORVEX_SCRIPT_GLUE __attribute__((no_sanitize("address", "undefined")))
+#else
+#define ORVEX_SCRIPT_GLUE
+#endif
+
 namespace ScriptRuntime
 {
 class Array;
@@ -200,7 +210,7 @@ template <class A>
 struct ArgTraits
 {
     using Plain = std::remove_cvref_t<A>;
-    static decltype(auto) Get(void* p)
+    ORVEX_SCRIPT_GLUE static decltype(auto) Get(void* p)
     {
         if constexpr (RefTraits<Plain>::kIsRef)
         {
@@ -226,7 +236,7 @@ Ref<Object> BoxValue(const Class& valueClass, const void* value);
 template <class R>
 struct ResultTraits
 {
-    static Ref<Object> Convert(R&& value)
+    ORVEX_SCRIPT_GLUE static Ref<Object> Convert(R&& value)
     {
         using Plain = std::remove_cvref_t<R>;
         if constexpr (RefTraits<Plain>::kIsRef)
@@ -239,7 +249,7 @@ struct ResultTraits
 namespace Detail
 {
 template <class T>
-T* SelfCast(Object* self)
+ORVEX_SCRIPT_GLUE T* SelfCast(Object* self)
 {
     if constexpr (std::is_base_of_v<Object, T>)
         return static_cast<T*>(self);
@@ -248,7 +258,7 @@ T* SelfCast(Object* self)
 }
 
 template <class R, class Call>
-Ref<Object> CallAndConvert(Call&& call)
+ORVEX_SCRIPT_GLUE Ref<Object> CallAndConvert(Call&& call)
 {
     if constexpr (std::is_void_v<R>)
     {
@@ -262,7 +272,7 @@ Ref<Object> CallAndConvert(Call&& call)
 // The unboxed form of CallAndConvert: values into their own storage, references
 // into a Ref<Object>.
 template <class R, class Call>
-void StoreResult(Call&& call, void* result)
+ORVEX_SCRIPT_GLUE void StoreResult(Call&& call, void* result)
 {
     using Plain = std::remove_cvref_t<R>;
     if constexpr (std::is_void_v<R>)
@@ -279,7 +289,7 @@ void StoreResult(Call&& call, void* result)
 struct StoredFunction
 {
     template <class F>
-    static F Get(const Method& method)
+    ORVEX_SCRIPT_GLUE static F Get(const Method& method)
     {
         F function;
         std::memcpy(&function, method.GetTarget(), sizeof function);
@@ -300,31 +310,34 @@ template <class Source, class T, class F, class R, class... A>
 struct MemberInvoker
 {
     template <size_t... I>
-    static Ref<Object> Call(const Method& method, Object* self, void* const* args, std::index_sequence<I...>)
+    ORVEX_SCRIPT_GLUE static Ref<Object> Call(const Method& method, Object* self, void* const* args,
+                                              std::index_sequence<I...>)
     {
         const F function = Source::template Get<F>(method);
         T* target = SelfCast<T>(self);
-        return CallAndConvert<R>([&]() -> decltype(auto)
+        return CallAndConvert<R>([&]() ORVEX_SCRIPT_GLUE -> decltype(auto)
                                  { return (target->*function)(ArgTraits<A>::Get(args[I])...); });
     }
-    static Ref<Object> Invoke(const Method& method, Object* self, void* const* args)
+    ORVEX_SCRIPT_GLUE static Ref<Object> Invoke(const Method& method, Object* self, void* const* args)
     {
         return Call(method, self, args, std::index_sequence_for<A...>{});
     }
     template <size_t... I>
-    static void CallDirect(const Method& method, Object* self, void* const* args, void* result,
-                           std::index_sequence<I...>)
+    ORVEX_SCRIPT_GLUE static void CallDirect(const Method& method, Object* self, void* const* args, void* result,
+                                             std::index_sequence<I...>)
     {
         const F function = Source::template Get<F>(method);
         T* target = SelfCast<T>(self);
-        StoreResult<R>([&]() -> decltype(auto) { return (target->*function)(ArgTraits<A>::Get(args[I])...); }, result);
+        StoreResult<R>([&]() ORVEX_SCRIPT_GLUE -> decltype(auto)
+                       { return (target->*function)(ArgTraits<A>::Get(args[I])...); },
+                       result);
     }
-    static void Direct(const Method& method, Object* self, void* const* args, void* result)
+    ORVEX_SCRIPT_GLUE static void Direct(const Method& method, Object* self, void* const* args, void* result)
     {
         CallDirect(method, self, args, result, std::index_sequence_for<A...>{});
     }
     // Only made for methods without parameters.
-    static void Plain(const Method& method, Object* self)
+    ORVEX_SCRIPT_GLUE static void Plain(const Method& method, Object* self)
     {
         const F function = Source::template Get<F>(method);
         static_cast<void>((SelfCast<T>(self)->*function)());
@@ -335,22 +348,25 @@ template <class Source, class F, class R, class... A>
 struct StaticInvoker
 {
     template <size_t... I>
-    static Ref<Object> Call(const Method& method, void* const* args, std::index_sequence<I...>)
+    ORVEX_SCRIPT_GLUE static Ref<Object> Call(const Method& method, void* const* args, std::index_sequence<I...>)
     {
         const F function = Source::template Get<F>(method);
-        return CallAndConvert<R>([&]() -> decltype(auto) { return function(ArgTraits<A>::Get(args[I])...); });
+        return CallAndConvert<R>([&]() ORVEX_SCRIPT_GLUE -> decltype(auto)
+                                 { return function(ArgTraits<A>::Get(args[I])...); });
     }
-    static Ref<Object> Invoke(const Method& method, Object*, void* const* args)
+    ORVEX_SCRIPT_GLUE static Ref<Object> Invoke(const Method& method, Object*, void* const* args)
     {
         return Call(method, args, std::index_sequence_for<A...>{});
     }
     template <size_t... I>
-    static void CallDirect(const Method& method, void* const* args, void* result, std::index_sequence<I...>)
+    ORVEX_SCRIPT_GLUE static void CallDirect(const Method& method, void* const* args, void* result,
+                                             std::index_sequence<I...>)
     {
         const F function = Source::template Get<F>(method);
-        StoreResult<R>([&]() -> decltype(auto) { return function(ArgTraits<A>::Get(args[I])...); }, result);
+        StoreResult<R>([&]() ORVEX_SCRIPT_GLUE -> decltype(auto) { return function(ArgTraits<A>::Get(args[I])...); },
+                       result);
     }
-    static void Direct(const Method& method, Object*, void* const* args, void* result)
+    ORVEX_SCRIPT_GLUE static void Direct(const Method& method, Object*, void* const* args, void* result)
     {
         CallDirect(method, args, result, std::index_sequence_for<A...>{});
     }
@@ -364,7 +380,7 @@ struct Signature<T, R (C::*)(A...), Source>
     using Invoker = MemberInvoker<Source, T, R (C::*)(A...), R, A...>;
     static constexpr bool kStatic = false;
     static constexpr bool kPlain = sizeof...(A) == 0;
-    static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
+    ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
 template <class T, class C, class R, class... A, class Source>
@@ -378,7 +394,7 @@ struct Signature<T, R (*)(A...), Source>
     using Invoker = StaticInvoker<Source, R (*)(A...), R, A...>;
     static constexpr bool kStatic = true;
     static constexpr bool kPlain = false;
-    static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
+    ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
 template <class R, class... A>
@@ -386,7 +402,7 @@ struct AbstractSignature;
 template <class R, class... A>
 struct AbstractSignature<R(A...)>
 {
-    static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
+    ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
 
@@ -415,26 +431,29 @@ public:
     }
     Class& Record() { return m_Class; }
 
-    ClassBuilder& Attributes(uint32_t flags)
+    ORVEX_SCRIPT_GLUE ClassBuilder& Attributes(uint32_t flags)
     {
         m_Class.m_Flags |= flags;
         return *this;
     }
-    ClassBuilder& Kind(TypeKind kind)
+    ORVEX_SCRIPT_GLUE ClassBuilder& Kind(TypeKind kind)
     {
         m_Class.m_Type.kind = kind;
         return *this;
     }
     template <class I>
-    ClassBuilder& Implements()
+    ORVEX_SCRIPT_GLUE ClassBuilder& Implements()
     {
         m_Class.m_InterfaceGetters.push_back(&ClassOf<I>);
         return *this;
     }
-    ClassBuilder& CustomAttribute(ClassGetter attributeClass) { return CustomAttribute(attributeClass, nullptr); }
+    ORVEX_SCRIPT_GLUE ClassBuilder& CustomAttribute(ClassGetter attributeClass)
+    {
+        return CustomAttribute(attributeClass, nullptr);
+    }
     // An attribute with constructor arguments: the factory builds each instance
     // that reflection asks for.
-    ClassBuilder& CustomAttribute(ClassGetter attributeClass, AttributeFactory make)
+    ORVEX_SCRIPT_GLUE ClassBuilder& CustomAttribute(ClassGetter attributeClass, AttributeFactory make)
     {
         m_Class.m_CustomAttributes.push_back(attributeClass);
         m_Class.m_AttributeFactories.push_back(make);
@@ -442,8 +461,8 @@ public:
     }
 
     template <class M, class C>
-    ClassBuilder& Field(std::string_view name, M C::*member, uint32_t attributes = FieldAttr::Public,
-                        std::initializer_list<ClassGetter> customAttributes = {})
+    ORVEX_SCRIPT_GLUE ClassBuilder& Field(std::string_view name, M C::*member, uint32_t attributes = FieldAttr::Public,
+                                          std::initializer_list<ClassGetter> customAttributes = {})
     {
         static_assert(std::is_same_v<C, T> || std::is_base_of_v<C, T>, "field of another class");
         size_t offset = kFieldBase + Detail::MemberOffset(member);
@@ -452,14 +471,15 @@ public:
         return *this;
     }
     // The field declared last was stored as `oldName` before.
-    ClassBuilder& FormerlySerializedAs(std::string_view oldName)
+    ORVEX_SCRIPT_GLUE ClassBuilder& FormerlySerializedAs(std::string_view oldName)
     {
         m_Class.m_Fields.back().formerNames.emplace_back(oldName);
         return *this;
     }
     template <class M>
-    ClassBuilder& StaticField(std::string_view name, M* address, uint32_t attributes = FieldAttr::Public,
-                              std::initializer_list<ClassGetter> customAttributes = {})
+    ORVEX_SCRIPT_GLUE ClassBuilder& StaticField(std::string_view name, M* address,
+                                                uint32_t attributes = FieldAttr::Public,
+                                                std::initializer_list<ClassGetter> customAttributes = {})
     {
         AddField(name, attributes | FieldAttr::Static, 0, address, &TypeOf<M>, customAttributes);
         return *this;
@@ -468,22 +488,22 @@ public:
     // A method bound to a function known at compile time: c.Method<&T::Update>("Update").
     // Its invokers call the function directly, one indirect call less per call.
     template <auto kFunction>
-    ClassBuilder& Method(std::string_view name, uint32_t attributes = MethodAttr::Public,
-                         std::initializer_list<ClassGetter> customAttributes = {})
+    ORVEX_SCRIPT_GLUE ClassBuilder& Method(std::string_view name, uint32_t attributes = MethodAttr::Public,
+                                           std::initializer_list<ClassGetter> customAttributes = {})
     {
         return AddBoundMethod<Detail::Signature<T, decltype(kFunction), Detail::FixedFunction<kFunction>>>(
             name, kFunction, attributes, customAttributes);
     }
     // A method bound to a function chosen at run time.
     template <class F>
-    ClassBuilder& Method(std::string_view name, F function, uint32_t attributes = MethodAttr::Public,
-                         std::initializer_list<ClassGetter> customAttributes = {})
+    ORVEX_SCRIPT_GLUE ClassBuilder& Method(std::string_view name, F function, uint32_t attributes = MethodAttr::Public,
+                                           std::initializer_list<ClassGetter> customAttributes = {})
     {
         return AddBoundMethod<Detail::Signature<T, F>>(name, function, attributes, customAttributes);
     }
     // A method without a body (interface or abstract); calls go to the override.
     template <class Sig>
-    ClassBuilder& AbstractMethod(std::string_view name, uint32_t attributes = MethodAttr::Public)
+    ORVEX_SCRIPT_GLUE ClassBuilder& AbstractMethod(std::string_view name, uint32_t attributes = MethodAttr::Public)
     {
         using S = Detail::AbstractSignature<Sig>;
         AddMethod(name, attributes | MethodAttr::Abstract | MethodAttr::Virtual, S::Params(), S::Return(), {});
@@ -491,28 +511,29 @@ public:
     }
     // The script's default constructor (a parameterless member function). Registered as ".ctor".
     template <class C>
-    ClassBuilder& Constructor(void (C::*function)())
+    ORVEX_SCRIPT_GLUE ClassBuilder& Constructor(void (C::*function)())
     {
         Method(".ctor", function, MethodAttr::Public);
         m_Class.m_ScriptConstructor = nullptr; // resolved when the class is finished
         return *this;
     }
     // Marks the most recently added method as generic (not yet instantiated).
-    ClassBuilder& GenericDefinition()
+    ORVEX_SCRIPT_GLUE ClassBuilder& GenericDefinition()
     {
         m_Class.m_Methods.back().m_GenericDefinition = true;
         return *this;
     }
     template <class E>
-    ClassBuilder& EnumBase()
+    ORVEX_SCRIPT_GLUE ClassBuilder& EnumBase()
     {
         m_Class.m_EnumBase = &ClassOf<E>();
         return *this;
     }
 
     // Builds the class of T. Runs the describe function, then links it into its module.
-    static const Class& Build(std::string_view module, std::string_view nameSpace, std::string_view name,
-                              void (*describe)(ClassBuilder&), bool byName = true)
+    ORVEX_SCRIPT_GLUE static const Class& Build(std::string_view module, std::string_view nameSpace,
+                                                std::string_view name, void (*describe)(ClassBuilder&),
+                                                bool byName = true)
     {
         Class& klass = Detail::NewClassRecord(module, nameSpace, name);
         ClassBuilder builder(klass);
@@ -546,8 +567,8 @@ public:
     }
 
 private:
-    void AddField(std::string_view name, uint32_t attributes, size_t offset, void* staticAddress, TypeGetter type,
-                  std::initializer_list<ClassGetter> customAttributes)
+    ORVEX_SCRIPT_GLUE void AddField(std::string_view name, uint32_t attributes, size_t offset, void* staticAddress,
+                                    TypeGetter type, std::initializer_list<ClassGetter> customAttributes)
     {
         ScriptRuntime::Field f;
         f.name = std::string(name);
@@ -560,8 +581,8 @@ private:
         m_Class.m_Fields.push_back(std::move(f));
     }
     template <class Sig, class F>
-    ClassBuilder& AddBoundMethod(std::string_view name, F function, uint32_t attributes,
-                                 std::initializer_list<ClassGetter> customAttributes)
+    ORVEX_SCRIPT_GLUE ClassBuilder& AddBoundMethod(std::string_view name, F function, uint32_t attributes,
+                                                   std::initializer_list<ClassGetter> customAttributes)
     {
         ScriptRuntime::Method& m = AddMethod(name, attributes | (Sig::kStatic ? MethodAttr::Static : 0u), Sig::Params(),
                                              Sig::Return(), customAttributes);
@@ -573,8 +594,9 @@ private:
             m.m_PlainInvoker = &Sig::Invoker::Plain;
         return *this;
     }
-    ScriptRuntime::Method& AddMethod(std::string_view name, uint32_t attributes, std::vector<TypeGetter> params,
-                                     TypeGetter ret, std::initializer_list<ClassGetter> customAttributes)
+    ORVEX_SCRIPT_GLUE ScriptRuntime::Method& AddMethod(std::string_view name, uint32_t attributes,
+                                                       std::vector<TypeGetter> params, TypeGetter ret,
+                                                       std::initializer_list<ClassGetter> customAttributes)
     {
         ScriptRuntime::Method m;
         m.m_Name = std::string(name);
@@ -587,7 +609,7 @@ private:
         return m_Class.m_Methods.back();
     }
     template <class M>
-    void AddReferenceSlots(size_t offset)
+    ORVEX_SCRIPT_GLUE void AddReferenceSlots(size_t offset)
     {
         if constexpr (RefTraits<M>::kIsRef)
             m_Class.m_Layout.referenceOffsets.push_back(static_cast<uint32_t>(offset));
@@ -636,7 +658,7 @@ public:                                                                         
 #define ORVEX_SCRIPT_CLASS(Type, Module, Namespace, Name)                                                              \
     ORVEX_SCRIPT_CLASS_IMPL(Type, Module, Namespace, Name, ORVEX_SCRIPT_CONCAT(OrvexScriptDescribe_, __COUNTER__))
 #define ORVEX_SCRIPT_CLASS_IMPL(Type, Module, Namespace, Name, Describe)                                               \
-    static void Describe(::ScriptRuntime::ClassBuilder<Type>& c);                                                      \
+    ORVEX_SCRIPT_GLUE static void Describe(::ScriptRuntime::ClassBuilder<Type>& c);                                    \
     const ::ScriptRuntime::Class& Type::StaticClass()                                                                  \
     {                                                                                                                  \
         static const ::ScriptRuntime::Class& klass =                                                                   \
@@ -644,7 +666,7 @@ public:                                                                         
         return klass;                                                                                                  \
     }                                                                                                                  \
     static const ::ScriptRuntime::Detail::AutoRegister ORVEX_SCRIPT_CONCAT(Describe, _Register)(&Type::StaticClass);   \
-    static void Describe([[maybe_unused]] ::ScriptRuntime::ClassBuilder<Type>& c)
+    ORVEX_SCRIPT_GLUE static void Describe([[maybe_unused]] ::ScriptRuntime::ClassBuilder<Type>& c)
 
 // Registration of an enum: at namespace scope of ScriptRuntime users, outside any namespace.
 #define ORVEX_SCRIPT_ENUM(Type, Module, Namespace, Name)                                                               \

@@ -170,7 +170,7 @@ public:
         return r;
     }
 
-    T* Get() const noexcept { return std::atomic_ref<T*>(const_cast<T*&>(m_Ptr)).load(std::memory_order_relaxed); }
+    [[gnu::always_inline]] T* Get() const noexcept { return __atomic_load_n(&m_Ptr, __ATOMIC_RELAXED); }
     T* operator->() const
     {
         T* object = Get();
@@ -193,7 +193,7 @@ private:
     // hardware): a Ref in a managed object's field is read by the cycle
     // collector while the thread that owns the field writes it. One thread
     // writes a given Ref at a time; the collector checks what it read.
-    void Store(T* object) noexcept { std::atomic_ref<T*>(m_Ptr).store(object, std::memory_order_relaxed); }
+    [[gnu::always_inline]] void Store(T* object) noexcept { __atomic_store_n(&m_Ptr, object, __ATOMIC_RELAXED); }
 
     T* m_Ptr;
 };
