@@ -975,7 +975,18 @@ def world_files():
     return files
 
 
+USAGE = "usage: generate-world.py [--check] [content folder]"
+
+
 def main(argv):
+    if "--help" in argv or "-h" in argv:
+        print(USAGE)
+        return 0
+    unknown = [a for a in argv if a.startswith("-") and a != "--check"]
+    if unknown or len([a for a in argv if not a.startswith("-")]) > 1:
+        # An option taken for the folder would fill a folder of that name.
+        print("generate-world: unknown arguments " + " ".join(unknown or argv) + "\n" + USAGE, file=sys.stderr)
+        return 2
     check = "--check" in argv
     folders = [a for a in argv if a != "--check"]
     root = folders[0] if folders else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
