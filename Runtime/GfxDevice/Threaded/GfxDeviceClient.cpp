@@ -157,15 +157,17 @@ void GfxDeviceClient::QueryCapabilities()
         auto* lengthWord = reinterpret_cast<std::atomic<int32_t>*>(area);
         lengthWord->store(-1, std::memory_order_relaxed);
         queue.FlushWrites();
+        // A worker posts once per area; take the post even when the length
+        // is already there, or a later blocking wait would return early.
+        if (m_Worker != nullptr)
+        {
+            RunInlineWorker();
+            m_Worker->WaitForCompletion();
+        }
         // The reader stores the length last, after the bytes.
         int32_t length;
         while ((length = lengthWord->load(std::memory_order_acquire)) == -1)
-        {
-            if (m_Worker != nullptr)
-                m_Worker->WaitForCompletion();
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (length > 0 && length <= kReplyChunk)
             m_CapsReply.insert(m_CapsReply.end(), area + 4, area + 4 + length);
         if (length < kReplyChunk)

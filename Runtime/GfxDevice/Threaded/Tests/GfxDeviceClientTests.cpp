@@ -2152,4 +2152,34 @@ TEST(GfxDeviceClient, ClientOverABlockIsRefusedForBadFlagsOrASmallBlock)
     }
     ResetGraphicsProcessState();
 }
+// The worker answers the capability query from the process's record with one
+// area, and posts once for it: a blocking call after the query still waits.
+TEST(GfxDeviceClient, WorkerAnswersTheCapabilityQueryWithOneArea)
+{
+    for (const bool workerThread : {true, false})
+    {
+        ResetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 2048;
+        GetGraphicsCaps().maxLights = 5;
+        size_t room = 0;
+        const uint8_t* values = GfxDeviceClient::GetCapsReplyArea(GetGraphicsCaps(), room);
+        const std::vector<uint8_t> expected(values, values + room);
+
+        RecordingGfxDevice real;
+        // The ring holds the reply area twice.
+        GfxDeviceClient client(true, real, 0x10000, workerThread);
+        client.QueryCapabilities();
+        EXPECT_EQ(client.GetCapabilityReply(), expected) << workerThread;
+        EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 2048);
+        EXPECT_EQ(GetGraphicsCaps().maxLights, 5);
+        EXPECT_FALSE(client.GetWorker().StoppedOnError()) << workerThread;
+
+        // Had the query's post been left over, this would return before the
+        // worker ran the colour.
+        client.SetColor(ColorRGBAf(0, 1, 0, 1));
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 1) << workerThread;
+    }
+    ResetGraphicsCaps();
+}
 } // namespace GfxDeviceClientTests
