@@ -667,6 +667,8 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
         m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DeleteTextureCombiners);
         WritePointer(record);
+        if (FreesSentRecords())
+            delete record;
         return;
     }
     m_Real->DeleteTextureCombiners(record->real);
@@ -1213,6 +1215,8 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
         m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DestroyRenderSurface);
         WritePointer(record);
+        if (FreesSentRecords())
+            delete record;
         return;
     }
     m_Real->DestroyRenderSurface(record->real);
@@ -2009,6 +2013,8 @@ void GfxDeviceClient::ExtDestroyCodeObject(void* code)
     m_Current->unkeepable = true;
     WriteCommand(kGfxCmd_ExtDestroyCodeObject);
     WritePointer(box);
+    if (FreesSentRecords())
+        delete box;
 }
 
 void GfxDeviceClient::ExtSetTextureTarget(int slot, TextureID texture)
@@ -2082,6 +2088,9 @@ void GfxDeviceClient::ExtDestroyObjects(int count, void* const* objects)
     Write<int32_t>(count);
     for (int i = 0; i < count; ++i)
         WritePointer(objects[i]);
+    if (FreesSentRecords())
+        for (int i = 0; i < count; ++i)
+            delete static_cast<ClientExtObject*>(objects[i]);
 }
 
 void GfxDeviceClient::ExtSetObjectTriple(void* a, void* b, void* c, int d)

@@ -171,6 +171,10 @@ public:
     GfxThreadableDevice* GetRealDevice() const { return m_Real; }
     GfxDeviceWorker& GetWorker() { return *m_Worker; }
     bool HasWorker() const { return m_Worker != nullptr; }
+    // A record sent to be destroyed is the worker's to free; a reader outside
+    // the process cannot, and only ever had its address as a name, so
+    // without a worker the client frees it once the command is in the queue.
+    bool FreesSentRecords() const { return m_Worker == nullptr && m_RecordingDepth == 0; }
     ThreadedStreamBuffer& GetCurrentStream() { return m_Current->stream; }
     // The worker queue, whatever is being recorded.
     ThreadedStreamBuffer& GetQueue() { return m_Contexts[0].stream; }

@@ -2052,6 +2052,16 @@ TEST(GfxDeviceClient, ClientWithoutARealDeviceIsServedThroughTheCallersBlock)
                 expect(10073);
                 expect(10078);
                 reader.Release();
+                // The box is only a name here; the client frees it itself.
+                expect(10113);
+                uint64_t created, destroyed;
+                std::memcpy(&created, reader.Read(8, 8), 8);
+                expect(10114);
+                std::memcpy(&destroyed, reader.Read(8, 8), 8);
+                if (created == 0 || created != destroyed)
+                    problems += "vertex buffer box; ";
+                expect(10077);
+                reader.Release();
             });
 
         ConsoleCapture capture;
@@ -2101,9 +2111,11 @@ TEST(GfxDeviceClient, ClientWithoutARealDeviceIsServedThroughTheCallersBlock)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_NE(messages[0].find("CPU fence is invalid or very old!"), std::string::npos);
         }
+        client->DeleteVBO(client->CreateVBO());
+        client->FinishRendering();
         outside.join();
         EXPECT_EQ(problems, "") << c.replySize;
-        EXPECT_EQ(ids.size(), 8u);
+        EXPECT_EQ(ids.size(), 11u);
         delete client;
     }
     ResetGraphicsCaps();
