@@ -9,6 +9,7 @@
 #include <linux/membarrier.h>
 #include <sched.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,29 +40,6 @@ inline void CpuPause()
 constexpr int kChecksPerYield = 256;
 constexpr double kMaxSpinSeconds = 0.0001;
 
-// True once the other side's shared position or lap differs from what was seen.
-bool SpinUntilChanged(const CommandStreamBuffer::Positions& other, uint32_t seenPosition, uint32_t seenLap)
-{
-    const double spinStart = GetTimeSinceStartup();
-    const int ownCpu = sched_getcpu();
-    for (int check = 1; check <= kSpinChecks; ++check)
-    {
-        // A side that last shared from this processor is not running now (or
-        // has moved): nothing changes until we let it have the processor.
-        const bool yields = check % kChecksPerYield == 0 || other.sharedCpu.load(std::memory_order_relaxed) == ownCpu;
-        if (yields)
-            sched_yield();
-        else
-            CpuPause();
-        if (other.sharedPosition.load(std::memory_order_acquire) != seenPosition ||
-            other.sharedLap.load(std::memory_order_acquire) != seenLap)
-            return true;
-        if (yields && GetTimeSinceStartup() - spinStart > kMaxSpinSeconds)
-            return false;
-    }
-    return false;
-}
-
 // A side about to sleep raises its waiting flag and then looks at the other
 // side's shared position again; the other side stores that position and then
 // looks at the flag. One of them must see the other's store, which takes a
@@ -79,6 +57,47 @@ void ProcessWideBarrier()
     syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
 }
 } // namespace
+
+static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free,
+              "the cursor words of an external block are plain 32-bit words another process reads");
+
+// True once the other side's shared position or lap differs from what was seen.
+bool CommandStreamBuffer::SpinUntilChanged(const std::atomic<uint32_t>* otherPosition,
+                                           const std::atomic<uint32_t>* otherLap, uint32_t seenPosition,
+                                           uint32_t seenLap, const Positions& other) const
+{
+    const double spinStart = GetTimeSinceStartup();
+    const int ownCpu = sched_getcpu();
+    for (int check = 1; check <= kSpinChecks; ++check)
+    {
+        // A side that last shared from this processor is not running now (or
+        // has moved): nothing changes until we let it have the processor.
+        const bool yields = check % kChecksPerYield == 0 || other.sharedCpu.load(std::memory_order_relaxed) == ownCpu;
+        if (yields)
+            sched_yield();
+        else
+            CpuPause();
+        if (otherPosition->load(std::memory_order_acquire) != seenPosition ||
+            otherLap->load(std::memory_order_acquire) != seenLap)
+            return true;
+        if (yields && GetTimeSinceStartup() - spinStart > kMaxSpinSeconds)
+            return false;
+    }
+    return false;
+}
+
+void CommandStreamBuffer::PollUntilChanged(const std::atomic<uint32_t>* otherPosition,
+                                           const std::atomic<uint32_t>* otherLap, uint32_t seenPosition,
+                                           uint32_t seenLap, double& waitTime) const
+{
+    // Nothing can wake us: the other side may live in another process.
+    const double waitStart = GetTimeSinceStartup();
+    const timespec step = {0, (long)(kExternalPollSeconds * 1e9)};
+    while (otherPosition->load(std::memory_order_acquire) == seenPosition &&
+           otherLap->load(std::memory_order_acquire) == seenLap)
+        nanosleep(&step, nullptr);
+    waitTime += GetTimeSinceStartup() - waitStart;
+}
 
 void CommandStreamBuffer::Positions::Reset()
 {
@@ -99,11 +118,26 @@ CommandStreamBuffer::CommandStreamBuffer()
       m_GrowthMinimum(kDefaultGrowthMinimum),
       m_SleeperFences(false),
       m_FastPaths(true),
+      m_ReaderPublished{},
+      m_WriterPublished{},
+      m_ReaderRecord(nullptr),
+      m_WriterRecord(nullptr),
       m_WriterWaiting(0),
       m_ReaderWaiting(0),
       m_ReaderWaitTime(0.0),
       m_WriterWaitTime(0.0)
 {
+    UseOwnRecords();
+}
+
+void CommandStreamBuffer::UseOwnRecords()
+{
+    m_ReaderPublished[0] = &m_Reader.sharedPosition;
+    m_ReaderPublished[1] = &m_Reader.sharedLap;
+    m_WriterPublished[0] = &m_Writer.sharedPosition;
+    m_WriterPublished[1] = &m_Writer.sharedLap;
+    m_ReaderRecord = nullptr;
+    m_WriterRecord = nullptr;
 }
 
 CommandStreamBuffer::~CommandStreamBuffer()
@@ -113,8 +147,10 @@ CommandStreamBuffer::~CommandStreamBuffer()
 
 void CommandStreamBuffer::Release()
 {
-    if (m_Mode != kModeReadOnly && m_Data != nullptr)
+    // A read-only view and an external block belong to the caller.
+    if ((m_Mode == kModeThreaded || m_Mode == kModeGrowable) && m_Data != nullptr)
         ORVEX_FREE(kMemUtility, m_Data);
+    UseOwnRecords();
     m_WriterSemaphore.reset();
     m_ReaderSemaphore.reset();
     m_SleeperFences = false;
@@ -158,6 +194,55 @@ bool CommandStreamBuffer::Create(int mode, uint32_t size)
         m_SleeperFences = ProcessWideBarrierAvailable();
     }
     return true;
+}
+
+bool CommandStreamBuffer::CheckExternalBlock(const void* block, uint32_t blockSize)
+{
+    if (block == nullptr || (uintptr_t)block % 8 != 0)
+    {
+        ErrorString("CommandStreamBuffer: an external block must start on an 8-byte boundary");
+        return false;
+    }
+    if (blockSize <= kExternalHeaderSize || blockSize - kExternalHeaderSize > kMaxStorageSize)
+    {
+        ErrorString(FormatString("CommandStreamBuffer: an external block of %u bytes leaves no data area after "
+                                 "its two cursor records of %u bytes",
+                                 blockSize, kCursorRecordSize));
+        return false;
+    }
+    return true;
+}
+
+bool CommandStreamBuffer::CreateOverMemory(void* block, uint32_t blockSize)
+{
+    Release();
+    if (!CheckExternalBlock(block, blockSize))
+        return false;
+    // No constructor runs on the caller's words: they are plain 32-bit words
+    // (see the static_assert), and the other party may already watch them.
+    auto* words = static_cast<std::atomic<uint32_t>*>(block);
+    for (uint32_t i = 0; i < 2 * kCursorWordCount; ++i)
+        words[i].store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_ReaderRecord = words;
+    m_WriterRecord = words + kCursorWordCount;
+    m_ReaderPublished[0] = m_ReaderRecord + kCursorPublishedPosition;
+    m_ReaderPublished[1] = m_ReaderRecord + kCursorPublishedLap;
+    m_WriterPublished[0] = m_WriterRecord + kCursorPublishedPosition;
+    m_WriterPublished[1] = m_WriterRecord + kCursorPublishedLap;
+    m_Mode = kModeExternal;
+    SetStorage(static_cast<uint8_t*>(block) + kExternalHeaderSize);
+    m_Size = blockSize - kExternalHeaderSize;
+    SetLimit(m_Writer, m_Size);
+    MirrorToRecord(m_Writer, m_WriterRecord);
+    return true;
+}
+
+void CommandStreamBuffer::MirrorToRecord(const Positions& side, std::atomic<uint32_t>* record)
+{
+    record[kCursorPosition].store(PositionOf(side), std::memory_order_relaxed);
+    record[kCursorLimit].store(side.limit, std::memory_order_relaxed);
+    record[kCursorLap].store(side.lap, std::memory_order_relaxed);
 }
 
 void CommandStreamBuffer::CreateReadOnly(const void* data, uint32_t size)
@@ -283,7 +368,7 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
     const uint32_t itemSize = end - start;
     if (m_Mode == kModeGrowable)
         return GrowForWrite(start, itemSize);
-    if (m_Mode != kModeThreaded)
+    if (!IsRing())
     {
         ErrorString("CommandStreamBuffer: writing to a read-only stream");
         return false;
@@ -305,9 +390,19 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
         return true;
     // The reader may be waiting for what we wrote: publish before polling.
     FlushWrites();
-    if (SpinUntilChanged(m_Reader, releasedPosition, releasedLap) &&
+    if (SpinUntilChanged(m_ReaderPublished[0], m_ReaderPublished[1], releasedPosition, releasedLap, m_Reader) &&
         RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
         return true;
+    if (m_Mode == kModeExternal)
+    {
+        for (;;)
+        {
+            PollUntilChanged(m_ReaderPublished[0], m_ReaderPublished[1], releasedPosition, releasedLap,
+                             m_WriterWaitTime);
+            if (RefreshWriteLimit(start, end, mustWrap, releasedPosition, releasedLap))
+                return true;
+        }
+    }
     m_Lock.Lock();
     for (;;)
     {
@@ -326,7 +421,7 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
         // The reader may be waiting for bytes we have not published yet; without
         // this a ring filled by unpublished items would stop both sides.
         FlushWrites();
-        if (m_Reader.sharedPosition.load() != releasedPosition || m_Reader.sharedLap.load() != releasedLap)
+        if (m_ReaderPublished[0]->load() != releasedPosition || m_ReaderPublished[1]->load() != releasedLap)
             WakeWriter();
         Sleep(*m_WriterSemaphore, m_WriterWaiting, m_WriterWaitTime);
         m_Lock.Lock();
@@ -336,7 +431,7 @@ bool CommandStreamBuffer::MakeWriteRoom(uint32_t& start, uint32_t& end)
 bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
 {
     const uint32_t itemSize = end - start;
-    if (m_Mode != kModeThreaded)
+    if (!IsRing())
     {
         // One thread: everything recorded so far is all there will be.
         SetLimit(m_Reader, m_Mode == kModeGrowable ? PositionOf(m_Writer) : m_Size);
@@ -367,9 +462,19 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
     uint32_t publishedLap;
     if (RefreshReadLimit(end, publishedPosition, publishedLap))
         return true;
-    if (SpinUntilChanged(m_Writer, publishedPosition, publishedLap) &&
+    if (SpinUntilChanged(m_WriterPublished[0], m_WriterPublished[1], publishedPosition, publishedLap, m_Writer) &&
         RefreshReadLimit(end, publishedPosition, publishedLap))
         return true;
+    if (m_Mode == kModeExternal)
+    {
+        for (;;)
+        {
+            PollUntilChanged(m_WriterPublished[0], m_WriterPublished[1], publishedPosition, publishedLap,
+                             m_ReaderWaitTime);
+            if (RefreshReadLimit(end, publishedPosition, publishedLap))
+                return true;
+        }
+    }
     m_Lock.Lock();
     for (;;)
     {
@@ -385,7 +490,7 @@ bool CommandStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         m_Lock.Unlock();
         if (m_SleeperFences)
             ProcessWideBarrier();
-        if (m_Writer.sharedPosition.load() != publishedPosition || m_Writer.sharedLap.load() != publishedLap)
+        if (m_WriterPublished[0]->load() != publishedPosition || m_WriterPublished[1]->load() != publishedLap)
             WakeReader();
         // Whatever we released but have not woken the writer for is its now.
         m_Reader.sharedWhileOtherSleeps = 0;
@@ -435,8 +540,8 @@ bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool
                                             uint32_t& releasedLap)
 {
     // Lap first, then position: the mirror of ShareSide's stores (below).
-    releasedLap = m_Reader.sharedLap.load(std::memory_order_acquire);
-    releasedPosition = m_Reader.sharedPosition.load(std::memory_order_acquire);
+    releasedLap = m_ReaderPublished[1]->load(std::memory_order_acquire);
+    releasedPosition = m_ReaderPublished[0]->load(std::memory_order_acquire);
     // Wrap only once the reader has released something on our lap. A writer
     // that already runs a lap ahead and wrapped again would be two laps
     // ahead, where both sides see a limit of 0 and wait for each other forever.
@@ -455,8 +560,8 @@ bool CommandStreamBuffer::RefreshWriteLimit(uint32_t& start, uint32_t& end, bool
 
 bool CommandStreamBuffer::RefreshReadLimit(uint32_t end, uint32_t& publishedPosition, uint32_t& publishedLap)
 {
-    publishedLap = m_Writer.sharedLap.load(std::memory_order_acquire);
-    publishedPosition = m_Writer.sharedPosition.load(std::memory_order_acquire);
+    publishedLap = m_WriterPublished[1]->load(std::memory_order_acquire);
+    publishedPosition = m_WriterPublished[0]->load(std::memory_order_acquire);
     SetLimit(m_Reader, LimitForReader(publishedPosition, publishedLap));
     return end <= m_Reader.limit;
 }
@@ -475,9 +580,23 @@ uint32_t CommandStreamBuffer::ShareSide(Positions& side)
     // old lap with the new lap's position gives a limit at or below what the
     // other side already has (that position lies behind it), so it only waits.
     const uint32_t position = PositionOf(side);
-    const uint32_t shared = side.sharedPosition.load(std::memory_order_relaxed);
+    const bool writer = &side == &m_Writer;
+    std::atomic<uint32_t>* const* published = writer ? m_WriterPublished : m_ReaderPublished;
+    const uint32_t shared = published[0]->load(std::memory_order_relaxed);
     // On the line the other side reads anyway.
     side.sharedCpu.store(sched_getcpu(), std::memory_order_relaxed);
+    if (std::atomic<uint32_t>* record = writer ? m_WriterRecord : m_ReaderRecord)
+    {
+        // An external block: the other party reads only the words, and there
+        // is no lock to share with it. The lap goes after its position, as below.
+        MirrorToRecord(side, record);
+        const bool newLap = published[1]->load(std::memory_order_relaxed) != side.lap;
+        published[0]->store(position);
+        if (!newLap)
+            return position - shared;
+        published[1]->store(side.lap);
+        return (m_Size - shared) + position;
+    }
     if (side.sharedLap.load(std::memory_order_relaxed) == side.lap)
     {
         if (m_SleeperFences)
@@ -523,6 +642,23 @@ void CommandStreamBuffer::FlushWrites()
         return;
     m_Writer.sharedWhileOtherSleeps = 0;
     WakeReader();
+}
+
+void CommandStreamBuffer::WaitForReaderToCatchUp()
+{
+    FlushWrites();
+    if (!IsRing())
+        return;
+    // Both sides place items by the same rule, so a reader that took every
+    // item stands exactly where the writer does.
+    const uint32_t position = PositionOf(m_Writer);
+    const uint32_t lap = m_Writer.lap;
+    const timespec step = {0, (long)(kExternalPollSeconds * 1e9)};
+    const double waitStart = GetTimeSinceStartup();
+    while (m_ReaderPublished[1]->load(std::memory_order_acquire) != lap ||
+           m_ReaderPublished[0]->load(std::memory_order_acquire) != position)
+        nanosleep(&step, nullptr);
+    m_WriterWaitTime += GetTimeSinceStartup() - waitStart;
 }
 
 void CommandStreamBuffer::ReleaseReads()

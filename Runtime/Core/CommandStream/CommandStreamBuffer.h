@@ -21,6 +21,16 @@
 // So a writer that goes idle without flushing delays the reader by at most
 // that much, and a stream moving data never pays a wake-up per publish.
 //
+// External mode: the same ring over a block the creator supplies, which also
+// holds both sides' cursor records (reader's, then writer's; five 32-bit words
+// each: position, limit, lap, published position, published lap), so that a
+// party outside this process can be the other side. No lock and no
+// semaphores: a side that must wait polls the other side's published words,
+// spinning briefly and then sleeping in short steps. A side's words in the
+// block are brought up to date whenever it publishes or releases; between
+// those its position moves only in the object, which keeps the per-item path
+// the same in every mode.
+//
 // Keep single items (and whole commands) within half the ring: a bigger item
 // that must wrap while the reader has caught up waits for room nobody can
 // release. Blocks of any size go through WriteLargeData/ReadLargeData.
@@ -41,7 +51,24 @@ public:
         kModeThreaded = 0,
         kModeReadOnly = 1,
         kModeGrowable = 2,
+        kModeExternal = 3,
     };
+
+    // One side's record in an external block.
+    enum CursorWord
+    {
+        kCursorPosition = 0,
+        kCursorLimit,
+        kCursorLap,
+        kCursorPublishedPosition,
+        kCursorPublishedLap,
+        kCursorWordCount,
+    };
+    static constexpr uint32_t kCursorRecordSize = kCursorWordCount * 4;
+    // The reader's record, then the writer's, then the data area.
+    static constexpr uint32_t kExternalHeaderSize = 2 * kCursorRecordSize;
+    // How long a waiting side of an external ring sleeps between looks.
+    static constexpr double kExternalPollSeconds = 0.0001;
 
     enum
     {
@@ -92,6 +119,12 @@ public:
 
     // Threaded or growable mode with size bytes of own storage (none for 0).
     bool Create(int mode, uint32_t size);
+    // External mode over a caller's block (8-byte aligned, more than
+    // kExternalHeaderSize bytes), which must outlive the stream. Both cursor
+    // records are zeroed.
+    bool CreateOverMemory(void* block, uint32_t blockSize);
+    // Whether CreateOverMemory would take the block; logs why not.
+    static bool CheckExternalBlock(const void* block, uint32_t blockSize);
     // Replays bytes the stream does not own; they must outlive it.
     void CreateReadOnly(const void* data, uint32_t size);
     // Rewinds a growable stream so it can be written again.
@@ -101,6 +134,8 @@ public:
     uint32_t GetUsedSize() const;
     void* GetBufferStart() const { return m_Data; }
     int GetMode() const { return m_Mode; }
+    // A ring with a reader on another thread or in another process.
+    bool IsRing() const { return m_Mode == kModeThreaded || m_Mode == kModeExternal; }
     uint32_t GetSize() const { return m_Size; }
 
     // Writer side (one thread).
@@ -134,6 +169,10 @@ public:
     // Publishes and wakes a sleeping reader whatever the amount: at the end
     // of a batch the reader must not wait for.
     void FlushWrites();
+    // Publishes, then waits until the reader has released everything written
+    // so far (ring modes; at once otherwise): how a writer without any other
+    // signal from the reader knows that it is done with the commands.
+    void WaitForReaderToCatchUp();
     // A block of any size, in chunks that the reader releases one by one.
     bool WriteLargeData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
@@ -186,6 +225,14 @@ private:
     const void* GetReadDataPointerPastLimit(uint32_t size, uint32_t alignment);
     void WriteValuePastLimit(const void* value, uint32_t size, uint32_t alignment);
     void ReadValuePastLimit(void* value, uint32_t size, uint32_t alignment);
+    // Polls until the other side's published pair differs from what was seen;
+    // false after a bounded time.
+    bool SpinUntilChanged(const std::atomic<uint32_t>* otherPosition, const std::atomic<uint32_t>* otherLap,
+                          uint32_t seenPosition, uint32_t seenLap, const Positions& other) const;
+    // An external ring's wait: look, sleep a moment, until the pair changes.
+    void PollUntilChanged(const std::atomic<uint32_t>* otherPosition, const std::atomic<uint32_t>* otherLap,
+                          uint32_t seenPosition, uint32_t seenLap, double& waitTime) const;
+    void MirrorToRecord(const Positions& side, std::atomic<uint32_t>* record);
     uint32_t PositionOf(const Positions& side) const { return (uint32_t)(side.cursor - (uintptr_t)m_Data); }
     void SetPosition(Positions& side, uint32_t position) { side.cursor = (uintptr_t)m_Data + position; }
     void SetLimit(Positions& side, uint32_t limit)
@@ -208,6 +255,7 @@ private:
     // Makes one side's private position visible to the other side; returns
     // the bytes it newly shares.
     uint32_t ShareSide(Positions& side);
+    void UseOwnRecords();
     // Sleeps until woken or kMaxSleepSeconds passed; leaves the flag clear.
     void Sleep(Semaphore& semaphore, std::atomic<int>& waitingFlag, double& waitTime);
     uint32_t WakeThreshold() const;
@@ -226,6 +274,13 @@ private:
     bool m_SleeperFences;
     // The storage starts on a kFastAlignment boundary (see Positions::fastLimit).
     bool m_FastPaths;
+    // Where each side's published position and lap live: the side's own
+    // shared fields, or its record in an external block. Set at creation.
+    std::atomic<uint32_t>* m_ReaderPublished[2];
+    std::atomic<uint32_t>* m_WriterPublished[2];
+    // The records in an external block (null otherwise).
+    std::atomic<uint32_t>* m_ReaderRecord;
+    std::atomic<uint32_t>* m_WriterRecord;
     Positions m_Reader;
     Positions m_Writer;
     Mutex m_Lock;

@@ -1,9 +1,13 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -24,16 +28,46 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
 {
     if ((flags & kGfxCreateDirectly) != 0)
         return CreateRealGfxDevice(kind);
-    // A stream for a device outside this process would need its cursors in
-    // the shared block; the stream keeps them in its own memory, so no other
-    // process could read it.
-    if ((flags & kGfxCreateWithoutRealDevice) != 0 || memory != nullptr)
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    const bool withoutRealDevice = (flags & kGfxCreateWithoutRealDevice) != 0;
+    const bool workerThread = (flags & kGfxCreateWorkerWithoutThread) == 0;
+    // Without a real device only a reader holding the block's other end can
+    // take the commands; unthreaded, the client would forward to nothing.
+    if (withoutRealDevice && (!threaded || !workerThread))
     {
-        ErrorString("GfxDevice: a device client needs a worker of its own");
+        ErrorString(FormatString(
+            "GfxDevice: a device client without a real device must be threaded, with no worker of its own (flags %u)",
+            flags));
         return nullptr;
     }
-    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    if (withoutRealDevice && memory == nullptr)
+    {
+        ErrorString("GfxDevice: a device client without a real device needs the memory block its reader shares");
+        return nullptr;
+    }
+    // A queue in a block is read by a thread: an unthreaded client would never use it.
+    if (memory != nullptr && (!threaded || !workerThread))
+    {
+        ErrorString(
+            FormatString("GfxDevice: a memory block needs a threaded client with a worker thread (flags %u)", flags));
+        return nullptr;
+    }
+    if (withoutRealDevice && bufferSize < GfxDeviceClient::kMinQueueBlockSize)
+    {
+        ErrorString(FormatString("GfxDevice: a memory block of %u bytes is too small for a device client (at least %u)",
+                                 bufferSize, (unsigned)GfxDeviceClient::kMinQueueBlockSize));
+        return nullptr;
+    }
+    // Before anything starts that would read a queue that cannot be made.
+    if (memory != nullptr && !CommandStreamBuffer::CheckExternalBlock(memory, bufferSize))
+        return nullptr;
     ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    if (withoutRealDevice)
+    {
+        auto* client = new GfxDeviceClient(memory, bufferSize);
+        client->QueryCapabilities();
+        return client;
+    }
     GfxDevice* made = CreateRealGfxDevice(kind);
     auto* real = dynamic_cast<GfxThreadableDevice*>(made);
     if (real == nullptr)
@@ -43,15 +77,16 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer kind, uint32_t flags, uint32_t buff
         return nullptr;
     }
     SetRealGfxDevice(real);
-    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 ? bufferSize : 0x800000,
-                                       (flags & kGfxCreateWorkerWithoutThread) == 0);
+    auto* client = new GfxDeviceClient(threaded, *real, bufferSize != 0 || memory != nullptr ? bufferSize : 0x800000,
+                                       workerThread, memory);
     client->m_OwnsRealDevice = true;
     if (kind == kGfxRendererOpenGLES30)
         SetGfxDevice(client);
     return client;
 }
 
-GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize, bool workerThread)
+GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint32_t ringSize, bool workerThread,
+                                 void* queueBlock)
     : m_Real(&real),
       m_Threaded(threaded),
       m_Serialize(threaded),
@@ -66,16 +101,11 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
     // that no write ever waits for a reader that is this very thread.
     if (m_InlineWorker)
         m_Contexts[0].stream.CreateRecording();
+    else if (threaded && queueBlock != nullptr)
+        m_Contexts[0].stream.CreateOverMemory(queueBlock, ringSize);
     else if (threaded)
         m_Contexts[0].stream.CreateRing(ringSize);
-    m_Contexts[1].stream.CreateRecording();
-    m_Current = &m_Contexts[0];
-    m_BackBufferColorRecord.backBuffer = true;
-    m_BackBufferColorRecord.colorSurface = true;
-    m_BackBufferDepthRecord.backBuffer = true;
-    m_BackBufferDepthRecord.colorSurface = false;
-    SetBackBufferColorSurface(&m_BackBufferColorRecord);
-    SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
+    SetUpRecordsAndStreams();
     m_Worker = std::make_unique<GfxDeviceWorker>(real, m_InlineWorker ? m_InlineQueue : m_Contexts[0].stream);
     if (threaded)
     {
@@ -85,12 +115,85 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
     }
 }
 
+GfxDeviceClient::GfxDeviceClient(void* queueBlock, uint32_t blockSize)
+    : m_Threaded(true),
+      m_Serialize(true)
+{
+    // What a real device would have given: no renderer, OpenGL's depth range,
+    // no half-texel offset, setting 1.
+    m_Renderer = (GfxDeviceRenderer)0;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    m_DeviceOption = 1;
+    m_IsThreadable = true;
+    m_Contexts[0].stream.CreateOverMemory(queueBlock, blockSize);
+    SetUpRecordsAndStreams();
+    m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
+}
+
+void GfxDeviceClient::SetUpRecordsAndStreams()
+{
+    m_Contexts[1].stream.CreateRecording();
+    m_Current = &m_Contexts[0];
+    m_BackBufferColorRecord.backBuffer = true;
+    m_BackBufferColorRecord.colorSurface = true;
+    m_BackBufferDepthRecord.backBuffer = true;
+    m_BackBufferDepthRecord.colorSurface = false;
+    SetBackBufferColorSurface(&m_BackBufferColorRecord);
+    SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
+}
+
+void GfxDeviceClient::QueryCapabilities()
+{
+    ThreadedStreamBuffer& queue = m_Contexts[0].stream;
+    queue.WriteCommand(kGfxCmd_QueryGraphicsCaps);
+    queue.WriteValueType<int32_t>(kReplyChunk, 4);
+    m_CapsReply.clear();
+    for (;;)
+    {
+        auto* area = static_cast<uint8_t*>(queue.GetWriteDataPointer(kReplyAreaSize, 4));
+        if (area == nullptr)
+            return;
+        auto* lengthWord = reinterpret_cast<std::atomic<int32_t>*>(area);
+        lengthWord->store(-1, std::memory_order_relaxed);
+        queue.FlushWrites();
+        // A worker posts once per area; take the post even when the length
+        // is already there, or a later blocking wait would return early.
+        if (m_Worker != nullptr)
+        {
+            RunInlineWorker();
+            m_Worker->WaitForCompletion();
+        }
+        // The reader stores the length last, after the bytes.
+        int32_t length;
+        while ((length = lengthWord->load(std::memory_order_acquire)) == -1)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (length > 0 && length <= kReplyChunk)
+            m_CapsReply.insert(m_CapsReply.end(), area + 4, area + 4 + length);
+        if (length < kReplyChunk)
+            break;
+    }
+    size_t room = 0;
+    uint8_t* area = GetCapsReplyArea(GetGraphicsCaps(), room);
+    if (!m_CapsReply.empty())
+        std::memcpy(area, m_CapsReply.data(), std::min(m_CapsReply.size(), room));
+}
+
+uint8_t* GfxDeviceClient::GetCapsReplyArea(GraphicsCaps& caps, size_t& size)
+{
+    uint8_t* const record = reinterpret_cast<uint8_t*>(&caps);
+    uint8_t* const values = reinterpret_cast<uint8_t*>(&caps.shaderCapsLevel);
+    size = std::min<size_t>(sizeof(GraphicsCaps) - (size_t)(values - record), kCapsReplyMaxSize);
+    return values;
+}
+
 GfxDeviceClient::~GfxDeviceClient()
 {
     // Nothing may draw through a client that is going.
     if (GetUncheckedGfxDevice() == this)
         SetGfxDevice(nullptr);
-    if (m_Threaded)
+    // Without a real device nothing is ours to stop: the reader is not.
+    if (m_Threaded && m_Real != nullptr)
     {
         while (m_ContextNesting > 0)
             ReleaseContextFromThisThread();
@@ -136,6 +239,8 @@ void GfxDeviceClient::SubmitAndWait()
 
 void GfxDeviceClient::WaitForWorker()
 {
+    if (m_Worker == nullptr)
+        return m_Contexts[0].stream.WaitForReaderToCatchUp();
     RunInlineWorker();
     m_Worker->WaitForCompletion();
 }
@@ -180,6 +285,8 @@ auto GfxDeviceClient::Borrowed(Function&& function) -> decltype(function(std::de
                 client->ReleaseContextFromThisThread();
         }
     } giveBack{this, borrow};
+    if (m_Real == nullptr)
+        return decltype(function(std::declval<GfxThreadableDevice&>()))();
     return function(*m_Real);
 }
 
@@ -429,7 +536,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_MatrixDirty |= 4;
     m_Projection = matrix;
     m_DeviceProjection = matrix;
-    CalculateDeviceProjectionMatrix(m_DeviceProjection, m_Real->UsesOpenGLTextureCoords(), m_InvertProjectionMatrix);
+    CalculateDeviceProjectionMatrix(m_DeviceProjection, m_UsesOpenGLTextureCoords, m_InvertProjectionMatrix);
     if (!m_Serialize)
         return m_Real->SetProjectionMatrix(matrix);
     WriteCommand(kGfxCmd_SetProjectionMatrix);
@@ -525,7 +632,7 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count, const Tintf
     if (count < 0 || count > GetGraphicsCaps().maxTexUnits || (count > 0 && stages == nullptr))
         return nullptr;
     for (int i = 0; i < count; ++i)
-        if (!m_Real->IsCombineModeSupported(stages[i].colorCombiner))
+        if (!IsCombineModeSupported(stages[i].colorCombiner))
             return nullptr;
     auto* record = new ClientTextureCombiners();
     record->stages.assign(stages, stages + count);
@@ -560,6 +667,8 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
         m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DeleteTextureCombiners);
         WritePointer(record);
+        if (FreesSentRecords())
+            delete record;
         return;
     }
     m_Real->DeleteTextureCombiners(record->real);
@@ -967,7 +1076,7 @@ void GfxDeviceClient::AddBatchingStats(int batchedTris, int batchedVerts, int ba
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
     // Made on this thread: the real devices make jobs without touching the context.
-    GPUSkinningInfo* real = m_Real->CreateGPUSkinningInfo();
+    GPUSkinningInfo* real = m_Real != nullptr ? m_Real->CreateGPUSkinningInfo() : nullptr;
     return real != nullptr ? new ClientGPUSkinningInfo(real) : nullptr;
 }
 
@@ -1106,6 +1215,8 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
         m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DestroyRenderSurface);
         WritePointer(record);
+        if (FreesSentRecords())
+            delete record;
         return;
     }
     m_Real->DestroyRenderSurface(record->real);
@@ -1243,6 +1354,8 @@ RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) cons
 
 bool GfxDeviceClient::SupportsRenderTextureSize(int width, int height) const
 {
+    if (m_Real == nullptr)
+        return GfxDevice::SupportsRenderTextureSize(width, height);
     return m_Real->SupportsRenderTextureSize(width, height);
 }
 
@@ -1358,7 +1471,7 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 
 bool GfxDeviceClient::ResetStatsAfterFrame() const
 {
-    return m_Real->ResetStatsAfterFrame();
+    return m_Real == nullptr || m_Real->ResetStatsAfterFrame();
 }
 
 void GfxDeviceClient::BeginFrame()
@@ -1368,8 +1481,15 @@ void GfxDeviceClient::BeginFrame()
         return m_Real->BeginFrame();
     if (!IsRecordingStream() && m_Throttle.OnBeginFrame())
     {
-        RunInlineWorker();
-        m_Worker->WaitForPresent();
+        // Nothing posts a present for a reader outside: the frame before
+        // this one must have been read.
+        if (m_Worker == nullptr)
+            m_Contexts[0].stream.WaitForReaderToCatchUp();
+        else
+        {
+            RunInlineWorker();
+            m_Worker->WaitForPresent();
+        }
     }
     WriteCommand(kGfxCmd_BeginFrame);
 }
@@ -1416,7 +1536,7 @@ bool GfxDeviceClient::HandleInvalidState()
 {
     if (IsValidState())
         return true;
-    if (m_Real->GetRenderer() == kGfxRendererOpenGLES20 || m_Real->GetRenderer() == kGfxRendererOpenGLES30)
+    if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES30)
         UnloadAllVBOData();
     ReloadGraphicsResources(kReleaseRenderTextures);
     const bool wasInsideFrame = m_InsideFrame;
@@ -1446,12 +1566,12 @@ uint32_t GfxDeviceClient::InsertCPUFence()
     ThreadedStreamBuffer& queue = m_Contexts[0].stream;
     queue.WriteCommand(kGfxCmd_InsertCPUFence);
     queue.PublishWrites();
-    return m_Worker->GetFences().Insert();
+    return Fences().Insert();
 }
 
 uint32_t GfxDeviceClient::GetNextCPUFence()
 {
-    return m_Threaded ? m_Worker->GetFences().GetNext() : 0;
+    return m_Threaded ? Fences().GetNext() : 0;
 }
 
 void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
@@ -1459,13 +1579,20 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
     if (!m_Threaded)
         return;
     m_Contexts[0].stream.FlushWrites();
+    if (m_Worker == nullptr)
+    {
+        // The reader has run a fence once it has released what followed it.
+        if (Fences().CheckInserted(fence))
+            m_Contexts[0].stream.WaitForReaderToCatchUp();
+        return;
+    }
     RunInlineWorker();
     m_Worker->GetFences().Wait(fence);
 }
 
 void GfxDeviceClient::AcquireContextOnThisThread()
 {
-    if (!m_Threaded)
+    if (!m_Threaded || m_Real == nullptr)
         return;
     if (m_ContextNesting++ != 0)
         return;
@@ -1480,7 +1607,7 @@ void GfxDeviceClient::AcquireContextOnThisThread()
 
 void GfxDeviceClient::ReleaseContextFromThisThread()
 {
-    if (!m_Threaded || m_ContextNesting == 0)
+    if (!m_Threaded || m_Real == nullptr || m_ContextNesting == 0)
         return;
     if (--m_ContextNesting != 0)
         return;
@@ -1674,7 +1801,8 @@ void GfxDeviceClient::SynchronizeStats()
 {
     if (m_Threaded)
     {
-        m_Stats.CopyFrameCounters(m_Worker->GetStatsCopy());
+        if (m_Worker != nullptr)
+            m_Stats.CopyFrameCounters(m_Worker->GetStatsCopy());
         WriteCommand(kGfxCmd_SynchronizeFrameStats);
         return;
     }
@@ -1885,6 +2013,8 @@ void GfxDeviceClient::ExtDestroyCodeObject(void* code)
     m_Current->unkeepable = true;
     WriteCommand(kGfxCmd_ExtDestroyCodeObject);
     WritePointer(box);
+    if (FreesSentRecords())
+        delete box;
 }
 
 void GfxDeviceClient::ExtSetTextureTarget(int slot, TextureID texture)
@@ -1958,6 +2088,9 @@ void GfxDeviceClient::ExtDestroyObjects(int count, void* const* objects)
     Write<int32_t>(count);
     for (int i = 0; i < count; ++i)
         WritePointer(objects[i]);
+    if (FreesSentRecords())
+        for (int i = 0; i < count; ++i)
+            delete static_cast<ClientExtObject*>(objects[i]);
 }
 
 void GfxDeviceClient::ExtSetObjectTriple(void* a, void* b, void* c, int d)

@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/Runtime/ShaderValueRecorder.h"
 
 class ThreadedDisplayList;
+struct GraphicsCaps;
 class ThreadedDynamicVBO;
 
 enum GfxDeviceCreationFlags : uint32_t
@@ -133,14 +134,47 @@ public:
     // without a worker thread it serialises just the same and runs the queue
     // on its own thread whenever it waits for the worker and at each present.
     GfxDeviceClient(bool threaded, GfxThreadableDevice& real,
-                    uint32_t ringSize = ThreadedStreamBuffer::kDefaultRingSize, bool workerThread = true);
+                    uint32_t ringSize = ThreadedStreamBuffer::kDefaultRingSize, bool workerThread = true,
+                    void* queueBlock = nullptr);
+    // Without a real device or a worker: the queue is a ring over the
+    // caller's block, read by whoever holds the block's other end, possibly
+    // outside this process. It always serialises; where it would wait for the
+    // worker it waits until the reader has released everything written.
+    GfxDeviceClient(void* queueBlock, uint32_t blockSize);
     ~GfxDeviceClient() override;
+
+    enum
+    {
+        // The largest reply the capability query takes at a time.
+        kReplyChunk = 0x4000,
+        // The reply area: a length word and room for a chunk.
+        kReplyAreaSize = (kReplyChunk + 7) & ~3,
+        // A client without a real device needs a data area that holds the
+        // reply area twice (no item may pass half the ring), after the two
+        // cursor records.
+        kMinQueueBlockSize = CommandStreamBuffer::kExternalHeaderSize + 2 * kReplyAreaSize,
+        // At most this much of the reply lands in the capabilities record.
+        kCapsReplyMaxSize = 288,
+    };
+    // Where a capability reply lands: the record's plain values, which start
+    // after its strings (a reply must never overwrite a string's insides);
+    // size is what fits from there, at most kCapsReplyMaxSize.
+    static uint8_t* GetCapsReplyArea(GraphicsCaps& caps, size_t& size);
+    // Asks the queue's reader for the capabilities (command 10155) and copies
+    // the reply into the shared capabilities record.
+    void QueryCapabilities();
+    const std::vector<uint8_t>& GetCapabilityReply() const { return m_CapsReply; }
 
     bool IsThreaded() const { return m_Threaded; }
     bool HasWorkerThread() const { return m_Threaded && !m_InlineWorker; }
     bool IsSerializing() const { return m_Serialize; }
     GfxThreadableDevice* GetRealDevice() const { return m_Real; }
     GfxDeviceWorker& GetWorker() { return *m_Worker; }
+    bool HasWorker() const { return m_Worker != nullptr; }
+    // A record sent to be destroyed is the worker's to free; a reader outside
+    // the process cannot, and only ever had its address as a name, so
+    // without a worker the client frees it once the command is in the queue.
+    bool FreesSentRecords() const { return m_Worker == nullptr && m_RecordingDepth == 0; }
     ThreadedStreamBuffer& GetCurrentStream() { return m_Current->stream; }
     // The worker queue, whatever is being recorded.
     ThreadedStreamBuffer& GetQueue() { return m_Contexts[0].stream; }
@@ -323,7 +357,11 @@ public:
     void ExtDrawIndirect(int a, void* buffer, int c) override;
     void ExtSetValue(int value) override;
     int ExtSetValueAndNotify(int value) override;
-    bool IsCombineModeSupported(unsigned int mode) override { return m_Real->IsCombineModeSupported(mode); }
+    // Without a real device the reader decides what it can do.
+    bool IsCombineModeSupported(unsigned int mode) override
+    {
+        return m_Real == nullptr || m_Real->IsCombineModeSupported(mode);
+    }
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureBindingRecord* bindings,
                                        const Vector4f* colors) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
@@ -401,7 +439,13 @@ private:
     template <typename Function>
     auto Borrowed(Function&& function) -> decltype(function(std::declval<GfxThreadableDevice&>()));
 
+    void SetUpRecordsAndStreams();
+    GfxCpuFences& Fences() { return m_Worker != nullptr ? m_Worker->GetFences() : m_OwnFences; }
+
     GfxThreadableDevice* m_Real = nullptr;
+    // The fence count of a client without a worker.
+    GfxCpuFences m_OwnFences;
+    std::vector<uint8_t> m_CapsReply;
     // The worker's view of the queue when it has no thread of its own.
     ThreadedStreamBuffer m_InlineQueue;
     std::unique_ptr<GfxDeviceWorker> m_Worker;

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -1047,6 +1048,16 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             device.UpdateSkinBonePoses(job, (int)count, poses);
         break;
     }
+    case kGfxCmd_QueryGraphicsCaps:
+    {
+        size_t size = 0;
+        const uint8_t* caps = GfxDeviceClient::GetCapsReplyArea(GetGraphicsCaps(), size);
+        WriteReply(stream, caps, (uint32_t)size);
+        // The client waits on this before it looks at the length word: the
+        // post must come whether or not it has looked yet.
+        SignalBlockingDone();
+        break;
+    }
     case kGfxCmd_Quit:
         m_Quit.store(true);
         SignalBlockingDone();
@@ -1065,4 +1076,19 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     // A client waiting on a blocking command would otherwise wait for good.
     SignalCompletion();
     return false;
+}
+
+void GfxDeviceWorker::WriteReply(ThreadedStreamBuffer& stream, const void* data, uint32_t size)
+{
+    const int32_t chunk = stream.ReadValueType<int32_t>(4);
+    if (chunk <= 0)
+        return;
+    // The area is the client's: the one place where the reader writes into the ring.
+    auto* area = static_cast<uint8_t*>(const_cast<void*>(stream.GetReadDataPointer(((uint32_t)chunk + 7) & ~3u, 4)));
+    if (area == nullptr)
+        return;
+    const uint32_t length = std::min<uint32_t>(size, (uint32_t)chunk);
+    if (length != 0)
+        std::memcpy(area + 4, data, length);
+    reinterpret_cast<std::atomic<int32_t>*>(area)->store((int32_t)length, std::memory_order_release);
 }

@@ -64,6 +64,11 @@ public:
     // True when the worker stopped on a command it could not decode.
     bool StoppedOnError() const { return m_StoppedOnError.load(); }
 
+    // The worker's side of a reply area: reads the client's chunk size and
+    // area from the stream, fills it with at most that many bytes of data and
+    // stores the length last.
+    static void WriteReply(ThreadedStreamBuffer& stream, const void* data, uint32_t size);
+
 private:
     void RunThread();
     // A blocking command played from a display list has no client waiting

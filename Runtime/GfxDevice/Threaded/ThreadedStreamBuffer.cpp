@@ -39,7 +39,7 @@ uint32_t ThreadedStreamBuffer::GetChunkSize() const
     // reader frees at the latest before it waits for the marker: a chunk that
     // wraps may only use what lies behind the reader, so in a ring under four
     // chunks the marker could wait for room the reader frees only after it.
-    if (GetMode() == kModeThreaded && GetSize() < 4 * kChunkSize)
+    if (IsRing() && GetSize() < 4 * kChunkSize)
         return std::max<uint32_t>((GetSize() / 4) & ~(uint32_t)(kBlobAlignment - 1), kBlobAlignment);
     return kChunkSize;
 }

@@ -35,12 +35,13 @@ public:
         kBlobAlignment = 4,
     };
 
-    // A ring shared with a worker, or (recording) a growable stream.
+    // A ring shared with a worker (in the stream's own storage or in a
+    // caller's block), or (recording) a growable stream.
     bool CreateRing(uint32_t size = kDefaultRingSize) { return Create(kModeThreaded, size); }
     bool CreateRecording() { return Create(kModeGrowable, 0); }
 
     // Recordings and replays always take the small form.
-    bool UsesLargeForm(uint32_t length) const { return GetMode() == kModeThreaded && length > GetSize() / 2; }
+    bool UsesLargeForm(uint32_t length) const { return IsRing() && length > GetSize() / 2; }
 
     void WriteCommand(GfxCommand id) { WriteValueType<int32_t>(id); }
     int32_t ReadCommand() { return ReadValueType<int32_t>(); }

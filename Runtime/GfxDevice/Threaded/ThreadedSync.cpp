@@ -89,13 +89,20 @@ bool GfxPresentThrottle::OnBeginFrame()
     return true;
 }
 
-void GfxCpuFences::Wait(uint32_t fence) const
+bool GfxCpuFences::CheckInserted(uint32_t fence) const
 {
     if ((int32_t)(fence - m_Inserted) >= 1)
     {
         ErrorString("CPU fence is invalid or very old!");
-        return;
+        return false;
     }
+    return true;
+}
+
+void GfxCpuFences::Wait(uint32_t fence) const
+{
+    if (!CheckInserted(fence))
+        return;
     while ((int32_t)(fence - GetExecuted()) > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

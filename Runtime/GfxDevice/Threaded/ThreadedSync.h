@@ -68,6 +68,8 @@ public:
     // Waits until the worker has run the fence; a fence never inserted is
     // logged ("CPU fence is invalid or very old!") and not waited for.
     void Wait(uint32_t fence) const;
+    // False, and logged as Wait does, for a fence never inserted.
+    bool CheckInserted(uint32_t fence) const;
 
     // Worker side.
     void OnWorkerExecuted() { m_Executed.fetch_add(1, std::memory_order_release); }

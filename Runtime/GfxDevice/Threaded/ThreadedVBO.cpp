@@ -49,6 +49,8 @@ ThreadedVBO::~ThreadedVBO()
     {
         // The worker deletes the real buffer and frees the box.
         WriteHandle(m_Client.GetQueue(), kGfxCmd_VBO_Destroy, m_Handle);
+        if (!m_Client.HasWorker())
+            delete m_Handle;
     }
     else
     {

@@ -658,4 +658,200 @@ TEST(CommandStreamBuffer, SidesThatSleepAreAlwaysWokenUp)
         }
     }
 }
+// The other end of an external block as a party outside the process sees it:
+// nothing but the documented words. It places items by the same rule as the
+// stream (aligned offsets, never straddling the end), waits on the writer's
+// published words and releases by storing its own. It uses each item before
+// it reads the next, so it gives back what it read before it waits.
+class ExternalBlockReader
+{
+public:
+    ExternalBlockReader(uint8_t* block, uint32_t blockSize)
+        : m_Words(reinterpret_cast<std::atomic<uint32_t>*>(block)),
+          m_Data(block + CommandStreamBuffer::kExternalHeaderSize),
+          m_Capacity(blockSize - CommandStreamBuffer::kExternalHeaderSize)
+    {
+    }
+
+    const uint8_t* Read(uint32_t size, uint32_t alignment)
+    {
+        uint32_t start = (m_Position + alignment - 1) & ~(alignment - 1);
+        uint32_t itemLap = m_Lap;
+        if (start + size > m_Capacity)
+        {
+            start = 0;
+            ++itemLap;
+        }
+        std::atomic<uint32_t>* writer = m_Words + CommandStreamBuffer::kCursorWordCount;
+        for (bool released = false;; released = true)
+        {
+            const uint32_t lap = writer[CommandStreamBuffer::kCursorPublishedLap].load(std::memory_order_acquire);
+            const uint32_t position =
+                writer[CommandStreamBuffer::kCursorPublishedPosition].load(std::memory_order_acquire);
+            const uint32_t limit = lap == itemLap ? position : (lap - itemLap == 1 ? m_Capacity : 0);
+            if (start + size <= limit)
+                break;
+            if (!released)
+                Release();
+            std::this_thread::yield();
+        }
+        m_Position = start + size;
+        m_Lap = itemLap;
+        return m_Data + start;
+    }
+
+    void Release()
+    {
+        m_Words[CommandStreamBuffer::kCursorPosition].store(m_Position, std::memory_order_relaxed);
+        m_Words[CommandStreamBuffer::kCursorLap].store(m_Lap, std::memory_order_relaxed);
+        m_Words[CommandStreamBuffer::kCursorPublishedPosition].store(m_Position, std::memory_order_release);
+        m_Words[CommandStreamBuffer::kCursorPublishedLap].store(m_Lap, std::memory_order_release);
+    }
+
+private:
+    std::atomic<uint32_t>* m_Words;
+    uint8_t* m_Data;
+    uint32_t m_Capacity;
+    uint32_t m_Position = 0;
+    uint32_t m_Lap = 0;
+};
+
+uint32_t BlockWord(const uint8_t* block, uint32_t index)
+{
+    return reinterpret_cast<const std::atomic<uint32_t>*>(block)[index].load();
+}
+
+TEST(CommandStreamBuffer, ExternalBlockHoldsBothCursorRecordsAheadOfTheData)
+{
+    alignas(16) uint8_t block[40 + 88];
+    std::memset(block, 0xff, sizeof(block));
+    const uint32_t writer = CommandStreamBuffer::kCursorWordCount;
+    {
+        CommandStreamBuffer ring;
+        ASSERT_TRUE(ring.CreateOverMemory(block, sizeof(block)));
+        EXPECT_EQ(ring.GetMode(), CommandStreamBuffer::kModeExternal);
+        EXPECT_EQ(ring.GetBufferStart(), block + 40);
+        EXPECT_EQ(ring.GetSize(), 88u);
+        // Both records zeroed, but for the writer's limit: the whole data area.
+        for (uint32_t i = 0; i < 2 * CommandStreamBuffer::kCursorWordCount; ++i)
+            EXPECT_EQ(BlockWord(block, i), i == writer + CommandStreamBuffer::kCursorLimit ? 88u : 0u) << "word " << i;
+
+        ring.WriteValueType<uint32_t>(0xabcd, 4);
+        ring.WriteValueType<uint64_t>(0x0102030405060708ull, 8);
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedPosition), 0u)
+            << "nothing is visible before it is published";
+        ring.PublishWrites();
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPosition), 16u);
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedPosition), 16u);
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedLap), 0u);
+        uint32_t first;
+        std::memcpy(&first, block + 40, 4);
+        EXPECT_EQ(first, 0xabcdu);
+        uint64_t second;
+        std::memcpy(&second, block + 48, 8);
+        EXPECT_EQ(second, 0x0102030405060708ull) << "the 8-byte item sits at offset 8 of the data area";
+
+        // Read back through the stream itself: its reader record is the block's first.
+        EXPECT_EQ(ring.ReadValueType<uint32_t>(4), 0xabcdu);
+        EXPECT_EQ(ring.ReadValueType<uint64_t>(8), 0x0102030405060708ull);
+        ring.ReleaseReads();
+        EXPECT_EQ(BlockWord(block, CommandStreamBuffer::kCursorPublishedPosition), 16u);
+
+        // An item that ends at the end of the data area stays in the lap; the
+        // next starts the following lap, in the room the reader released.
+        EXPECT_EQ(ring.GetWriteDataPointer(72, 4), block + 56);
+        ring.PublishWrites();
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedPosition), 88u);
+        EXPECT_EQ(ring.GetWriteDataPointer(8, 8), block + 40);
+        ring.PublishWrites();
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorLap), 1u);
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedLap), 1u);
+        EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedPosition), 8u);
+    }
+    // The stream never frees or clears the caller's block.
+    EXPECT_EQ(BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedLap), 1u);
+}
+
+TEST(CommandStreamBuffer, ExternalBlockThatCannotHoldARingIsRefused)
+{
+    alignas(16) uint8_t block[64] = {};
+    const struct
+    {
+        void* block;
+        uint32_t size;
+        const char* message;
+    } cases[] = {
+        {block, 40,
+         "CommandStreamBuffer: an external block of 40 bytes leaves no data area after its two cursor "
+         "records of 20 bytes"},
+        {block, 0,
+         "CommandStreamBuffer: an external block of 0 bytes leaves no data area after its two cursor "
+         "records of 20 bytes"},
+        {block + 4, 60, "CommandStreamBuffer: an external block must start on an 8-byte boundary"},
+        {nullptr, 64, "CommandStreamBuffer: an external block must start on an 8-byte boundary"},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptLogCapture log;
+        CommandStreamBuffer ring;
+        EXPECT_FALSE(ring.CreateOverMemory(c.block, c.size)) << c.message;
+        EXPECT_EQ(ring.GetMode(), CommandStreamBuffer::kModeReadOnly) << c.message;
+        EXPECT_EQ(ring.GetBufferStart(), nullptr) << c.message;
+        const std::vector<std::string> messages = log.Take();
+        ASSERT_EQ(messages.size(), 1u) << c.message;
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    }
+}
+
+// A writer on a small external ring, a reader that knows only the block's
+// words: every record arrives whole and in order although the writer laps the
+// ring many times and must wait for room with nothing to wake it.
+TEST(CommandStreamBuffer, OutsideReaderOfAnExternalBlockGetsEveryRecord)
+{
+    const uint32_t blockSize = 40 + 232;
+    std::vector<uint64_t> storage(blockSize / 8 + 1);
+    uint8_t* block = reinterpret_cast<uint8_t*>(storage.data());
+    CommandStreamBuffer ring;
+    ASSERT_TRUE(ring.CreateOverMemory(block, blockSize));
+
+    const uint32_t kRecords = 20000;
+    const auto sizeOf = [](uint32_t i) { return (i * 37u) % 97u; };
+    std::atomic<uint32_t> bad{0};
+    std::thread outside(
+        [&]
+        {
+            ExternalBlockReader reader(block, blockSize);
+            for (uint32_t i = 0; i < kRecords; ++i)
+            {
+                uint32_t size;
+                std::memcpy(&size, reader.Read(4, 4), 4);
+                const uint8_t* payload = reader.Read(size, 8);
+                if (size != sizeOf(i) || !MatchesPattern(payload, size, i))
+                    bad.fetch_add(1);
+                if (i % 3 == 0)
+                    reader.Release();
+                if (i % 1000 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            reader.Release();
+        });
+    for (uint32_t i = 0; i < kRecords; ++i)
+    {
+        ring.WriteValueType<uint32_t>(sizeOf(i), 4);
+        FillPattern(static_cast<uint8_t*>(ring.GetWriteDataPointer(sizeOf(i), 8)), sizeOf(i), i);
+        if (i % 5 == 0)
+            ring.PublishWrites();
+    }
+    ring.FlushWrites();
+    outside.join();
+    EXPECT_EQ(bad.load(), 0u);
+    EXPECT_GT(ring.GetWriterPositions().lap, 1000u) << "the test should wrap the ring many times";
+    EXPECT_GT(ring.GetWriterWaitTime(), 0.0) << "the writer should have waited for the sleeping reader";
+    // The reader ended where the writer did.
+    const uint32_t writer = CommandStreamBuffer::kCursorWordCount;
+    EXPECT_EQ(BlockWord(block, CommandStreamBuffer::kCursorPublishedPosition),
+              BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedPosition));
+    EXPECT_EQ(BlockWord(block, CommandStreamBuffer::kCursorPublishedLap),
+              BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedLap));
+}
 } // namespace CommandStreamBufferTests

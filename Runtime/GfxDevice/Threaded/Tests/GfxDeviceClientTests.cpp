@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <cstring>
@@ -1371,11 +1372,21 @@ TEST(GfxDeviceClient, CreationFlagsChooseTheDirectDeviceOrAClient)
         delete client;
     }
     {
-        ConsoleCapture capture;
-        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateWithoutRealDevice), nullptr);
-        char block[256] = {};
-        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded, sizeof(block), block), nullptr);
-        EXPECT_NE(capture.AllText().find("a device client needs a worker of its own"), std::string::npos);
+        // A block given with a worker: the worker queue lies in it.
+        alignas(16) uint8_t block[40 + 1024] = {};
+        GfxDevice* device = CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded, sizeof(block), block);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetQueue().GetBufferStart(), block + 40);
+        EXPECT_EQ(client->GetQueue().GetSize(), 1024u);
+        for (int i = 0; i < 100; ++i)
+            client->SetColor(ColorRGBAf(0, 1, 0, 1));
+        client->FinishRendering();
+        EXPECT_EQ(g_Created->CountCalls("SetColor"), 100) << "the commands passed the block's ring several times";
+        uint32_t writerLap;
+        std::memcpy(&writerLap, block + 20 + 8, 4);
+        EXPECT_GT(writerLap, 0u);
+        delete client;
     }
     EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded), nullptr) << "no creator, no device";
     ResetGraphicsProcessState();
@@ -1883,5 +1894,304 @@ TEST(GfxDeviceClient, TheES3DeviceAnswersExtensionCallsWithoutGL)
         ResetGraphicsProcessState();
         SetPhysicalMemoryMBOverride(-1);
     }
+}
+} // namespace GfxDeviceClientTests
+
+namespace GfxDeviceClientTests
+{
+// The party holding the other end of a client's block, as another process
+// would: it knows only the block's layout (reader's cursor record, writer's,
+// then the data) and the command format.
+class OutsideQueueReader
+{
+public:
+    OutsideQueueReader(uint8_t* block, uint32_t blockSize)
+        : m_Words(reinterpret_cast<std::atomic<uint32_t>*>(block)),
+          m_Data(block + 40),
+          m_Capacity(blockSize - 40)
+    {
+    }
+
+    uint8_t* Read(uint32_t size, uint32_t alignment)
+    {
+        uint32_t start = (m_Position + alignment - 1) & ~(alignment - 1);
+        uint32_t itemLap = m_Lap;
+        if (start + size > m_Capacity)
+        {
+            start = 0;
+            ++itemLap;
+        }
+        for (;;)
+        {
+            const uint32_t lap = m_Words[5 + 4].load(std::memory_order_acquire);
+            const uint32_t position = m_Words[5 + 3].load(std::memory_order_acquire);
+            const uint32_t limit = lap == itemLap ? position : (lap - itemLap == 1 ? m_Capacity : 0);
+            if (start + size <= limit)
+                break;
+            std::this_thread::yield();
+        }
+        m_Position = start + size;
+        m_Lap = itemLap;
+        return m_Data + start;
+    }
+    int32_t ReadInt()
+    {
+        int32_t value;
+        std::memcpy(&value, Read(4, 4), 4);
+        return value;
+    }
+    void Release()
+    {
+        m_Words[0].store(m_Position, std::memory_order_relaxed);
+        m_Words[2].store(m_Lap, std::memory_order_relaxed);
+        m_Words[3].store(m_Position, std::memory_order_release);
+        m_Words[4].store(m_Lap, std::memory_order_release);
+    }
+    // The answer to a capability query: areas of at most the client's
+    // chunk, the length stored last.
+    void Reply(const std::vector<uint8_t>& bytes)
+    {
+        const int32_t chunk = ReadInt();
+        size_t sent = 0;
+        for (;;)
+        {
+            uint8_t* area = Read((uint32_t)(chunk + 7) & ~3u, 4);
+            const int32_t length = (int32_t)std::min<size_t>(bytes.size() - sent, (size_t)chunk);
+            if (length > 0)
+                std::memcpy(area + 4, bytes.data() + sent, (size_t)length);
+            reinterpret_cast<std::atomic<int32_t>*>(area)->store(length, std::memory_order_release);
+            sent += (size_t)length;
+            Release();
+            if (length < chunk)
+                return;
+        }
+    }
+
+private:
+    std::atomic<uint32_t>* m_Words;
+    uint8_t* m_Data;
+    uint32_t m_Capacity;
+    uint32_t m_Position = 0;
+    uint32_t m_Lap = 0;
+};
+
+// Capabilities as the reader's own record holds them, in reply form.
+std::vector<uint8_t> OutsideCapsReply(size_t size)
+{
+    GraphicsCaps theirs;
+    theirs.maxTextureSize = 4096;
+    theirs.maxLights = 3;
+    theirs.hasAnisoFilter = true;
+    size_t room = 0;
+    const uint8_t* values = GfxDeviceClient::GetCapsReplyArea(theirs, room);
+    std::vector<uint8_t> reply(values, values + std::min(room, size));
+    // Past the record: bytes the client must drop.
+    reply.resize(size, 0xee);
+    return reply;
+}
+
+// A client without a real device: its commands go into the caller's block,
+// the outside party answers the capability query there, and every wait for
+// the worker becomes a wait for that party to release what it read.
+TEST(GfxDeviceClient, ClientWithoutARealDeviceIsServedThroughTheCallersBlock)
+{
+    const struct
+    {
+        size_t replySize;
+        bool capsTaken;
+    } cases[] = {
+        {300, true},         // one area; 288 bytes at most reach the record
+        {0x4000 + 10, true}, // a full area asks for a second one
+        {0, false},          // an empty reply leaves the record alone
+    };
+    const uint32_t blockSize = GfxDeviceClient::kMinQueueBlockSize + 4096;
+    for (const auto& c : cases)
+    {
+        ResetGraphicsCaps();
+        std::vector<uint64_t> storage(blockSize / 8);
+        uint8_t* block = reinterpret_cast<uint8_t*>(storage.data());
+        const std::vector<uint8_t> reply = OutsideCapsReply(c.replySize);
+        std::atomic<bool> finishRun{false};
+        std::atomic<bool> presentRead{false};
+        std::vector<int32_t> ids;
+        std::string problems;
+        std::thread outside(
+            [&]
+            {
+                OutsideQueueReader reader(block, blockSize);
+                const auto expect = [&](int32_t id)
+                {
+                    const int32_t read = reader.ReadInt();
+                    ids.push_back(read);
+                    if (read != id)
+                        problems += "read " + std::to_string(read) + " for " + std::to_string(id) + "; ";
+                };
+                expect(10155);
+                reader.Reply(reply);
+                expect(10024);
+                float color[4];
+                std::memcpy(color, reader.Read(16, 4), 16);
+                if (color[1] != 1.0f || color[3] != 0.5f)
+                    problems += "colour; ";
+                expect(10004);
+                reader.Read(28, 4);
+                expect(10077);
+                // The client must still be waiting for this.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                finishRun = true;
+                reader.Release();
+                expect(10073);
+                expect(10075);
+                GfxPresentHeader header;
+                std::memcpy(&header, reader.Read(8, 4), 8);
+                if (header.postPresentSignal != 1 || header.presentCount != 1)
+                    problems += "present header; ";
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                presentRead = true;
+                reader.Release();
+                expect(10073);
+                expect(10078);
+                reader.Release();
+                // The box is only a name here; the client frees it itself.
+                expect(10113);
+                uint64_t created, destroyed;
+                std::memcpy(&created, reader.Read(8, 8), 8);
+                expect(10114);
+                std::memcpy(&destroyed, reader.Read(8, 8), 8);
+                if (created == 0 || created != destroyed)
+                    problems += "vertex buffer box; ";
+                expect(10077);
+                reader.Release();
+            });
+
+        ConsoleCapture capture;
+        GfxDevice* device =
+            CreateGfxDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded | kGfxCreateWithoutRealDevice, blockSize, block);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        ASSERT_NE(client, nullptr) << c.replySize;
+        EXPECT_NE(capture.AllText().find("GfxDevice: creating device client; threaded=1"), std::string::npos);
+        EXPECT_EQ(client->GetRealDevice(), nullptr);
+        EXPECT_FALSE(client->HasWorker());
+        EXPECT_TRUE(client->IsSerializing());
+        EXPECT_EQ(client->GetQueue().GetBufferStart(), block + 40);
+        EXPECT_EQ(client->GetRenderer(), (GfxDeviceRenderer)0);
+        EXPECT_TRUE(client->UsesOpenGLTextureCoords());
+        EXPECT_EQ(client->GetDeviceOption(), 1);
+
+        // The whole reply is kept; the record takes what fits its plain values.
+        EXPECT_EQ(client->GetCapabilityReply(), reply) << c.replySize;
+        EXPECT_EQ(GetGraphicsCaps().maxTextureSize, c.capsTaken ? 4096 : 256) << c.replySize;
+        EXPECT_EQ(GetGraphicsCaps().maxLights, c.capsTaken ? 3 : 8) << c.replySize;
+        EXPECT_EQ(GetGraphicsCaps().hasAnisoFilter, c.capsTaken) << c.replySize;
+        EXPECT_TRUE(GetGraphicsCaps().rendererString.empty()) << "a reply never reaches the strings";
+
+        // Calls that would reach the real device at once answer without one.
+        EXPECT_TRUE(client->IsValidState());
+        EXPECT_EQ(client->CreateGPUSkinningInfo(), nullptr);
+        EXPECT_EQ(client->GetNativeGfxDevice(), nullptr);
+        client->AcquireContextOnThisThread();
+        EXPECT_TRUE(client->IsSerializing()) << "there is no context to borrow";
+        client->ReleaseContextFromThisThread();
+
+        client->SetColor(ColorRGBAf(0, 1, 0, 0.5f));
+        client->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        client->FinishRendering();
+        EXPECT_TRUE(finishRun.load()) << "a blocking call returns once the reader released it";
+        client->BeginFrame();
+        client->PresentFrame();
+        client->BeginFrame();
+        EXPECT_TRUE(presentRead.load()) << "a frame starts once the reader has taken the last present";
+        const uint32_t fence = client->InsertCPUFence();
+        EXPECT_EQ(fence, 1u);
+        client->WaitOnCPUFence(fence);
+        {
+            ScriptLogCapture log;
+            client->WaitOnCPUFence(fence + 1);
+            const std::vector<std::string> messages = log.Take();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("CPU fence is invalid or very old!"), std::string::npos);
+        }
+        client->DeleteVBO(client->CreateVBO());
+        client->FinishRendering();
+        outside.join();
+        EXPECT_EQ(problems, "") << c.replySize;
+        EXPECT_EQ(ids.size(), 11u);
+        delete client;
+    }
+    ResetGraphicsCaps();
+}
+
+TEST(GfxDeviceClient, ClientOverABlockIsRefusedForBadFlagsOrASmallBlock)
+{
+    const uint32_t minimum = GfxDeviceClient::kMinQueueBlockSize;
+    std::vector<uint64_t> storage(minimum / 8 + 1);
+    uint8_t* block = reinterpret_cast<uint8_t*>(storage.data());
+    const uint32_t withoutReal = kGfxCreateThreaded | kGfxCreateWithoutRealDevice;
+    const struct
+    {
+        uint32_t flags;
+        uint32_t size;
+        void* memory;
+        std::string message;
+    } cases[] = {
+        {kGfxCreateWithoutRealDevice, minimum, block,
+         "GfxDevice: a device client without a real device must be threaded, with no worker of its own (flags 8)"},
+        {withoutReal | kGfxCreateWorkerWithoutThread, minimum, block,
+         "GfxDevice: a device client without a real device must be threaded, with no worker of its own (flags 25)"},
+        {withoutReal, minimum, nullptr,
+         "GfxDevice: a device client without a real device needs the memory block its reader shares"},
+        {withoutReal, minimum - 1, block,
+         "GfxDevice: a memory block of " + std::to_string(minimum - 1) +
+             " bytes is too small for a device client (at least " + std::to_string(minimum) + ")"},
+        {0, minimum, block, "GfxDevice: a memory block needs a threaded client with a worker thread (flags 0)"},
+        {kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, minimum, block,
+         "GfxDevice: a memory block needs a threaded client with a worker thread (flags 17)"},
+        {withoutReal, minimum, block + 4, "CommandStreamBuffer: an external block must start on an 8-byte boundary"},
+        {kGfxCreateThreaded, 40, block,
+         "CommandStreamBuffer: an external block of 40 bytes leaves no data area after its two cursor records of 20 "
+         "bytes"},
+    };
+    ResetGraphicsProcessState();
+    SetGfxDeviceCreator(kGfxRendererOpenGLES30, &MakeRecordingDevice);
+    for (const auto& c : cases)
+    {
+        ScriptLogCapture log;
+        EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES30, c.flags, c.size, c.memory), nullptr) << c.message;
+        const std::vector<std::string> messages = log.Take();
+        ASSERT_EQ(messages.size(), 1u) << c.message;
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+        EXPECT_EQ(GetUncheckedGfxDevice(), nullptr) << c.message;
+    }
+    ResetGraphicsProcessState();
+}
+// The worker answers the capability query from the process's record with one
+// area, and posts once for it: a blocking call after the query still waits.
+TEST(GfxDeviceClient, WorkerAnswersTheCapabilityQueryWithOneArea)
+{
+    for (const bool workerThread : {true, false})
+    {
+        ResetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 2048;
+        GetGraphicsCaps().maxLights = 5;
+        size_t room = 0;
+        const uint8_t* values = GfxDeviceClient::GetCapsReplyArea(GetGraphicsCaps(), room);
+        const std::vector<uint8_t> expected(values, values + room);
+
+        RecordingGfxDevice real;
+        // The ring holds the reply area twice.
+        GfxDeviceClient client(true, real, 0x10000, workerThread);
+        client.QueryCapabilities();
+        EXPECT_EQ(client.GetCapabilityReply(), expected) << workerThread;
+        EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 2048);
+        EXPECT_EQ(GetGraphicsCaps().maxLights, 5);
+        EXPECT_FALSE(client.GetWorker().StoppedOnError()) << workerThread;
+
+        // Had the query's post been left over, this would return before the
+        // worker ran the colour.
+        client.SetColor(ColorRGBAf(0, 1, 0, 1));
+        client.FinishRendering();
+        EXPECT_EQ(real.CountCalls("SetColor"), 1) << workerThread;
+    }
+    ResetGraphicsCaps();
 }
 } // namespace GfxDeviceClientTests
