@@ -177,7 +177,7 @@ bool QZ_HudBackgroundTexture::FadeStep(float hidingSpeed, float showingSpeed, fl
         {
             const float dt = OrvexEngine::Time::get_deltaTime();
             bool stepped = false;
-            // The Part's comparison: a frame of exactly the threshold still steps.
+            // A frame of exactly the threshold still steps.
             if (dt <= timeToWait)
             {
                 a += isHiding ? -hidingSpeed * dt : showingSpeed * dt;

@@ -182,6 +182,9 @@ def baby_files():
         files["Sprites/Baby/BabyTransform%d.png" % step] = baby_frame(8.0 + 4.5 * t, colour, ring=step % 2 == 0)
     files["Hud/Darkness.png"] = darkness_picture()
     files["Hud/DarknessSide.png"] = png_bytes(4, 4, lambda x, y: (6, 4, 14, 255))
+    # The loading screen's three plain pictures, tinted and faded by its material.
+    for name, colour in (("Black", (0, 0, 0)), ("White", (255, 255, 255)), ("Red", (200, 20, 24))):
+        files["Hud/Loading%s.png" % name] = png_bytes(4, 4, lambda x, y, c=colour: c + (255,))
     return files
 
 
