@@ -41,13 +41,19 @@ endif()
 # Batches keep the order of the sources, so tests register in the order they
 # did file by file. Sources matching an APART regex share batches only among
 # themselves (for files whose shared helpers' headers cannot meet the others'
-# in one batch); those matching a SKIP regex compile on their own.
+# in one batch); those matching a SKIP regex compile on their own. BATCH sets
+# another number of files per batch for a target whose files are larger or
+# smaller than most.
 option(ORVEX_UNITY "Compile targets marked UNITY in batches" ON)
 function(orvex_unity target)
   if(NOT ORVEX_UNITY)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "APART;SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "APART;SKIP" ${ARGN})
+  set(size 16)
+  if(ARG_BATCH)
+    set(size ${ARG_BATCH})
+  endif()
   # A batch includes its files, so GCC takes a test deriving from a fixture
   # of a file's anonymous namespace for one in a header.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -58,7 +64,7 @@ function(orvex_unity target)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
   set(batches 0)
   foreach(kind together apart)
-    set(${kind}_files 16)
+    set(${kind}_files ${size})
   endforeach()
   foreach(source ${sources})
     set(kind together)
@@ -75,7 +81,7 @@ function(orvex_unity target)
     if(kind STREQUAL "skip")
       continue()
     endif()
-    if(${kind}_files EQUAL 16)
+    if(${kind}_files EQUAL size)
       math(EXPR batches "${batches} + 1")
       math(EXPR number "1000 + ${batches}")
       string(SUBSTRING ${number} 1 3 number)
@@ -110,10 +116,10 @@ function(orvex_test_headers target optimized)
   endif()
 endfunction()
 
-# orvex_library(<target> [UNITY [UNITY_SKIP <regex>...]] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
+# orvex_library(<target> [UNITY [UNITY_BATCH <n>] [UNITY_SKIP <regex>...]] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.
 function(orvex_library target)
-  cmake_parse_arguments(ARG "UNITY" "" "DIRS;DEPS;EXCLUDE;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "UNITY_BATCH" "DIRS;DEPS;EXCLUDE;UNITY_SKIP" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -132,11 +138,11 @@ function(orvex_library target)
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
   if(ARG_UNITY)
-    orvex_unity(${target} SKIP ${ARG_UNITY_SKIP})
+    orvex_unity(${target} BATCH "${ARG_UNITY_BATCH}" SKIP ${ARG_UNITY_SKIP})
   endif()
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] [OPTIMIZED] [UNITY [UNITY_APART <regex>...] [UNITY_SKIP <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
+# orvex_tests(<target> [OWN_MAIN] [OPTIMIZED] [UNITY [UNITY_BATCH <n>] [UNITY_APART <regex>...] [UNITY_SKIP <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
 #             [FRESH_PROCESS <Suite.Test>...] [SEPARATE <entry> <filter>]... [PCH <header>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
@@ -149,7 +155,7 @@ function(orvex_tests target)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY;OPTIMIZED" "LABEL" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART;UNITY_SKIP;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SCRIPTS;UNITY;OPTIMIZED" "LABEL;UNITY_BATCH" "DIRS;DEPS;EXCLUDE;FRESH_PROCESS;SEPARATE;UNITY_APART;UNITY_SKIP;PCH" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -172,7 +178,7 @@ function(orvex_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_UNITY)
-    orvex_unity(${target} APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
+    orvex_unity(${target} BATCH "${ARG_UNITY_BATCH}" APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
   endif()
   # Engine tests share the helpers of Runtime/TestSupport; those that run
   # scripts also its script side.
