@@ -427,12 +427,12 @@ ANIMATION_CALL(AnimationCurve, Cleanup);
 ANIMATION_SLOT(gSetTriggerString, Animator, SetTriggerString, "(System.String)");
 ANIMATION_SLOT(gResetTriggerString, Animator, ResetTriggerString, "(System.String)");
 ANIMATION_SLOT(gGetRuntimeAnimatorController, Animator, get_runtimeAnimatorController, "()");
-ANIMATION_SLOT(gIsPlaying, Animation, get_isPlaying, "()");
-ANIMATION_SLOT(gPlay, Animation, Play, "(System.String,OrvexEngine.PlayMode)");
+ANIMATION_SLOT(gAnimationIsPlaying, Animation, get_isPlaying, "()");
+ANIMATION_SLOT(gAnimationPlay, Animation, Play, "(System.String,OrvexEngine.PlayMode)");
 ANIMATION_SLOT(gGetState, Animation, GetState, "(System.String)");
 ANIMATION_SLOT(gGetStateAtIndex, Animation, GetStateAtIndex, "(System.Int32)");
 ANIMATION_SLOT(gGetStateCount, Animation, GetStateCount, "()");
-ANIMATION_SLOT(gSetTime, AnimationState, set_time, "(System.Single)");
+ANIMATION_SLOT(gAnimationSetTime, AnimationState, set_time, "(System.Single)");
 ANIMATION_SLOT(gSetSpeed, AnimationState, set_speed, "(System.Single)");
 ANIMATION_SLOT(gEventCreate, AnimationEvent, Create, "()");
 ANIMATION_SLOT(gEventDestroy, AnimationEvent, Destroy, "()");
@@ -442,15 +442,15 @@ InternalCallSlot<decltype(&AnimationEvent_get_data)> gGetStringParameter(
     "OrvexEngine.AnimationEvent::get_stringParameter()");
 InternalCallSlot<decltype(&AnimationEvent_set_data)> gSetStringParameter(
     "OrvexEngine.AnimationEvent::set_stringParameter(System.String)");
-ANIMATION_SLOT(gGetFloat, AnimationEvent, get_floatParameter, "()");
-ANIMATION_SLOT(gSetFloat, AnimationEvent, set_floatParameter, "(System.Single)");
+ANIMATION_SLOT(gAnimationGetFloat, AnimationEvent, get_floatParameter, "()");
+ANIMATION_SLOT(gAnimationSetFloat, AnimationEvent, set_floatParameter, "(System.Single)");
 ANIMATION_SLOT(gGetInt, AnimationEvent, get_intParameter, "()");
 ANIMATION_SLOT(gSetInt, AnimationEvent, set_intParameter, "(System.Int32)");
 ANIMATION_SLOT(gGetObject, AnimationEvent, get_objectReferenceParameter, "()");
 ANIMATION_SLOT(gSetObject, AnimationEvent, set_objectReferenceParameter, "(OrvexEngine.Object)");
 ANIMATION_SLOT(gGetFunctionName, AnimationEvent, get_functionName, "()");
 ANIMATION_SLOT(gSetFunctionName, AnimationEvent, set_functionName, "(System.String)");
-ANIMATION_SLOT(gGetTime, AnimationEvent, get_time, "()");
+ANIMATION_SLOT(gAnimationGetTime, AnimationEvent, get_time, "()");
 ANIMATION_SLOT(gSetEventTime, AnimationEvent, set_time, "(System.Single)");
 ANIMATION_SLOT(gGetMessageOptions, AnimationEvent, get_messageOptions, "()");
 ANIMATION_SLOT(gSetMessageOptions, AnimationEvent, set_messageOptions, "(OrvexEngine.SendMessageOptions)");
@@ -469,7 +469,7 @@ int32_t HashOf(const Ref<SR::String>& text)
 
 void AnimationState::set_time(float value)
 {
-    gSetTime.Get()(this, value);
+    gAnimationSetTime.Get()(this, value);
 }
 void AnimationState::set_speed(float value)
 {
@@ -478,11 +478,11 @@ void AnimationState::set_speed(float value)
 
 bool Animation::get_isPlaying() const
 {
-    return gIsPlaying.Get()(this);
+    return gAnimationIsPlaying.Get()(this);
 }
 bool Animation::Play(Ref<SR::String> animation, PlayMode mode)
 {
-    return gPlay.Get()(this, animation.Get(), int32_t(mode));
+    return gAnimationPlay.Get()(this, animation.Get(), int32_t(mode));
 }
 Ref<AnimationState> Animation::GetState(Ref<SR::String> name)
 {
@@ -566,11 +566,11 @@ void AnimationEvent::set_stringParameter(Ref<SR::String> value)
 }
 float AnimationEvent::get_floatParameter() const
 {
-    return gGetFloat.Get()(this);
+    return gAnimationGetFloat.Get()(this);
 }
 void AnimationEvent::set_floatParameter(float value)
 {
-    gSetFloat.Get()(this, value);
+    gAnimationSetFloat.Get()(this, value);
 }
 int32_t AnimationEvent::get_intParameter() const
 {
@@ -598,7 +598,7 @@ void AnimationEvent::set_functionName(Ref<SR::String> value)
 }
 float AnimationEvent::get_time() const
 {
-    return gGetTime.Get()(this);
+    return gAnimationGetTime.Get()(this);
 }
 void AnimationEvent::set_time(float value)
 {

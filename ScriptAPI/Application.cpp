@@ -20,13 +20,13 @@ namespace OrvexEngine
 namespace
 {
 std::mutex gLogCallbackMutex;
-std::mutex gServicesMutex;
-ApplicationPlatformServices gServices;
+std::mutex gApplicationServicesMutex;
+ApplicationPlatformServices gApplicationServices;
 
-ApplicationPlatformServices Services()
+ApplicationPlatformServices ApplicationServices()
 {
-    std::lock_guard<std::mutex> lock(gServicesMutex);
-    return gServices;
+    std::lock_guard<std::mutex> lock(gApplicationServicesMutex);
+    return gApplicationServices;
 }
 
 // The logging core's script log callback: hands each line to
@@ -89,8 +89,8 @@ void LogCallback::Invoke(Ref<SR::String> condition, Ref<SR::String> stackTrace, 
 
 void SetApplicationPlatformServices(const ApplicationPlatformServices& services)
 {
-    std::lock_guard<std::mutex> lock(gServicesMutex);
-    gServices = services;
+    std::lock_guard<std::mutex> lock(gApplicationServicesMutex);
+    gApplicationServices = services;
 }
 
 // ---------------------------------------------------------------------------
@@ -149,7 +149,7 @@ static Ref<SR::String> Application_get_persistentDataPath()
 
 static void Application_OpenURL(Ref<SR::String> url)
 {
-    const ApplicationPlatformServices services = Services();
+    const ApplicationPlatformServices services = ApplicationServices();
     const std::string address = SR::ToUtf8(url);
     std::string reason = "no platform service opens addresses";
     if (services.openURL != nullptr && services.openURL(address, reason))
@@ -169,14 +169,14 @@ static void Application_set_targetFrameRate(int32_t value)
 
 static SystemLanguage Application_get_systemLanguage()
 {
-    const ApplicationPlatformServices services = Services();
+    const ApplicationPlatformServices services = ApplicationServices();
     return services.getSystemLanguage != nullptr ? SystemLanguage(services.getSystemLanguage())
                                                  : SystemLanguage::Unknown;
 }
 
 static NetworkReachability Application_get_internetReachability()
 {
-    const ApplicationPlatformServices services = Services();
+    const ApplicationPlatformServices services = ApplicationServices();
     return services.getInternetReachability != nullptr ? NetworkReachability(services.getInternetReachability())
                                                        : NetworkReachability::NotReachable;
 }

@@ -79,7 +79,8 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AssetBundleCreateRequest::get_assetBundl
                            AssetBundleCreateRequest_get_assetBundle);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
                            AssetBundleCreateRequest_DisableCompatibilityChecks);
-InternalCallSlot<decltype(&AssetBundle_Load)> gLoad("OrvexEngine.AssetBundle::Load(System.String,System.Type)");
+InternalCallSlot<decltype(&AssetBundle_Load)> gAssetBundleLoad(
+    "OrvexEngine.AssetBundle::Load(System.String,System.Type)");
 InternalCallSlot<decltype(&AssetBundleCreateRequest_get_assetBundle)> gGetAssetBundle(
     "OrvexEngine.AssetBundleCreateRequest::get_assetBundle()");
 InternalCallSlot<decltype(&AssetBundleCreateRequest_DisableCompatibilityChecks)> gDisableCompatibilityChecks(
@@ -88,7 +89,7 @@ InternalCallSlot<decltype(&AssetBundleCreateRequest_DisableCompatibilityChecks)>
 
 Ref<Object> AssetBundle::Load(Ref<ScriptRuntime::String> name, Ref<ScriptRuntime::TypeObject> type) const
 {
-    return gLoad.Get()(this, name.Get(), type.Get());
+    return gAssetBundleLoad.Get()(this, name.Get(), type.Get());
 }
 
 Ref<OrvexEngine::Object> AssetBundleRequest::get_asset() const

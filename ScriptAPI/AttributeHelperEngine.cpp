@@ -5,9 +5,10 @@
 #include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 namespace
 {
 const SR::Class* ClassOfType(const AttributeHelperEngine::TypeRef& type)
@@ -105,3 +106,4 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::AttributeHelperEngine, "OrvexEngine.dll", "Orvex
     c.Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
     c.Method<&AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
 }
+} // namespace OrvexEngine

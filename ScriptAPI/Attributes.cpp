@@ -4,9 +4,10 @@
 #include <functional>
 #include <string>
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 namespace
 {
 constexpr uint32_t kSealed = SR::ClassAttr::Public | SR::ClassAttr::Sealed;
@@ -124,16 +125,21 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Internal::ExcludeFromDocsAttribute, "OrvexEngine
     c.Attributes(kSealed);
 }
 
+} // namespace OrvexEngine
+
 ORVEX_SCRIPT_CLASS(OrvexEngineInternal::TypeInferenceRuleAttribute, "OrvexEngine.dll", "OrvexEngineInternal",
                    "TypeInferenceRuleAttribute")
 {
     using OrvexEngineInternal::TypeInferenceRuleAttribute;
-    c.Attributes(kSealed);
+    c.Attributes(OrvexEngine::kSealed);
     c.Field("_rule", &TypeInferenceRuleAttribute::_rule, SR::FieldAttr::Private);
     c.Method<&TypeInferenceRuleAttribute::ConstructFromRule>(".ctor");
     c.Method<&TypeInferenceRuleAttribute::ConstructFromText>(".ctor");
     c.Method<&TypeInferenceRuleAttribute::ToString>("ToString");
 }
+
+namespace OrvexEngine
+{
 
 namespace
 {
@@ -165,6 +171,8 @@ int32_t ValueHash(const SR::Object& value)
     return static_cast<int32_t>(static_cast<uint32_t>(hash ^ (hash >> 32)));
 }
 } // namespace
+
+} // namespace OrvexEngine
 
 namespace OrvexEngine::Internal
 {

@@ -103,7 +103,7 @@ void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
 
 namespace
 {
-::AudioSource& Self(const AudioSource* self)
+::AudioSource& AudioSelf(const AudioSource* self)
 {
     return *static_cast<::AudioSource*>(
         GetNativeObjectOfClassOrThrow(const_cast<AudioSource*>(self), ClassID(AudioSource)));
@@ -111,26 +111,26 @@ namespace
 
 float AudioSource_get_volume(const AudioSource* self)
 {
-    return Self(self).GetVolume();
+    return AudioSelf(self).GetVolume();
 }
 void AudioSource_set_volume(AudioSource* self, float volume)
 {
-    Self(self).SetVolume(volume);
+    AudioSelf(self).SetVolume(volume);
 }
 void AudioSource_set_time(AudioSource* self, float seconds)
 {
-    Self(self).SetTime(seconds);
+    AudioSelf(self).SetTime(seconds);
 }
 Ref<AudioClip> AudioSource_get_clip(const AudioSource* self)
 {
-    ::AudioClip* clip = Self(self).GetClip();
+    ::AudioClip* clip = AudioSelf(self).GetClip();
     if (clip == nullptr)
         return nullptr;
     return SR::As<AudioClip>(Ref<SR::Object>(GetOrCreateScriptingWrapper(clip)));
 }
 void AudioSource_set_clip(AudioSource* self, AudioClip* clip)
 {
-    ::AudioSource& source = Self(self);
+    ::AudioSource& source = AudioSelf(self);
     // Anything that is not a live clip counts as none.
     ::AudioClip* native =
         clip != nullptr ? dynamic_pptr_cast<::AudioClip>(ScriptingObjectGetNativeObject(clip)) : nullptr;
@@ -138,7 +138,7 @@ void AudioSource_set_clip(AudioSource* self, AudioClip* clip)
 }
 void AudioSource_Play(AudioSource* self, uint64_t delay)
 {
-    ::AudioSource& source = Self(self);
+    ::AudioSource& source = AudioSelf(self);
     if (delay != 0)
         WarningStringObject(
             "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
@@ -147,19 +147,19 @@ void AudioSource_Play(AudioSource* self, uint64_t delay)
 }
 void AudioSource_Stop(AudioSource* self)
 {
-    Self(self).StopPlayback();
+    AudioSelf(self).StopPlayback();
 }
 void AudioSource_INTERNAL_CALL_Pause(AudioSource* self)
 {
-    Self(self).PausePlayback();
+    AudioSelf(self).PausePlayback();
 }
 bool AudioSource_get_isPlaying(const AudioSource* self)
 {
-    return Self(self).IsPlaybackActive();
+    return AudioSelf(self).IsPlaybackActive();
 }
 void AudioSource_set_loop(AudioSource* self, bool loop)
 {
-    Self(self).SetLoop(loop);
+    AudioSelf(self).SetLoop(loop);
 }
 
 #define AUDIO_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AudioSource::" #name, AudioSource_##name)
@@ -179,13 +179,13 @@ AUDIO_CALL(set_loop);
     InternalCallSlot<decltype(&AudioSource_##name)> slot("OrvexEngine.AudioSource::" #name parameters)
 AUDIO_SLOT(gGetVolume, get_volume, "()");
 AUDIO_SLOT(gSetVolume, set_volume, "(System.Single)");
-AUDIO_SLOT(gSetTime, set_time, "(System.Single)");
+AUDIO_SLOT(gAudioSetTime, set_time, "(System.Single)");
 AUDIO_SLOT(gGetClip, get_clip, "()");
 AUDIO_SLOT(gSetClip, set_clip, "(OrvexEngine.AudioClip)");
-AUDIO_SLOT(gPlay, Play, "(System.UInt64)");
+AUDIO_SLOT(gAudioPlay, Play, "(System.UInt64)");
 AUDIO_SLOT(gStop, Stop, "()");
 AUDIO_SLOT(gPause, INTERNAL_CALL_Pause, "(OrvexEngine.AudioSource)");
-AUDIO_SLOT(gIsPlaying, get_isPlaying, "()");
+AUDIO_SLOT(gAudioIsPlaying, get_isPlaying, "()");
 AUDIO_SLOT(gSetLoop, set_loop, "(System.Boolean)");
 #undef AUDIO_SLOT
 } // namespace
@@ -200,7 +200,7 @@ void AudioSource::set_volume(float volume)
 }
 void AudioSource::set_time(float seconds)
 {
-    gSetTime.Get()(this, seconds);
+    gAudioSetTime.Get()(this, seconds);
 }
 Ref<AudioClip> AudioSource::get_clip() const
 {
@@ -212,7 +212,7 @@ void AudioSource::set_clip(Ref<AudioClip> clip)
 }
 void AudioSource::Play(uint64_t delay)
 {
-    gPlay.Get()(this, delay);
+    gAudioPlay.Get()(this, delay);
 }
 void AudioSource::Stop()
 {
@@ -224,7 +224,7 @@ void AudioSource::INTERNAL_CALL_Pause(Ref<AudioSource> self)
 }
 bool AudioSource::get_isPlaying() const
 {
-    return gIsPlaying.Get()(this);
+    return gAudioIsPlaying.Get()(this);
 }
 void AudioSource::set_loop(bool loop)
 {

@@ -55,112 +55,112 @@ namespace OrvexEngine
 {
 namespace
 {
-::Camera& Self(const Camera* self)
+::Camera& CameraSelf(const Camera* self)
 {
     return *static_cast<::Camera*>(GetNativeObjectOfClassOrThrow(const_cast<Camera*>(self), ClassID(Camera)));
 }
-Vector3f ToNative(const Vector3& v)
+Vector3f CameraToNative(const Vector3& v)
 {
     return Vector3f(v.x, v.y, v.z);
 }
-Vector3 FromNative(const Vector3f& v)
+Vector3 CameraFromNative(const Vector3f& v)
 {
     return Vector3(v.x, v.y, v.z);
 }
-Ref<Camera> WrapperOf(::Object* native)
+Ref<Camera> CameraWrapperOf(::Object* native)
 {
     return SR::As<Camera>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
 
 float Camera_get_nearClipPlane(const Camera* self)
 {
-    return Self(self).GetNear();
+    return CameraSelf(self).GetNear();
 }
 float Camera_get_farClipPlane(const Camera* self)
 {
-    return Self(self).GetFar();
+    return CameraSelf(self).GetFar();
 }
 float Camera_get_orthographicSize(const Camera* self)
 {
-    return Self(self).GetOrthographicSize();
+    return CameraSelf(self).GetOrthographicSize();
 }
 void Camera_set_orthographicSize(Camera* self, float value)
 {
-    Self(self).SetOrthographicSize(value);
+    CameraSelf(self).SetOrthographicSize(value);
 }
 bool Camera_get_orthographic(const Camera* self)
 {
-    return Self(self).GetOrthographic();
+    return CameraSelf(self).GetOrthographic();
 }
 void Camera_set_orthographic(Camera* self, bool value)
 {
-    Self(self).SetOrthographic(value);
+    CameraSelf(self).SetOrthographic(value);
 }
 float Camera_get_depth(const Camera* self)
 {
-    return Self(self).GetDepth();
+    return CameraSelf(self).GetDepth();
 }
 float Camera_get_aspect(const Camera* self)
 {
-    return Self(self).GetAspect();
+    return CameraSelf(self).GetAspect();
 }
 void Camera_set_aspect(Camera* self, float value)
 {
-    Self(self).SetAspect(value);
+    CameraSelf(self).SetAspect(value);
 }
 int32_t Camera_get_cullingMask(const Camera* self)
 {
-    return int32_t(Self(self).GetCullingMask());
+    return int32_t(CameraSelf(self).GetCullingMask());
 }
 int32_t Camera_get_eventMask(const Camera* self)
 {
-    return int32_t(Self(self).GetEventMask());
+    return int32_t(CameraSelf(self).GetEventMask());
 }
 void Camera_INTERNAL_get_pixelRect(const Camera* self, Rect* rect)
 {
-    const Rectf r = Self(self).GetScreenViewportRect(true);
+    const Rectf r = CameraSelf(self).GetScreenViewportRect(true);
     *rect = Rect(r.x, r.y, r.width, r.height);
 }
 float Camera_get_pixelWidth(const Camera* self)
 {
-    return Self(self).GetScreenViewportRect(true).width;
+    return CameraSelf(self).GetScreenViewportRect(true).width;
 }
 float Camera_get_pixelHeight(const Camera* self)
 {
-    return Self(self).GetScreenViewportRect(true).height;
+    return CameraSelf(self).GetScreenViewportRect(true).height;
 }
 Ref<RenderTexture> Camera_get_targetTexture(const Camera* self)
 {
-    return SR::As<RenderTexture>(Ref<SR::Object>(GetOrCreateScriptingWrapper(Self(self).GetTargetTexture())));
+    return SR::As<RenderTexture>(Ref<SR::Object>(GetOrCreateScriptingWrapper(CameraSelf(self).GetTargetTexture())));
 }
 CameraClearFlags Camera_get_clearFlags(const Camera* self)
 {
-    return CameraClearFlags(Self(self).GetClearFlags());
+    return CameraClearFlags(CameraSelf(self).GetClearFlags());
 }
 Vector3 Camera_INTERNAL_CALL_WorldToScreenPoint(Camera* self, const Vector3* position)
 {
-    return FromNative(Self(self).WorldToScreenPoint(ToNative(*position)));
+    return CameraFromNative(CameraSelf(self).WorldToScreenPoint(CameraToNative(*position)));
 }
 Vector3 Camera_INTERNAL_CALL_ScreenToWorldPoint(Camera* self, const Vector3* position)
 {
-    return FromNative(Self(self).ScreenToWorldPoint(ToNative(*position)));
+    return CameraFromNative(CameraSelf(self).ScreenToWorldPoint(CameraToNative(*position)));
 }
 Vector3 Camera_INTERNAL_CALL_ScreenToViewportPoint(Camera* self, const Vector3* position)
 {
-    return FromNative(Self(self).ScreenToViewportPoint(ToNative(*position)));
+    return CameraFromNative(CameraSelf(self).ScreenToViewportPoint(CameraToNative(*position)));
 }
 Ray Camera_INTERNAL_CALL_ScreenPointToRay(Camera* self, const Vector3* position)
 {
-    const ::Ray ray = Self(self).ScreenPointToRay(Vector2f(position->x, position->y));
+    const ::Ray ray = CameraSelf(self).ScreenPointToRay(Vector2f(position->x, position->y));
     // As computed: the Ray constructor would normalise once more.
     Ray result;
-    result.m_Origin = FromNative(ray.origin);
-    result.m_Direction = FromNative(ray.direction);
+    result.m_Origin = CameraFromNative(ray.origin);
+    result.m_Direction = CameraFromNative(ray.direction);
     return result;
 }
 Ref<Camera> Camera_get_main()
 {
-    return WrapperOf(FindMainCamera());
+    return CameraWrapperOf(FindMainCamera());
 }
 int32_t Camera_get_allCamerasCount()
 {
@@ -178,7 +178,7 @@ int32_t Camera_GetAllCameras(SR::Array* cameras)
     if (RenderManager* manager = GetRenderManagerPtr())
         for (const std::vector<int>* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
             for (int id : *list)
-                cameras->At<Ref<Camera>>(next++) = WrapperOf(PPtr<::Camera>::FromInstanceID(id).Resolve());
+                cameras->At<Ref<Camera>>(next++) = CameraWrapperOf(PPtr<::Camera>::FromInstanceID(id).Resolve());
     for (; next < cameras->GetLength(); ++next)
         cameras->At<Ref<Camera>>(next) = nullptr;
     return count;
@@ -246,7 +246,7 @@ CAMERA_SLOT(gAllCamerasCount, Camera, get_allCamerasCount, "()");
 CAMERA_SLOT(gGetAllCameras, Camera, GetAllCameras, "(OrvexEngine.Camera[])");
 CAMERA_SLOT(gDrawLine, Gizmos, INTERNAL_CALL_DrawLine, "(OrvexEngine.Vector3&,OrvexEngine.Vector3&)");
 CAMERA_SLOT(gDrawWireCube, Gizmos, INTERNAL_CALL_DrawWireCube, "(OrvexEngine.Vector3&,OrvexEngine.Vector3&)");
-CAMERA_SLOT(gSetColor, Gizmos, INTERNAL_set_color, "(OrvexEngine.Color&)");
+CAMERA_SLOT(gCameraSetColor, Gizmos, INTERNAL_set_color, "(OrvexEngine.Color&)");
 #undef CAMERA_SLOT
 } // namespace
 
@@ -355,6 +355,6 @@ void Gizmos::DrawWireCube(Vector3 center, Vector3 size)
 }
 void Gizmos::set_color(Color color)
 {
-    gSetColor.Get()(&color);
+    gCameraSetColor.Get()(&color);
 }
 } // namespace OrvexEngine

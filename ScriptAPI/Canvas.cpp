@@ -216,19 +216,19 @@ Native& CanvasNativeOf(const Script* self, int classID)
 {
     return *static_cast<Native*>(GetNativeObjectOfClassOrThrow(const_cast<Script*>(self), classID));
 }
-UI::RectTransform& Self(const RectTransform* self)
+UI::RectTransform& CanvasSelf(const RectTransform* self)
 {
     return CanvasNativeOf<UI::RectTransform>(self, ClassID(RectTransform));
 }
-UI::Canvas& Self(const Canvas* self)
+UI::Canvas& CanvasSelf(const Canvas* self)
 {
     return CanvasNativeOf<UI::Canvas>(self, ClassID(Canvas));
 }
-UI::CanvasGroup& Self(const CanvasGroup* self)
+UI::CanvasGroup& CanvasSelf(const CanvasGroup* self)
 {
     return CanvasNativeOf<UI::CanvasGroup>(self, ClassID(CanvasGroup));
 }
-UI::CanvasRenderer& Self(const CanvasRenderer* self)
+UI::CanvasRenderer& CanvasSelf(const CanvasRenderer* self)
 {
     return CanvasNativeOf<UI::CanvasRenderer>(self, ClassID(CanvasRenderer));
 }
@@ -238,28 +238,28 @@ Ref<T> CanvasWrapperOf(::Object* native)
     return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
 
-Vector2f ToNative(const Vector2& v)
+Vector2f CanvasToNative(const Vector2& v)
 {
     return Vector2f(v.x, v.y);
 }
-Vector2 FromNative(const Vector2f& v)
+Vector2 CanvasFromNative(const Vector2f& v)
 {
     return Vector2(v.x, v.y);
 }
 
 void RectTransform_INTERNAL_get_rect(const RectTransform* self, Rect* value)
 {
-    const Rectf& r = Self(self).GetRect();
+    const Rectf& r = CanvasSelf(self).GetRect();
     *value = Rect(r.x, r.y, r.width, r.height);
 }
 #define RECT_VECTOR_CALLS(name, Name)                                                                                  \
     void RectTransform_INTERNAL_get_##name(const RectTransform* self, Vector2* value)                                  \
     {                                                                                                                  \
-        *value = FromNative(Self(self).Get##Name());                                                                   \
+        *value = CanvasFromNative(CanvasSelf(self).Get##Name());                                                       \
     }                                                                                                                  \
     void RectTransform_INTERNAL_set_##name(RectTransform* self, Vector2* value)                                        \
     {                                                                                                                  \
-        Self(self).Set##Name(ToNative(*value));                                                                        \
+        CanvasSelf(self).Set##Name(CanvasToNative(*value));                                                            \
     }
 RECT_VECTOR_CALLS(anchorMin, AnchorMin)
 RECT_VECTOR_CALLS(anchorMax, AnchorMax)
@@ -270,47 +270,47 @@ RECT_VECTOR_CALLS(pivot, Pivot)
 
 int32_t Canvas_get_renderMode(const Canvas* self)
 {
-    return Self(self).GetRenderMode();
+    return CanvasSelf(self).GetRenderMode();
 }
 bool Canvas_get_isRootCanvas(const Canvas* self)
 {
-    return Self(self).GetParentCanvas() == nullptr;
+    return CanvasSelf(self).GetParentCanvas() == nullptr;
 }
 Ref<Camera> Canvas_get_worldCamera(const Canvas* self)
 {
-    return CanvasWrapperOf<Camera>(Self(self).GetRootCanvas()->GetCamera());
+    return CanvasWrapperOf<Camera>(CanvasSelf(self).GetRootCanvas()->GetCamera());
 }
 float Canvas_get_scaleFactor(const Canvas* self)
 {
-    return Self(self).GetScaleFactor();
+    return CanvasSelf(self).GetScaleFactor();
 }
 void Canvas_set_scaleFactor(Canvas* self, float value)
 {
-    Self(self).SetScaleFactor(value);
+    CanvasSelf(self).SetScaleFactor(value);
 }
 float Canvas_get_referencePixelsPerUnit(const Canvas* self)
 {
-    return Self(self).GetReferencePixelsPerUnit();
+    return CanvasSelf(self).GetReferencePixelsPerUnit();
 }
 void Canvas_set_referencePixelsPerUnit(Canvas* self, float value)
 {
-    Self(self).SetReferencePixelsPerUnit(value);
+    CanvasSelf(self).SetReferencePixelsPerUnit(value);
 }
 bool Canvas_get_pixelPerfect(const Canvas* self)
 {
-    return Self(self).GetPixelPerfect();
+    return CanvasSelf(self).GetPixelPerfect();
 }
 int32_t Canvas_get_renderOrder(const Canvas* self)
 {
-    return Self(self).GetRenderOrder();
+    return CanvasSelf(self).GetRenderOrder();
 }
 int32_t Canvas_get_sortingOrder(const Canvas* self)
 {
-    return int16_t(Self(self).GetSortingOrder());
+    return int16_t(CanvasSelf(self).GetSortingOrder());
 }
 int32_t Canvas_get_cachedSortingLayerValue(const Canvas* self)
 {
-    return int16_t(Self(self).GetCachedSortingLayerValue());
+    return int16_t(CanvasSelf(self).GetCachedSortingLayerValue());
 }
 Ref<Material> Canvas_GetDefaultCanvasMaterial()
 {
@@ -323,34 +323,34 @@ Ref<Material> Canvas_GetDefaultCanvasTextMaterial()
 
 bool CanvasGroup_get_interactable(const CanvasGroup* self)
 {
-    return Self(self).GetInteractable();
+    return CanvasSelf(self).GetInteractable();
 }
 bool CanvasGroup_get_blocksRaycasts(const CanvasGroup* self)
 {
-    return Self(self).GetBlocksRaycasts();
+    return CanvasSelf(self).GetBlocksRaycasts();
 }
 bool CanvasGroup_get_ignoreParentGroups(const CanvasGroup* self)
 {
-    return Self(self).GetIgnoreParentGroups();
+    return CanvasSelf(self).GetIgnoreParentGroups();
 }
 
 void CanvasRenderer_INTERNAL_CALL_SetColor(CanvasRenderer* self, Color* color)
 {
-    Self(self).SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
+    CanvasSelf(self).SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
 }
 Color CanvasRenderer_GetColor(const CanvasRenderer* self)
 {
-    const ColorRGBAf c = Self(self).GetColor();
+    const ColorRGBAf c = CanvasSelf(self).GetColor();
     return Color(c.r, c.g, c.b, c.a);
 }
 void CanvasRenderer_set_isMask(CanvasRenderer* self, bool value)
 {
-    Self(self).SetIsMask(value);
+    CanvasSelf(self).SetIsMask(value);
 }
 void CanvasRenderer_SetMaterial(CanvasRenderer* self, Material* material, Texture* texture)
 {
-    Self(self).SetMaterial(GetNativeObjectOfClass(material, ClassID(Material)),
-                           GetNativeObjectOfClass(texture, ClassID(Texture)));
+    CanvasSelf(self).SetMaterial(GetNativeObjectOfClass(material, ClassID(Material)),
+                                 GetNativeObjectOfClass(texture, ClassID(Texture)));
 }
 const ::UIVertex* NativeVertices(const UIVertex* vertices)
 {
@@ -359,7 +359,7 @@ const ::UIVertex* NativeVertices(const UIVertex* vertices)
 }
 void CanvasRenderer_SetVerticesInternal(CanvasRenderer* self, SR::List<UIVertex>* vertices)
 {
-    UI::CanvasRenderer& renderer = Self(self);
+    UI::CanvasRenderer& renderer = CanvasSelf(self);
     if (vertices == nullptr || vertices->_size <= 0 || !vertices->_items)
     {
         renderer.SetVertices(nullptr, 0);
@@ -370,29 +370,29 @@ void CanvasRenderer_SetVerticesInternal(CanvasRenderer* self, SR::List<UIVertex>
 }
 void CanvasRenderer_SetVerticesInternalArray(CanvasRenderer* self, SR::Array* vertices, int32_t size)
 {
-    UI::CanvasRenderer& renderer = Self(self);
+    UI::CanvasRenderer& renderer = CanvasSelf(self);
     const int count = vertices != nullptr ? std::min<int>(std::max(size, 0), int(vertices->GetLength())) : 0;
     renderer.SetVertices(count > 0 ? NativeVertices(&vertices->At<UIVertex>(0)) : nullptr, count);
 }
 void CanvasRenderer_Clear(CanvasRenderer* self)
 {
-    Self(self).Clear();
+    CanvasSelf(self).Clear();
 }
 int32_t CanvasRenderer_get_absoluteDepth(const CanvasRenderer* self)
 {
-    return Self(self).GetAbsoluteDepth();
+    return CanvasSelf(self).GetAbsoluteDepth();
 }
 
 UI::CanvasPixelGrid GridOf(Canvas* canvas)
 {
-    return Self(canvas).GetPixelGrid();
+    return CanvasSelf(canvas).GetPixelGrid();
 }
 bool RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform* rect, Vector2* screenPoint,
                                                                      Camera* cam)
 {
     auto* native = static_cast<UI::RectTransform*>(GetNativeObjectOfClass(rect, ClassID(RectTransform)));
     const auto* camera = static_cast<const ::Camera*>(GetNativeObjectOfClass(cam, ClassID(Camera)));
-    return UI::RectangleContainsScreenPoint(native, ToNative(*screenPoint), camera);
+    return UI::RectangleContainsScreenPoint(native, CanvasToNative(*screenPoint), camera);
 }
 void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(Vector2* point, Transform* elementTransform, Canvas* canvas,
                                                          Vector2* output)
@@ -400,11 +400,11 @@ void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(Vector2* point, Transfo
     auto* element = static_cast<::Transform*>(GetNativeObjectOfClass(elementTransform, ClassID(Transform)));
     if (canvas == nullptr || GetNativeObjectOfClass(canvas, ClassID(Canvas)) == nullptr)
     {
-        *output = FromNative(UI::PixelAdjustPoint(ToNative(*point), element, nullptr));
+        *output = CanvasFromNative(UI::PixelAdjustPoint(CanvasToNative(*point), element, nullptr));
         return;
     }
     const UI::CanvasPixelGrid grid = GridOf(canvas);
-    *output = FromNative(UI::PixelAdjustPoint(ToNative(*point), element, &grid));
+    *output = CanvasFromNative(UI::PixelAdjustPoint(CanvasToNative(*point), element, &grid));
 }
 Rect RectTransformUtility_PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
 {
@@ -463,7 +463,7 @@ CANVAS_CALL(RectTransformUtility, PixelAdjustRect);
 
 #define CANVAS_SLOT(slot, klass, name, parameters)                                                                     \
     InternalCallSlot<decltype(&klass##_##name)> slot("OrvexEngine." #klass "::" #name parameters)
-CANVAS_SLOT(gGetRect, RectTransform, INTERNAL_get_rect, "(OrvexEngine.Rect&)");
+CANVAS_SLOT(gCanvasGetRect, RectTransform, INTERNAL_get_rect, "(OrvexEngine.Rect&)");
 CANVAS_SLOT(gGet_anchorMin, RectTransform, INTERNAL_get_anchorMin, "(OrvexEngine.Vector2&)");
 CANVAS_SLOT(gSet_anchorMin, RectTransform, INTERNAL_set_anchorMin, "(OrvexEngine.Vector2&)");
 CANVAS_SLOT(gGet_anchorMax, RectTransform, INTERNAL_get_anchorMax, "(OrvexEngine.Vector2&)");
@@ -490,13 +490,13 @@ CANVAS_SLOT(gDefaultTextMaterial, Canvas, GetDefaultCanvasTextMaterial, "()");
 CANVAS_SLOT(gInteractable, CanvasGroup, get_interactable, "()");
 CANVAS_SLOT(gBlocksRaycasts, CanvasGroup, get_blocksRaycasts, "()");
 CANVAS_SLOT(gIgnoreParentGroups, CanvasGroup, get_ignoreParentGroups, "()");
-CANVAS_SLOT(gSetColor, CanvasRenderer, INTERNAL_CALL_SetColor, "(OrvexEngine.Color&)");
-CANVAS_SLOT(gGetColor, CanvasRenderer, GetColor, "()");
+CANVAS_SLOT(gCanvasSetColor, CanvasRenderer, INTERNAL_CALL_SetColor, "(OrvexEngine.Color&)");
+CANVAS_SLOT(gCanvasGetColor, CanvasRenderer, GetColor, "()");
 CANVAS_SLOT(gSetIsMask, CanvasRenderer, set_isMask, "(System.Boolean)");
-CANVAS_SLOT(gSetMaterial, CanvasRenderer, SetMaterial, "(OrvexEngine.Material,OrvexEngine.Texture)");
-CANVAS_SLOT(gSetVertices, CanvasRenderer, SetVerticesInternal, "(System.Object)");
+CANVAS_SLOT(gCanvasSetMaterial, CanvasRenderer, SetMaterial, "(OrvexEngine.Material,OrvexEngine.Texture)");
+CANVAS_SLOT(gCanvasSetVertices, CanvasRenderer, SetVerticesInternal, "(System.Object)");
 CANVAS_SLOT(gSetVerticesArray, CanvasRenderer, SetVerticesInternalArray, "(OrvexEngine.UIVertex[],System.Int32)");
-CANVAS_SLOT(gClear, CanvasRenderer, Clear, "()");
+CANVAS_SLOT(gCanvasClear, CanvasRenderer, Clear, "()");
 CANVAS_SLOT(gAbsoluteDepth, CanvasRenderer, get_absoluteDepth, "()");
 CANVAS_SLOT(gContainsScreenPoint, RectTransformUtility, INTERNAL_CALL_RectangleContainsScreenPoint,
             "(OrvexEngine.RectTransform,OrvexEngine.Vector2&,OrvexEngine.Camera)");
@@ -603,7 +603,7 @@ RECT_VECTOR_PROPERTY(pivot)
 
 void RectTransform::INTERNAL_get_rect(Rect& value) const
 {
-    gGetRect.Get()(this, &value);
+    gCanvasGetRect.Get()(this, &value);
 }
 
 void RectTransform::GetLocalCorners(SR::ArrayRef<Vector3> fourCornersArray) const
@@ -775,11 +775,11 @@ void CanvasRenderer::SetColor(Color color)
 }
 void CanvasRenderer::INTERNAL_CALL_SetColor(Color& color)
 {
-    gSetColor.Get()(this, &color);
+    gCanvasSetColor.Get()(this, &color);
 }
 Color CanvasRenderer::GetColor() const
 {
-    return gGetColor.Get()(this);
+    return gCanvasGetColor.Get()(this);
 }
 void CanvasRenderer::set_isMask(bool value)
 {
@@ -787,7 +787,7 @@ void CanvasRenderer::set_isMask(bool value)
 }
 void CanvasRenderer::SetMaterial(Ref<Material> material, Ref<Texture> texture)
 {
-    gSetMaterial.Get()(this, material.Get(), texture.Get());
+    gCanvasSetMaterial.Get()(this, material.Get(), texture.Get());
 }
 void CanvasRenderer::SetVertices(Ref<SR::List<UIVertex>> vertices)
 {
@@ -811,7 +811,7 @@ void CanvasRenderer::SetVertices(SR::ArrayRef<UIVertex> vertices, int32_t size)
 }
 void CanvasRenderer::SetVerticesInternal(Ref<SR::Object> vertices)
 {
-    gSetVertices.Get()(this, static_cast<SR::List<UIVertex>*>(vertices.Get()));
+    gCanvasSetVertices.Get()(this, static_cast<SR::List<UIVertex>*>(vertices.Get()));
 }
 void CanvasRenderer::SetVerticesInternalArray(SR::ArrayRef<UIVertex> vertices, int32_t size)
 {
@@ -819,7 +819,7 @@ void CanvasRenderer::SetVerticesInternalArray(SR::ArrayRef<UIVertex> vertices, i
 }
 void CanvasRenderer::Clear()
 {
-    gClear.Get()(this);
+    gCanvasClear.Get()(this);
 }
 int32_t CanvasRenderer::get_absoluteDepth() const
 {

@@ -4,9 +4,10 @@
 #include "Host/ScriptRuntime/ManagedString.h"
 #include "ScriptAPI/OrvexString.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 ORVEX_SCRIPT_CLASS(OrvexEngine::Color, "OrvexEngine.dll", "OrvexEngine", "Color")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
@@ -51,8 +52,6 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Color32, "OrvexEngine.dll", "OrvexEngine", "Colo
     c.Method<&Color32::ToString>("ToString");
 }
 
-namespace OrvexEngine
-{
 bool Color::Equals(Ref<SR::Object> other) const
 {
     if (!other || &other->GetClass() != &Color::StaticClass())

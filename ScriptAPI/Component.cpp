@@ -53,7 +53,7 @@ namespace
 }
 
 template <class T>
-Ref<T> AsRef(ScriptingObjectPtr object)
+Ref<T> ComponentAsRef(ScriptingObjectPtr object)
 {
     return ScriptRuntime::As<T>(Ref<ScriptRuntime::Object>(object));
 }
@@ -66,12 +66,13 @@ Ref<T> AsRef(ScriptingObjectPtr object)
 
 Ref<Component> FirstDerivedFrom(const Component& component, int classID)
 {
-    return AsRef<Component>(GetOrCreateScriptingWrapper(OwnerOf(component).QueryComponentDerivedFrom(classID)));
+    return ComponentAsRef<Component>(
+        GetOrCreateScriptingWrapper(OwnerOf(component).QueryComponentDerivedFrom(classID)));
 }
 
 Ref<Component> FirstOfExactClass(const Component& component, int classID)
 {
-    return AsRef<Component>(GetOrCreateScriptingWrapper(OwnerOf(component).QueryComponentExactClass(classID)));
+    return ComponentAsRef<Component>(GetOrCreateScriptingWrapper(OwnerOf(component).QueryComponentExactClass(classID)));
 }
 
 // Script code calling through a null game object.
@@ -93,7 +94,7 @@ namespace SR = ScriptRuntime;
 
 Ref<GameObject> Component_InternalGetGameObject(const Component* self)
 {
-    return AsRef<GameObject>(GetOrCreateScriptingWrapper(OwnerOrNull(*self)));
+    return ComponentAsRef<GameObject>(GetOrCreateScriptingWrapper(OwnerOrNull(*self)));
 }
 Ref<Component> Component_get_rigidbody(const Component* self)
 {
@@ -121,7 +122,7 @@ Ref<Component> Component_get_collider(const Component* self)
 }
 Ref<Component> Component_GetComponent(const Component* self, SR::TypeObject* type)
 {
-    return AsRef<Component>(ScriptingGetComponentOfType(OwnerOf(*self), type));
+    return ComponentAsRef<Component>(ScriptingGetComponentOfType(OwnerOf(*self), type));
 }
 void Component_GetComponentsForListInternal(const Component* self, SR::TypeObject* searchType,
                                             SR::TypeObject* listElementType, int32_t recursive, int32_t includeInactive,
@@ -161,14 +162,15 @@ COMPONENT_SLOT(gInternalGetGameObject, InternalGetGameObject, "InternalGetGameOb
 COMPONENT_SLOT(gGetRigidbody, get_rigidbody, "get_rigidbody()");
 COMPONENT_SLOT(gGetCamera, get_camera, "get_camera()");
 COMPONENT_SLOT(gGetAnimation, get_animation, "get_animation()");
-COMPONENT_SLOT(gGetRenderer, get_renderer, "get_renderer()");
+COMPONENT_SLOT(gComponentGetRenderer, get_renderer, "get_renderer()");
 COMPONENT_SLOT(gGetGuiText, get_guiText, "get_guiText()");
 COMPONENT_SLOT(gGetCollider, get_collider, "get_collider()");
-COMPONENT_SLOT(gGetComponent, GetComponent, "GetComponent(System.Type)");
-COMPONENT_SLOT(gGetComponentsForListInternal, GetComponentsForListInternal,
+COMPONENT_SLOT(gComponentGetComponent, GetComponent, "GetComponent(System.Type)");
+COMPONENT_SLOT(gComponentGetComponentsForListInternal, GetComponentsForListInternal,
                "GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Object)");
-COMPONENT_SLOT(gSendMessage, SendMessage, "SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
-COMPONENT_SLOT(gSendMessageUpwards, SendMessageUpwards,
+COMPONENT_SLOT(gComponentSendMessage, SendMessage,
+               "SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+COMPONENT_SLOT(gComponentSendMessageUpwards, SendMessageUpwards,
                "SendMessageUpwards(System.String,System.Object,OrvexEngine.SendMessageOptions)");
 #undef COMPONENT_SLOT
 } // namespace
@@ -202,7 +204,7 @@ Ref<Component> Component::get_animation() const
 
 Ref<Component> Component::get_renderer() const
 {
-    return gGetRenderer.Get()(this);
+    return gComponentGetRenderer.Get()(this);
 }
 
 Ref<Component> Component::get_guiText() const
@@ -235,8 +237,8 @@ void Component::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> sear
                                              Ref<ScriptRuntime::TypeObject> listElementType, bool recursive,
                                              bool includeInactive, Ref<ScriptRuntime::Object> resultList) const
 {
-    gGetComponentsForListInternal.Get()(this, searchType.Get(), listElementType.Get(), recursive, includeInactive,
-                                        resultList.Get());
+    gComponentGetComponentsForListInternal.Get()(this, searchType.Get(), listElementType.Get(), recursive,
+                                                 includeInactive, resultList.Get());
 }
 
 void Component::GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> type, bool includeInactive,
@@ -247,19 +249,19 @@ void Component::GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> ty
 
 Ref<Component> Component::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
 {
-    return gGetComponent.Get()(this, type.Get());
+    return gComponentGetComponent.Get()(this, type.Get());
 }
 
 void Component::CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                 int32_t options) const
 {
-    gSendMessage.Get()(this, methodName.Get(), value.Get(), options);
+    gComponentSendMessage.Get()(this, methodName.Get(), value.Get(), options);
 }
 
 void Component::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                        int32_t options) const
 {
-    gSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
+    gComponentSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
 }
 
 ::GameObject& Component::MessageTarget() const

@@ -14,19 +14,19 @@ namespace OrvexEngine
 {
 namespace
 {
-std::mutex gServicesMutex;
-DisplayPlatformServices gServices;
+std::mutex gDisplayServicesMutex;
+DisplayPlatformServices gDisplayServices;
 
-DisplayPlatformServices Services()
+DisplayPlatformServices DisplayServices()
 {
-    std::lock_guard<std::mutex> lock(gServicesMutex);
-    return gServices;
+    std::lock_guard<std::mutex> lock(gDisplayServicesMutex);
+    return gDisplayServices;
 }
 
 void Display_GetSurfaceSize(intptr_t handle, int32_t* width, int32_t* height)
 {
     unsigned w = 0, h = 0;
-    if (auto get = Services().getSurfaceSize)
+    if (auto get = DisplayServices().getSurfaceSize)
         get(uintptr_t(handle), &w, &h);
     *width = int32_t(w);
     *height = int32_t(h);
@@ -44,7 +44,7 @@ void Display_GetRenderingBuffersImpl(intptr_t handle, RenderBuffer* color, Rende
 {
     void* colorSurface = nullptr;
     void* depthSurface = nullptr;
-    if (auto get = Services().getRenderBuffers)
+    if (auto get = DisplayServices().getRenderBuffers)
         get(uintptr_t(handle), &colorSurface, &depthSurface);
     *color = RenderBuffer{0, intptr_t(colorSurface)};
     *depth = RenderBuffer{0, intptr_t(depthSurface)};
@@ -53,7 +53,7 @@ void Display_GetRenderingBuffersImpl(intptr_t handle, RenderBuffer* color, Rende
 void Display_ActivateDisplayImpl(intptr_t) {}
 void Display_SetRenderingResolutionImpl(intptr_t handle, int32_t w, int32_t h)
 {
-    if (auto set = Services().setRenderingResolution)
+    if (auto set = DisplayServices().setRenderingResolution)
         set(uintptr_t(handle), w, h);
 }
 
@@ -91,8 +91,8 @@ void EnsureDisplayList()
 
 void SetDisplayPlatformServices(const DisplayPlatformServices& services)
 {
-    std::lock_guard<std::mutex> lock(gServicesMutex);
-    gServices = services;
+    std::lock_guard<std::mutex> lock(gDisplayServicesMutex);
+    gDisplayServices = services;
 }
 
 void UpdateDisplayListInEngine(const std::vector<uintptr_t>& screens)

@@ -1,8 +1,9 @@
 #include "ScriptAPI/EngineValueTypes.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 ORVEX_SCRIPT_CLASS(OrvexEngine::Resolution, "OrvexEngine.dll", "OrvexEngine", "Resolution")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
@@ -70,3 +71,4 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::CharacterInfo, "OrvexEngine.dll", "OrvexEngine",
     c.Field("style", &CharacterInfo::style);
     c.Field("flipped", &CharacterInfo::flipped);
 }
+} // namespace OrvexEngine

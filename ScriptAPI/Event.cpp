@@ -47,7 +47,7 @@ namespace OrvexEngine
 {
 namespace
 {
-InputEvent& GetRef(Event* self)
+InputEvent& EventGetRef(Event* self)
 {
     if (self == nullptr || self->m_Ptr == nullptr)
         SR::RaiseNullReferenceException("GetRef");
@@ -70,42 +70,42 @@ void Event_Cleanup(Event* self)
 }
 int32_t Event_get_rawType(Event* self)
 {
-    return GetRef(self).type;
+    return EventGetRef(self).type;
 }
 int32_t Event_get_type(Event* self)
 {
-    return GetFilteredEventType(GetGUIState(), GetRef(self));
+    return GetFilteredEventType(GetGUIState(), EventGetRef(self));
 }
 int32_t Event_GetTypeForControl(Event* self, int32_t controlID)
 {
-    return GetFilteredEventTypeForControl(GetGUIState(), GetRef(self), controlID);
+    return GetFilteredEventTypeForControl(GetGUIState(), EventGetRef(self), controlID);
 }
 void Event_Internal_GetMousePosition(Event* self, Vector2* value)
 {
-    const Vector2f& position = GetRef(self).mousePosition;
+    const Vector2f& position = EventGetRef(self).mousePosition;
     *value = Vector2(position.x, position.y);
 }
 void Event_Internal_GetMouseDelta(Event* self, Vector2* value)
 {
-    const Vector2f& delta = GetRef(self).delta;
+    const Vector2f& delta = EventGetRef(self).delta;
     *value = Vector2(delta.x, delta.y);
 }
 int32_t Event_get_modifiers(Event* self)
 {
-    return GetRef(self).modifiers;
+    return EventGetRef(self).modifiers;
 }
 uint16_t Event_get_character(Event* self)
 {
-    return GetRef(self).character;
+    return EventGetRef(self).character;
 }
 Ref<SR::String> Event_get_commandName(Event* self)
 {
-    const char* name = GetRef(self).GetCommandName();
+    const char* name = EventGetRef(self).GetCommandName();
     return SR::String::FromUtf8(name != nullptr ? name : "");
 }
 int32_t Event_get_keyCode(Event* self)
 {
-    return GetRef(self).keyCode;
+    return EventGetRef(self).keyCode;
 }
 void Event_Internal_SetNativeEvent(void* ptr)
 {
@@ -113,11 +113,11 @@ void Event_Internal_SetNativeEvent(void* ptr)
 }
 void Event_Use(Event* self)
 {
-    GetRef(self).type = InputEvent::kUsed;
+    EventGetRef(self).type = InputEvent::kUsed;
 }
 bool Event_PopEvent(Event* outEvent)
 {
-    InputEvent& target = GetRef(outEvent);
+    InputEvent& target = EventGetRef(outEvent);
     return PopGUIEvent(target);
 }
 
@@ -140,12 +140,12 @@ EVENT_CALL(PopEvent);
 
 #define EVENT_SLOT(slot, name, parameters)                                                                             \
     InternalCallSlot<decltype(&Event_##name)> slot("OrvexEngine.Event::" #name parameters)
-EVENT_SLOT(gInit, Init, "()");
-EVENT_SLOT(gCleanup, Cleanup, "()");
+EVENT_SLOT(gEventInit, Init, "()");
+EVENT_SLOT(gEventCleanup, Cleanup, "()");
 EVENT_SLOT(gGetRawType, get_rawType, "()");
 EVENT_SLOT(gGetType, get_type, "()");
 EVENT_SLOT(gGetTypeForControl, GetTypeForControl, "(System.Int32)");
-EVENT_SLOT(gGetMousePosition, Internal_GetMousePosition, "(OrvexEngine.Vector2&)");
+EVENT_SLOT(gEventGetMousePosition, Internal_GetMousePosition, "(OrvexEngine.Vector2&)");
 EVENT_SLOT(gGetMouseDelta, Internal_GetMouseDelta, "(OrvexEngine.Vector2&)");
 EVENT_SLOT(gGetModifiers, get_modifiers, "()");
 EVENT_SLOT(gGetCharacter, get_character, "()");
@@ -189,7 +189,7 @@ void Event::Internal_MakeMasterEventCurrent()
 Event::~Event()
 {
     // A finaliser must not throw: an unbound table leaves the event to leak.
-    if (auto cleanup = gCleanup.TryGet())
+    if (auto cleanup = gEventCleanup.TryGet())
         cleanup(this);
 }
 
@@ -207,11 +207,11 @@ void Event::ScriptConstructor()
 
 void Event::Init()
 {
-    gInit.Get()(this);
+    gEventInit.Get()(this);
 }
 void Event::Cleanup()
 {
-    gCleanup.Get()(this);
+    gEventCleanup.Get()(this);
 }
 EventType Event::get_rawType()
 {
@@ -233,7 +233,7 @@ Vector2 Event::get_mousePosition()
 }
 void Event::Internal_GetMousePosition(Vector2& value)
 {
-    gGetMousePosition.Get()(this, &value);
+    gEventGetMousePosition.Get()(this, &value);
 }
 Vector2 Event::get_delta()
 {

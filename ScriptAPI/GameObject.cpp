@@ -62,13 +62,13 @@ namespace OrvexEngine
 {
 namespace
 {
-::GameObject& NativeOf(const GameObject& go)
+::GameObject& GameObjectNativeOf(const GameObject& go)
 {
     return *static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(&go)));
 }
 
 template <class T>
-Ref<T> AsRef(ScriptingObjectPtr object)
+Ref<T> GameObjectAsRef(ScriptingObjectPtr object)
 {
     return ScriptRuntime::As<T>(Ref<ScriptRuntime::Object>(object));
 }
@@ -129,27 +129,29 @@ void GameObject_Internal_CreateGameObject(GameObject* mono, SR::String* name)
 }
 Ref<Component> GameObject_get_renderer(const GameObject* self)
 {
-    return AsRef<Component>(GetOrCreateScriptingWrapper(Self(self).QueryComponentDerivedFrom(ClassID(Renderer))));
+    return GameObjectAsRef<Component>(
+        GetOrCreateScriptingWrapper(Self(self).QueryComponentDerivedFrom(ClassID(Renderer))));
 }
 Ref<Component> GameObject_AddComponent(GameObject* self, SR::String* className)
 {
     ::GameObject& go = Self(self);
     ::Component* added = ScriptAddComponentByName(&go, ScriptStringArg(className).ToUTF8().c_str());
-    return AsRef<Component>(GetOrCreateScriptingWrapper(added));
+    return GameObjectAsRef<Component>(GetOrCreateScriptingWrapper(added));
 }
 Ref<Component> GameObject_Internal_AddComponentWithType(GameObject* self, SR::TypeObject* componentType)
 {
     ::GameObject& go = Self(self);
     ScriptingClassPtr klass = ScriptingClassFromSystemType(componentType);
-    return AsRef<Component>(GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
+    return GameObjectAsRef<Component>(
+        GetOrCreateScriptingWrapper(ScriptAddComponentWithType(PPtr<::GameObject>(&go), klass)));
 }
 Ref<Component> GameObject_GetComponentByName(const GameObject* self, SR::String* type)
 {
-    return AsRef<Component>(::GetComponentByName(Self(self), ScriptStringArg(type).ToUTF8()));
+    return GameObjectAsRef<Component>(::GetComponentByName(Self(self), ScriptStringArg(type).ToUTF8()));
 }
 Ref<Component> GameObject_GetComponent(const GameObject* self, SR::TypeObject* type)
 {
-    return AsRef<Component>(ScriptingGetComponentOfType(Self(self), type));
+    return GameObjectAsRef<Component>(ScriptingGetComponentOfType(Self(self), type));
 }
 Ref<SR::Array> GameObject_GetComponentsInternal(const GameObject* self, SR::TypeObject* type,
                                                 int32_t isGenericTypeArray, int32_t recursive, int32_t includeInactive,
@@ -200,14 +202,15 @@ Ref<SR::Array> GameObject_FindGameObjectsWithTag(SR::String* tag)
     ::FindGameObjectsWithTag(tagNumber, found);
     auto result = SR::ArrayRef<Ref<GameObject>>::New(found.size());
     for (size_t i = 0; i < found.size(); i++)
-        result[i] = AsRef<GameObject>(GetOrCreateScriptingWrapper(found[i]));
+        result[i] = GameObjectAsRef<GameObject>(GetOrCreateScriptingWrapper(found[i]));
     return Ref<SR::Array>(result.Get());
 }
 Ref<GameObject> GameObject_Find(SR::String* name)
 {
     ::Transform* transform = FindTransformByRootPath(ScriptStringArg(name).ToUTF8());
-    return transform != nullptr ? AsRef<GameObject>(GetOrCreateScriptingWrapper(transform->GetGameObjectPtr()))
-                                : nullptr;
+    return transform != nullptr
+               ? GameObjectAsRef<GameObject>(GetOrCreateScriptingWrapper(transform->GetGameObjectPtr()))
+               : nullptr;
 }
 int32_t GameObject_get_activeSelf(const GameObject* self)
 {
@@ -258,29 +261,30 @@ GAMEOBJECT_CALL(SendMessageUpwards);
     InternalCallSlot<decltype(&GameObject_##native)> var("OrvexEngine.GameObject::" text)
 GAMEOBJECT_SLOT(gCreateGameObject, Internal_CreateGameObject,
                 "Internal_CreateGameObject(OrvexEngine.GameObject,System.String)");
-GAMEOBJECT_SLOT(gGetRenderer, get_renderer, "get_renderer()");
+GAMEOBJECT_SLOT(gGameObjectGetRenderer, get_renderer, "get_renderer()");
 GAMEOBJECT_SLOT(gAddComponent, AddComponent, "AddComponent(System.String)");
 GAMEOBJECT_SLOT(gAddComponentWithType, Internal_AddComponentWithType, "Internal_AddComponentWithType(System.Type)");
 GAMEOBJECT_SLOT(gGetComponentByName, GetComponentByName, "GetComponentByName(System.String)");
-GAMEOBJECT_SLOT(gGetComponent, GetComponent, "GetComponent(System.Type)");
+GAMEOBJECT_SLOT(gGameObjectGetComponent, GetComponent, "GetComponent(System.Type)");
 GAMEOBJECT_SLOT(gGetComponentsInternal, GetComponentsInternal,
                 "GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean)");
-GAMEOBJECT_SLOT(gGetComponentsForListInternal, GetComponentsForListInternal,
+GAMEOBJECT_SLOT(gGameObjectGetComponentsForListInternal, GetComponentsForListInternal,
                 "GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Boolean,"
                 "System.Object)");
 GAMEOBJECT_SLOT(gGetLayer, get_layer, "get_layer()");
 GAMEOBJECT_SLOT(gSetLayer, set_layer, "set_layer(System.Int32)");
-GAMEOBJECT_SLOT(gGetActive, get_active, "get_active()");
+GAMEOBJECT_SLOT(gGameObjectGetActive, get_active, "get_active()");
 GAMEOBJECT_SLOT(gSetActiveProperty, set_active, "set_active(System.Boolean)");
 GAMEOBJECT_SLOT(gSetActiveRecursively, SetActiveRecursively, "SetActiveRecursively(System.Boolean)");
 GAMEOBJECT_SLOT(gSetIsStatic, set_isStatic, "set_isStatic(System.Boolean)");
 GAMEOBJECT_SLOT(gFindGameObjectsWithTag, FindGameObjectsWithTag, "FindGameObjectsWithTag(System.String)");
-GAMEOBJECT_SLOT(gFind, Find, "Find(System.String)");
+GAMEOBJECT_SLOT(gGameObjectFind, Find, "Find(System.String)");
 GAMEOBJECT_SLOT(gGetActiveSelf, get_activeSelf, "get_activeSelf()");
 GAMEOBJECT_SLOT(gGetActiveInHierarchy, get_activeInHierarchy, "get_activeInHierarchy()");
-GAMEOBJECT_SLOT(gSetActive, SetActive, "SetActive(System.Boolean)");
-GAMEOBJECT_SLOT(gSendMessage, SendMessage, "SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
-GAMEOBJECT_SLOT(gSendMessageUpwards, SendMessageUpwards,
+GAMEOBJECT_SLOT(gGameObjectSetActive, SetActive, "SetActive(System.Boolean)");
+GAMEOBJECT_SLOT(gGameObjectSendMessage, SendMessage,
+                "SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+GAMEOBJECT_SLOT(gGameObjectSendMessageUpwards, SendMessageUpwards,
                 "SendMessageUpwards(System.String,System.Object,OrvexEngine.SendMessageOptions)");
 #undef GAMEOBJECT_SLOT
 } // namespace
@@ -294,7 +298,7 @@ void GameObject::Internal_CreateGameObject(Ref<GameObject> mono, Ref<ScriptRunti
 
 Ref<Component> GameObject::get_renderer() const
 {
-    return gGetRenderer.Get()(this);
+    return gGameObjectGetRenderer.Get()(this);
 }
 
 Ref<Component> GameObject::AddComponent(Ref<ScriptRuntime::TypeObject> componentType)
@@ -319,7 +323,7 @@ Ref<Component> GameObject::GetComponentByName(Ref<ScriptRuntime::String> type) c
 
 Ref<Component> GameObject::GetComponentInChildren(Ref<ScriptRuntime::TypeObject> type) const
 {
-    ::GameObject& go = NativeOf(*this);
+    ::GameObject& go = GameObjectNativeOf(*this);
     if (go.IsActive())
     {
         Ref<Component> own = GetComponent(type);
@@ -333,7 +337,8 @@ Ref<Component> GameObject::GetComponentInChildren(Ref<ScriptRuntime::TypeObject>
     {
         ::Transform* child = transform->GetChild(i);
         Ref<GameObject> childGO =
-            child != nullptr ? AsRef<GameObject>(GetOrCreateScriptingWrapper(child->GetGameObjectPtr())) : nullptr;
+            child != nullptr ? GameObjectAsRef<GameObject>(GetOrCreateScriptingWrapper(child->GetGameObjectPtr()))
+                             : nullptr;
         if (!childGO)
             continue;
         Ref<Component> found = childGO->GetComponentInChildren(type);
@@ -355,8 +360,8 @@ void GameObject::GetComponentsForListInternal(Ref<ScriptRuntime::TypeObject> sea
                                               bool includeInactive, bool reverse,
                                               Ref<ScriptRuntime::Object> resultList) const
 {
-    gGetComponentsForListInternal.Get()(this, searchType.Get(), listElementType.Get(), recursive, includeInactive,
-                                        reverse, resultList.Get());
+    gGameObjectGetComponentsForListInternal.Get()(this, searchType.Get(), listElementType.Get(), recursive,
+                                                  includeInactive, reverse, resultList.Get());
 }
 
 int32_t GameObject::get_layer() const
@@ -371,7 +376,7 @@ void GameObject::set_layer(int32_t layer)
 
 bool GameObject::get_active() const
 {
-    return gGetActive.Get()(this) != 0;
+    return gGameObjectGetActive.Get()(this) != 0;
 }
 
 void GameObject::set_active(bool value)
@@ -396,7 +401,7 @@ ScriptRuntime::ArrayRef<Ref<GameObject>> GameObject::FindGameObjectsWithTag(Ref<
 
 Ref<GameObject> GameObject::Find(Ref<ScriptRuntime::String> name)
 {
-    return gFind.Get()(name.Get());
+    return gGameObjectFind.Get()(name.Get());
 }
 
 bool GameObject::get_activeSelf() const
@@ -411,24 +416,24 @@ bool GameObject::get_activeInHierarchy() const
 
 void GameObject::SetActive(bool value)
 {
-    gSetActive.Get()(this, value);
+    gGameObjectSetActive.Get()(this, value);
 }
 
 Ref<Component> GameObject::GetComponent(Ref<ScriptRuntime::TypeObject> type) const
 {
-    return gGetComponent.Get()(this, type.Get());
+    return gGameObjectGetComponent.Get()(this, type.Get());
 }
 
 void GameObject::CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                  int32_t options) const
 {
-    gSendMessage.Get()(this, methodName.Get(), value.Get(), options);
+    gGameObjectSendMessage.Get()(this, methodName.Get(), value.Get(), options);
 }
 
 void GameObject::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                         int32_t options) const
 {
-    gSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
+    gGameObjectSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
 }
 
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
@@ -451,6 +456,6 @@ void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& me
 
 ::GameObject& GameObject::MessageTarget() const
 {
-    return NativeOf(*this);
+    return GameObjectNativeOf(*this);
 }
 } // namespace OrvexEngine

@@ -10,9 +10,10 @@
 
 #include "Runtime/Mono/Serialization/NativeGUIStyle.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 ORVEX_SCRIPT_CLASS(OrvexEngine::Rect, "OrvexEngine.dll", "OrvexEngine", "Rect")
 {
     using SR::FieldAttr::Private;
@@ -115,8 +116,6 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Plane, "OrvexEngine.dll", "OrvexEngine", "Plane"
     c.Method<&Plane::Raycast>("Raycast");
 }
 
-namespace OrvexEngine
-{
 namespace VM = ValueMath;
 
 namespace
@@ -126,12 +125,12 @@ bool SameBoxedType(const Ref<SR::Object>& other, const SR::Class& klass)
     return other && &other->GetClass() == &klass;
 }
 
-Ref<SR::String> Text(const std::string& text)
+Ref<SR::String> GeometryTypesText(const std::string& text)
 {
     return SR::String::FromUtf8(text);
 }
 
-float Component(Vector3 v, int axis)
+float ComponentOnAxis(Vector3 v, int axis)
 {
     return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
 }
@@ -181,8 +180,9 @@ int32_t Rect::GetHashCode() const
 
 Ref<SR::String> Rect::ToString() const
 {
-    return Text("(x:" + VM::FormatSingle(m_XMin, "F2") + ", y:" + VM::FormatSingle(m_YMin, "F2") +
-                ", width:" + VM::FormatSingle(m_Width, "F2") + ", height:" + VM::FormatSingle(m_Height, "F2") + ")");
+    return GeometryTypesText("(x:" + VM::FormatSingle(m_XMin, "F2") + ", y:" + VM::FormatSingle(m_YMin, "F2") +
+                             ", width:" + VM::FormatSingle(m_Width, "F2") +
+                             ", height:" + VM::FormatSingle(m_Height, "F2") + ")");
 }
 
 // ---- Bounds -----------------------------------------------------------------------
@@ -275,8 +275,8 @@ static float BoundsInternal_SqrDistanceBody(Bounds b, Vector3 point)
     float sum = 0.0f;
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float v = Component(d, axis);
-        const float e = Component(b.m_Extents, axis);
+        const float v = ComponentOnAxis(d, axis);
+        const float e = ComponentOnAxis(b.m_Extents, axis);
         if (v < -e)
             sum += (v + e) * (v + e);
         else if (v > e)
@@ -293,9 +293,9 @@ static bool BoundsInternal_IntersectRayBody(Ray ray, Bounds b, float& distance)
     float tFar = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float inv = 1.0f / Component(ray.m_Direction, axis);
-        const float dv = Component(d, axis);
-        const float e = Component(b.m_Extents, axis);
+        const float inv = 1.0f / ComponentOnAxis(ray.m_Direction, axis);
+        const float dv = ComponentOnAxis(d, axis);
+        const float e = ComponentOnAxis(b.m_Extents, axis);
         const float t1 = inv * (dv + e);
         const float t2 = inv * (dv - e);
         tFar = std::min(tFar, std::max(t1, t2));
@@ -329,14 +329,14 @@ int32_t Bounds::GetHashCode() const
 
 Ref<SR::String> Bounds::ToString() const
 {
-    return Text("Center: " + VM::FormatVector3(m_Center) + ", Extents: " + VM::FormatVector3(m_Extents));
+    return GeometryTypesText("Center: " + VM::FormatVector3(m_Center) + ", Extents: " + VM::FormatVector3(m_Extents));
 }
 
 Ref<SR::String> Bounds::ToString(Ref<SR::String> format) const
 {
     const std::string numberFormat = SR::ToUtf8(format);
-    return Text("Center: " + VM::FormatVector3(m_Center, numberFormat) +
-                ", Extents: " + VM::FormatVector3(m_Extents, numberFormat));
+    return GeometryTypesText("Center: " + VM::FormatVector3(m_Center, numberFormat) +
+                             ", Extents: " + VM::FormatVector3(m_Extents, numberFormat));
 }
 
 // ---- Ray --------------------------------------------------------------------------
@@ -354,7 +354,7 @@ Vector3 Ray::GetPoint(float distance) const
 
 Ref<SR::String> Ray::ToString() const
 {
-    return Text("Origin: " + VM::FormatVector3(m_Origin) + ", Dir: " + VM::FormatVector3(m_Direction));
+    return GeometryTypesText("Origin: " + VM::FormatVector3(m_Origin) + ", Dir: " + VM::FormatVector3(m_Direction));
 }
 
 // ---- Plane ------------------------------------------------------------------------

@@ -48,7 +48,7 @@ void Gradient_Cleanup(Gradient* self)
     delete static_cast<::Gradient*>(self->m_Ptr);
     self->m_Ptr = nullptr;
 }
-const ::Gradient& Native(const Gradient* self)
+const ::Gradient& GradientNative(const Gradient* self)
 {
     if (self->m_Ptr == nullptr)
         ScriptRuntime::RaiseNullReferenceException();
@@ -56,7 +56,7 @@ const ::Gradient& Native(const Gradient* self)
 }
 SR::ArrayRef<GradientColorKey> Gradient_get_colorKeys(Gradient* self)
 {
-    const ::Gradient& gradient = Native(self);
+    const ::Gradient& gradient = GradientNative(self);
     auto keys = SR::ArrayRef<GradientColorKey>::New(gradient.m_NumColorKeys);
     for (int i = 0; i < gradient.m_NumColorKeys; ++i)
     {
@@ -68,7 +68,7 @@ SR::ArrayRef<GradientColorKey> Gradient_get_colorKeys(Gradient* self)
 }
 SR::ArrayRef<GradientAlphaKey> Gradient_get_alphaKeys(Gradient* self)
 {
-    const ::Gradient& gradient = Native(self);
+    const ::Gradient& gradient = GradientNative(self);
     auto keys = SR::ArrayRef<GradientAlphaKey>::New(gradient.m_NumAlphaKeys);
     for (int i = 0; i < gradient.m_NumAlphaKeys; ++i)
     {
@@ -82,8 +82,8 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Gradient::Init", Gradient_Init);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Gradient::Cleanup", Gradient_Cleanup);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Gradient::get_colorKeys", Gradient_get_colorKeys);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Gradient::get_alphaKeys", Gradient_get_alphaKeys);
-InternalCallSlot<decltype(&Gradient_Init)> gInit("OrvexEngine.Gradient::Init()");
-InternalCallSlot<decltype(&Gradient_Cleanup)> gCleanup("OrvexEngine.Gradient::Cleanup()");
+InternalCallSlot<decltype(&Gradient_Init)> gGradientInit("OrvexEngine.Gradient::Init()");
+InternalCallSlot<decltype(&Gradient_Cleanup)> gGradientCleanup("OrvexEngine.Gradient::Cleanup()");
 InternalCallSlot<decltype(&Gradient_get_colorKeys)> gColorKeys("OrvexEngine.Gradient::get_colorKeys()");
 InternalCallSlot<decltype(&Gradient_get_alphaKeys)> gAlphaKeys("OrvexEngine.Gradient::get_alphaKeys()");
 } // namespace
@@ -93,7 +93,7 @@ Gradient::~Gradient()
     // A finaliser must not throw: without the binding the gradient goes directly.
     if (m_Ptr == nullptr)
         return;
-    if (auto cleanup = gCleanup.TryGet())
+    if (auto cleanup = gGradientCleanup.TryGet())
         cleanup(this);
     else
         Gradient_Cleanup(this);
@@ -106,11 +106,11 @@ Ref<Gradient> Gradient::New()
 }
 void Gradient::Init()
 {
-    gInit.Get()(this);
+    gGradientInit.Get()(this);
 }
 void Gradient::Cleanup()
 {
-    gCleanup.Get()(this);
+    gGradientCleanup.Get()(this);
 }
 SR::ArrayRef<GradientColorKey> Gradient::get_colorKeys()
 {

@@ -74,7 +74,7 @@ static_assert(sizeof(Touch) == sizeof(::Touch), "the script Touch is the touch t
 
 constexpr int kLargestKeyCode = 569;
 
-Ref<SR::String> Text(const std::string& utf8)
+Ref<SR::String> InputText(const std::string& utf8)
 {
     return SR::String::FromUtf8(utf8);
 }
@@ -146,7 +146,7 @@ void Input_INTERNAL_get_mouseScrollDelta(Vector3* value)
 Ref<SR::String> Input_get_inputString()
 {
     InputManager* input = GetInputManagerPtr();
-    return Text(input != nullptr ? input->m_InputString : std::string());
+    return InputText(input != nullptr ? input->m_InputString : std::string());
 }
 void Input_INTERNAL_get_acceleration(Vector3* value)
 {
@@ -181,7 +181,7 @@ void Input_set_imeCompositionMode(IMECompositionMode mode)
 Ref<SR::String> Input_get_compositionString()
 {
     InputManager* input = GetInputManagerPtr();
-    return Text(input != nullptr ? input->m_CompositionString : std::string());
+    return InputText(input != nullptr ? input->m_CompositionString : std::string());
 }
 void Input_INTERNAL_set_compositionCursorPos(const Vector2* position)
 {
@@ -237,7 +237,7 @@ INPUT_SLOT(gGetMouseButtonDown, Input, GetMouseButtonDown, "(System.Int32)");
 INPUT_SLOT(gGetMouseButtonUp, Input, GetMouseButtonUp, "(System.Int32)");
 INPUT_SLOT(gGetAxisRaw, Input, GetAxisRaw, "(System.String)");
 INPUT_SLOT(gGetButtonDown, Input, GetButtonDown, "(System.String)");
-INPUT_SLOT(gGetMousePosition, Input, INTERNAL_get_mousePosition, "(OrvexEngine.Vector3&)");
+INPUT_SLOT(gInputGetMousePosition, Input, INTERNAL_get_mousePosition, "(OrvexEngine.Vector3&)");
 INPUT_SLOT(gGetMouseScrollDelta, Input, INTERNAL_get_mouseScrollDelta, "(OrvexEngine.Vector3&)");
 INPUT_SLOT(gGetInputString, Input, get_inputString, "()");
 INPUT_SLOT(gGetAcceleration, Input, INTERNAL_get_acceleration, "(OrvexEngine.Vector3&)");
@@ -288,7 +288,7 @@ bool Input::GetButtonDown(Ref<SR::String> buttonName)
 Vector3 Input::get_mousePosition()
 {
     Vector3 value{};
-    gGetMousePosition.Get()(&value);
+    gInputGetMousePosition.Get()(&value);
     return value;
 }
 Vector3 Input::get_mouseScrollDelta()

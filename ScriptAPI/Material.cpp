@@ -67,14 +67,14 @@ namespace
 const char kMainColorName[] = "_Color";
 const char kMainTextureName[] = "_MainTex";
 
-Orvex::Material& Self(const Material* self)
+Orvex::Material& MaterialSelf(const Material* self)
 {
     return *static_cast<Orvex::Material*>(
         GetNativeObjectOfClassOrThrow(const_cast<Material*>(self), ClassID(Material)));
 }
 
 template <class T>
-Ref<T> WrapperOf(::Object* native)
+Ref<T> MaterialWrapperOf(::Object* native)
 {
     return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
@@ -89,7 +89,7 @@ Ref<Shader> Shader_Find(SR::String* name)
     ScriptMapper* mapper = GetScriptMapperPtr();
     if (mapper == nullptr)
         return nullptr;
-    return WrapperOf<Shader>(mapper->FindShader(ScriptStringArg(name).ToUTF8()));
+    return MaterialWrapperOf<Shader>(mapper->FindShader(ScriptStringArg(name).ToUTF8()));
 }
 int32_t Shader_PropertyToID(SR::String* name)
 {
@@ -105,54 +105,54 @@ void Material_Internal_CreateWithShader(Material* mono, Shader* shader)
 void Material_Internal_CreateWithMaterial(Material* mono, Material* source)
 {
     ScriptingCheckNotNull(mono);
-    CreateScriptingWrapperLocked(mono, Orvex::Material::CreateMaterialCopy(Self(source), 0));
+    CreateScriptingWrapperLocked(mono, Orvex::Material::CreateMaterialCopy(MaterialSelf(source), 0));
 }
 void Material_set_shader(Material* self, Shader* shader)
 {
-    Orvex::Material& material = Self(self);
+    Orvex::Material& material = MaterialSelf(self);
     material.SetShader(static_cast<::Shader*>(GetNativeObjectOfClass(shader, ClassID(Shader))));
 }
 Color Material_INTERNAL_CALL_GetColor(Material* self, int32_t nameID)
 {
-    const ColorRGBAf c = Self(self).GetColor(nameID);
+    const ColorRGBAf c = MaterialSelf(self).GetColor(nameID);
     return Color(c.r, c.g, c.b, c.a);
 }
 void Material_INTERNAL_CALL_SetColor(Material* self, int32_t nameID, const Color* color)
 {
-    Self(self).SetColor(nameID, ColorRGBAf(color->r, color->g, color->b, color->a));
+    MaterialSelf(self).SetColor(nameID, ColorRGBAf(color->r, color->g, color->b, color->a));
 }
 float Material_GetFloat(Material* self, int32_t nameID)
 {
-    return Self(self).GetFloat(nameID);
+    return MaterialSelf(self).GetFloat(nameID);
 }
 void Material_SetFloat(Material* self, int32_t nameID, float value)
 {
-    Self(self).SetFloat(nameID, value);
+    MaterialSelf(self).SetFloat(nameID, value);
 }
 Ref<Texture> Material_GetTexture(Material* self, int32_t nameID)
 {
-    return WrapperOf<Texture>(Self(self).GetTexture(nameID));
+    return MaterialWrapperOf<Texture>(MaterialSelf(self).GetTexture(nameID));
 }
 void Material_SetTexture(Material* self, int32_t nameID, Texture* texture)
 {
-    Self(self).SetTexture(nameID, GetNativeObjectOfClass(texture, ClassID(Texture)));
+    MaterialSelf(self).SetTexture(nameID, GetNativeObjectOfClass(texture, ClassID(Texture)));
 }
 Vector2 Material_INTERNAL_CALL_GetTextureOffset(Material* self, SR::String* name)
 {
-    const Vector2f offset = Self(self).GetTextureOffset(PropertyID(name));
+    const Vector2f offset = MaterialSelf(self).GetTextureOffset(PropertyID(name));
     return Vector2(offset.x, offset.y);
 }
 void Material_INTERNAL_CALL_SetTextureOffset(Material* self, SR::String* name, const Vector2* offset)
 {
-    Self(self).SetTextureOffset(PropertyID(name), Vector2f(offset->x, offset->y));
+    MaterialSelf(self).SetTextureOffset(PropertyID(name), Vector2f(offset->x, offset->y));
 }
 void Material_INTERNAL_CALL_SetTextureScale(Material* self, SR::String* name, const Vector2* scale)
 {
-    Self(self).SetTextureScale(PropertyID(name), Vector2f(scale->x, scale->y));
+    MaterialSelf(self).SetTextureScale(PropertyID(name), Vector2f(scale->x, scale->y));
 }
 bool Material_HasProperty(Material* self, int32_t nameID)
 {
-    return Self(self).HasProperty(nameID);
+    return MaterialSelf(self).HasProperty(nameID);
 }
 
 #define MATERIAL_CALL(klass, name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine." #klass "::" #name, klass##_##name)
@@ -175,17 +175,18 @@ MATERIAL_CALL(Material, HasProperty);
 
 #define MATERIAL_SLOT(slot, klass, name, parameters)                                                                   \
     InternalCallSlot<decltype(&klass##_##name)> slot("OrvexEngine." #klass "::" #name parameters)
-MATERIAL_SLOT(gFind, Shader, Find, "(System.String)");
+MATERIAL_SLOT(gMaterialFind, Shader, Find, "(System.String)");
 MATERIAL_SLOT(gPropertyToID, Shader, PropertyToID, "(System.String)");
 MATERIAL_SLOT(gCreateWithShader, Material, Internal_CreateWithShader, "(OrvexEngine.Material,OrvexEngine.Shader)");
 MATERIAL_SLOT(gCreateWithMaterial, Material, Internal_CreateWithMaterial,
               "(OrvexEngine.Material,OrvexEngine.Material)");
 MATERIAL_SLOT(gSetShader, Material, set_shader, "(OrvexEngine.Shader)");
-MATERIAL_SLOT(gGetColor, Material, INTERNAL_CALL_GetColor, "(OrvexEngine.Material,System.Int32)");
-MATERIAL_SLOT(gSetColor, Material, INTERNAL_CALL_SetColor, "(OrvexEngine.Material,System.Int32,OrvexEngine.Color&)");
-MATERIAL_SLOT(gGetFloat, Material, GetFloat, "(System.Int32)");
-MATERIAL_SLOT(gSetFloat, Material, SetFloat, "(System.Int32,System.Single)");
-MATERIAL_SLOT(gGetTexture, Material, GetTexture, "(System.Int32)");
+MATERIAL_SLOT(gMaterialGetColor, Material, INTERNAL_CALL_GetColor, "(OrvexEngine.Material,System.Int32)");
+MATERIAL_SLOT(gMaterialSetColor, Material, INTERNAL_CALL_SetColor,
+              "(OrvexEngine.Material,System.Int32,OrvexEngine.Color&)");
+MATERIAL_SLOT(gMaterialGetFloat, Material, GetFloat, "(System.Int32)");
+MATERIAL_SLOT(gMaterialSetFloat, Material, SetFloat, "(System.Int32,System.Single)");
+MATERIAL_SLOT(gMaterialGetTexture, Material, GetTexture, "(System.Int32)");
 MATERIAL_SLOT(gSetTexture, Material, SetTexture, "(System.Int32,OrvexEngine.Texture)");
 MATERIAL_SLOT(gGetTextureOffset, Material, INTERNAL_CALL_GetTextureOffset, "(OrvexEngine.Material,System.String)");
 MATERIAL_SLOT(gSetTextureOffset, Material, INTERNAL_CALL_SetTextureOffset,
@@ -213,7 +214,7 @@ Ref<SR::String> MainTextureName()
 
 Ref<Shader> Shader::Find(Ref<SR::String> name)
 {
-    return gFind.Get()(name.Get());
+    return gMaterialFind.Get()(name.Get());
 }
 int32_t Shader::PropertyToID(Ref<SR::String> name)
 {
@@ -254,11 +255,11 @@ void Material::set_shader(Ref<Shader> shader)
 }
 Color Material::GetColor(int32_t nameID)
 {
-    return gGetColor.Get()(this, nameID);
+    return gMaterialGetColor.Get()(this, nameID);
 }
 void Material::SetColor(int32_t nameID, Color color)
 {
-    gSetColor.Get()(this, nameID, &color);
+    gMaterialSetColor.Get()(this, nameID, &color);
 }
 Color Material::get_color()
 {
@@ -270,15 +271,15 @@ void Material::set_color(Color color)
 }
 float Material::GetFloat(int32_t nameID)
 {
-    return gGetFloat.Get()(this, nameID);
+    return gMaterialGetFloat.Get()(this, nameID);
 }
 void Material::SetFloat(int32_t nameID, float value)
 {
-    gSetFloat.Get()(this, nameID, value);
+    gMaterialSetFloat.Get()(this, nameID, value);
 }
 Ref<Texture> Material::GetTexture(int32_t nameID)
 {
-    return gGetTexture.Get()(this, nameID);
+    return gMaterialGetTexture.Get()(this, nameID);
 }
 void Material::SetTexture(int32_t nameID, Ref<Texture> texture)
 {

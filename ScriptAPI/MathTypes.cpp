@@ -5,9 +5,10 @@
 #include "Host/ScriptRuntime/ManagedString.h"
 #include "ScriptAPI/OrvexString.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 namespace
 {
 // The constants are readonly statics on the script side; scripts read them by field.
@@ -125,8 +126,6 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Vector4, "OrvexEngine.dll", "OrvexEngine", "Vect
     c.Method<&Vector4::ToString>("ToString");
 }
 
-namespace OrvexEngine
-{
 float Vector2::get_Item(int32_t index) const
 {
     switch (index)

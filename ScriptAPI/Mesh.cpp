@@ -104,7 +104,7 @@ static_assert(sizeof(Matrix4x4) == sizeof(Matrix4x4f), "bind poses cross as the 
 static_assert(sizeof(Vector3) == sizeof(Vector3f) && sizeof(Vector2) == sizeof(Vector2f));
 static_assert(sizeof(Color) == sizeof(ColorRGBAf));
 
-::Mesh& Self(const Mesh* self)
+::Mesh& MeshSelf(const Mesh* self)
 {
     return *static_cast<::Mesh*>(GetNativeObjectOfClassOrThrow(const_cast<Mesh*>(self), ClassID(Mesh)));
 }
@@ -113,7 +113,7 @@ static_assert(sizeof(Color) == sizeof(ColorRGBAf));
 // call is reported and does nothing.
 ::Mesh* Readable(const Mesh* self, const char* what)
 {
-    ::Mesh& mesh = Self(self);
+    ::Mesh& mesh = MeshSelf(self);
     if (mesh.GetIsReadable())
         return &mesh;
     ErrorStringObject(std::string("Not allowed to ") + what + " on mesh '" + mesh.GetName() + "'",
@@ -142,7 +142,7 @@ void Mesh_Internal_Create(Mesh* mono)
 }
 void Mesh_Clear(Mesh* self, bool keepVertexLayout)
 {
-    Self(self).Clear(keepVertexLayout);
+    MeshSelf(self).Clear(keepVertexLayout);
 }
 SR::ArrayRef<Vector3> Mesh_get_vertices(const Mesh* self)
 {
@@ -188,15 +188,15 @@ void Mesh_set_triangles(Mesh* self, SR::Array* triangles)
 }
 void Mesh_set_boneWeights(Mesh* self, SR::Array* weights)
 {
-    Self(self).SetBoneWeights(ElementsOf<BoneInfluence>(weights), LengthOf(weights));
+    MeshSelf(self).SetBoneWeights(ElementsOf<BoneInfluence>(weights), LengthOf(weights));
 }
 void Mesh_set_bindposes(Mesh* self, SR::Array* poses)
 {
-    Self(self).SetBindposes(ElementsOf<Matrix4x4f>(poses), LengthOf(poses));
+    MeshSelf(self).SetBindposes(ElementsOf<Matrix4x4f>(poses), LengthOf(poses));
 }
 void Mesh_INTERNAL_get_bounds(const Mesh* self, Bounds* bounds)
 {
-    const AABB& box = Self(self).GetLocalAABB();
+    const AABB& box = MeshSelf(self).GetLocalAABB();
     bounds->m_Center = Vector3(box.m_Center.x, box.m_Center.y, box.m_Center.z);
     bounds->m_Extents = Vector3(box.m_Extent.x, box.m_Extent.y, box.m_Extent.z);
 }
@@ -212,7 +212,7 @@ void Mesh_RecalculateNormals(Mesh* self)
 }
 void Mesh_Optimize(Mesh* self)
 {
-    Self(self);
+    MeshSelf(self);
 }
 
 #define MESH_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Mesh::" #name, Mesh_##name)
@@ -234,17 +234,17 @@ MESH_CALL(Optimize);
 
 #define MESH_SLOT(slot, name, parameters)                                                                              \
     InternalCallSlot<decltype(&Mesh_##name)> slot("OrvexEngine.Mesh::" #name parameters)
-MESH_SLOT(gCreate, Internal_Create, "(OrvexEngine.Mesh)");
-MESH_SLOT(gClear, Clear, "(System.Boolean)");
-MESH_SLOT(gGetVertices, get_vertices, "()");
-MESH_SLOT(gSetVertices, set_vertices, "(OrvexEngine.Vector3[])");
+MESH_SLOT(gMeshCreate, Internal_Create, "(OrvexEngine.Mesh)");
+MESH_SLOT(gMeshClear, Clear, "(System.Boolean)");
+MESH_SLOT(gMeshGetVertices, get_vertices, "()");
+MESH_SLOT(gMeshSetVertices, set_vertices, "(OrvexEngine.Vector3[])");
 MESH_SLOT(gGetUv, get_uv, "()");
 MESH_SLOT(gSetUv, set_uv, "(OrvexEngine.Vector2[])");
 MESH_SLOT(gSetColors, set_colors, "(OrvexEngine.Color[])");
 MESH_SLOT(gSetTriangles, set_triangles, "(System.Int32[])");
 MESH_SLOT(gSetBoneWeights, set_boneWeights, "(OrvexEngine.BoneWeight[])");
 MESH_SLOT(gSetBindposes, set_bindposes, "(OrvexEngine.Matrix4x4[])");
-MESH_SLOT(gGetBounds, INTERNAL_get_bounds, "(OrvexEngine.Bounds&)");
+MESH_SLOT(gMeshGetBounds, INTERNAL_get_bounds, "(OrvexEngine.Bounds&)");
 MESH_SLOT(gRecalculateBounds, RecalculateBounds, "()");
 MESH_SLOT(gRecalculateNormals, RecalculateNormals, "()");
 MESH_SLOT(gOptimize, Optimize, "()");
@@ -263,19 +263,19 @@ Ref<Mesh> Mesh::New()
 }
 void Mesh::Internal_Create(Ref<Mesh> mono)
 {
-    gCreate.Get()(mono.Get());
+    gMeshCreate.Get()(mono.Get());
 }
 void Mesh::Clear(bool keepVertexLayout)
 {
-    gClear.Get()(this, keepVertexLayout);
+    gMeshClear.Get()(this, keepVertexLayout);
 }
 SR::ArrayRef<Vector3> Mesh::get_vertices() const
 {
-    return gGetVertices.Get()(this);
+    return gMeshGetVertices.Get()(this);
 }
 void Mesh::set_vertices(SR::ArrayRef<Vector3> vertices)
 {
-    gSetVertices.Get()(this, vertices.Get());
+    gMeshSetVertices.Get()(this, vertices.Get());
 }
 SR::ArrayRef<Vector2> Mesh::get_uv() const
 {
@@ -304,7 +304,7 @@ void Mesh::set_bindposes(SR::ArrayRef<Matrix4x4> poses)
 Bounds Mesh::get_bounds() const
 {
     Bounds bounds{};
-    gGetBounds.Get()(this, &bounds);
+    gMeshGetBounds.Get()(this, &bounds);
     return bounds;
 }
 void Mesh::RecalculateBounds()

@@ -52,7 +52,7 @@ namespace OrvexEngine
 {
 namespace
 {
-std::string Text(const Ref<ScriptRuntime::String>& text)
+std::string MonoBehaviourText(const Ref<ScriptRuntime::String>& text)
 {
     return ScriptRuntime::ToUtf8(ScriptingCheckNotNull(text.Get()));
 }
@@ -119,7 +119,7 @@ Ref<Coroutine> MonoBehaviour_StartCoroutine(MonoBehaviour* self, SR::String* met
 }
 void MonoBehaviour_StopCoroutine(MonoBehaviour* self, SR::String* methodName)
 {
-    SelfMono(self).StopCoroutineByName(Text(Ref<SR::String>(methodName)).c_str());
+    SelfMono(self).StopCoroutineByName(MonoBehaviourText(Ref<SR::String>(methodName)).c_str());
 }
 void MonoBehaviour_StopCoroutineViaEnumerator_Auto(MonoBehaviour* self, SR::Object* routine)
 {
@@ -138,11 +138,11 @@ void MonoBehaviour_StopAllCoroutines(MonoBehaviour* self)
 }
 void MonoBehaviour_Invoke(MonoBehaviour* self, SR::String* methodName, float time)
 {
-    InvokeByName(&SelfMono(self), Text(Ref<SR::String>(methodName)), time);
+    InvokeByName(&SelfMono(self), MonoBehaviourText(Ref<SR::String>(methodName)), time);
 }
 void MonoBehaviour_InvokeRepeating(MonoBehaviour* self, SR::String* methodName, float time, float repeatRate)
 {
-    InvokeRepeatingByName(&SelfMono(self), Text(Ref<SR::String>(methodName)), time, repeatRate);
+    InvokeRepeatingByName(&SelfMono(self), MonoBehaviourText(Ref<SR::String>(methodName)), time, repeatRate);
 }
 // A null name cancels every invocation of the behaviour.
 void MonoBehaviour_CancelInvoke(MonoBehaviour* self, SR::String* methodName)
@@ -189,8 +189,8 @@ MONOBEHAVIOUR_CALL(set_useGUILayout);
 
 #define BEHAVIOUR_SLOT(var, cls, native, text)                                                                         \
     InternalCallSlot<decltype(&cls##_##native)> var("OrvexEngine." #cls "::" text)
-BEHAVIOUR_SLOT(gGetEnabled, Behaviour, get_enabled, "get_enabled()");
-BEHAVIOUR_SLOT(gSetEnabled, Behaviour, set_enabled, "set_enabled(System.Boolean)");
+BEHAVIOUR_SLOT(gMonoBehaviourGetEnabled, Behaviour, get_enabled, "get_enabled()");
+BEHAVIOUR_SLOT(gMonoBehaviourSetEnabled, Behaviour, set_enabled, "set_enabled(System.Boolean)");
 BEHAVIOUR_SLOT(gGetIsActiveAndEnabled, Behaviour, get_isActiveAndEnabled, "get_isActiveAndEnabled()");
 BEHAVIOUR_SLOT(gMonoCtor, MonoBehaviour, ctor, ".ctor()");
 BEHAVIOUR_SLOT(gStartCoroutineAuto, MonoBehaviour, StartCoroutine_Auto,
@@ -215,12 +215,12 @@ BEHAVIOUR_SLOT(gSetUseGUILayout, MonoBehaviour, set_useGUILayout, "set_useGUILay
 
 bool Behaviour::get_enabled() const
 {
-    return gGetEnabled.Get()(this) != 0;
+    return gMonoBehaviourGetEnabled.Get()(this) != 0;
 }
 
 void Behaviour::set_enabled(bool value)
 {
-    gSetEnabled.Get()(this, value);
+    gMonoBehaviourSetEnabled.Get()(this, value);
 }
 
 bool Behaviour::get_isActiveAndEnabled() const

@@ -11,12 +11,12 @@ namespace OrvexEngine
 {
 namespace
 {
-::NetworkViewID ToNative(const NetworkViewID& id)
+::NetworkViewID NetworkToNative(const NetworkViewID& id)
 {
     return ::NetworkViewID{id.a, id.b, id.c};
 }
 
-NetworkViewID FromNative(const ::NetworkViewID& id)
+NetworkViewID NetworkFromNative(const ::NetworkViewID& id)
 {
     return NetworkViewID{id.m_LevelPrefix, id.m_ID, id.m_Kind};
 }
@@ -30,18 +30,18 @@ Ref<SR::String> NetworkPlayer::ToString() const
 bool NetworkViewID::get_isMine() const
 {
     const NetworkManager* manager = GetNetworkManagerPtr();
-    return manager != nullptr && manager->IsViewIDMine(ToNative(*this));
+    return manager != nullptr && manager->IsViewIDMine(NetworkToNative(*this));
 }
 
 NetworkPlayer NetworkViewID::get_owner() const
 {
     const NetworkManager* manager = GetNetworkManagerPtr();
-    return NetworkPlayer{manager != nullptr ? manager->GetViewIDAllocator().FindOwner(ToNative(*this)) : -1};
+    return NetworkPlayer{manager != nullptr ? manager->GetViewIDAllocator().FindOwner(NetworkToNative(*this)) : -1};
 }
 
 Ref<SR::String> NetworkViewID::ToString() const
 {
-    return SR::String::FromUtf8(ToNative(*this).ToString());
+    return SR::String::FromUtf8(NetworkToNative(*this).ToString());
 }
 
 Ref<HostData> HostData::FromNative(const ::HostData& host)
@@ -127,9 +127,9 @@ void BitStream::SerializePlayer(NetworkPlayer& value)
 
 void BitStream::SerializeViewID(NetworkViewID& value)
 {
-    ::NetworkViewID native = ToNative(value);
+    ::NetworkViewID native = NetworkToNative(value);
     GetPacker().SerializeViewID(&native);
-    value = FromNative(native);
+    value = NetworkFromNative(native);
 }
 } // namespace OrvexEngine
 

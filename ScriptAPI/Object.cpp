@@ -103,7 +103,7 @@ Ref<Object> ScriptObjectOf(::Object* native)
 
 // The bound pointer as it is; an unbound object reaches only a native object
 // of its own script class's kind, so a handle of one kind never reads another.
-::Object& NativeOf(const Object* self)
+::Object& ObjectNativeOf(const Object* self)
 {
     if (self == nullptr)
         RaiseNativeObjectMissing();
@@ -116,15 +116,15 @@ int32_t Object_CompareBaseObjectsInternal(Object* lhs, Object* rhs)
 }
 Ref<SR::String> Object_get_name(const Object* self)
 {
-    return SR::String::FromUtf8(NativeOf(self).GetName());
+    return SR::String::FromUtf8(ObjectNativeOf(self).GetName());
 }
 void Object_set_name(Object* self, SR::String* name)
 {
-    NativeOf(self).SetName(ScriptStringArg(name).ToUTF8().c_str());
+    ObjectNativeOf(self).SetName(ScriptStringArg(name).ToUTF8().c_str());
 }
 void Object_set_hideFlags(Object* self, int32_t flags)
 {
-    NativeOf(self).SetHideFlags(flags);
+    ObjectNativeOf(self).SetHideFlags(flags);
 }
 Ref<SR::String> Object_ToString(const Object* self)
 {
@@ -140,12 +140,12 @@ Ref<SR::String> Object_ToString(const Object* self)
 }
 Ref<Object> Object_Internal_CloneSingle(Object* data)
 {
-    return ScriptObjectOf(CloneObject(&NativeOf(data)));
+    return ScriptObjectOf(CloneObject(&ObjectNativeOf(data)));
 }
 Ref<Object> Object_INTERNAL_CALL_Internal_InstantiateSingle(Object* data, const Vector3* position,
                                                             const Quaternion* rotation)
 {
-    ::Object& source = NativeOf(data);
+    ::Object& source = ObjectNativeOf(data);
     const Vector3f nativePosition(position->x, position->y, position->z);
     const Quaternionf nativeRotation(rotation->x, rotation->y, rotation->z, rotation->w);
     return ScriptObjectOf(InstantiateObject(source, nativePosition, nativeRotation));
@@ -194,7 +194,7 @@ OBJECT_SLOT(gCloneSingle, Internal_CloneSingle, "Internal_CloneSingle(OrvexEngin
 OBJECT_SLOT(
     gInstantiateSingle, INTERNAL_CALL_Internal_InstantiateSingle,
     "INTERNAL_CALL_Internal_InstantiateSingle(OrvexEngine.Object,OrvexEngine.Vector3&,OrvexEngine.Quaternion&)");
-OBJECT_SLOT(gDestroy, Destroy, "Destroy(OrvexEngine.Object,System.Single)");
+OBJECT_SLOT(gObjectDestroy, Destroy, "Destroy(OrvexEngine.Object,System.Single)");
 OBJECT_SLOT(gDestroyImmediate, DestroyImmediate, "DestroyImmediate(OrvexEngine.Object,System.Boolean)");
 OBJECT_SLOT(gDontDestroyOnLoad, DontDestroyOnLoad, "DontDestroyOnLoad(OrvexEngine.Object)");
 OBJECT_SLOT(gFindObjectsOfType, FindObjectsOfType, "FindObjectsOfType(System.Type)");
@@ -278,7 +278,7 @@ Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(Ref<Object> data, V
 
 void Object::Destroy(Ref<Object> object, float delaySeconds)
 {
-    gDestroy.Get()(object.Get(), delaySeconds);
+    gObjectDestroy.Get()(object.Get(), delaySeconds);
 }
 
 void Object::DestroyImmediate(Ref<Object> object, bool allowDestroyingAssets)

@@ -46,7 +46,7 @@ void AppendAscii(std::u16string& out, std::string_view text)
 
 // A decimal number as the formatter sees it: value = 0.d1d2d3... * 10^scale.
 // digits holds no leading or trailing zeros and is empty for zero.
-struct Number
+struct OrvexStringNumber
 {
     bool negative = false;
     std::string digits;
@@ -72,9 +72,9 @@ struct Number
 
 // The value to `precision` significant digits, correctly rounded; the
 // format then rounds that text again, halves away from zero.
-Number NumberFromDouble(double value, int precision)
+OrvexStringNumber NumberFromDouble(double value, int precision)
 {
-    Number n;
+    OrvexStringNumber n;
     if (value == 0.0)
         return n;
     char buffer[64];
@@ -89,9 +89,9 @@ Number NumberFromDouble(double value, int precision)
     return n;
 }
 
-Number NumberFromInteger(bool negative, uint64_t magnitude)
+OrvexStringNumber NumberFromInteger(bool negative, uint64_t magnitude)
 {
-    Number n;
+    OrvexStringNumber n;
     n.digits = std::to_string(magnitude);
     n.scale = static_cast<int>(n.digits.size());
     n.negative = negative;
@@ -105,7 +105,7 @@ Number NumberFromInteger(bool negative, uint64_t magnitude)
 }
 
 // Keeps `count` digits, rounding halves away from zero.
-void RoundDigits(Number& n, int count)
+void RoundDigits(OrvexStringNumber& n, int count)
 {
     if (count < 0)
         count = 0;
@@ -133,7 +133,7 @@ void RoundDigits(Number& n, int count)
     n.Normalize();
 }
 
-std::string IntegerDigits(const Number& n)
+std::string IntegerDigits(const OrvexStringNumber& n)
 {
     if (n.scale <= 0)
         return "0";
@@ -143,7 +143,7 @@ std::string IntegerDigits(const Number& n)
     return text;
 }
 
-std::string FractionDigits(const Number& n, int count)
+std::string FractionDigits(const OrvexStringNumber& n, int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -177,7 +177,7 @@ std::string Exponent(int value, char symbol, int minDigits, bool plusSign)
     return text + digits;
 }
 
-std::string FixedText(const Number& n, int decimals, bool groups)
+std::string FixedText(const OrvexStringNumber& n, int decimals, bool groups)
 {
     std::string integer = IntegerDigits(n);
     std::string text = groups ? Grouped(integer) : integer;
@@ -187,7 +187,7 @@ std::string FixedText(const Number& n, int decimals, bool groups)
 }
 
 // "G": fixed notation unless the exponent is at least the precision or below -4.
-std::string GeneralText(const Number& n, int precision, char expSymbol)
+std::string GeneralText(const OrvexStringNumber& n, int precision, char expSymbol)
 {
     const bool scientific = n.scale > precision || n.scale < -3;
     int point = scientific ? 1 : n.scale;
@@ -243,13 +243,13 @@ std::optional<StandardFormat> ParseStandard(std::u16string_view format)
     return StandardFormat{static_cast<char>(first), precision};
 }
 
-std::string SignedText(const Number& n, std::string body)
+std::string SignedText(const OrvexStringNumber& n, std::string body)
 {
     return n.negative ? "-" + body : body;
 }
 
 // Standard formats for a number already holding its significant digits.
-std::string FormatStandardNumber(Number n, StandardFormat format, NumberKind kind, int defaultPrecision)
+std::string FormatStandardNumber(OrvexStringNumber n, StandardFormat format, NumberKind kind, int defaultPrecision)
 {
     const int p = format.precision;
     switch (format.symbol)
@@ -457,7 +457,7 @@ CustomSection ScanSection(std::u16string_view text)
 }
 
 // Writes one section for n (already shifted by the section's scale and rounded).
-std::u16string WriteSection(const CustomSection& s, const Number& n, int exponent, bool withSign)
+std::u16string WriteSection(const CustomSection& s, const OrvexStringNumber& n, int exponent, bool withSign)
 {
     std::string integer = n.scale > 0 ? IntegerDigits(n) : std::string();
     if (static_cast<int>(integer.size()) < s.minIntegerDigits)
@@ -575,10 +575,10 @@ std::u16string WriteSection(const CustomSection& s, const Number& n, int exponen
     return out;
 }
 
-std::u16string FormatCustom(const Number& value, std::u16string_view format)
+std::u16string FormatCustom(const OrvexStringNumber& value, std::u16string_view format)
 {
     const std::vector<std::u16string_view> sections = SplitSections(format);
-    auto pick = [&](const Number& n) -> size_t
+    auto pick = [&](const OrvexStringNumber& n) -> size_t
     {
         if (n.IsZero() && sections.size() >= 3 && !sections[2].empty())
             return 2;
@@ -590,7 +590,7 @@ std::u16string FormatCustom(const Number& value, std::u16string_view format)
     for (int pass = 0; pass < 2; ++pass)
     {
         const CustomSection s = ScanSection(sections[index]);
-        Number n = value;
+        OrvexStringNumber n = value;
         int exponent = 0;
         if (!n.IsZero())
             n.scale += s.scaleShift;
@@ -645,7 +645,7 @@ std::u16string RoundTrip(F value, int shortPrecision, int fullPrecision, char sy
         readBack = std::strtod(buffer, nullptr);
     const bool exact = readBack == value;
     const int precision = exact ? shortPrecision : fullPrecision;
-    Number n = NumberFromDouble(value, precision);
+    OrvexStringNumber n = NumberFromDouble(value, precision);
     return ToUtf16Ascii(SignedText(n, GeneralText(n, precision, symbol == 'r' ? 'e' : 'E')));
 }
 
@@ -676,7 +676,7 @@ std::u16string FormatIntegral(bool negative, uint64_t magnitude, uint64_t twosCo
                               std::u16string_view format)
 {
     const std::optional<StandardFormat> standard = ParseStandard(format);
-    const Number n = NumberFromInteger(negative, magnitude);
+    const OrvexStringNumber n = NumberFromInteger(negative, magnitude);
     if (!standard)
         return FormatCustom(n, format);
     if (standard->symbol == 'X' || standard->symbol == 'x')

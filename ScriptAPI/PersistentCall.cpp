@@ -6,8 +6,9 @@
 #include "ScriptAPI/SerializationAttributes.h"
 
 namespace SR = ScriptRuntime;
-using namespace OrvexEngine::Events;
 
+namespace OrvexEngine::Events
+{
 namespace
 {
 constexpr uint32_t kStored = SR::FieldAttr::Private;
@@ -60,6 +61,8 @@ ORVEX_SCRIPT_CLASS(PersistentCallGroup, "OrvexEngine.dll", "OrvexEngine.Events",
         .FormerlySerializedAs("m_Listeners");
     c.Constructor(&PersistentCallGroup::ScriptConstructor);
 }
+
+} // namespace OrvexEngine::Events
 
 namespace OrvexEngine
 {

@@ -245,7 +245,7 @@ InternalCallSlot<decltype(&Collider_get_attachedRigidbody)> gAttachedRigidbody(
     "OrvexEngine.Collider::get_attachedRigidbody()");
 InternalCallSlot<decltype(&Collider_set_isTrigger)> gSetIsTrigger(
     "OrvexEngine.Collider::set_isTrigger(System.Boolean)");
-InternalCallSlot<decltype(&TerrainCollider_set_terrainData)> gSetTerrainData(
+InternalCallSlot<decltype(&TerrainCollider_set_terrainData)> gPhysicsSetTerrainData(
     "OrvexEngine.TerrainCollider::set_terrainData(OrvexEngine.Object)");
 
 // The script objects of the collision and controller messages.
@@ -311,7 +311,7 @@ void Collider::set_isTrigger(bool value)
 
 void TerrainCollider::set_terrainData(Ref<Object> value)
 {
-    gSetTerrainData.Get()(this, value.Get());
+    gPhysicsSetTerrainData.Get()(this, value.Get());
 }
 
 Ref<Rigidbody> RaycastHit::get_rigidbody() const

@@ -60,24 +60,24 @@ namespace OrvexEngine
 namespace
 {
 template <class Native, class Script>
-Native& NativeOf(const Script* self, int classID)
+Native& RendererNativeOf(const Script* self, int classID)
 {
     return *static_cast<Native*>(GetNativeObjectOfClassOrThrow(const_cast<Script*>(self), classID));
 }
-::Renderer& Self(const Renderer* self)
+::Renderer& RendererSelf(const Renderer* self)
 {
-    return NativeOf<::Renderer>(self, ClassID(Renderer));
+    return RendererNativeOf<::Renderer>(self, ClassID(Renderer));
 }
-::MeshFilter& Self(const MeshFilter* self)
+::MeshFilter& RendererSelf(const MeshFilter* self)
 {
-    return NativeOf<::MeshFilter>(self, ClassID(MeshFilter));
+    return RendererNativeOf<::MeshFilter>(self, ClassID(MeshFilter));
 }
-::SkinnedMeshRenderer& Self(const SkinnedMeshRenderer* self)
+::SkinnedMeshRenderer& RendererSelf(const SkinnedMeshRenderer* self)
 {
-    return NativeOf<::SkinnedMeshRenderer>(self, ClassID(SkinnedMeshRenderer));
+    return RendererNativeOf<::SkinnedMeshRenderer>(self, ClassID(SkinnedMeshRenderer));
 }
 template <class T>
-Ref<T> WrapperOf(::Object* native)
+Ref<T> RendererWrapperOf(::Object* native)
 {
     return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
@@ -120,55 +120,55 @@ void SetMaterialZero(::Renderer& renderer, Material* material)
 
 bool Renderer_get_enabled(const Renderer* self)
 {
-    return Self(self).GetEnabled();
+    return RendererSelf(self).GetEnabled();
 }
 void Renderer_set_enabled(Renderer* self, bool value)
 {
-    Self(self).SetEnabled(value);
+    RendererSelf(self).SetEnabled(value);
 }
 void Renderer_set_castShadows(Renderer* self, bool value)
 {
-    Self(self).SetCastShadows(value);
+    RendererSelf(self).SetCastShadows(value);
 }
 void Renderer_set_receiveShadows(Renderer* self, bool value)
 {
-    Self(self).SetReceiveShadows(value);
+    RendererSelf(self).SetReceiveShadows(value);
 }
 Ref<Material> Renderer_get_material(Renderer* self)
 {
-    return WrapperOf<Material>(InstantiatedMaterial(Self(self), 0));
+    return RendererWrapperOf<Material>(InstantiatedMaterial(RendererSelf(self), 0));
 }
 void Renderer_set_material(Renderer* self, Material* material)
 {
-    SetMaterialZero(Self(self), material);
+    SetMaterialZero(RendererSelf(self), material);
 }
 Ref<Material> Renderer_get_sharedMaterial(const Renderer* self)
 {
-    return WrapperOf<Material>(StoredMaterial(Self(self), 0));
+    return RendererWrapperOf<Material>(StoredMaterial(RendererSelf(self), 0));
 }
 void Renderer_set_sharedMaterial(Renderer* self, Material* material)
 {
-    SetMaterialZero(Self(self), material);
+    SetMaterialZero(RendererSelf(self), material);
 }
 SR::ArrayRef<Ref<Material>> Renderer_get_sharedMaterials(const Renderer* self)
 {
-    const ::Renderer& renderer = Self(self);
+    const ::Renderer& renderer = RendererSelf(self);
     auto result = SR::ArrayRef<Ref<Material>>::New(size_t(renderer.GetMaterialCount()));
     for (int i = 0; i < renderer.GetMaterialCount(); ++i)
-        result[size_t(i)] = WrapperOf<Material>(StoredMaterial(renderer, i));
+        result[size_t(i)] = RendererWrapperOf<Material>(StoredMaterial(renderer, i));
     return result;
 }
 SR::ArrayRef<Ref<Material>> Renderer_get_materials(Renderer* self)
 {
-    ::Renderer& renderer = Self(self);
+    ::Renderer& renderer = RendererSelf(self);
     auto result = SR::ArrayRef<Ref<Material>>::New(size_t(renderer.GetMaterialCount()));
     for (int i = 0; i < renderer.GetMaterialCount(); ++i)
-        result[size_t(i)] = WrapperOf<Material>(InstantiatedMaterial(renderer, i));
+        result[size_t(i)] = RendererWrapperOf<Material>(InstantiatedMaterial(renderer, i));
     return result;
 }
 void Renderer_set_materials(Renderer* self, SR::Array* materials)
 {
-    ::Renderer& renderer = Self(self);
+    ::Renderer& renderer = RendererSelf(self);
     if (materials == nullptr)
         RaiseNullReferenceExceptionFormat("material array is null");
     const int count = int(materials->GetLength());
@@ -179,7 +179,7 @@ void Renderer_set_materials(Renderer* self, SR::Array* materials)
 }
 void Renderer_INTERNAL_get_bounds(const Renderer* self, Bounds* bounds)
 {
-    ::Renderer& renderer = Self(self);
+    ::Renderer& renderer = RendererSelf(self);
     AABB box;
     if (renderer.ShouldBeInScene())
         box = renderer.GetWorldAABB();
@@ -198,11 +198,11 @@ void Renderer_INTERNAL_get_bounds(const Renderer* self, Bounds* bounds)
 }
 int32_t Renderer_get_sortingLayerID(const Renderer* self)
 {
-    return int32_t(Self(self).GetSortingLayerID());
+    return int32_t(RendererSelf(self).GetSortingLayerID());
 }
 int32_t Renderer_get_sortingOrder(const Renderer* self)
 {
-    return Self(self).GetSortingOrder();
+    return RendererSelf(self).GetSortingOrder();
 }
 
 ::Mesh* NativeMesh(Mesh* mesh)
@@ -211,32 +211,32 @@ int32_t Renderer_get_sortingOrder(const Renderer* self)
 }
 Ref<Mesh> MeshFilter_get_sharedMesh(const MeshFilter* self)
 {
-    return WrapperOf<Mesh>(Self(self).GetSharedMesh().Resolve());
+    return RendererWrapperOf<Mesh>(RendererSelf(self).GetSharedMesh().Resolve());
 }
 void MeshFilter_set_sharedMesh(MeshFilter* self, Mesh* mesh)
 {
-    Self(self).SetSharedMesh(PPtr<::Mesh>(NativeMesh(mesh)));
+    RendererSelf(self).SetSharedMesh(PPtr<::Mesh>(NativeMesh(mesh)));
 }
 Ref<Mesh> MeshFilter_get_mesh(MeshFilter* self)
 {
-    return WrapperOf<Mesh>(Self(self).GetInstantiatedMesh());
+    return RendererWrapperOf<Mesh>(RendererSelf(self).GetInstantiatedMesh());
 }
 void MeshFilter_set_mesh(MeshFilter* self, Mesh* mesh)
 {
-    Self(self).SetSharedMesh(PPtr<::Mesh>(NativeMesh(mesh)));
+    RendererSelf(self).SetSharedMesh(PPtr<::Mesh>(NativeMesh(mesh)));
 }
 
 Ref<Mesh> SkinnedMeshRenderer_get_sharedMesh(const SkinnedMeshRenderer* self)
 {
-    return WrapperOf<Mesh>(Self(self).GetMesh());
+    return RendererWrapperOf<Mesh>(RendererSelf(self).GetMesh());
 }
 void SkinnedMeshRenderer_set_sharedMesh(SkinnedMeshRenderer* self, Mesh* mesh)
 {
-    Self(self).SetMesh(NativeMesh(mesh));
+    RendererSelf(self).SetMesh(NativeMesh(mesh));
 }
 void SkinnedMeshRenderer_set_bones(SkinnedMeshRenderer* self, SR::Array* bones)
 {
-    ::SkinnedMeshRenderer& renderer = Self(self);
+    ::SkinnedMeshRenderer& renderer = RendererSelf(self);
     std::vector<PPtr<::Transform>> ids(bones != nullptr ? bones->GetLength() : 0);
     for (size_t i = 0; i < ids.size(); ++i)
     {
@@ -272,18 +272,18 @@ RENDERER_CALL(SkinnedMeshRenderer, set_bones);
 
 #define RENDERER_SLOT(slot, klass, name, parameters)                                                                   \
     InternalCallSlot<decltype(&klass##_##name)> slot("OrvexEngine." #klass "::" #name parameters)
-RENDERER_SLOT(gGetEnabled, Renderer, get_enabled, "()");
-RENDERER_SLOT(gSetEnabled, Renderer, set_enabled, "(System.Boolean)");
+RENDERER_SLOT(gRendererGetEnabled, Renderer, get_enabled, "()");
+RENDERER_SLOT(gRendererSetEnabled, Renderer, set_enabled, "(System.Boolean)");
 RENDERER_SLOT(gSetCastShadows, Renderer, set_castShadows, "(System.Boolean)");
 RENDERER_SLOT(gSetReceiveShadows, Renderer, set_receiveShadows, "(System.Boolean)");
 RENDERER_SLOT(gGetMaterial, Renderer, get_material, "()");
-RENDERER_SLOT(gSetMaterial, Renderer, set_material, "(OrvexEngine.Material)");
+RENDERER_SLOT(gRendererSetMaterial, Renderer, set_material, "(OrvexEngine.Material)");
 RENDERER_SLOT(gGetSharedMaterial, Renderer, get_sharedMaterial, "()");
 RENDERER_SLOT(gSetSharedMaterial, Renderer, set_sharedMaterial, "(OrvexEngine.Material)");
 RENDERER_SLOT(gGetSharedMaterials, Renderer, get_sharedMaterials, "()");
 RENDERER_SLOT(gGetMaterials, Renderer, get_materials, "()");
 RENDERER_SLOT(gSetMaterials, Renderer, set_materials, "(OrvexEngine.Material[])");
-RENDERER_SLOT(gGetBounds, Renderer, INTERNAL_get_bounds, "(OrvexEngine.Bounds&)");
+RENDERER_SLOT(gRendererGetBounds, Renderer, INTERNAL_get_bounds, "(OrvexEngine.Bounds&)");
 RENDERER_SLOT(gGetSortingLayerID, Renderer, get_sortingLayerID, "()");
 RENDERER_SLOT(gGetSortingOrder, Renderer, get_sortingOrder, "()");
 RENDERER_SLOT(gFilterGetSharedMesh, MeshFilter, get_sharedMesh, "()");
@@ -298,11 +298,11 @@ RENDERER_SLOT(gSkinnedSetBones, SkinnedMeshRenderer, set_bones, "(OrvexEngine.Tr
 
 bool Renderer::get_enabled() const
 {
-    return gGetEnabled.Get()(this);
+    return gRendererGetEnabled.Get()(this);
 }
 void Renderer::set_enabled(bool value)
 {
-    gSetEnabled.Get()(this, value);
+    gRendererSetEnabled.Get()(this, value);
 }
 void Renderer::set_castShadows(bool value)
 {
@@ -318,7 +318,7 @@ Ref<Material> Renderer::get_material()
 }
 void Renderer::set_material(Ref<Material> material)
 {
-    gSetMaterial.Get()(this, material.Get());
+    gRendererSetMaterial.Get()(this, material.Get());
 }
 Ref<Material> Renderer::get_sharedMaterial() const
 {
@@ -343,7 +343,7 @@ void Renderer::set_materials(SR::ArrayRef<Ref<Material>> materials)
 Bounds Renderer::get_bounds() const
 {
     Bounds bounds{};
-    gGetBounds.Get()(this, &bounds);
+    gRendererGetBounds.Get()(this, &bounds);
     return bounds;
 }
 int32_t Renderer::get_sortingLayerID() const

@@ -126,7 +126,8 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::Load", Resources_Load);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::GetBuiltinResource", Resources_GetBuiltinResource);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::UnloadAsset", Resources_UnloadAsset);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Resources::UnloadUnusedAssets", Resources_UnloadUnusedAssets);
-static InternalCallSlot<decltype(&Resources_Load)> gLoad("OrvexEngine.Resources::Load(System.String,System.Type)");
+static InternalCallSlot<decltype(&Resources_Load)> gResourcesLoad(
+    "OrvexEngine.Resources::Load(System.String,System.Type)");
 static InternalCallSlot<decltype(&Resources_GetBuiltinResource)> gGetBuiltinResource(
     "OrvexEngine.Resources::GetBuiltinResource(System.Type,System.String)");
 static InternalCallSlot<decltype(&Resources_UnloadAsset)> gUnloadAsset(
@@ -136,7 +137,7 @@ static InternalCallSlot<decltype(&Resources_UnloadUnusedAssets)> gUnloadUnusedAs
 
 Ref<Object> Resources::Load(Ref<ScriptRuntime::String> path, Ref<ScriptRuntime::TypeObject> systemTypeInstance)
 {
-    return gLoad.Get()(path, systemTypeInstance);
+    return gResourcesLoad.Get()(path, systemTypeInstance);
 }
 
 Ref<Object> Resources::GetBuiltinResource(Ref<ScriptRuntime::TypeObject> type, Ref<ScriptRuntime::String> path)

@@ -10,9 +10,10 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "ScriptAPI/OrvexString.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 namespace
 {
 // A writable copy for reflection; scripts read the constant.
@@ -104,37 +105,35 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Matrix4x4, "OrvexEngine.dll", "OrvexEngine", "Ma
     c.Method<static_cast<S (M::*)(S) const>(&M::ToString)>("ToString");
 }
 
-namespace OrvexEngine
-{
 namespace
 {
 // Degrees to radians and back, as the script side writes them.
 constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kRad2Deg = 57.29578f;
 
-Vector3f ToNative(Vector3 v)
+Vector3f RotationTypesToNative(Vector3 v)
 {
     return Vector3f(v.x, v.y, v.z);
 }
-Vector3 FromNative(const Vector3f& v)
+Vector3 RotationTypesFromNative(const Vector3f& v)
 {
     return Vector3{v.x, v.y, v.z};
 }
-Quaternionf ToNative(Quaternion q)
+Quaternionf RotationTypesToNative(Quaternion q)
 {
     return Quaternionf(q.x, q.y, q.z, q.w);
 }
-Quaternion FromNative(const Quaternionf& q)
+Quaternion RotationTypesFromNative(const Quaternionf& q)
 {
     return Quaternion(q.x, q.y, q.z, q.w);
 }
 
-Matrix4x4f ToNative(const Matrix4x4& m)
+Matrix4x4f RotationTypesToNative(const Matrix4x4& m)
 {
     return Matrix4x4f(m.Data());
 }
 
-Matrix4x4 FromNative(const Matrix4x4f& m)
+Matrix4x4 RotationTypesFromNative(const Matrix4x4f& m)
 {
     Matrix4x4 out;
     std::memcpy(out.Data(), m.GetPtr(), sizeof out);
@@ -188,7 +187,7 @@ Quaternion MatrixToRotation(const float m[3][3])
     SR::RaiseIndexOutOfRangeException("Invalid matrix index!");
 }
 
-Ref<SR::String> Text(const std::string& text)
+Ref<SR::String> RotationTypesText(const std::string& text)
 {
     return SR::String::FromUtf8(text);
 }
@@ -244,17 +243,17 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const
 
 static Quaternion QuaternionInverseBody(Quaternion q)
 {
-    return FromNative(Conjugate(ToNative(q)));
+    return RotationTypesFromNative(Conjugate(RotationTypesToNative(q)));
 }
 
 static Quaternion QuaternionInternal_FromEulerRadBody(Vector3 euler)
 {
-    return FromNative(EulerToQuaternion(ToNative(euler)));
+    return RotationTypesFromNative(EulerToQuaternion(RotationTypesToNative(euler)));
 }
 
 static Vector3 QuaternionInternal_ToEulerRadBody(Quaternion rotation)
 {
-    return FromNative(QuaternionToEuler(ToNative(NormalizedOrIdentity(rotation))));
+    return RotationTypesFromNative(QuaternionToEuler(RotationTypesToNative(NormalizedOrIdentity(rotation))));
 }
 
 static void QuaternionInternal_ToAxisAngleRadBody(Quaternion q, Vector3& axis, float& angle)
@@ -337,8 +336,8 @@ int32_t Quaternion::GetHashCode() const
 Ref<SR::String> Quaternion::ToString() const
 {
     using ValueMath::FormatSingle;
-    return Text("(" + FormatSingle(x, "F1") + ", " + FormatSingle(y, "F1") + ", " + FormatSingle(z, "F1") + ", " +
-                FormatSingle(w, "F1") + ")");
+    return RotationTypesText("(" + FormatSingle(x, "F1") + ", " + FormatSingle(y, "F1") + ", " + FormatSingle(z, "F1") +
+                             ", " + FormatSingle(w, "F1") + ")");
 }
 
 // ---- Matrix4x4 --------------------------------------------------------------------
@@ -408,15 +407,15 @@ Matrix4x4 Matrix4x4::Scale(Vector3 v)
 static Matrix4x4 Matrix4x4TRSBody(Vector3 pos, Quaternion q, Vector3 s)
 {
     Matrix4x4f m;
-    m.SetTRS(ToNative(pos), ToNative(q), ToNative(s));
-    return FromNative(m);
+    m.SetTRS(RotationTypesToNative(pos), RotationTypesToNative(q), RotationTypesToNative(s));
+    return RotationTypesFromNative(m);
 }
 
 static bool Matrix4x4InvertBody(Matrix4x4 in, Matrix4x4& dest)
 {
     Matrix4x4f out;
-    const bool ok = Matrix4x4f::InvertGeneral(ToNative(in), out);
-    dest = ok ? FromNative(out) : Matrix4x4::get_zero();
+    const bool ok = Matrix4x4f::InvertGeneral(RotationTypesToNative(in), out);
+    dest = ok ? RotationTypesFromNative(out) : Matrix4x4::get_zero();
     return ok;
 }
 
@@ -429,23 +428,23 @@ static Matrix4x4 Matrix4x4InverseBody(Matrix4x4 m)
 
 static Matrix4x4 Matrix4x4TransposeBody(Matrix4x4 m)
 {
-    Matrix4x4f n = ToNative(m);
+    Matrix4x4f n = RotationTypesToNative(m);
     n.Transpose();
-    return FromNative(n);
+    return RotationTypesFromNative(n);
 }
 
 static Matrix4x4 Matrix4x4_Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetOrtho(left, right, bottom, top, zNear, zFar);
-    return FromNative(m);
+    return RotationTypesFromNative(m);
 }
 
 static Matrix4x4 Matrix4x4_Perspective(float fov, float aspect, float zNear, float zFar)
 {
     Matrix4x4f m;
     m.SetPerspective(fov, aspect, zNear, zFar);
-    return FromNative(m);
+    return RotationTypesFromNative(m);
 }
 
 Vector3 Matrix4x4::MultiplyPoint(Vector3 v) const
@@ -471,8 +470,8 @@ Vector3 Matrix4x4::MultiplyVector(Vector3 v) const
 Matrix4x4 Matrix4x4::op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs)
 {
     Matrix4x4f out;
-    MultiplyMatrices4x4(ToNative(lhs), ToNative(rhs), out);
-    return FromNative(out);
+    MultiplyMatrices4x4(RotationTypesToNative(lhs), RotationTypesToNative(rhs), out);
+    return RotationTypesFromNative(out);
 }
 
 Vector4 Matrix4x4::op_Multiply(Matrix4x4 m, Vector4 v)
@@ -520,7 +519,7 @@ Ref<SR::String> Matrix4x4::ToString() const
         for (int c = 0; c < 4; ++c)
             text += ValueMath::FormatSingle(Data()[r + 4 * c], "F5") + (c < 3 ? "\t" : "\n");
     }
-    return Text(text);
+    return RotationTypesText(text);
 }
 
 Ref<SR::String> Matrix4x4::ToString(Ref<SR::String> format) const
@@ -532,7 +531,7 @@ Ref<SR::String> Matrix4x4::ToString(Ref<SR::String> format) const
         for (int c = 0; c < 4; ++c)
             text += ValueMath::FormatSingle(Data()[r + 4 * c], numberFormat) + (c < 3 ? "\t" : "\n");
     }
-    return Text(text);
+    return RotationTypesText(text);
 }
 
 // ---- Shared value helpers ------------------------------------------------------------
@@ -707,7 +706,7 @@ Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFa
 // The receiver travels by address.
 static int32_t Matrix4x4_get_isIdentity(const Matrix4x4* self)
 {
-    return ToNative(*self).IsIdentity(1e-5f) ? 1 : 0;
+    return RotationTypesToNative(*self).IsIdentity(1e-5f) ? 1 : 0;
 }
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Matrix4x4::get_isIdentity", Matrix4x4_get_isIdentity);
 static InternalCallSlot<decltype(&Matrix4x4_get_isIdentity)> gMatrixIsIdentity(

@@ -1,8 +1,9 @@
 #include "ScriptAPI/SerializationAttributes.h"
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 ORVEX_SCRIPT_CLASS(OrvexEngine::SerializeField, "OrvexEngine.dll", "OrvexEngine", "SerializeField")
 {
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Sealed);
@@ -34,3 +35,4 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::ISerializationCallbackReceiver, "OrvexEngine.dll
     c.AbstractMethod<void()>("OnBeforeSerialize");
     c.AbstractMethod<void()>("OnAfterDeserialize");
 }
+} // namespace OrvexEngine

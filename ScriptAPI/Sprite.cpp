@@ -36,59 +36,59 @@ namespace OrvexEngine
 {
 namespace
 {
-::Sprite& Self(const Sprite* self)
+::Sprite& SpriteSelf(const Sprite* self)
 {
     return *static_cast<::Sprite*>(GetNativeObjectOfClassOrThrow(const_cast<Sprite*>(self), ClassID(Sprite)));
 }
-Rect FromNative(const Rectf& r)
+Rect SpriteFromNative(const Rectf& r)
 {
     return Rect(r.x, r.y, r.width, r.height);
 }
-Vector4 FromNative(const Vector4f& v)
+Vector4 SpriteFromNative(const Vector4f& v)
 {
     return Vector4(v.x, v.y, v.z, v.w);
 }
 
 void Sprite_INTERNAL_get_rect(const Sprite* self, Rect* value)
 {
-    *value = FromNative(Self(self).m_Rect);
+    *value = SpriteFromNative(SpriteSelf(self).m_Rect);
 }
 float Sprite_get_pixelsPerUnit(const Sprite* self)
 {
-    return Self(self).m_PixelsToUnits;
+    return SpriteSelf(self).m_PixelsToUnits;
 }
 Ref<Texture2D> Sprite_get_texture(const Sprite* self)
 {
     Texture2D* none = nullptr;
-    ::Texture2D* texture = Self(self).GetRenderData().texture.Resolve();
+    ::Texture2D* texture = SpriteSelf(self).GetRenderData().texture.Resolve();
     return texture != nullptr ? SR::As<Texture2D>(Ref<SR::Object>(GetOrCreateScriptingWrapper(texture))) : none;
 }
 void Sprite_INTERNAL_get_border(const Sprite* self, Vector4* value)
 {
-    *value = FromNative(Self(self).m_Border);
+    *value = SpriteFromNative(SpriteSelf(self).m_Border);
 }
 void Sprite_INTERNAL_get_textureRect(const Sprite* self, Rect* value)
 {
-    const SpriteRenderData& data = Self(self).GetRenderData();
+    const SpriteRenderData& data = SpriteSelf(self).GetRenderData();
     if (data.IsPackedTightly())
         RaiseOrvexException("Sprite is not rectangle-packed. TextureRect is invalid.");
-    *value = FromNative(data.textureRect);
+    *value = SpriteFromNative(data.textureRect);
 }
 Vector4 DataUtility_GetInnerUV(Sprite* sprite)
 {
-    return FromNative(Self(sprite).GetInnerUV());
+    return SpriteFromNative(SpriteSelf(sprite).GetInnerUV());
 }
 Vector4 DataUtility_GetOuterUV(Sprite* sprite)
 {
-    return FromNative(Self(sprite).GetOuterUV());
+    return SpriteFromNative(SpriteSelf(sprite).GetOuterUV());
 }
 Vector4 DataUtility_GetPadding(Sprite* sprite)
 {
-    return FromNative(Self(sprite).GetPadding());
+    return SpriteFromNative(SpriteSelf(sprite).GetPadding());
 }
 void DataUtility_Internal_GetMinSize(Sprite* sprite, Vector2* output)
 {
-    const Vector2f size = Self(sprite).GetMinSize();
+    const Vector2f size = SpriteSelf(sprite).GetMinSize();
     *output = Vector2(size.x, size.y);
 }
 
@@ -102,10 +102,10 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Sprites.DataUtility::GetOuterUV", DataUt
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Sprites.DataUtility::GetPadding", DataUtility_GetPadding);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Sprites.DataUtility::Internal_GetMinSize", DataUtility_Internal_GetMinSize);
 
-InternalCallSlot<decltype(&Sprite_INTERNAL_get_rect)> gGetRect(
+InternalCallSlot<decltype(&Sprite_INTERNAL_get_rect)> gSpriteGetRect(
     "OrvexEngine.Sprite::INTERNAL_get_rect(OrvexEngine.Rect&)");
 InternalCallSlot<decltype(&Sprite_get_pixelsPerUnit)> gGetPixelsPerUnit("OrvexEngine.Sprite::get_pixelsPerUnit()");
-InternalCallSlot<decltype(&Sprite_get_texture)> gGetTexture("OrvexEngine.Sprite::get_texture()");
+InternalCallSlot<decltype(&Sprite_get_texture)> gSpriteGetTexture("OrvexEngine.Sprite::get_texture()");
 InternalCallSlot<decltype(&Sprite_INTERNAL_get_border)> gGetBorder(
     "OrvexEngine.Sprite::INTERNAL_get_border(OrvexEngine.Vector4&)");
 InternalCallSlot<decltype(&Sprite_INTERNAL_get_textureRect)> gGetTextureRect(
@@ -123,7 +123,7 @@ InternalCallSlot<decltype(&DataUtility_Internal_GetMinSize)> gGetMinSize(
 Rect Sprite::get_rect() const
 {
     Rect value{};
-    gGetRect.Get()(this, &value);
+    gSpriteGetRect.Get()(this, &value);
     return value;
 }
 float Sprite::get_pixelsPerUnit() const
@@ -132,7 +132,7 @@ float Sprite::get_pixelsPerUnit() const
 }
 Ref<Texture2D> Sprite::get_texture() const
 {
-    return gGetTexture.Get()(this);
+    return gSpriteGetTexture.Get()(this);
 }
 Vector4 Sprite::get_border() const
 {

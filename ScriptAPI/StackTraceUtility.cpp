@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-using namespace OrvexEngine;
 namespace SR = ScriptRuntime;
 
+namespace OrvexEngine
+{
 namespace
 {
 // The pieces of a formatted frame line.
@@ -57,7 +58,7 @@ bool EndsWith(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view StackTraceUtilityTrim(std::string_view text)
 {
     const auto isSpace = [](char c)
     { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
@@ -207,7 +208,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(SR::Ref<SR::Object> e
             levelTrace.append("\n").append(trace);
         levelMessage = current->GetClass().GetName();
         const std::string ownMessage = current->GetMessage();
-        if (!Trim(ownMessage).empty())
+        if (!StackTraceUtilityTrim(ownMessage).empty())
             levelMessage.append(kMessageSeparator).append(ownMessage);
         if (current->_innerException)
             levelTrace = std::string(kRethrowMarker) + levelMessage + "\n" + levelTrace;
@@ -247,7 +248,7 @@ std::string StackTraceUtility::PostprocessStacktraceText(const std::string& oldS
         while (true)
         {
             const size_t end = rest.find('\n');
-            lines.emplace_back(Trim(rest.substr(0, end)));
+            lines.emplace_back(StackTraceUtilityTrim(rest.substr(0, end)));
             if (end == std::string_view::npos)
                 break;
             rest.remove_prefix(end + 1);
@@ -328,3 +329,4 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::StackTraceUtility, "OrvexEngine.dll", "OrvexEngi
     c.Method<&StackTraceUtility::IsSystemStacktraceType>("IsSystemStacktraceType");
     c.Method<&StackTraceUtility::PostprocessStacktrace>("PostprocessStacktrace");
 }
+} // namespace OrvexEngine

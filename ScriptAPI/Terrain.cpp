@@ -80,7 +80,7 @@ TERRAIN_SETTING(DrawTreesAndFoliage, bool, "System.Boolean");
 TERRAIN_SETTING(CollectDetailPatches, bool, "System.Boolean");
 #undef TERRAIN_SETTING
 TERRAIN_SLOT(gGetTerrainData, ScriptingObjectRef (*)(intptr_t), "Internal_GetTerrainData", "(System.IntPtr)");
-TERRAIN_SLOT(gSetTerrainData, void (*)(intptr_t, ScriptingObjectPtr), "Internal_SetTerrainData",
+TERRAIN_SLOT(gTerrainSetTerrainData, void (*)(intptr_t, ScriptingObjectPtr), "Internal_SetTerrainData",
              "(System.IntPtr,OrvexEngine.TerrainData)");
 TERRAIN_SLOT(gGetMaterialTemplate, ScriptingObjectRef (*)(intptr_t), "Internal_GetMaterialTemplate", "(System.IntPtr)");
 TERRAIN_SLOT(gSetMaterialTemplate, void (*)(intptr_t, ScriptingObjectPtr), "Internal_SetMaterialTemplate",
@@ -88,9 +88,9 @@ TERRAIN_SLOT(gSetMaterialTemplate, void (*)(intptr_t, ScriptingObjectPtr), "Inte
 TERRAIN_SLOT(gGetEditorRenderFlags, int32_t (*)(intptr_t), "GetEditorRenderFlags", "(System.IntPtr)");
 TERRAIN_SLOT(gSetEditorRenderFlags, void (*)(intptr_t, int32_t), "SetEditorRenderFlags",
              "(System.IntPtr,OrvexEngine.TerrainRenderFlags)");
-TERRAIN_SLOT(gConstruct, intptr_t (*)(ScriptingObjectPtr), "Construct", "()");
+TERRAIN_SLOT(gTerrainConstruct, intptr_t (*)(ScriptingObjectPtr), "Construct", "()");
 TERRAIN_SLOT(gMakeSureObjectIsAlive, void (*)(ScriptingObjectPtr), "MakeSureObjectIsAlive", "()");
-TERRAIN_SLOT(gCleanup, void (*)(intptr_t), "Cleanup", "(System.IntPtr)");
+TERRAIN_SLOT(gTerrainCleanup, void (*)(intptr_t), "Cleanup", "(System.IntPtr)");
 TERRAIN_SLOT(gSampleHeight, float (*)(ScriptingObjectPtr, intptr_t, const Vector3f*),
              "INTERNAL_CALL_Internal_SampleHeight", "(OrvexEngine.Terrain,System.IntPtr,OrvexEngine.Vector3&)");
 TERRAIN_SLOT(gApplyDelayed, void (*)(intptr_t), "Internal_ApplyDelayedHeightmapModification", "(System.IntPtr)");
@@ -98,7 +98,7 @@ TERRAIN_SLOT(gAddTree, void (*)(ScriptingObjectPtr, intptr_t, const ::TreeInstan
              "INTERNAL_CALL_Internal_AddTreeInstance", "(OrvexEngine.Terrain,System.IntPtr,OrvexEngine.TreeInstance&)");
 TERRAIN_SLOT(gSetNeighbors, void (*)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t), "Internal_SetNeighbors",
              "(System.IntPtr,System.IntPtr,System.IntPtr,System.IntPtr,System.IntPtr)");
-TERRAIN_SLOT(gGetPosition, Vector3f (*)(intptr_t), "Internal_GetPosition", "(System.IntPtr)");
+TERRAIN_SLOT(gTerrainGetPosition, Vector3f (*)(intptr_t), "Internal_GetPosition", "(System.IntPtr)");
 TERRAIN_SLOT(gFlush, void (*)(intptr_t), "Internal_Flush", "(System.IntPtr)");
 TERRAIN_SLOT(gRemoveTrees, void (*)(ScriptingObjectPtr, intptr_t, const Vector2f*, float, int32_t),
              "INTERNAL_CALL_Internal_RemoveTrees",
@@ -151,9 +151,9 @@ intptr_t Terrain::get_InstanceObject()
     gMakeSureObjectIsAlive.Get()(AsObject(this));
     if (m_TerrainInstance == 0)
     {
-        m_TerrainInstance = gConstruct.Get()(AsObject(this));
+        m_TerrainInstance = gTerrainConstruct.Get()(AsObject(this));
         const intptr_t h = m_TerrainInstance;
-        gSetTerrainData.Get()(h, AsObject(m_TerrainData.Get()));
+        gTerrainSetTerrainData.Get()(h, AsObject(m_TerrainData.Get()));
         gSetTreeDistance.Get()(h, m_TreeDistance);
         gSetTreeBillboardDistance.Get()(h, m_TreeBillboardDistance);
         gSetTreeCrossFadeLength.Get()(h, m_TreeCrossFadeLength);
@@ -208,14 +208,14 @@ Ref<TerrainData> Terrain::get_terrainData()
     const intptr_t h = get_InstanceObject();
     Ref<Object> native = SR::As<Object>(gGetTerrainData.Get()(h));
     if (!SameObject(native, m_TerrainData))
-        gSetTerrainData.Get()(h, AsObject(m_TerrainData.Get()));
+        gTerrainSetTerrainData.Get()(h, AsObject(m_TerrainData.Get()));
     return m_TerrainData;
 }
 
 void Terrain::set_terrainData(Ref<TerrainData> value)
 {
     m_TerrainData = value;
-    gSetTerrainData.Get()(get_InstanceObject(), AsObject(value.Get()));
+    gTerrainSetTerrainData.Get()(get_InstanceObject(), AsObject(value.Get()));
 }
 
 Ref<Material> Terrain::get_materialTemplate()
@@ -273,7 +273,7 @@ void Terrain::SetNeighbors(Ref<Terrain> left, Ref<Terrain> top, Ref<Terrain> rig
 
 Vector3 Terrain::GetPosition()
 {
-    const Vector3f p = gGetPosition.Get()(get_InstanceObject());
+    const Vector3f p = gTerrainGetPosition.Get()(get_InstanceObject());
     return Vector3(p.x, p.y, p.z);
 }
 
@@ -300,7 +300,7 @@ void Terrain::OnDisable()
 void Terrain::OnDestroy()
 {
     OnDisable();
-    gCleanup.Get()(m_TerrainInstance);
+    gTerrainCleanup.Get()(m_TerrainInstance);
     m_TerrainInstance = 0;
 }
 

@@ -35,12 +35,12 @@ Ref<ScriptRuntime::String> TextAsset_get_text(const TextAsset* self)
     return ScriptRuntime::String::FromUtf8Z(NativeText(*self).GetScriptText().c_str());
 }
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.TextAsset::get_text", TextAsset_get_text);
-InternalCallSlot<decltype(&TextAsset_get_text)> gGetText("OrvexEngine.TextAsset::get_text()");
+InternalCallSlot<decltype(&TextAsset_get_text)> gTextAssetGetText("OrvexEngine.TextAsset::get_text()");
 } // namespace
 
 Ref<ScriptRuntime::String> TextAsset::get_text() const
 {
-    return gGetText.Get()(this);
+    return gTextAssetGetText.Get()(this);
 }
 
 ScriptRuntime::ArrayRef<uint8_t> TextAsset::get_bytes() const

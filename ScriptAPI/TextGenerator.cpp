@@ -153,7 +153,7 @@ namespace
 constexpr int kDefaultCapacity = 50;
 constexpr int kInitialLineCapacity = 20;
 
-NativeTextGenerator& GetRef(TextGenerator* self)
+NativeTextGenerator& TextGeneratorGetRef(TextGenerator* self)
 {
     if (self == nullptr || self->m_Ptr == nullptr)
         SR::RaiseNullReferenceException("GetRef");
@@ -220,7 +220,7 @@ bool TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
     int32_t resizeTextMaxSize, int32_t verticalOverFlow, int32_t horizontalOverflow, bool updateBounds, int32_t anchor,
     float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds)
 {
-    NativeTextGenerator& generator = GetRef(self);
+    NativeTextGenerator& generator = TextGeneratorGetRef(self);
     ::TextGenerationSettings settings;
     settings.font = static_cast<::Font*>(GetNativeObjectOfClass(font, ClassID(Font)));
     settings.color = ColorRGBA32(ColorByte(color->r), ColorByte(color->g), ColorByte(color->b), ColorByte(color->a));
@@ -245,53 +245,53 @@ bool TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
 }
 Rect TextGenerator_get_rectExtents(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return Rect(0.0f, 0.0f, generator.rectExtents.x, generator.rectExtents.y);
 }
 int32_t TextGenerator_get_vertexCount(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return generator.populated ? generator.vertexCount : 0;
 }
 int32_t TextGenerator_get_characterCount(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return generator.populated ? int32_t(generator.characters.size()) : 0;
 }
 int32_t TextGenerator_get_lineCount(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return generator.populated ? int32_t(generator.lines.size()) : 0;
 }
 int32_t TextGenerator_get_fontSizeUsedForBestFit(TextGenerator* self)
 {
-    return GetRef(self).fontSizeUsedForBestFit;
+    return TextGeneratorGetRef(self).fontSizeUsedForBestFit;
 }
 void TextGenerator_GetVerticesInternal(TextGenerator* self, SR::List<UIVertex>* vertices)
 {
-    FillList(vertices, GetRef(self).vertices);
+    FillList(vertices, TextGeneratorGetRef(self).vertices);
 }
 void TextGenerator_GetCharactersInternal(TextGenerator* self, SR::List<UICharInfo>* characters)
 {
-    FillList(characters, GetRef(self).characters);
+    FillList(characters, TextGeneratorGetRef(self).characters);
 }
 void TextGenerator_GetLinesInternal(TextGenerator* self, SR::List<UILineInfo>* lines)
 {
-    FillList(lines, GetRef(self).lines);
+    FillList(lines, TextGeneratorGetRef(self).lines);
 }
 SR::ArrayRef<UIVertex> TextGenerator_GetVerticesArray(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return NewArrayOf<UIVertex>(generator.vertices, generator.populated ? size_t(generator.vertexCount) : 0);
 }
 SR::ArrayRef<UICharInfo> TextGenerator_GetCharactersArray(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return NewArrayOf<UICharInfo>(generator.characters, generator.populated ? generator.characters.size() : 0);
 }
 SR::ArrayRef<UILineInfo> TextGenerator_GetLinesArray(TextGenerator* self)
 {
-    const NativeTextGenerator& generator = GetRef(self);
+    const NativeTextGenerator& generator = TextGeneratorGetRef(self);
     return NewArrayOf<UILineInfo>(generator.lines, generator.populated ? generator.lines.size() : 0);
 }
 
@@ -314,7 +314,7 @@ GENERATOR_CALL(get_fontSizeUsedForBestFit);
 
 #define GENERATOR_SLOT(slot, name, parameters)                                                                         \
     InternalCallSlot<decltype(&TextGenerator_##name)> slot("OrvexEngine.TextGenerator::" #name parameters)
-GENERATOR_SLOT(gInit, Init, "()");
+GENERATOR_SLOT(gTextGeneratorInit, Init, "()");
 GENERATOR_SLOT(gDispose, Dispose_cpp, "()");
 GENERATOR_SLOT(gPopulate, INTERNAL_CALL_Populate_Internal_cpp,
                "(OrvexEngine.TextGenerator,System.String,OrvexEngine.Font,OrvexEngine.Color&,System.Int32,"
@@ -323,7 +323,7 @@ GENERATOR_SLOT(gPopulate, INTERNAL_CALL_Populate_Internal_cpp,
                "OrvexEngine.TextAnchor,System.Single,System.Single,System.Single,System.Single,System.Boolean)");
 GENERATOR_SLOT(gRectExtents, get_rectExtents, "()");
 GENERATOR_SLOT(gVertexCount, get_vertexCount, "()");
-GENERATOR_SLOT(gGetVertices, GetVerticesInternal, "(System.Object)");
+GENERATOR_SLOT(gTextGeneratorGetVertices, GetVerticesInternal, "(System.Object)");
 GENERATOR_SLOT(gVerticesArray, GetVerticesArray, "()");
 GENERATOR_SLOT(gCharacterCount, get_characterCount, "()");
 GENERATOR_SLOT(gGetCharacters, GetCharactersInternal, "(System.Object)");
@@ -369,7 +369,7 @@ void TextGenerator::Construct(int32_t initialCapacity)
 
 void TextGenerator::Init()
 {
-    gInit.Get()(this);
+    gTextGeneratorInit.Get()(this);
 }
 void TextGenerator::Dispose_cpp()
 {
@@ -494,7 +494,7 @@ Ref<SR::List<UILineInfo>> TextGenerator::get_lines()
 }
 void TextGenerator::GetVertices(Ref<SR::List<UIVertex>> vertices)
 {
-    gGetVertices.Get()(this, vertices.Get());
+    gTextGeneratorGetVertices.Get()(this, vertices.Get());
 }
 void TextGenerator::GetCharacters(Ref<SR::List<UICharInfo>> characters)
 {

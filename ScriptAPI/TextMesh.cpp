@@ -84,102 +84,102 @@ namespace
 constexpr uint16_t kFirstRenderableCharacter = 32;
 
 template <class Native, class Script>
-Native& NativeOf(const Script* self, int classID)
+Native& TextMeshNativeOf(const Script* self, int classID)
 {
     return *static_cast<Native*>(GetNativeObjectOfClassOrThrow(const_cast<Script*>(self), classID));
 }
-::Font& Self(const Font* self)
+::Font& TextMeshSelf(const Font* self)
 {
-    return NativeOf<::Font>(self, ClassID(Font));
+    return TextMeshNativeOf<::Font>(self, ClassID(Font));
 }
-::TextMesh& Self(const TextMesh* self)
+::TextMesh& TextMeshSelf(const TextMesh* self)
 {
-    return NativeOf<::TextMesh>(self, ClassID(TextMesh));
+    return TextMeshNativeOf<::TextMesh>(self, ClassID(TextMesh));
 }
-::GUIText& Self(const GUIText* self)
+::GUIText& TextMeshSelf(const GUIText* self)
 {
-    return NativeOf<::GUIText>(self, ClassID(GUIText));
+    return TextMeshNativeOf<::GUIText>(self, ClassID(GUIText));
 }
 template <class T>
-Ref<T> WrapperOf(::Object* native)
+Ref<T> TextMeshWrapperOf(::Object* native)
 {
     return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
 
 Ref<Material> Font_get_material(const Font* self)
 {
-    return WrapperOf<Material>(Self(self).m_DefaultMaterial.Resolve());
+    return TextMeshWrapperOf<Material>(TextMeshSelf(self).m_DefaultMaterial.Resolve());
 }
 bool Font_HasCharacter(const Font* self, uint16_t c)
 {
-    ::Font& font = Self(self);
+    ::Font& font = TextMeshSelf(self);
     if (font.IsDynamic())
         return c >= kFirstRenderableCharacter;
     return font.HasCharacter(c, 0, 0);
 }
 bool Font_get_dynamic(const Font* self)
 {
-    return Self(self).IsDynamic();
+    return TextMeshSelf(self).IsDynamic();
 }
 int32_t Font_get_fontSize(const Font* self)
 {
-    return Self(self).m_FontSize;
+    return TextMeshSelf(self).m_FontSize;
 }
 
 Ref<SR::String> TextMesh_get_text(const TextMesh* self)
 {
-    return SR::String::FromUtf8(Self(self).GetText());
+    return SR::String::FromUtf8(TextMeshSelf(self).GetText());
 }
 void TextMesh_set_text(TextMesh* self, SR::String* text)
 {
-    ::TextMesh& mesh = Self(self);
+    ::TextMesh& mesh = TextMeshSelf(self);
     const std::string utf8 = ScriptStringArg(text).ToUTF8();
     if (utf8 != mesh.GetText())
         mesh.SetText(utf8);
 }
 Ref<Font> TextMesh_get_font(const TextMesh* self)
 {
-    return WrapperOf<Font>(Self(self).GetFont());
+    return TextMeshWrapperOf<Font>(TextMeshSelf(self).GetFont());
 }
 void TextMesh_set_font(TextMesh* self, Font* font)
 {
-    Self(self).SetFont(PPtr<::Font>(static_cast<::Font*>(GetNativeObjectOfClass(font, ClassID(Font)))));
+    TextMeshSelf(self).SetFont(PPtr<::Font>(static_cast<::Font*>(GetNativeObjectOfClass(font, ClassID(Font)))));
 }
 int32_t TextMesh_get_fontSize(const TextMesh* self)
 {
-    return Self(self).GetFontSize();
+    return TextMeshSelf(self).GetFontSize();
 }
 void TextMesh_set_fontSize(TextMesh* self, int32_t size)
 {
-    Self(self).SetFontSize(size);
+    TextMeshSelf(self).SetFontSize(size);
 }
 bool TextMesh_get_richText(const TextMesh* self)
 {
-    return Self(self).GetRichText();
+    return TextMeshSelf(self).GetRichText();
 }
 void TextMesh_set_richText(TextMesh* self, bool richText)
 {
-    Self(self).SetRichText(richText);
+    TextMeshSelf(self).SetRichText(richText);
 }
 TextAnchor TextMesh_get_anchor(const TextMesh* self)
 {
-    return TextAnchor(Self(self).GetAnchor());
+    return TextAnchor(TextMeshSelf(self).GetAnchor());
 }
 float TextMesh_get_characterSize(const TextMesh* self)
 {
-    return Self(self).GetCharacterSize();
+    return TextMeshSelf(self).GetCharacterSize();
 }
 void TextMesh_set_characterSize(TextMesh* self, float size)
 {
-    Self(self).SetCharacterSize(size);
+    TextMeshSelf(self).SetCharacterSize(size);
 }
 Ref<SR::String> GUIText_get_text(const GUIText* self)
 {
-    return SR::String::FromUtf8(Self(self).GetText());
+    return SR::String::FromUtf8(TextMeshSelf(self).GetText());
 }
 void GUIText_set_text(GUIText* self, SR::String* text)
 {
-    Self(self).SetText(ScriptStringArg(text).ToUTF8());
+    TextMeshSelf(self).SetText(ScriptStringArg(text).ToUTF8());
 }
 
 #define TEXT_CALL(klass, name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine." #klass "::" #name, klass##_##name)

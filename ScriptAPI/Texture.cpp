@@ -62,17 +62,17 @@ namespace
 constexpr int kStoredColorSpaceLinear = 0;
 constexpr int kStoredColorSpaceGamma = 1;
 
-ColorRGBAf ToNative(const Color& c)
+ColorRGBAf TextureToNative(const Color& c)
 {
     return ColorRGBAf(c.r, c.g, c.b, c.a);
 }
-Color FromNative(const ColorRGBAf& c)
+Color TextureFromNative(const ColorRGBAf& c)
 {
     return Color(c.r, c.g, c.b, c.a);
 }
 
 template <class Native>
-Native& NativeOf(const Object* self)
+Native& TextureNativeOf(const Object* self)
 {
     Native* native = dynamic_pptr_cast<Native>(GetNativeObjectOrThrow(const_cast<Object*>(self)));
     if (native == nullptr)
@@ -84,7 +84,7 @@ Native& NativeOf(const Object* self)
 // without data is left to the texture, which logs it.
 ::Texture2D& ReadableTexture(const Texture2D* self)
 {
-    ::Texture2D& texture = NativeOf<::Texture2D>(self);
+    ::Texture2D& texture = TextureNativeOf<::Texture2D>(self);
     if (!texture.IsReadable())
         RaiseOrvexException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
                             "can make the texture readable in the Texture Import Settings.",
@@ -94,15 +94,15 @@ Native& NativeOf(const Object* self)
 
 int32_t Texture_Internal_GetWidth(Texture* texture)
 {
-    return NativeOf<::Texture>(texture).GetDataWidth();
+    return TextureNativeOf<::Texture>(texture).GetDataWidth();
 }
 int32_t Texture_Internal_GetHeight(Texture* texture)
 {
-    return NativeOf<::Texture>(texture).GetDataHeight();
+    return TextureNativeOf<::Texture>(texture).GetDataHeight();
 }
 void Texture_set_filterMode(Texture* self, FilterMode mode)
 {
-    ::Texture& texture = NativeOf<::Texture>(self);
+    ::Texture& texture = TextureNativeOf<::Texture>(self);
     // The setter applies the sampler only when the mode changes.
     texture.SetFilterMode(int(mode));
 }
@@ -129,15 +129,15 @@ Ref<Texture2D> Texture2D_get_whiteTexture()
 }
 TextureFormat Texture2D_get_format(Texture2D* self)
 {
-    return TextureFormat(NativeOf<::Texture2D>(self).GetTextureFormat());
+    return TextureFormat(TextureNativeOf<::Texture2D>(self).GetTextureFormat());
 }
 void Texture2D_INTERNAL_CALL_SetPixel(Texture2D* self, int32_t x, int32_t y, const Color* color)
 {
-    ReadableTexture(self).SetPixel(0, x, y, ToNative(*color));
+    ReadableTexture(self).SetPixel(0, x, y, TextureToNative(*color));
 }
 Color Texture2D_INTERNAL_CALL_GetPixelBilinear(Texture2D* self, float u, float v)
 {
-    return FromNative(ReadableTexture(self).GetPixelBilinear(0, u, v));
+    return TextureFromNative(ReadableTexture(self).GetPixelBilinear(0, u, v));
 }
 SR::ArrayRef<Color> Texture2D_GetPixels(Texture2D* self, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
                                         int32_t miplevel)
@@ -181,11 +181,11 @@ SR::ArrayRef<uint8_t> Texture2D_EncodeToPNG(Texture2D* self)
 }
 int32_t RenderTexture_Internal_GetWidth(RenderTexture* self)
 {
-    return NativeOf<::RenderTexture>(self).GetWidth();
+    return TextureNativeOf<::RenderTexture>(self).GetWidth();
 }
 int32_t RenderTexture_Internal_GetHeight(RenderTexture* self)
 {
-    return NativeOf<::RenderTexture>(self).GetHeight();
+    return TextureNativeOf<::RenderTexture>(self).GetHeight();
 }
 
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Texture::Internal_GetWidth", Texture_Internal_GetWidth);
@@ -210,7 +210,7 @@ InternalCallSlot<decltype(&Texture_Internal_GetHeight)> gGetHeight(
     "OrvexEngine.Texture::Internal_GetHeight(OrvexEngine.Texture)");
 InternalCallSlot<decltype(&Texture_set_filterMode)> gSetFilterMode(
     "OrvexEngine.Texture::set_filterMode(OrvexEngine.FilterMode)");
-InternalCallSlot<decltype(&Texture2D_Internal_Create)> gCreate(
+InternalCallSlot<decltype(&Texture2D_Internal_Create)> gTextureCreate(
     "OrvexEngine.Texture2D::Internal_Create(OrvexEngine.Texture2D,System.Int32,System.Int32,OrvexEngine.TextureFormat,"
     "System.Boolean,System.Boolean,System.IntPtr)");
 InternalCallSlot<decltype(&Texture2D_get_whiteTexture)> gWhiteTexture("OrvexEngine.Texture2D::get_whiteTexture()");
@@ -269,7 +269,7 @@ Ref<Texture2D> Texture2D::New(int32_t width, int32_t height, TextureFormat forma
 void Texture2D::Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, TextureFormat format, bool mipmap,
                                 bool linear, intptr_t nativeTex)
 {
-    gCreate.Get()(mono.Get(), width, height, format, mipmap, linear, nativeTex);
+    gTextureCreate.Get()(mono.Get(), width, height, format, mipmap, linear, nativeTex);
 }
 Ref<Texture2D> Texture2D::get_whiteTexture()
 {

@@ -84,7 +84,7 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::set_timeScale", Time_set_timeScale
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_frameCount", Time_get_frameCount);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::get_realtimeSinceStartup", Time_get_realtimeSinceStartup);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Time::WaitUntilRealtime", Time_WaitUntilRealtime);
-static InternalCallSlot<decltype(&Time_get_time)> gGetTime("OrvexEngine.Time::get_time()");
+static InternalCallSlot<decltype(&Time_get_time)> gTimeGetTime("OrvexEngine.Time::get_time()");
 static InternalCallSlot<decltype(&Time_get_deltaTime)> gGetDeltaTime("OrvexEngine.Time::get_deltaTime()");
 static InternalCallSlot<decltype(&Time_get_unscaledTime)> gGetUnscaledTime("OrvexEngine.Time::get_unscaledTime()");
 static InternalCallSlot<decltype(&Time_get_unscaledDeltaTime)> gGetUnscaledDeltaTime(
@@ -97,7 +97,7 @@ static InternalCallSlot<decltype(&Time_get_realtimeSinceStartup)> gGetRealtimeSi
 
 float Time::get_time()
 {
-    return gGetTime.Get()();
+    return gTimeGetTime.Get()();
 }
 
 float Time::get_deltaTime()

@@ -63,7 +63,7 @@ struct NativeKeyboard
     uint8_t alert = 0;
 };
 
-NativeKeyboard* NativeOf(TouchScreenKeyboard* self)
+NativeKeyboard* TouchScreenKeyboardNativeOf(TouchScreenKeyboard* self)
 {
     return static_cast<NativeKeyboard*>(self->m_Ptr);
 }
@@ -73,7 +73,7 @@ void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(
     SR::String* textPlaceholder)
 {
     // A second construction must not leak the first request.
-    if (NativeKeyboard* previous = NativeOf(self))
+    if (NativeKeyboard* previous = TouchScreenKeyboardNativeOf(self))
         ORVEX_DELETE(previous, kMemDefault);
     self->m_Ptr = nullptr;
     NativeKeyboard* keyboard = ORVEX_NEW(NativeKeyboard, kMemDefault);
@@ -90,11 +90,11 @@ void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(
 }
 Ref<SR::String> TouchScreenKeyboard_get_text(TouchScreenKeyboard* self)
 {
-    return SR::String::FromUtf8(NativeOf(self) != nullptr ? ScreenKeyboardGetText() : std::string());
+    return SR::String::FromUtf8(TouchScreenKeyboardNativeOf(self) != nullptr ? ScreenKeyboardGetText() : std::string());
 }
 void TouchScreenKeyboard_set_text(TouchScreenKeyboard* self, SR::String* text)
 {
-    if (NativeOf(self) != nullptr)
+    if (TouchScreenKeyboardNativeOf(self) != nullptr)
         ScreenKeyboardSetText(ScriptStringArg(text).ToUTF8().c_str());
 }
 void TouchScreenKeyboard_set_hideInput(bool hidden)
@@ -103,11 +103,11 @@ void TouchScreenKeyboard_set_hideInput(bool hidden)
 }
 bool TouchScreenKeyboard_get_active(TouchScreenKeyboard* self)
 {
-    return NativeOf(self) != nullptr && ScreenKeyboardIsActive();
+    return TouchScreenKeyboardNativeOf(self) != nullptr && ScreenKeyboardIsActive();
 }
 void TouchScreenKeyboard_set_active(TouchScreenKeyboard* self, bool active)
 {
-    const NativeKeyboard* keyboard = NativeOf(self);
+    const NativeKeyboard* keyboard = TouchScreenKeyboardNativeOf(self);
     if (keyboard == nullptr)
         return;
     if (active)
@@ -118,15 +118,15 @@ void TouchScreenKeyboard_set_active(TouchScreenKeyboard* self, bool active)
 }
 bool TouchScreenKeyboard_get_done(TouchScreenKeyboard* self)
 {
-    return NativeOf(self) != nullptr && ScreenKeyboardIsDone();
+    return TouchScreenKeyboardNativeOf(self) != nullptr && ScreenKeyboardIsDone();
 }
 bool TouchScreenKeyboard_get_wasCanceled(TouchScreenKeyboard* self)
 {
-    return NativeOf(self) != nullptr && ScreenKeyboardWasCanceled();
+    return TouchScreenKeyboardNativeOf(self) != nullptr && ScreenKeyboardWasCanceled();
 }
 void TouchScreenKeyboard_Destroy(TouchScreenKeyboard* self)
 {
-    if (NativeKeyboard* keyboard = NativeOf(self))
+    if (NativeKeyboard* keyboard = TouchScreenKeyboardNativeOf(self))
     {
         ORVEX_DELETE(keyboard, kMemDefault);
         self->m_Ptr = nullptr;
@@ -148,23 +148,23 @@ KEYBOARD_CALL(Destroy);
 
 #define KEYBOARD_SLOT(slot, name, parameters)                                                                          \
     InternalCallSlot<decltype(&TouchScreenKeyboard_##name)> slot("OrvexEngine.TouchScreenKeyboard::" #name parameters)
-KEYBOARD_SLOT(gConstruct, TouchScreenKeyboard_InternalConstructorHelper,
+KEYBOARD_SLOT(gTouchScreenKeyboardConstruct, TouchScreenKeyboard_InternalConstructorHelper,
               "(OrvexEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
-KEYBOARD_SLOT(gGetText, get_text, "()");
+KEYBOARD_SLOT(gTouchScreenKeyboardGetText, get_text, "()");
 KEYBOARD_SLOT(gSetText, set_text, "(System.String)");
 KEYBOARD_SLOT(gSetHideInput, set_hideInput, "(System.Boolean)");
-KEYBOARD_SLOT(gGetActive, get_active, "()");
-KEYBOARD_SLOT(gSetActive, set_active, "(System.Boolean)");
+KEYBOARD_SLOT(gTouchScreenKeyboardGetActive, get_active, "()");
+KEYBOARD_SLOT(gTouchScreenKeyboardSetActive, set_active, "(System.Boolean)");
 KEYBOARD_SLOT(gGetDone, get_done, "()");
 KEYBOARD_SLOT(gGetWasCanceled, get_wasCanceled, "()");
-KEYBOARD_SLOT(gDestroy, Destroy, "()");
+KEYBOARD_SLOT(gTouchScreenKeyboardDestroy, Destroy, "()");
 #undef KEYBOARD_SLOT
 } // namespace
 
 TouchScreenKeyboard::~TouchScreenKeyboard()
 {
     // A finaliser must not throw: an unbound table leaves the request to leak.
-    if (auto destroy = gDestroy.TryGet())
+    if (auto destroy = gTouchScreenKeyboardDestroy.TryGet())
         destroy(this);
 }
 
@@ -206,11 +206,11 @@ void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(
     TouchScreenKeyboard_InternalConstructorHelperArguments& arguments, Ref<SR::String> text,
     Ref<SR::String> textPlaceholder)
 {
-    gConstruct.Get()(this, &arguments, text.Get(), textPlaceholder.Get());
+    gTouchScreenKeyboardConstruct.Get()(this, &arguments, text.Get(), textPlaceholder.Get());
 }
 Ref<SR::String> TouchScreenKeyboard::get_text()
 {
-    return gGetText.Get()(this);
+    return gTouchScreenKeyboardGetText.Get()(this);
 }
 void TouchScreenKeyboard::set_text(Ref<SR::String> text)
 {
@@ -222,11 +222,11 @@ void TouchScreenKeyboard::set_hideInput(bool hidden)
 }
 bool TouchScreenKeyboard::get_active()
 {
-    return gGetActive.Get()(this);
+    return gTouchScreenKeyboardGetActive.Get()(this);
 }
 void TouchScreenKeyboard::set_active(bool active)
 {
-    gSetActive.Get()(this, active);
+    gTouchScreenKeyboardSetActive.Get()(this, active);
 }
 bool TouchScreenKeyboard::get_done()
 {
@@ -238,7 +238,7 @@ bool TouchScreenKeyboard::get_wasCanceled()
 }
 void TouchScreenKeyboard::Destroy()
 {
-    gDestroy.Get()(this);
+    gTouchScreenKeyboardDestroy.Get()(this);
 }
 bool TouchScreenKeyboard::get_isSupported()
 {

@@ -20,7 +20,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Transform, "OrvexEngine.dll", "OrvexEngine", "Tr
     using OrvexEngine::Space;
     using OrvexEngine::Transform;
     using OrvexEngine::Vector3;
-    using Self = ScriptRuntime::Ref<Transform>;
+    using TransformSelf = ScriptRuntime::Ref<Transform>;
     c.Method<&Transform::get_position>("get_position");
     c.Method<&Transform::set_position>("set_position");
     c.Method<&Transform::get_localPosition>("get_localPosition");
@@ -38,8 +38,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Transform, "OrvexEngine.dll", "OrvexEngine", "Tr
     c.Method<&Transform::set_parent>("set_parent");
     c.Method<&Transform::get_parentInternal>("get_parentInternal", SR::MethodAttr::Private);
     c.Method<&Transform::set_parentInternal>("set_parentInternal", SR::MethodAttr::Private);
-    c.Method<static_cast<void (Transform::*)(Self)>(&Transform::SetParent)>("SetParent");
-    c.Method<static_cast<void (Transform::*)(Self, bool)>(&Transform::SetParent)>("SetParent");
+    c.Method<static_cast<void (Transform::*)(TransformSelf)>(&Transform::SetParent)>("SetParent");
+    c.Method<static_cast<void (Transform::*)(TransformSelf, bool)>(&Transform::SetParent)>("SetParent");
     c.Method<&Transform::get_childCount>("get_childCount");
     c.Method<&Transform::GetChildCount>("GetChildCount");
     c.Method<&Transform::GetChild>("GetChild");
@@ -87,24 +87,24 @@ namespace OrvexEngine
 {
 namespace
 {
-Vector3f ToNative(Vector3 v)
+Vector3f TransformToNative(Vector3 v)
 {
     return Vector3f(v.x, v.y, v.z);
 }
-Vector3 FromNative(const Vector3f& v)
+Vector3 TransformFromNative(const Vector3f& v)
 {
     return Vector3{v.x, v.y, v.z};
 }
-Quaternionf ToNative(Quaternion q)
+Quaternionf TransformToNative(Quaternion q)
 {
     return Quaternionf(q.x, q.y, q.z, q.w);
 }
-Quaternion FromNative(const Quaternionf& q)
+Quaternion TransformFromNative(const Quaternionf& q)
 {
     return Quaternion(q.x, q.y, q.z, q.w);
 }
 
-Matrix4x4 FromNative(const Matrix4x4f& m)
+Matrix4x4 TransformFromNative(const Matrix4x4f& m)
 {
     Matrix4x4 out;
     std::memcpy(out.Data(), m.GetPtr(), sizeof out);
@@ -175,112 +175,112 @@ Ref<Transform> GameObject::get_transform() const
 
 namespace
 {
-::Transform& Self(const Transform* self)
+::Transform& TransformSelf(const Transform* self)
 {
     return *static_cast<::Transform*>(GetNativeTransformOrThrow(const_cast<Transform*>(self)));
 }
 
 void Transform_INTERNAL_get_position(const Transform* self, Vector3* value)
 {
-    *value = FromNative(Self(self).GetPosition());
+    *value = TransformFromNative(TransformSelf(self).GetPosition());
 }
 void Transform_INTERNAL_set_position(Transform* self, const Vector3* value)
 {
-    Self(self).SetPosition(ToNative(*value));
+    TransformSelf(self).SetPosition(TransformToNative(*value));
 }
 void Transform_INTERNAL_get_localPosition(const Transform* self, Vector3* value)
 {
-    *value = FromNative(Self(self).GetLocalPosition());
+    *value = TransformFromNative(TransformSelf(self).GetLocalPosition());
 }
 void Transform_INTERNAL_set_localPosition(Transform* self, const Vector3* value)
 {
-    Self(self).SetLocalPosition(ToNative(*value));
+    TransformSelf(self).SetLocalPosition(TransformToNative(*value));
 }
 void Transform_INTERNAL_get_rotation(const Transform* self, Quaternion* value)
 {
-    *value = FromNative(Self(self).GetRotation());
+    *value = TransformFromNative(TransformSelf(self).GetRotation());
 }
 void Transform_INTERNAL_set_rotation(Transform* self, const Quaternion* value)
 {
-    Self(self).SetRotation(ToNative(*value));
+    TransformSelf(self).SetRotation(TransformToNative(*value));
 }
 void Transform_INTERNAL_get_localRotation(const Transform* self, Quaternion* value)
 {
-    *value = FromNative(Self(self).GetLocalRotation());
+    *value = TransformFromNative(TransformSelf(self).GetLocalRotation());
 }
 void Transform_INTERNAL_set_localRotation(Transform* self, const Quaternion* value)
 {
-    Self(self).SetLocalRotation(ToNative(*value));
+    TransformSelf(self).SetLocalRotation(TransformToNative(*value));
 }
 void Transform_INTERNAL_get_localScale(const Transform* self, Vector3* value)
 {
-    *value = FromNative(Self(self).GetLocalScale());
+    *value = TransformFromNative(TransformSelf(self).GetLocalScale());
 }
 void Transform_INTERNAL_set_localScale(Transform* self, const Vector3* value)
 {
-    Self(self).SetLocalScale(ToNative(*value));
+    TransformSelf(self).SetLocalScale(TransformToNative(*value));
 }
 void Transform_INTERNAL_get_worldToLocalMatrix(const Transform* self, Matrix4x4* value)
 {
-    *value = FromNative(Self(self).GetWorldToLocalMatrix());
+    *value = TransformFromNative(TransformSelf(self).GetWorldToLocalMatrix());
 }
 void Transform_INTERNAL_get_localToWorldMatrix(const Transform* self, Matrix4x4* value)
 {
-    *value = FromNative(Self(self).GetLocalToWorldMatrix());
+    *value = TransformFromNative(TransformSelf(self).GetLocalToWorldMatrix());
 }
 Ref<Transform> Transform_get_parentInternal(const Transform* self)
 {
-    return ScriptTransformOf(Self(self).GetParent());
+    return ScriptTransformOf(TransformSelf(self).GetParent());
 }
 void Transform_set_parentInternal(Transform* self, Transform* parent)
 {
-    Self(self).SetParent(NativeTransformOf(Ref<Transform>(parent)), kWorldPositionStays);
+    TransformSelf(self).SetParent(NativeTransformOf(Ref<Transform>(parent)), kWorldPositionStays);
 }
 void Transform_SetParent(Transform* self, Transform* parent, int32_t worldPositionStays)
 {
-    Self(self).SetParent(NativeTransformOf(Ref<Transform>(parent)),
-                         worldPositionStays != 0 ? kWorldPositionStays : kLocalPositionStays);
+    TransformSelf(self).SetParent(NativeTransformOf(Ref<Transform>(parent)),
+                                  worldPositionStays != 0 ? kWorldPositionStays : kLocalPositionStays);
 }
 int32_t Transform_get_childCount(const Transform* self)
 {
-    return Self(self).GetChildrenCount();
+    return TransformSelf(self).GetChildrenCount();
 }
 Ref<Transform> Transform_GetChild(const Transform* self, int32_t index)
 {
-    ::Transform& native = Self(self);
+    ::Transform& native = TransformSelf(self);
     if (index < 0 || index >= native.GetChildrenCount())
         RaiseOrvexException("Transform child out of bounds");
     return ScriptTransformOf(native.GetChild(index));
 }
 Ref<Transform> Transform_Find(const Transform* self, SR::String* name)
 {
-    ::Transform& native = Self(self);
+    ::Transform& native = TransformSelf(self);
     const std::string path = ScriptStringArg(ScriptingCheckNotNull(name)).ToUTF8();
     return ScriptTransformOf(native.FindDescendantByPath(path));
 }
 void Transform_SetAsFirstSibling(Transform* self)
 {
-    Self(self).MoveToFirstSibling();
+    TransformSelf(self).MoveToFirstSibling();
 }
 void Transform_INTERNAL_CALL_RotateAround(Transform* self, const Vector3* axis, float angle)
 {
-    Self(self).RotateAroundWorldAxis(ToNative(*axis), angle);
+    TransformSelf(self).RotateAroundWorldAxis(TransformToNative(*axis), angle);
 }
 void Transform_INTERNAL_CALL_RotateAroundInternal(Transform* self, const Vector3* axis, float angle)
 {
-    Self(self).RotateAroundWorldAxis(ToNative(*axis), angle);
+    TransformSelf(self).RotateAroundWorldAxis(TransformToNative(*axis), angle);
 }
 Vector3 Transform_INTERNAL_CALL_TransformDirection(const Transform* self, const Vector3* direction)
 {
-    return FromNative(Self(self).TransformDirection(ToNative(*direction)));
+    return TransformFromNative(TransformSelf(self).TransformDirection(TransformToNative(*direction)));
 }
 Vector3 Transform_INTERNAL_CALL_TransformPoint(const Transform* self, const Vector3* position)
 {
-    return FromNative(Self(self).TransformPoint(ToNative(*position)));
+    return TransformFromNative(TransformSelf(self).TransformPoint(TransformToNative(*position)));
 }
 Vector3 Transform_INTERNAL_CALL_InverseTransformPoint(const Transform* self, const Vector3* position)
 {
-    return FromNative(Self(self).InverseTransformPoint(ToNative(*position)));
+    return TransformFromNative(TransformSelf(self).InverseTransformPoint(TransformToNative(*position)));
 }
 
 #define TRANSFORM_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Transform::" #name, Transform_##name)
@@ -318,7 +318,7 @@ namespace
 {
 #define TRANSFORM_SLOT(var, native, text)                                                                              \
     InternalCallSlot<decltype(&Transform_##native)> var("OrvexEngine.Transform::" text)
-TRANSFORM_SLOT(gGetPosition, INTERNAL_get_position, "INTERNAL_get_position(OrvexEngine.Vector3&)");
+TRANSFORM_SLOT(gTransformGetPosition, INTERNAL_get_position, "INTERNAL_get_position(OrvexEngine.Vector3&)");
 TRANSFORM_SLOT(gSetPosition, INTERNAL_set_position, "INTERNAL_set_position(OrvexEngine.Vector3&)");
 TRANSFORM_SLOT(gGetLocalPosition, INTERNAL_get_localPosition, "INTERNAL_get_localPosition(OrvexEngine.Vector3&)");
 TRANSFORM_SLOT(gSetLocalPosition, INTERNAL_set_localPosition, "INTERNAL_set_localPosition(OrvexEngine.Vector3&)");
@@ -338,7 +338,7 @@ TRANSFORM_SLOT(gSetParent, SetParent, "SetParent(OrvexEngine.Transform,System.Bo
 TRANSFORM_SLOT(gGetChildCount, get_childCount, "get_childCount()");
 TRANSFORM_SLOT(gGetChildCountMethod, get_childCount, "GetChildCount()");
 TRANSFORM_SLOT(gGetChild, GetChild, "GetChild(System.Int32)");
-TRANSFORM_SLOT(gFind, Find, "Find(System.String)");
+TRANSFORM_SLOT(gTransformFind, Find, "Find(System.String)");
 TRANSFORM_SLOT(gSetAsFirstSibling, SetAsFirstSibling, "SetAsFirstSibling()");
 TRANSFORM_SLOT(gRotateAround, INTERNAL_CALL_RotateAround,
                "INTERNAL_CALL_RotateAround(OrvexEngine.Transform,OrvexEngine.Vector3&,System.Single)");
@@ -355,7 +355,7 @@ TRANSFORM_SLOT(gInverseTransformPoint, INTERNAL_CALL_InverseTransformPoint,
 
 void Transform::INTERNAL_get_position(Vector3& value) const
 {
-    gGetPosition.Get()(this, &value);
+    gTransformGetPosition.Get()(this, &value);
 }
 void Transform::INTERNAL_set_position(Vector3& value)
 {
@@ -523,12 +523,12 @@ Ref<Transform> Transform::GetChild(int32_t index) const
 
 Ref<Transform> Transform::Find(Ref<SR::String> name) const
 {
-    return gFind.Get()(this, name.Get());
+    return gTransformFind.Get()(this, name.Get());
 }
 
 Ref<Transform> Transform::FindChild(Ref<SR::String> name) const
 {
-    return gFind.Get()(this, name.Get());
+    return gTransformFind.Get()(this, name.Get());
 }
 
 void Transform::SetAsFirstSibling()

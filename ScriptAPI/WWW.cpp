@@ -55,11 +55,11 @@ const char kNullHeaderText[] = "There are no header texts to parse.";
 // The status line of a response, and the key it is kept under.
 const char kStatusLinePrefix[] = "HTTP/";
 const char kStatusKey[] = "STATUS";
-const char kSeparator[] = ": ";
-const char kContentTypeKey[] = "CONTENT-TYPE";
+const char kWWWSeparator[] = ": ";
+const char kWWWContentTypeKey[] = "CONTENT-TYPE";
 const char kCharsetName[] = "charset";
 
-Ref<SR::String> Text(const std::string& utf8)
+Ref<SR::String> WWWText(const std::string& utf8)
 {
     return SR::String::FromUtf8(utf8);
 }
@@ -71,7 +71,7 @@ Ref<SR::String> Text(const std::string& utf8)
     return *static_cast<::WWW*>(handle.m_Ptr);
 }
 
-std::string Trim(const std::string& text, const char* characters)
+std::string WWWTrim(const std::string& text, const char* characters)
 {
     const size_t first = text.find_first_not_of(characters);
     if (first == std::string::npos)
@@ -92,8 +92,8 @@ ArrayRef<Ref<SR::String>> FlattenPairs(const std::vector<std::pair<std::string, 
     ArrayRef<Ref<SR::String>> flat = ArrayRef<Ref<SR::String>>::New(pairs.size() * 2);
     for (size_t i = 0; i < pairs.size(); ++i)
     {
-        flat[2 * i] = Text(pairs[i].first);
-        flat[2 * i + 1] = Text(pairs[i].second);
+        flat[2 * i] = WWWText(pairs[i].first);
+        flat[2 * i + 1] = WWWText(pairs[i].second);
     }
     return flat;
 }
@@ -162,7 +162,7 @@ static bool WWW_get_isDone(WWW* self)
 static Ref<SR::String> WWW_get_error(WWW* self)
 {
     const char* error = Request(*self).GetError();
-    return error != nullptr ? Text(error) : nullptr;
+    return error != nullptr ? WWWText(error) : nullptr;
 }
 
 static ArrayRef<uint8_t> WWW_get_bytes(WWW* self)
@@ -207,7 +207,7 @@ Ref<SR::String> WWW::get_text()
 
 static Ref<SR::String> WWW_get_responseHeadersString(WWW* self)
 {
-    return Text(Request(*self).GetResponseHeaders());
+    return WWWText(Request(*self).GetResponseHeaders());
 }
 
 Ref<StringDictionary> WWW::get_responseHeaders()
@@ -232,7 +232,7 @@ Ref<SR::String> WWW::EscapeURL(Ref<SR::String> s, Ref<SR::Encoding> e)
     if (!s)
         return nullptr;
     if (s->GetLength() == 0)
-        return Text("");
+        return WWWText("");
     if (!e)
         return nullptr;
     return WWWTranscoder::URLEncode(s, e);
@@ -283,14 +283,14 @@ Ref<StringDictionary> WWW::ParseHTTPHeaderString(Ref<SR::String> input)
         if (first && line.compare(0, sizeof(kStatusLinePrefix) - 1, kStatusLinePrefix) == 0)
         {
             first = false;
-            headers->set_Item(Text(kStatusKey), Text(line));
+            headers->set_Item(WWWText(kStatusKey), WWWText(line));
             continue;
         }
         first = false;
-        const size_t separator = line.find(kSeparator);
+        const size_t separator = line.find(kWWWSeparator);
         if (separator == std::string::npos)
             continue;
-        headers->set_Item(Text(Upper(line.substr(0, separator))), Text(line.substr(separator + 2)));
+        headers->set_Item(WWWText(Upper(line.substr(0, separator))), WWWText(line.substr(separator + 2)));
     }
     return headers;
 }
@@ -298,7 +298,7 @@ Ref<StringDictionary> WWW::ParseHTTPHeaderString(Ref<SR::String> input)
 Ref<SR::Encoding> WWW::GetTextEncoder()
 {
     Ref<SR::String> contentType;
-    if (!get_responseHeaders()->TryGetValue(Text(kContentTypeKey), contentType))
+    if (!get_responseHeaders()->TryGetValue(WWWText(kWWWContentTypeKey), contentType))
         return SR::Encoding::get_UTF8();
     const std::string value = SR::ToUtf8(contentType);
     const std::string lower = [&]
@@ -315,17 +315,17 @@ Ref<SR::Encoding> WWW::GetTextEncoder()
     const size_t equals = value.find('=', charset);
     if (equals == std::string::npos)
         return SR::Encoding::get_UTF8();
-    std::string name = Trim(Trim(Trim(value.substr(equals + 1), " \t\r\n"), "'\""), " \t\r\n");
+    std::string name = WWWTrim(WWWTrim(WWWTrim(value.substr(equals + 1), " \t\r\n"), "'\""), " \t\r\n");
     const size_t semicolon = name.find(';');
     if (semicolon != std::string::npos)
         name = name.substr(0, semicolon);
     try
     {
-        return SR::Encoding::GetEncoding(Text(name));
+        return SR::Encoding::GetEncoding(WWWText(name));
     }
     catch (const SR::ScriptException&)
     {
-        Debug::Log(Text("Unsupported encoding: '" + name + "'; the text is read as UTF-8."));
+        Debug::Log(WWWText("Unsupported encoding: '" + name + "'; the text is read as UTF-8."));
         return SR::Encoding::get_UTF8();
     }
 }
@@ -338,7 +338,7 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_error", WWW_get_error);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytes", WWW_get_bytes);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_responseHeadersString", WWW_get_responseHeadersString);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetTexture", WWW_GetTexture);
-static InternalCallSlot<decltype(&WWW_GetTexture)> gGetTexture("OrvexEngine.WWW::GetTexture(System.Boolean)");
+static InternalCallSlot<decltype(&WWW_GetTexture)> gWWWGetTexture("OrvexEngine.WWW::GetTexture(System.Boolean)");
 static InternalCallSlot<decltype(&WWW_InitWWW)> gInitWWW(
     "OrvexEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])");
 static InternalCallSlot<decltype(&WWW_DestroyWWW)> gDestroyWWW("OrvexEngine.WWW::DestroyWWW(System.Boolean)");
@@ -375,7 +375,7 @@ ArrayRef<uint8_t> WWW::get_bytes()
 
 Ref<Texture2D> WWW::GetTexture(bool markNonReadable)
 {
-    return gGetTexture.Get()(this, markNonReadable);
+    return gWWWGetTexture.Get()(this, markNonReadable);
 }
 
 Ref<SR::String> WWW::get_responseHeadersString()

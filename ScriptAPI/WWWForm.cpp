@@ -41,7 +41,7 @@ const char kPNGSuffix[] = ".png";
 const char kDataSuffix[] = ".dat";
 const char kPNGType[] = "image/png";
 const char kBinaryType[] = "application/octet-stream";
-const char kContentTypeKey[] = "Content-Type";
+const char kWWWFormContentTypeKey[] = "Content-Type";
 const char kMultipartType[] = "multipart/form-data; boundary=\"";
 const char kURLEncodedType[] = "application/x-www-form-urlencoded";
 const char kDelimiter[] = "--";
@@ -58,7 +58,7 @@ const char kValueSeparator[] = "=";
 
 const uint8_t kPNGSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
-Ref<SR::String> Text(const std::string& utf8)
+Ref<SR::String> WWWFormText(const std::string& utf8)
 {
     return SR::String::FromUtf8(utf8);
 }
@@ -114,7 +114,7 @@ void WWWForm::AddField(Ref<SR::String> fieldName, Ref<SR::String> value, Ref<SR:
     fieldNames->Add(fieldName);
     fileNames->Add(nullptr);
     formData->Add(e->GetBytes(value));
-    types->Add(Text(kTextTypePrefix + SR::ToUtf8(e->get_WebName()) + kQuote));
+    types->Add(WWWFormText(kTextTypePrefix + SR::ToUtf8(e->get_WebName()) + kQuote));
 }
 
 void WWWForm::AddBinaryData(Ref<SR::String> fieldName, ArrayRef<uint8_t> contents)
@@ -131,9 +131,9 @@ void WWWForm::AddBinaryData(Ref<SR::String> fieldName, ArrayRef<uint8_t> content
     for (size_t i = 0; png && i < 8; ++i)
         png = contents[i] == kPNGSignature[i];
     if (!fileName)
-        fileName = Text(SR::ToUtf8(fieldName) + (png ? kPNGSuffix : kDataSuffix));
+        fileName = WWWFormText(SR::ToUtf8(fieldName) + (png ? kPNGSuffix : kDataSuffix));
     if (!mimeType)
-        mimeType = Text(png ? kPNGType : kBinaryType);
+        mimeType = WWWFormText(png ? kPNGType : kBinaryType);
     fieldNames->Add(fieldName);
     fileNames->Add(fileName);
     formData->Add(contents);
@@ -144,10 +144,11 @@ Ref<SR::Hashtable> WWWForm::get_headers()
 {
     Ref<SR::Hashtable> headers = SR::New<SR::Hashtable>();
     if (containsFiles)
-        headers->set_Item(Text(kContentTypeKey),
-                          Text(kMultipartType + std::string(ScriptRuntime::ByteArrayToString(boundary)) + kQuote));
+        headers->set_Item(
+            WWWFormText(kWWWFormContentTypeKey),
+            WWWFormText(kMultipartType + std::string(ScriptRuntime::ByteArrayToString(boundary)) + kQuote));
     else
-        headers->set_Item(Text(kContentTypeKey), Text(kURLEncodedType));
+        headers->set_Item(WWWFormText(kWWWFormContentTypeKey), WWWFormText(kURLEncodedType));
     return headers;
 }
 

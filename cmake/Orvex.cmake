@@ -41,22 +41,25 @@ if(ORVEX_TSAN)
   target_link_options(orvex_options INTERFACE -fsanitize=thread)
 endif()
 
-# Unity batches: a target marked UNITY compiles its sources sixteen at a time
-# (UNITY_BATCH sets another count), which pays the shared headers and the
-# inline code they expand once per batch instead of once per file. Its
-# files must not share file-local names (give helpers names of their own).
+# Unity batches: a target marked UNITY compiles its sources sixteen at a time,
+# which pays the shared headers and the inline code they expand once per batch
+# instead of once per file. Its files must not share file-local names (give
+# helpers names of their own).
 # Batches keep the order of the sources, so tests register in the order they
 # did file by file. Sources matching an APART regex share batches only among
 # themselves (for files whose shared helpers' headers cannot meet the others'
-# in one batch); those matching a SKIP regex compile on their own.
+# in one batch); those matching a SKIP regex compile on their own. BATCH sets
+# another number of files per batch for a target whose files are larger or
+# smaller than most.
 option(ORVEX_UNITY "Compile targets marked UNITY in batches" ON)
 function(orvex_unity target)
   if(NOT ORVEX_UNITY)
     return()
   endif()
   cmake_parse_arguments(ARG "" "BATCH" "APART;SKIP" ${ARGN})
-  if(NOT ARG_BATCH)
-    set(ARG_BATCH 16)
+  set(size 16)
+  if(ARG_BATCH)
+    set(size ${ARG_BATCH})
   endif()
   # A batch includes its files, so GCC takes a test deriving from a fixture
   # of a file's anonymous namespace for one in a header.
@@ -68,7 +71,7 @@ function(orvex_unity target)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
   set(batches 0)
   foreach(kind together apart)
-    set(${kind}_files ${ARG_BATCH})
+    set(${kind}_files ${size})
   endforeach()
   foreach(source ${sources})
     set(kind together)
@@ -85,7 +88,7 @@ function(orvex_unity target)
     if(kind STREQUAL "skip")
       continue()
     endif()
-    if(${kind}_files EQUAL ARG_BATCH)
+    if(${kind}_files EQUAL size)
       math(EXPR batches "${batches} + 1")
       math(EXPR number "1000 + ${batches}")
       string(SUBSTRING ${number} 1 3 number)
@@ -126,7 +129,7 @@ function(orvex_test_headers target optimized)
   endif()
 endfunction()
 
-# orvex_library(<target> [UNITY [UNITY_SKIP <regex>...]] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
+# orvex_library(<target> [UNITY [UNITY_BATCH <n>] [UNITY_SKIP <regex>...]] DIRS <dir>... [DEPS <target>...] [EXCLUDE <regex>])
 # Builds every .cpp below the given directories, except those in Tests/ folders.
 function(orvex_library target)
   cmake_parse_arguments(ARG "UNITY" "UNITY_BATCH" "DIRS;DEPS;EXCLUDE;UNITY_SKIP" ${ARGN})
@@ -148,11 +151,11 @@ function(orvex_library target)
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC orvex_options ${ARG_DEPS})
   if(ARG_UNITY)
-    orvex_unity(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP})
+    orvex_unity(${target} BATCH "${ARG_UNITY_BATCH}" SKIP ${ARG_UNITY_SKIP})
   endif()
 endfunction()
 
-# orvex_tests(<target> [OWN_MAIN] [OPTIMIZED] [UNITY [UNITY_APART <regex>...] [UNITY_SKIP <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
+# orvex_tests(<target> [OWN_MAIN] [OPTIMIZED] [UNITY [UNITY_BATCH <n>] [UNITY_APART <regex>...] [UNITY_SKIP <regex>...]] LABEL <label> DIRS <dir>... DEPS <target>... [EXCLUDE <regex>...]
 #             [FRESH_PROCESS <Suite.Test>...] [SEPARATE <entry> <filter>]... [PCH <header>...])
 # One GoogleTest executable from every .cpp in the Tests/ folders below the
 # directories, registered with CTest as one entry. Tests that check state a
@@ -188,7 +191,7 @@ function(orvex_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_UNITY)
-    orvex_unity(${target} BATCH ${ARG_UNITY_BATCH} APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
+    orvex_unity(${target} BATCH "${ARG_UNITY_BATCH}" APART ${ARG_UNITY_APART} SKIP ${ARG_UNITY_SKIP})
   endif()
   # Engine tests share the helpers of Runtime/TestSupport; those that run
   # scripts also its script side.

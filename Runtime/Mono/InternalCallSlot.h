@@ -109,5 +109,8 @@ struct TypedInternalCallRegistrar
         AddEngineInternalCallWithType(name, reinterpret_cast<ScriptingInternalCallFunction>(function), typeid(F*));
     }
 };
+// Named by a counter, not the line: files compiled in one unity batch may
+// register calls on the same line.
 #define ORVEX_ENGINE_INTERNAL_CALL(name, function)                                                                     \
-    static const TypedInternalCallRegistrar ORVEX_INTERNAL_CALL_CONCAT(sTypedInternalCall_, __LINE__)(name, &function)
+    static const TypedInternalCallRegistrar ORVEX_INTERNAL_CALL_CONCAT(sTypedInternalCall_, __COUNTER__)(name,         \
+                                                                                                         &function)

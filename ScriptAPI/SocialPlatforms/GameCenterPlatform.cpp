@@ -7,9 +7,9 @@
 #include "ScriptAPI/Debug.h"
 
 namespace SR = ScriptRuntime;
-using namespace OrvexEngine::SocialPlatforms;
-using namespace OrvexEngine::SocialPlatforms::GameCenter;
 
+namespace OrvexEngine::SocialPlatforms::GameCenter
+{
 ORVEX_SCRIPT_CLASS(GcLeaderboard, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter", "GcLeaderboard")
 {
     using SR::FieldAttr::Private;
@@ -110,6 +110,8 @@ ORVEX_SCRIPT_CLASS(GameCenterPlatform, "OrvexEngine.dll", "OrvexEngine.SocialPla
     c.Method<&G::Internal_ShowSpecificLeaderboardUI>("Internal_ShowSpecificLeaderboardUI", SR::MethodAttr::Private);
 }
 
+} // namespace OrvexEngine::SocialPlatforms::GameCenter
+
 namespace OrvexEngine
 {
 namespace SocialPlatforms
@@ -122,14 +124,14 @@ const char kNotAuthenticatedText[] = "The local user must be authenticated befor
 const char kEmptyDescriptionsText[] = "No achievement descriptions were returned.";
 const char kNoAchievementsText[] = "No achievements were returned.";
 
-Ref<String> Text(const std::string& utf8)
+Ref<String> GameCenterPlatformText(const std::string& utf8)
 {
     return String::FromUtf8(utf8);
 }
 
 void Log(const std::string& message)
 {
-    Debug::Log(Text(message));
+    Debug::Log(GameCenterPlatformText(message));
 }
 
 std::vector<std::string> Strings(const ArrayRef<Ref<String>>& array)
@@ -161,7 +163,7 @@ void SafeSetUserImage(ArrayRef<Ref<UserProfile>>& array, Ref<ScriptRuntime::Obje
         array[size_t(number)]->SetImage(std::move(texture));
 }
 
-::GameCenterLeaderboard* Native(void* pointer)
+::GameCenterLeaderboard* GameCenterPlatformNative(void* pointer)
 {
     return static_cast<::GameCenterLeaderboard*>(pointer);
 }
@@ -186,7 +188,7 @@ GcLeaderboard::~GcLeaderboard()
 {
     // The finaliser releases the native board itself: it must not throw.
     if (m_InternalLeaderboard != nullptr)
-        Native(m_InternalLeaderboard)->Release();
+        GameCenterPlatformNative(m_InternalLeaderboard)->Release();
     m_InternalLeaderboard = nullptr;
 }
 
@@ -226,13 +228,13 @@ bool GcLeaderboard::Contains(Ref<Leaderboard> board)
 
 static bool GcLeaderboard_Loading(GcLeaderboard* self)
 {
-    return self->m_InternalLeaderboard != nullptr && Native(self->m_InternalLeaderboard)->IsLoading();
+    return self->m_InternalLeaderboard != nullptr && GameCenterPlatformNative(self->m_InternalLeaderboard)->IsLoading();
 }
 
 static void GcLeaderboard_Dispose(GcLeaderboard* self)
 {
     if (self->m_InternalLeaderboard != nullptr)
-        Native(self->m_InternalLeaderboard)->Release();
+        GameCenterPlatformNative(self->m_InternalLeaderboard)->Release();
     self->m_InternalLeaderboard = nullptr;
 }
 
@@ -628,12 +630,12 @@ static bool GameCenterPlatform_Internal_Authenticated()
 
 static Ref<String> GameCenterPlatform_Internal_UserName()
 {
-    return Text(GetGameCenter().GetUserName());
+    return GameCenterPlatformText(GetGameCenter().GetUserName());
 }
 
 static Ref<String> GameCenterPlatform_Internal_UserID()
 {
-    return Text(GetGameCenter().GetUserID());
+    return GameCenterPlatformText(GetGameCenter().GetUserID());
 }
 
 static bool GameCenterPlatform_Internal_Underage()

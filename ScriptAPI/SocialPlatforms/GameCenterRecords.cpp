@@ -3,9 +3,9 @@
 #include "ScriptAPI/Debug.h"
 
 namespace SR = ScriptRuntime;
-using namespace OrvexEngine::SocialPlatforms;
-using namespace OrvexEngine::SocialPlatforms::GameCenter;
 
+namespace OrvexEngine::SocialPlatforms::GameCenter
+{
 ORVEX_SCRIPT_CLASS(GcUserProfileData, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.GameCenter", "GcUserProfileData")
 {
     c.Field("userName", &GcUserProfileData::userName);
@@ -50,6 +50,8 @@ ORVEX_SCRIPT_CLASS(GcScoreData, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms.
     c.Field("m_Rank", &GcScoreData::m_Rank);
     c.Method<&GcScoreData::ToScore>("ToScore");
 }
+
+} // namespace OrvexEngine::SocialPlatforms::GameCenter
 
 namespace OrvexEngine
 {

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 namespace SR = ScriptRuntime;
-using namespace OrvexEngine::SocialPlatforms;
 
+namespace OrvexEngine::SocialPlatforms
+{
 ORVEX_SCRIPT_CLASS(Range, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms", "Range")
 {
     c.Field("from", &Range::from);
@@ -135,15 +136,17 @@ ORVEX_SCRIPT_CLASS(Leaderboard, "OrvexEngine.dll", "OrvexEngine.SocialPlatforms"
     c.Method<&Leaderboard::GetUserFilter>("GetUserFilter");
 }
 
+} // namespace OrvexEngine::SocialPlatforms
+
 namespace OrvexEngine
 {
 namespace SocialPlatforms
 {
 namespace
 {
-const char kSeparator[] = " - ";
+const char kSocialDataObjectsSeparator[] = " - ";
 
-Ref<String> Text(const std::string& utf8)
+Ref<String> SocialDataObjectsText(const std::string& utf8)
 {
     return String::FromUtf8(utf8);
 }
@@ -158,7 +161,7 @@ std::string Bool(bool value)
     return value ? "True" : "False";
 }
 
-std::string Number(double value)
+std::string SocialDataObjectsNumber(double value)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", value);
@@ -201,7 +204,8 @@ Ref<UserProfile> UserProfile::New(Ref<String> name, Ref<String> id, bool isFrien
 
 void UserProfile::ConstructDefault()
 {
-    Construct(Text(kDefaultName), Text(kDefaultID), false, UserState::Offline, nullptr);
+    Construct(SocialDataObjectsText(kDefaultName), SocialDataObjectsText(kDefaultID), false, UserState::Offline,
+              nullptr);
 }
 
 void UserProfile::Construct(Ref<String> name, Ref<String> id, bool isFriend, UserState state, Ref<SR::Object> image)
@@ -215,8 +219,9 @@ void UserProfile::Construct(Ref<String> name, Ref<String> id, bool isFriend, Use
 
 Ref<String> UserProfile::ToString()
 {
-    return Text(Str(m_ID) + kSeparator + Str(m_UserName) + kSeparator + Bool(m_IsFriend) + kSeparator +
-                StateName(m_State));
+    return SocialDataObjectsText(Str(m_ID) + kSocialDataObjectsSeparator + Str(m_UserName) +
+                                 kSocialDataObjectsSeparator + Bool(m_IsFriend) + kSocialDataObjectsSeparator +
+                                 StateName(m_State));
 }
 
 Ref<LocalUser> LocalUser::New()
@@ -252,13 +257,14 @@ Ref<Achievement> Achievement::New(Ref<String> id, double percent)
 
 Ref<Achievement> Achievement::New()
 {
-    return New(Text(kDefaultID), 0.0);
+    return New(SocialDataObjectsText(kDefaultID), 0.0);
 }
 
 Ref<String> Achievement::ToString()
 {
-    return Text(Str(id) + kSeparator + Number(percentCompleted) + kSeparator + Bool(m_Completed) + kSeparator +
-                Bool(m_Hidden) + kSeparator + m_LastReportedDate.ToUtf8());
+    return SocialDataObjectsText(Str(id) + kSocialDataObjectsSeparator + SocialDataObjectsNumber(percentCompleted) +
+                                 kSocialDataObjectsSeparator + Bool(m_Completed) + kSocialDataObjectsSeparator +
+                                 Bool(m_Hidden) + kSocialDataObjectsSeparator + m_LastReportedDate.ToUtf8());
 }
 
 Ref<AchievementDescription> AchievementDescription::New(Ref<String> id, Ref<String> title, Ref<SR::Object> image,
@@ -278,8 +284,10 @@ Ref<AchievementDescription> AchievementDescription::New(Ref<String> id, Ref<Stri
 
 Ref<String> AchievementDescription::ToString()
 {
-    return Text(Str(id) + kSeparator + Str(m_Title) + kSeparator + Str(m_AchievedDescription) + kSeparator +
-                Str(m_UnachievedDescription) + kSeparator + std::to_string(m_Points) + kSeparator + Bool(m_Hidden));
+    return SocialDataObjectsText(Str(id) + kSocialDataObjectsSeparator + Str(m_Title) + kSocialDataObjectsSeparator +
+                                 Str(m_AchievedDescription) + kSocialDataObjectsSeparator +
+                                 Str(m_UnachievedDescription) + kSocialDataObjectsSeparator + std::to_string(m_Points) +
+                                 kSocialDataObjectsSeparator + Bool(m_Hidden));
 }
 
 Ref<Score> Score::New(Ref<String> leaderboardID, int64_t value, Ref<String> userID, SR::DateTime date,
@@ -297,13 +305,15 @@ Ref<Score> Score::New(Ref<String> leaderboardID, int64_t value, Ref<String> user
 
 Ref<Score> Score::New(Ref<String> leaderboardID, int64_t value)
 {
-    return New(std::move(leaderboardID), value, Text(UserProfile::kDefaultID), SR::DateTime::get_Now(), Text(""), -1);
+    return New(std::move(leaderboardID), value, SocialDataObjectsText(UserProfile::kDefaultID), SR::DateTime::get_Now(),
+               SocialDataObjectsText(""), -1);
 }
 
 Ref<String> Score::ToString()
 {
-    return Text("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(value) + "' Category: '" +
-                Str(leaderboardID) + "' PlayerID: '" + Str(m_UserID) + "' Date: '" + m_Date.ToUtf8() + "'");
+    return SocialDataObjectsText("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(value) +
+                                 "' Category: '" + Str(leaderboardID) + "' PlayerID: '" + Str(m_UserID) + "' Date: '" +
+                                 m_Date.ToUtf8() + "'");
 }
 
 Ref<Leaderboard> Leaderboard::New()
@@ -315,13 +325,13 @@ Ref<Leaderboard> Leaderboard::New()
 
 void Leaderboard::Construct()
 {
-    id = Text(kDefaultID);
-    m_Title = Text(kDefaultID);
+    id = SocialDataObjectsText(kDefaultID);
+    m_Title = SocialDataObjectsText(kDefaultID);
     range = Range::Make(1, 10);
     userScope = UserScope::Global;
     timeScope = TimeScope::AllTime;
     m_Loading = false;
-    m_LocalUserScore = Score::New(Text(kDefaultID), 0);
+    m_LocalUserScore = Score::New(SocialDataObjectsText(kDefaultID), 0);
     m_MaxRange = 0;
     m_Scores = ArrayRef<Ref<Score>>::New(0);
     m_UserIDs = ArrayRef<Ref<String>>::New(0);
@@ -333,12 +343,13 @@ Ref<String> Leaderboard::ToString()
     const char* times[] = {"Today", "Week", "AllTime"};
     const int scope = int(userScope);
     const int time = int(timeScope);
-    return Text("ID: '" + Str(id) + "' Title: '" + Str(m_Title) + "' Loading: '" + Bool(m_Loading) + "' Range: [" +
-                std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" +
-                std::to_string(m_MaxRange) + "' Scores: '" + std::to_string(m_Scores ? m_Scores.Length() : 0) +
-                "' UserScope: '" + (scope >= 0 && scope < 2 ? scopes[scope] : "?") + "' TimeScope: '" +
-                (time >= 0 && time < 3 ? times[time] : "?") + "' UserFilter: '" +
-                std::to_string(m_UserIDs ? m_UserIDs.Length() : 0) + "'");
+    return SocialDataObjectsText("ID: '" + Str(id) + "' Title: '" + Str(m_Title) + "' Loading: '" + Bool(m_Loading) +
+                                 "' Range: [" + std::to_string(range.from) + "," + std::to_string(range.count) +
+                                 "] MaxRange: '" + std::to_string(m_MaxRange) + "' Scores: '" +
+                                 std::to_string(m_Scores ? m_Scores.Length() : 0) + "' UserScope: '" +
+                                 (scope >= 0 && scope < 2 ? scopes[scope] : "?") + "' TimeScope: '" +
+                                 (time >= 0 && time < 3 ? times[time] : "?") + "' UserFilter: '" +
+                                 std::to_string(m_UserIDs ? m_UserIDs.Length() : 0) + "'");
 }
 } // namespace SocialPlatforms
 } // namespace OrvexEngine

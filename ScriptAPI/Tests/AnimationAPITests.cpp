@@ -17,6 +17,9 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace AnimationAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::PlayMode;
 using ScriptAnimation = OrvexEngine::Animation;
@@ -56,7 +59,7 @@ ORVEX_SCRIPT_CLASS(AnimationAPITesting::DoorScript, "Assembly-CSharp.dll", "", "
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string AnimationAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -174,7 +177,7 @@ TEST_F(AnimationAPITest, StatesAreCountedEnumeratedAndIndexedWithinBounds)
     }
     EXPECT_EQ(enumerated, 2);
     for (int index : {-1, 2})
-        EXPECT_EQ(ScriptExceptionOf([&] { animation->GetStateAtIndex(index); }),
+        EXPECT_EQ(AnimationAPITestsScriptExceptionOf([&] { animation->GetStateAtIndex(index); }),
                   "OrvexEngine.OrvexException: Animation State out of bounds!")
             << index;
 
@@ -190,8 +193,10 @@ TEST_F(AnimationAPITest, AStateWhoseComponentIsGoneRaisesGetRef)
     ASSERT_TRUE(state);
     state->set_time(0.5f);
     DestroyObjectWithChecks(go.QueryComponent<::Animation>());
-    EXPECT_EQ(ScriptExceptionOf([&] { state->set_time(0.1f); }), "System.NullReferenceException: GetRef");
-    EXPECT_EQ(ScriptExceptionOf([&] { state->set_speed(2.0f); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(AnimationAPITestsScriptExceptionOf([&] { state->set_time(0.1f); }),
+              "System.NullReferenceException: GetRef");
+    EXPECT_EQ(AnimationAPITestsScriptExceptionOf([&] { state->set_speed(2.0f); }),
+              "System.NullReferenceException: GetRef");
 }
 
 TEST_F(AnimationAPITest, StringToHashIsTheSignedCrcOfTheName)
@@ -250,7 +255,7 @@ TEST_F(AnimationAPITest, AnEventLentToAHandlerIsNotFreedWithItsScriptObject)
     UpdateAt(animation, 0.2);
     ASSERT_TRUE(script->kept);
     EXPECT_EQ(script->kept->m_OwnsData, 0);
-    EXPECT_EQ(ScriptExceptionOf([&] { script->kept->get_floatParameter(); }),
+    EXPECT_EQ(AnimationAPITestsScriptExceptionOf([&] { script->kept->get_floatParameter(); }),
               "System.NullReferenceException: Animation Event is out of scope");
     script->kept = SR::Ref<ScriptAnimationEvent>();
     ScriptingGCCollect();
@@ -295,3 +300,4 @@ TEST_F(AnimationAPITest, TriggersByNameReachTheAnimatorAndEndSilentlyWithoutACon
     EXPECT_EQ(logs.Count(), 0u) << "no controller memory: status 3 is not reported";
     EXPECT_FALSE(script->get_runtimeAnimatorController()) << "a reference that resolves to nothing";
 }
+} // namespace AnimationAPITestsCpp

@@ -18,13 +18,16 @@
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace ApplicationTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Application;
 using OrvexEngine::ApplicationPlatformServices;
 
 namespace
 {
-SR::Ref<SR::String> Text(const char* text)
+SR::Ref<SR::String> ApplicationTestsText(const char* text)
 {
     return SR::String::FromUtf8(text);
 }
@@ -92,7 +95,7 @@ protected:
 TEST_F(ApplicationTest, LoadLevelCompletesWithinTheNextFrame)
 {
     WriteEmptyLevel("level0"); // "Forest", index 1
-    Application::LoadLevel(Text("Forest"));
+    Application::LoadLevel(ApplicationTestsText("Forest"));
     EXPECT_TRUE(GetPreloadManager().IsLoadingOrQueued());
     EXPECT_EQ(-1, GetLoadedLevelIndex()) << "nothing loads before the frame";
 
@@ -104,7 +107,7 @@ TEST_F(ApplicationTest, LoadLevelCompletesWithinTheNextFrame)
 TEST_F(ApplicationTest, LoadLevelAsyncQueuesWithoutForcingCompletion)
 {
     WriteEmptyLevel("level0");
-    SR::Ref<OrvexEngine::AsyncOperation> handle = Application::LoadLevelAsync(Text("forest"));
+    SR::Ref<OrvexEngine::AsyncOperation> handle = Application::LoadLevelAsync(ApplicationTestsText("forest"));
     ASSERT_TRUE(handle);
     auto* operation = static_cast<PreloadLevelOperation*>(static_cast<::AsyncOperation*>(handle->m_Ptr));
     ASSERT_NE(nullptr, operation);
@@ -112,7 +115,8 @@ TEST_F(ApplicationTest, LoadLevelAsyncQueuesWithoutForcingCompletion)
     EXPECT_EQ(1, operation->GetLevelIndex()) << "names match ignoring case";
     EXPECT_EQ(kLoadLevelSingle, operation->GetLoadMode());
 
-    SR::Ref<OrvexEngine::AsyncOperation> additive = Application::LoadLevelAsync(Text("Forest"), -1, true, true);
+    SR::Ref<OrvexEngine::AsyncOperation> additive =
+        Application::LoadLevelAsync(ApplicationTestsText("Forest"), -1, true, true);
     ASSERT_TRUE(additive);
     auto* additiveOperation = static_cast<PreloadLevelOperation*>(static_cast<::AsyncOperation*>(additive->m_Ptr));
     EXPECT_TRUE(additiveOperation->MustCompleteNextFrame());
@@ -125,12 +129,12 @@ TEST_F(ApplicationTest, LoadLevelAsyncQueuesWithoutForcingCompletion)
 TEST_F(ApplicationTest, UnknownLevelLogsAndGivesNull)
 {
     PreLogCapture logs;
-    EXPECT_FALSE(Application::LoadLevelAsync(Text("Swamp")));
+    EXPECT_FALSE(Application::LoadLevelAsync(ApplicationTestsText("Swamp")));
     EXPECT_TRUE(logs.ContainsPrefix("Level 'Swamp' (-1) couldn't be loaded because it "
                                     "has not been added to the build settings."));
     // A level in the build whose file is missing is refused the same way.
     logs.Clear();
-    Application::LoadLevel(Text("Menu"));
+    Application::LoadLevel(ApplicationTestsText("Menu"));
     EXPECT_TRUE(logs.ContainsPrefix("Level 'Menu' (0) couldn't be loaded"));
     EXPECT_FALSE(GetPreloadManagerPtr() != nullptr && GetPreloadManager().IsLoadingOrQueued())
         << "a refused level queues nothing";
@@ -230,7 +234,7 @@ TEST_F(ApplicationTest, DeviceServicesAnswerThroughTheInstalledPlatform)
 TEST_F(ApplicationTest, OpenURLHandsTheAddressOnAndLogsWhenItCannot)
 {
     PreLogCapture logs;
-    Application::OpenURL(Text("https://example.org/"));
+    Application::OpenURL(ApplicationTestsText("https://example.org/"));
     EXPECT_TRUE(logs.ContainsPrefix("Could not open the address 'https://example.org/'")) << "no service installed";
 
     ApplicationPlatformServices services;
@@ -244,12 +248,12 @@ TEST_F(ApplicationTest, OpenURLHandsTheAddressOnAndLogsWhenItCannot)
     gOpened.clear();
     logs.Clear();
     gOpenSucceeds = true;
-    Application::OpenURL(Text("mailto:someone@example.org"));
+    Application::OpenURL(ApplicationTestsText("mailto:someone@example.org"));
     EXPECT_EQ(std::vector<std::string>{"mailto:someone@example.org"}, gOpened);
     EXPECT_EQ(0u, logs.Count());
 
     gOpenSucceeds = false;
-    Application::OpenURL(Text("bad:"));
+    Application::OpenURL(ApplicationTestsText("bad:"));
     EXPECT_TRUE(logs.Contains("Could not open the address 'bad:': refused by test"));
 }
 
@@ -284,3 +288,4 @@ TEST_F(ApplicationTest, ReplyGrantsTheRequestAndCompletesItsOperation)
     EXPECT_EQ(1, refused.completions);
 }
 } // namespace
+} // namespace ApplicationTestsCpp

@@ -5,6 +5,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextAsset.h"
 
+namespace AssetBundleRequestTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptAPITesting::NewObject;
 
@@ -18,7 +21,7 @@ public:
 };
 
 template <class T>
-SR::Ref<T> ScriptOf(::Object* native)
+SR::Ref<T> AssetBundleRequestTestsScriptOf(::Object* native)
 {
     return SR::As<T>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
@@ -43,7 +46,7 @@ TEST_F(ScriptAssetBundleRequestTest, RequestAssetLoadsFromItsBundleAndNeedsOne)
     request->m_Type = SR::Cast<SR::TypeObject>(OrvexEngine::TextAsset::StaticClass().GetTypeObject());
     EXPECT_THROW(request->get_asset(), SR::ScriptException) << "a request without bundle did not raise";
 
-    request->m_AssetBundle = ScriptOf<OrvexEngine::AssetBundle>(&bundle);
+    request->m_AssetBundle = AssetBundleRequestTestsScriptOf<OrvexEngine::AssetBundle>(&bundle);
     SR::Ref<OrvexEngine::Object> asset = request->get_asset();
     EXPECT_EQ(&text, asset ? asset->GetNativeObject() : nullptr) << "the bundle's asset of the name was not returned";
 }
@@ -69,3 +72,4 @@ TEST_F(ScriptAssetBundleRequestTest, CreateRequestGivesTheBundleAndClearsTheChec
     EXPECT_EQ(1, operation->GetRefCount()) << "the handle kept its reference";
     operation->Release();
 }
+} // namespace AssetBundleRequestTestsCpp

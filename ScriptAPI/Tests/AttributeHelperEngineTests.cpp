@@ -6,6 +6,9 @@
 #include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
+namespace AttributeHelperEngineTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::AttributeHelperEngine;
 using OrvexEngine::DisallowMultipleComponent;
@@ -67,7 +70,7 @@ ORVEX_SCRIPT_CLASS(SingleGrandchild, "Assembly-CSharp.dll", "", "AttributeHelper
 
 namespace
 {
-AttributeHelperEngine::TypeRef TypeOf(const SR::Class& klass)
+AttributeHelperEngine::TypeRef AttributeHelperEngineTestsTypeOf(const SR::Class& klass)
 {
     return SR::Cast<SR::TypeObject>(klass.GetTypeObject());
 }
@@ -100,8 +103,10 @@ TEST(AttributeHelperEngineTest, RequiredComponentsFollowTheWalkAndTheSingleAttri
         {HelperA::StaticClass(), {}, "no attribute"},
     };
     for (const Case& cs : cases)
-        EXPECT_EQ(cs.expected, Classes(AttributeHelperEngine::GetRequiredComponents(TypeOf(cs.klass)))) << cs.why;
-    EXPECT_FALSE(AttributeHelperEngine::GetRequiredComponents(TypeOf(HelperA::StaticClass())))
+        EXPECT_EQ(cs.expected,
+                  Classes(AttributeHelperEngine::GetRequiredComponents(AttributeHelperEngineTestsTypeOf(cs.klass))))
+            << cs.why;
+    EXPECT_FALSE(AttributeHelperEngine::GetRequiredComponents(AttributeHelperEngineTestsTypeOf(HelperA::StaticClass())))
         << "no requirement must give null, not an empty array";
 }
 
@@ -119,15 +124,17 @@ TEST(AttributeHelperEngineTest, OnePerObjectBaseIsTheMarkedClassNearestToMonoBeh
     for (const Case& c : cases)
     {
         AttributeHelperEngine::TypeRef found =
-            AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf(c.klass));
+            AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(AttributeHelperEngineTestsTypeOf(c.klass));
         EXPECT_EQ(c.expected, found ? SR::Class::FromTypeObject(found.Get()) : nullptr) << c.klass.GetName();
     }
 }
 
 TEST(AttributeHelperEngineTest, EditorScriptsCarryExecuteInEditModeOnTheClassOrABase)
 {
-    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf(Single::StaticClass())));
-    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf(SingleGrandchild::StaticClass())));
-    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(TypeOf(HelperA::StaticClass())));
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(AttributeHelperEngineTestsTypeOf(Single::StaticClass())));
+    EXPECT_TRUE(
+        AttributeHelperEngine::CheckIsEditorScript(AttributeHelperEngineTestsTypeOf(SingleGrandchild::StaticClass())));
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(AttributeHelperEngineTestsTypeOf(HelperA::StaticClass())));
 }
 } // namespace
+} // namespace AttributeHelperEngineTestsCpp

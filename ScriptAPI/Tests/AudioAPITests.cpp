@@ -14,6 +14,9 @@
 #include "ScriptAPI/Audio.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace AudioAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 
@@ -269,3 +272,4 @@ TEST_F(AudioAPITest, ClipCallbacksAndCameraEntriesAnswerTheirScripts)
     device.m_Flags = 2;
     EXPECT_FALSE(device.get_isFrontFacing());
 }
+} // namespace AudioAPITestsCpp

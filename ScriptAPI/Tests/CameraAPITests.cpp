@@ -16,6 +16,9 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace CameraAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Vector3;
 using ScriptCamera = OrvexEngine::Camera;
@@ -46,7 +49,7 @@ ORVEX_SCRIPT_CLASS(CameraTesting::ClickTarget, "Assembly-CSharp.dll", "", "Scrip
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string CameraAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -59,7 +62,7 @@ std::string ScriptExceptionOf(const std::function<void()>& call)
     return "no exception";
 }
 
-::testing::AssertionResult Near(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
+::testing::AssertionResult CameraAPITestsNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
 {
     if (std::fabs(expected.x - actual.x) <= tolerance && std::fabs(expected.y - actual.y) <= tolerance &&
         std::fabs(expected.z - actual.z) <= tolerance)
@@ -135,34 +138,35 @@ TEST_F(CameraAPITest, OrthographicConversionsRoundTripThroughTheScreen)
     EXPECT_FLOAT_EQ(100.0f, rect.m_Height);
     EXPECT_FLOAT_EQ(100.0f, camera->get_pixelWidth());
 
-    EXPECT_TRUE(Near(Vector3(50, 50, 10), camera->WorldToScreenPoint(Vector3(0, 0, 10))));
-    EXPECT_TRUE(Near(Vector3(0, 0, 10), camera->ScreenToWorldPoint(Vector3(50, 50, 10))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(50, 50, 10), camera->WorldToScreenPoint(Vector3(0, 0, 10))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(0, 0, 10), camera->ScreenToWorldPoint(Vector3(50, 50, 10))));
     // 5 units up is the top edge; 2.5 right is three quarters across.
-    EXPECT_TRUE(Near(Vector3(75, 100, 4), camera->WorldToScreenPoint(Vector3(2.5f, 5, 4))));
-    EXPECT_TRUE(Near(Vector3(-5, 5, 2), camera->ScreenToWorldPoint(Vector3(0, 100, 2))));
-    EXPECT_TRUE(Near(Vector3(1, 1, 7), camera->ScreenToViewportPoint(Vector3(100, 100, 7))));
-    EXPECT_TRUE(Near(Vector3(0.25f, 0.5f, 0), camera->ScreenToViewportPoint(Vector3(25, 50, 0))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(75, 100, 4), camera->WorldToScreenPoint(Vector3(2.5f, 5, 4))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(-5, 5, 2), camera->ScreenToWorldPoint(Vector3(0, 100, 2))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(1, 1, 7), camera->ScreenToViewportPoint(Vector3(100, 100, 7))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(0.25f, 0.5f, 0), camera->ScreenToViewportPoint(Vector3(25, 50, 0))));
 
     // An orthographic ray starts on the near plane and looks straight ahead.
     const OrvexEngine::Ray ray = camera->ScreenPointToRay(Vector3(50, 100, 0));
-    EXPECT_TRUE(Near(Vector3(0, 5, camera->get_nearClipPlane()), ray.m_Origin));
-    EXPECT_TRUE(Near(Vector3(0, 0, 1), ray.m_Direction));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(0, 5, camera->get_nearClipPlane()), ray.m_Origin));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(0, 0, 1), ray.m_Direction));
 
     // The script sees the main camera and the point under the click.
     GameObject& player = NewGameObject("player");
     SR::Ref<CameraTesting::ClickTarget> click = AddScript<CameraTesting::ClickTarget>(player);
-    EXPECT_TRUE(Near(Vector3(2.5f, -2.5f, 3), click->Target(75, 25, 3)));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(2.5f, -2.5f, 3), click->Target(75, 25, 3)));
 }
 
 TEST_F(CameraAPITest, PerspectiveConversions)
 {
     ::Camera& native = NewCamera("eye", Vector3f(1, 2, -10), 0.0f, false);
     SR::Ref<ScriptCamera> camera = Script(native);
-    EXPECT_TRUE(Near(Vector3(0, 0, 0), camera->WorldToScreenPoint(Vector3(1, 2, -10)))) << "the camera's own position";
-    EXPECT_TRUE(Near(Vector3(50, 50, 5), camera->WorldToScreenPoint(Vector3(1, 2, -5))));
-    EXPECT_TRUE(Near(Vector3(1, 2, 10), camera->ScreenToWorldPoint(Vector3(50, 50, 20)), 1e-3f));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(0, 0, 0), camera->WorldToScreenPoint(Vector3(1, 2, -10))))
+        << "the camera's own position";
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(50, 50, 5), camera->WorldToScreenPoint(Vector3(1, 2, -5))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(1, 2, 10), camera->ScreenToWorldPoint(Vector3(50, 50, 20)), 1e-3f));
     const Vector3 corner = camera->ScreenToWorldPoint(Vector3(100, 100, 8));
-    EXPECT_TRUE(Near(Vector3(100, 100, 8), camera->WorldToScreenPoint(corner), 1e-2f));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(100, 100, 8), camera->WorldToScreenPoint(corner), 1e-2f));
 
     const OrvexEngine::Ray ray = camera->ScreenPointToRay(Vector3(100, 50, 0));
     EXPECT_NEAR(-10.0f + native.GetNear(), ray.m_Origin.z, 1e-4f) << "the ray starts on the near plane";
@@ -194,10 +198,10 @@ TEST_F(CameraAPITest, PropertiesReadAndWriteTheNativeCamera)
     EXPECT_TRUE(camera->get_orthographic());
     EXPECT_FLOAT_EQ(2.0f, camera->get_orthographicSize());
     // The projection follows the new size: 2 units up is now the top edge.
-    EXPECT_TRUE(Near(Vector3(50, 100, 1), camera->WorldToScreenPoint(Vector3(0, 2, 1))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(50, 100, 1), camera->WorldToScreenPoint(Vector3(0, 2, 1))));
     camera->set_aspect(2.0f);
     EXPECT_FLOAT_EQ(2.0f, camera->get_aspect());
-    EXPECT_TRUE(Near(Vector3(100, 50, 1), camera->WorldToScreenPoint(Vector3(4, 0, 1))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(100, 50, 1), camera->WorldToScreenPoint(Vector3(4, 0, 1))));
 
     // A quarter viewport: the pixel rectangle and the conversions follow it.
     native.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
@@ -205,7 +209,7 @@ TEST_F(CameraAPITest, PropertiesReadAndWriteTheNativeCamera)
     EXPECT_FLOAT_EQ(50.0f, rect.m_XMin);
     EXPECT_FLOAT_EQ(50.0f, rect.m_Width);
     EXPECT_FLOAT_EQ(50.0f, camera->get_pixelHeight());
-    EXPECT_TRUE(Near(Vector3(1, 1, 0), camera->ScreenToViewportPoint(Vector3(100, 100, 0))));
+    EXPECT_TRUE(CameraAPITestsNear(Vector3(1, 1, 0), camera->ScreenToViewportPoint(Vector3(100, 100, 0))));
 }
 
 TEST_F(CameraAPITest, TheMainCameraIsTheFirstEnabledTaggedOne)
@@ -238,8 +242,10 @@ TEST_F(CameraAPITest, AllCamerasFillTheGivenArray)
 
     EXPECT_EQ("System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
               "cameras. Use Camera.allCamerasCount to get the needed size.",
-              ScriptExceptionOf([] { ScriptCamera::GetAllCameras(SR::ArrayRef<SR::Ref<ScriptCamera>>::New(1)); }));
-    EXPECT_EQ("System.NullReferenceException: (null)", ScriptExceptionOf([] { ScriptCamera::GetAllCameras(nullptr); }));
+              CameraAPITestsScriptExceptionOf(
+                  [] { ScriptCamera::GetAllCameras(SR::ArrayRef<SR::Ref<ScriptCamera>>::New(1)); }));
+    EXPECT_EQ("System.NullReferenceException: (null)",
+              CameraAPITestsScriptExceptionOf([] { ScriptCamera::GetAllCameras(nullptr); }));
 }
 
 TEST_F(CameraAPITest, ADestroyedCameraRaisesNullReferenceWithoutMessage)
@@ -247,9 +253,10 @@ TEST_F(CameraAPITest, ADestroyedCameraRaisesNullReferenceWithoutMessage)
     SR::Ref<ScriptCamera> camera = Script(NewCamera("gone", Vector3f(0, 0, 0), 0.0f, false));
     OrvexEngine::Object::DestroyImmediate(camera);
     const std::string nullReference = "System.NullReferenceException: ";
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { camera->get_nearClipPlane(); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { camera->set_orthographicSize(1); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { camera->WorldToScreenPoint(Vector3(0, 0, 1)); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { camera->get_pixelRect(); }));
+    EXPECT_EQ(nullReference, CameraAPITestsScriptExceptionOf([&] { camera->get_nearClipPlane(); }));
+    EXPECT_EQ(nullReference, CameraAPITestsScriptExceptionOf([&] { camera->set_orthographicSize(1); }));
+    EXPECT_EQ(nullReference, CameraAPITestsScriptExceptionOf([&] { camera->WorldToScreenPoint(Vector3(0, 0, 1)); }));
+    EXPECT_EQ(nullReference, CameraAPITestsScriptExceptionOf([&] { camera->get_pixelRect(); }));
     EXPECT_EQ(0, ScriptCamera::get_allCamerasCount()) << "a destroyed camera is still listed";
 }
+} // namespace CameraAPITestsCpp

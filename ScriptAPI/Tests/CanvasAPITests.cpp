@@ -21,6 +21,9 @@
 #include "ScriptAPI/Canvas.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace CanvasAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
@@ -522,3 +525,4 @@ TEST_F(CanvasAPITest, DestroyedReceiversRaiseTheNullReferenceException)
     EXPECT_THROW(rect->get_rect(), SR::ScriptException);
 }
 } // namespace
+} // namespace CanvasAPITestsCpp

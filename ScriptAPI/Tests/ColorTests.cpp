@@ -7,12 +7,15 @@
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/ColorTypes.h"
 
+namespace ColorTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kColorTestsNaN = std::numeric_limits<float>::quiet_NaN();
 
 class ColorTest : public ::testing::Test
 {
@@ -40,7 +43,7 @@ TEST_F(ColorTest, ToColor32ClampsThenTruncates)
         {0.5f, 127},
         {-0.1f, 0},
         {2.0f, 255},
-        {kNaN, 0},
+        {kColorTestsNaN, 0},
         {0.999f, 254}, // 254.745 truncated, not rounded
         {std::numeric_limits<float>::infinity(), 255},
         {-std::numeric_limits<float>::infinity(), 0},
@@ -109,11 +112,11 @@ TEST_F(ColorTest, ArithmeticIncludesAlphaAndNeverClamps)
 
 TEST_F(ColorTest, EqualsAndToString)
 {
-    EXPECT_TRUE(Color(1, kNaN, 0, 1).Equals(SR::Box(Color(1, kNaN, -0.0f, 1))));
+    EXPECT_TRUE(Color(1, kColorTestsNaN, 0, 1).Equals(SR::Box(Color(1, kColorTestsNaN, -0.0f, 1))));
     EXPECT_FALSE(Color(1, 1, 1, 1).Equals(SR::Box(Vector4(1, 1, 1, 1))));
     EXPECT_FALSE(Color(1, 1, 1, 1).Equals(SR::Box(Color(1, 1, 1, 0.99999994f))));
     EXPECT_EQ(SR::ToUtf8(Color::get_yellow().ToString()), "RGBA(1.000, 0.922, 0.016, 1.000)");
-    EXPECT_EQ(SR::ToUtf8(Color(-0.0004f, 0.0005f, 2, kNaN).ToString()), "RGBA(0.000, 0.001, 2.000, NaN)");
+    EXPECT_EQ(SR::ToUtf8(Color(-0.0004f, 0.0005f, 2, kColorTestsNaN).ToString()), "RGBA(0.000, 0.001, 2.000, NaN)");
     EXPECT_EQ(SR::ToUtf8(Color32(255, 127, 0, 9).ToString()), "RGBA(255, 127, 0, 9)");
 }
 
@@ -155,3 +158,4 @@ TEST_F(ColorTest, ScriptConversionsAndConstructorsReachTheRightOverloads)
     ASSERT_FALSE(exception);
     ExpectColor(SR::Unbox<Color>(box), Color(0.25f, 0.5f, 0.75f, 1));
 }
+} // namespace ColorTestsCpp

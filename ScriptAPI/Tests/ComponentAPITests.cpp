@@ -14,6 +14,9 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace ComponentAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 
@@ -63,7 +66,7 @@ using OrvexEngine::Component;
 using OrvexEngine::ScriptTypeOf;
 
 template <class T>
-Ref<T> ScriptOf(::Object* native)
+Ref<T> ComponentAPITestsScriptOf(::Object* native)
 {
     return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
@@ -92,8 +95,14 @@ protected:
             m_Roots.push_back(go.GetInstanceID());
         return go;
     }
-    static Ref<OrvexEngine::GameObject> Script(::GameObject& go) { return ScriptOf<OrvexEngine::GameObject>(&go); }
-    static Ref<Component> TransformOf(::GameObject& go) { return ScriptOf<Component>(go.GetTransformPtr()); }
+    static Ref<OrvexEngine::GameObject> Script(::GameObject& go)
+    {
+        return ComponentAPITestsScriptOf<OrvexEngine::GameObject>(&go);
+    }
+    static Ref<Component> TransformOf(::GameObject& go)
+    {
+        return ComponentAPITestsScriptOf<Component>(go.GetTransformPtr());
+    }
     static Ref<ComponentApiProbe> AddProbe(::GameObject& go, const char* label)
     {
         Ref<ComponentApiProbe> probe = Script(go)->AddComponent<ComponentApiProbe>();
@@ -112,7 +121,7 @@ void RegisterStandInIfMissing()
         StandIn::RegisterClass();
 }
 
-std::string ExceptionMessage(const SR::ScriptException& e)
+std::string ComponentAPITestsExceptionMessage(const SR::ScriptException& e)
 {
     return e.GetException()->GetMessage();
 }
@@ -162,7 +171,7 @@ TEST_F(ComponentAPITest, TypedGettersFindTheirClassByIdAndAComponentWithoutOwner
     // A component that belongs to no game object.
     ::Component* loose = static_cast<::Component*>(
         Object::CreateObjectOfClass(ClassID(Rigidbody), 0, kMemBaseObject, kCreateObjectDefault));
-    Ref<Component> looseScript = ScriptOf<Component>(loose);
+    Ref<Component> looseScript = ComponentAPITestsScriptOf<Component>(loose);
     EXPECT_FALSE(looseScript->get_gameObject()) << "an owner-less component must answer a null game object";
     for (const Case& c : cases)
     {
@@ -173,7 +182,8 @@ TEST_F(ComponentAPITest, TypedGettersFindTheirClassByIdAndAComponentWithoutOwner
         }
         catch (const SR::ScriptException& e)
         {
-            EXPECT_EQ("The component is not attached to any game object!", ExceptionMessage(e)) << c.name;
+            EXPECT_EQ("The component is not attached to any game object!", ComponentAPITestsExceptionMessage(e))
+                << c.name;
         }
     }
     EXPECT_THROW(looseScript->GetComponent(ScriptTypeOf<Component>()), SR::ScriptException);
@@ -273,7 +283,7 @@ TEST_F(ComponentAPITest, GetComponentsFillsTheListReusingOrReplacingItsArray)
     catch (const SR::ScriptException& e)
     {
         EXPECT_TRUE(e.GetException()->IsInstanceOf(SR::ArgumentException::StaticClass()));
-        EXPECT_EQ("The results list cannot be null", ExceptionMessage(e));
+        EXPECT_EQ("The results list cannot be null", ComponentAPITestsExceptionMessage(e));
     }
 }
 
@@ -308,3 +318,4 @@ TEST_F(ComponentAPITest, MessagesReachTheReceiversWithoutReportingAMissingOne)
     EXPECT_TRUE(Calls().empty()) << "an inactive game object received a message";
 }
 } // namespace
+} // namespace ComponentAPITestsCpp

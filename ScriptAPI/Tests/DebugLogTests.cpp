@@ -14,6 +14,9 @@
 #include "ScriptAPI/OrvexException.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace DebugLogTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Application;
 using OrvexEngine::Debug;
@@ -360,3 +363,4 @@ TEST_F(DebugLogTest, EngineExceptionsFromTheScriptConstructorsLogLikeAnyOther)
     EXPECT_EQ(0u, dispatched[0].find("ArgumentException: bad key|")) << dispatched[0];
     EXPECT_NE(std::string::npos, dispatched[0].find("Rethrow as OrvexException: load failed")) << dispatched[0];
 }
+} // namespace DebugLogTestsCpp

@@ -8,6 +8,9 @@
 #include "ScriptAPI/Display.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace DisplayAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Display;
 using OrvexEngine::DisplaysUpdatedDelegate;
@@ -171,3 +174,4 @@ TEST_F(DisplayAPITest, ListenersAddRemoveAndFire)
     Display::FireDisplaysUpdated();
     EXPECT_TRUE(calls.empty());
 }
+} // namespace DisplayAPITestsCpp

@@ -6,6 +6,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/EngineValueTypes.h"
 
+namespace EngineValueTypesTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Color;
 using OrvexEngine::Particle;
@@ -63,3 +66,4 @@ TEST(EngineValueTypes, ParticleAndResolutionPropertiesReachTheirFields)
     ExpectPropertyReachesField("height", &Resolution::m_Height, 750);
     ExpectPropertyReachesField("refreshRate", &Resolution::m_RefreshRate, 60);
 }
+} // namespace EngineValueTypesTestsCpp

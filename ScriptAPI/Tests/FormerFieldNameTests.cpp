@@ -12,6 +12,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Tests/StoredFieldLayout.h"
 
+namespace FormerFieldNameTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 using namespace StoredFieldTesting;
@@ -178,3 +181,4 @@ TEST_F(FormerFieldNameTest, FieldsReadFromFormerNamesAreWrittenBackUnderTheirCur
     EXPECT_EQ("renamed", SR::ToUtf8(again.m_Title));
 }
 } // namespace
+} // namespace FormerFieldNameTestsCpp

@@ -22,6 +22,9 @@
 #include "ScriptAPI/TextEditor.h"
 #include "ScriptAPI/Tests/GUITestSupport.h"
 
+namespace GUIControlsTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Event;
 using OrvexEngine::EventType;
@@ -522,3 +525,4 @@ TEST_F(GUIControlsTest, TheTextEditorSelectsCopiesAndPastesThroughTheCopyBuffer)
     EXPECT_EQ(Vector2(0, 0), editor->scrollOffset);
 }
 } // namespace GUIControlsTesting
+} // namespace GUIControlsTestsCpp

@@ -21,6 +21,9 @@
 #include "ScriptAPI/GUIUtility.h"
 #include "ScriptAPI/Tests/GUITestSupport.h"
 
+namespace GUIDispatchTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Event;
 using OrvexEngine::EventType;
@@ -278,3 +281,4 @@ TEST_F(GUIDispatchTest, ADestroyedBehaviourTakesItsLayoutCacheAndStateObjectsWit
     EXPECT_EQ(0u, GetGUIManager().GetGUIScriptCount());
 }
 } // namespace GUIDispatchTesting
+} // namespace GUIDispatchTestsCpp

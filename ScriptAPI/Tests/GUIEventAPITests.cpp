@@ -9,6 +9,9 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace GUIEventAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Event;
 using OrvexEngine::EventType;
@@ -52,7 +55,7 @@ ORVEX_SCRIPT_CLASS(GUIEventTesting::EventLog, "Assembly-CSharp.dll", "", "Script
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string GUIEventAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -242,7 +245,7 @@ TEST_F(GUIEventAPITest, AnEventWithoutItsNativeEventRaisesGetRef)
         {"PopEvent(null)", [&] { Event::PopEvent(nullptr); }},
     };
     for (const auto& [name, call] : calls)
-        EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf(call)) << name;
+        EXPECT_EQ("System.NullReferenceException: GetRef", GUIEventAPITestsScriptExceptionOf(call)) << name;
     EXPECT_EQ(1u, GetGUIEventQueue().Size()) << "a failed pop took the event";
 }
 
@@ -285,3 +288,4 @@ TEST_F(GUIEventAPITest, SetNativeEventMakesItCurrent)
     Event::Internal_SetNativeEvent(nullptr);
     EXPECT_EQ(nullptr, GetGUIState().currentEvent);
 }
+} // namespace GUIEventAPITestsCpp

@@ -17,6 +17,9 @@
 #include "ScriptAPI/GUIUtility.h"
 #include "ScriptAPI/Tests/GUITestSupport.h"
 
+namespace GUILayoutTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Event;
 using OrvexEngine::EventType;
@@ -283,3 +286,4 @@ TEST_F(GUILayoutTest, TheRootIsCutToTheScreenAndWindowAndBehaviourCachesAreKeptA
     EXPECT_NE(own, window) << "a window id equal to a behaviour id shared its cache";
 }
 } // namespace GUILayoutTesting
+} // namespace GUILayoutTestsCpp

@@ -15,6 +15,9 @@
 #include "ScriptAPI/SocialPlatforms/GameCenterPlatform.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace GameCenterPlatformTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine::SocialPlatforms;
 using namespace OrvexEngine::SocialPlatforms::GameCenter;
@@ -23,7 +26,7 @@ namespace
 {
 const int64_t kNow = 1700000000;
 
-SR::Ref<SR::String> Text(const std::string& utf8)
+SR::Ref<SR::String> GameCenterPlatformTestsText(const std::string& utf8)
 {
     return SR::String::FromUtf8(utf8);
 }
@@ -139,8 +142,8 @@ TEST_F(GameCenterTest, TheUnavailableServiceAnswersEveryRequestWithFailure)
     EXPECT_EQ(authenticate.values, std::vector<bool>{false}) << "not answered at once";
     m_Platform->LoadFriends(nullptr, friends.Callback());
     EXPECT_EQ(friends.values, std::vector<bool>{false});
-    m_Platform->ReportScore(10, Text("speed"), score.Callback());
-    m_Platform->ReportProgress(Text("paint"), 10.0, progress.Callback());
+    m_Platform->ReportScore(10, GameCenterPlatformTestsText("speed"), score.Callback());
+    m_Platform->ReportProgress(GameCenterPlatformTestsText("paint"), 10.0, progress.Callback());
     EXPECT_EQ(score.values, std::vector<bool>{false});
     EXPECT_EQ(progress.values, std::vector<bool>{false});
     EXPECT_NE(console.AllText().find("must be authenticated"), std::string::npos);
@@ -187,7 +190,7 @@ TEST_F(GameCenterTest, ProgressReportsFollowTheCachedProgress)
     for (const Case& c : cases)
     {
         BoolAnswers answers;
-        m_Platform->ReportProgress(Text(c.id), c.progress, answers.Callback());
+        m_Platform->ReportProgress(GameCenterPlatformTestsText(c.id), c.progress, answers.Callback());
         if (!c.askedService)
         {
             EXPECT_FALSE(service.HasPendingAnswers()) << c.id << " " << c.progress << ": the service was asked";
@@ -215,7 +218,7 @@ TEST_F(GameCenterTest, ProgressReportsFollowTheCachedProgress)
     GameCenterPlatform::ResetAllAchievements(reset.Callback());
     Frames(2);
     EXPECT_EQ(reset.values, std::vector<bool>{true});
-    m_Platform->ReportProgress(Text("paint"), 30.0, again.Callback());
+    m_Platform->ReportProgress(GameCenterPlatformTestsText("paint"), 30.0, again.Callback());
     Frames(3);
     EXPECT_EQ(again.values, std::vector<bool>{true}) << "progress below the forgotten 100 was refused after a reset";
 }
@@ -231,7 +234,7 @@ TEST_F(GameCenterTest, ConcurrentUserLoadsEachFinish)
         auto array = SR::ArrayRef<SR::Ref<SR::String>>::New(names.size());
         size_t i = 0;
         for (const char* name : names)
-            array[i++] = Text(name);
+            array[i++] = GameCenterPlatformTestsText(name);
         return array;
     };
     auto callback = UserProfilesCallback::Create([&](SR::ArrayRef<SR::Ref<UserProfile>>) { ++answers; });
@@ -259,8 +262,8 @@ TEST_F(GameCenterTest, ThreeCompletionsInOneFrameArriveOverThreeFrames)
     std::vector<std::string> order;
     auto record = [&](const char* name)
     { return BoolCallback::Create([&order, name](bool ok) { order.push_back(ok ? name : "failed"); }); };
-    m_Platform->ReportScore(77, Text("speed"), record("score"));
-    m_Platform->ReportProgress(Text("void"), 5.0, record("progress"));
+    m_Platform->ReportScore(77, GameCenterPlatformTestsText("speed"), record("score"));
+    m_Platform->ReportProgress(GameCenterPlatformTestsText("void"), 5.0, record("progress"));
     GameCenterPlatform::ResetAllAchievements(record("reset"));
     std::vector<size_t> seen;
     for (int i = 0; i < 4; ++i)
@@ -307,8 +310,8 @@ TEST_F(GameCenterTest, FriendsArriveAfterAllTheirPhotos)
                               []
                               {
                                   auto ids = SR::ArrayRef<SR::Ref<SR::String>>::New(2);
-                                  ids[0] = Text("far");
-                                  ids[1] = Text("nobody");
+                                  ids[0] = GameCenterPlatformTestsText("far");
+                                  ids[1] = GameCenterPlatformTestsText("nobody");
                                   return ids;
                               }()),
                           UserProfilesCallback::Create(
@@ -338,12 +341,12 @@ TEST_F(GameCenterTest, DescriptionsAndScoresComeBackAsDataObjects)
                                                       "void - Survivor -  -  - 50 - True"}));
 
     std::vector<std::string> scores;
-    m_Platform->LoadScores(Text("speed"), ScoresCallback::Create(
-                                              [&](SR::ArrayRef<SR::Ref<Score>> list)
-                                              {
-                                                  for (size_t i = 0; i < list.Length(); ++i)
-                                                      scores.push_back(Str(list[i]->ToString()));
-                                              }));
+    m_Platform->LoadScores(GameCenterPlatformTestsText("speed"), ScoresCallback::Create(
+                                                                     [&](SR::ArrayRef<SR::Ref<Score>> list)
+                                                                     {
+                                                                         for (size_t i = 0; i < list.Length(); ++i)
+                                                                             scores.push_back(Str(list[i]->ToString()));
+                                                                     }));
     Frames(2);
     EXPECT_EQ(scores,
               std::vector<std::string>{
@@ -357,9 +360,9 @@ TEST_F(GameCenterTest, LeaderboardsFillTheirBoardAndReportTheOldestRequestsLoadi
     SignIn();
     BoolAnswers first;
     SR::Ref<Leaderboard> board = m_Platform->CreateLeaderboard();
-    board->set_id(Text("speed"));
+    board->set_id(GameCenterPlatformTestsText("speed"));
     board->set_range(Range::Make(1, 2));
-    m_Platform->ReportScore(500, Text("speed"), BoolCallback::Create([](bool) {}));
+    m_Platform->ReportScore(500, GameCenterPlatformTestsText("speed"), BoolCallback::Create([](bool) {}));
     Frames(2);
     m_Platform->LoadScores(board, first.Callback());
     EXPECT_TRUE(m_Platform->GetLoading(board));
@@ -380,9 +383,9 @@ TEST_F(GameCenterTest, LeaderboardsFillTheirBoardAndReportTheOldestRequestsLoadi
 
     // A user filter asks only for those players.
     SR::Ref<Leaderboard> filtered = m_Platform->CreateLeaderboard();
-    filtered->set_id(Text("speed"));
+    filtered->set_id(GameCenterPlatformTestsText("speed"));
     auto ids = SR::ArrayRef<SR::Ref<SR::String>>::New(1);
-    ids[0] = Text("pal");
+    ids[0] = GameCenterPlatformTestsText("pal");
     filtered->SetUserFilter(ids);
     m_Platform->LoadScores(filtered, first.Callback());
     Frames(2);
@@ -392,18 +395,25 @@ TEST_F(GameCenterTest, LeaderboardsFillTheirBoardAndReportTheOldestRequestsLoadi
 
 TEST_F(GameCenterTest, RecordsConvertWithUnsignedLowWordsAndDatesFrom1970)
 {
-    GcScoreData score{Text("b"), int32_t(0xB2D05E00u), 0, 0, Text("3e9"), Text("p"), 4};
+    GcScoreData score{GameCenterPlatformTestsText("b"),
+                      int32_t(0xB2D05E00u),
+                      0,
+                      0,
+                      GameCenterPlatformTestsText("3e9"),
+                      GameCenterPlatformTestsText("p"),
+                      4};
     SR::Ref<Score> converted = score.ToScore();
     EXPECT_EQ(converted->get_value(), 3000000000) << "the low word was taken as signed";
     EXPECT_EQ(converted->m_Date.ToUtf8(), "01/01/1970 00:00:00");
-    GcScoreData negative{Text("b"), 0, -1, 0, Text(""), Text(""), 0};
+    GcScoreData negative{GameCenterPlatformTestsText("b"), 0, -1, 0, GameCenterPlatformTestsText(""),
+                         GameCenterPlatformTestsText(""),  0};
     EXPECT_EQ(negative.ToScore()->get_value(), -(int64_t(1) << 32));
 
-    GcAchievementData achievement{Text("a"), 12.5, 0, 1, 0};
+    GcAchievementData achievement{GameCenterPlatformTestsText("a"), 12.5, 0, 1, 0};
     EXPECT_EQ(Str(achievement.ToAchievement()->ToString()), "a - 12.5 - False - True - 01/01/1970 00:00:00");
 
     SR::ArrayRef<SR::Ref<UserProfile>> profiles = SR::ArrayRef<SR::Ref<UserProfile>>::New(2);
-    GcUserProfileData user{Text("Name"), Text("id"), 1, nullptr};
+    GcUserProfileData user{GameCenterPlatformTestsText("Name"), GameCenterPlatformTestsText("id"), 1, nullptr};
     for (int32_t outside : {-1, 2})
     {
         ConsoleCapture console;
@@ -447,3 +457,4 @@ TEST_F(GameCenterTest, ANewLeaderboardHasItsDefaults)
     SR::Ref<Achievement> achievement = m_Platform->CreateAchievement();
     EXPECT_EQ(Str(achievement->ToString()), "unknown - 0 - False - False - 01/01/0001 00:00:00");
 }
+} // namespace GameCenterPlatformTestsCpp

@@ -14,6 +14,9 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace GameObjectAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 
@@ -44,17 +47,17 @@ using OrvexEngine::Component;
 using OrvexEngine::GameObject;
 using OrvexEngine::ScriptTypeOf;
 
-Ref<SR::String> Text(const char* text)
+Ref<SR::String> GameObjectAPITestsText(const char* text)
 {
     return SR::String::FromUtf8(text);
 }
 
-::GameObject& Native(const Ref<GameObject>& go)
+::GameObject& GameObjectAPITestsNative(const Ref<GameObject>& go)
 {
     return static_cast<::GameObject&>(go->GetNativeObjectChecked());
 }
 
-std::string ExceptionMessage(const SR::ScriptException& e)
+std::string GameObjectAPITestsExceptionMessage(const SR::ScriptException& e)
 {
     return e.GetException()->GetMessage();
 }
@@ -82,9 +85,9 @@ protected:
 
     Ref<GameObject> NewGameObject(const char* name, const Ref<GameObject>& parent = nullptr)
     {
-        Ref<GameObject> go = GameObject::New(Text(name));
+        Ref<GameObject> go = GameObject::New(GameObjectAPITestsText(name));
         if (parent)
-            Native(go).GetTransform().SetParent(&Native(parent).GetTransform());
+            GameObjectAPITestsNative(go).GetTransform().SetParent(&GameObjectAPITestsNative(parent).GetTransform());
         else
             m_Roots.push_back(go->GetInstanceID());
         return go;
@@ -96,7 +99,7 @@ protected:
 TEST_F(GameObjectAPITest, ConstructorsCreateABoundGameObjectAndAddTheTypesInOrder)
 {
     Ref<GameObject> named = NewGameObject("hero");
-    ::GameObject& native = Native(named);
+    ::GameObject& native = GameObjectAPITestsNative(named);
     EXPECT_STREQ("hero", native.GetName());
     ASSERT_EQ(1, native.GetComponentCount());
     EXPECT_EQ(ClassID(Transform), native.GetComponentClassIDAtIndex(0));
@@ -110,19 +113,19 @@ TEST_F(GameObjectAPITest, ConstructorsCreateABoundGameObjectAndAddTheTypesInOrde
     auto types = SR::ArrayRef<Ref<SR::TypeObject>>::New(2);
     types[0] = ScriptTypeOf<GameObjectApiProbe>();
     types[1] = ScriptTypeOf<GameObjectApiProbe>();
-    Ref<GameObject> armed = GameObject::New(Text("armed"), types);
+    Ref<GameObject> armed = GameObject::New(GameObjectAPITestsText("armed"), types);
     m_Roots.push_back(armed->GetInstanceID());
-    ASSERT_EQ(3, Native(armed).GetComponentCount());
-    EXPECT_EQ(ClassID(MonoBehaviour), Native(armed).GetComponentClassIDAtIndex(1));
-    EXPECT_EQ(ClassID(MonoBehaviour), Native(armed).GetComponentClassIDAtIndex(2));
+    ASSERT_EQ(3, GameObjectAPITestsNative(armed).GetComponentCount());
+    EXPECT_EQ(ClassID(MonoBehaviour), GameObjectAPITestsNative(armed).GetComponentClassIDAtIndex(1));
+    EXPECT_EQ(ClassID(MonoBehaviour), GameObjectAPITestsNative(armed).GetComponentClassIDAtIndex(2));
     EXPECT_EQ(2u, armed->GetComponents<GameObjectApiProbe>().Length());
 
     // A null type array fails only after the game object exists.
-    EXPECT_THROW(GameObject::New(Text("unarmed"), nullptr), SR::ScriptException);
-    Ref<GameObject> unarmed = GameObject::Find(Text("unarmed"));
+    EXPECT_THROW(GameObject::New(GameObjectAPITestsText("unarmed"), nullptr), SR::ScriptException);
+    Ref<GameObject> unarmed = GameObject::Find(GameObjectAPITestsText("unarmed"));
     ASSERT_TRUE(unarmed) << "the game object was not created before the failure";
     m_Roots.push_back(unarmed->GetInstanceID());
-    EXPECT_EQ(1, Native(unarmed).GetComponentCount());
+    EXPECT_EQ(1, GameObjectAPITestsNative(unarmed).GetComponentCount());
 }
 
 TEST_F(GameObjectAPITest, AddComponentReturnsTheNewComponentOrNullWithTheRefusalLogged)
@@ -132,7 +135,7 @@ TEST_F(GameObjectAPITest, AddComponentReturnsTheNewComponentOrNullWithTheRefusal
     ASSERT_TRUE(probe) << "a script behaviour type was refused";
     EXPECT_EQ(probe.Get(), go->GetComponent<GameObjectApiProbe>().Get());
     EXPECT_EQ(std::vector<std::string>{"holder"}, Enabled()) << "the new behaviour was not enabled once";
-    Ref<Component> byName = go->AddComponent(Text("GameObjectApiProbe"));
+    Ref<Component> byName = go->AddComponent(GameObjectAPITestsText("GameObjectApiProbe"));
     ASSERT_TRUE(byName) << "a known script class name was refused";
     EXPECT_NE(probe.Get(), byName.Get());
     EXPECT_TRUE(SR::As<GameObjectApiProbe>(byName));
@@ -144,16 +147,18 @@ TEST_F(GameObjectAPITest, AddComponentReturnsTheNewComponentOrNullWithTheRefusal
         const char* what;
     };
     const Case refusals[] = {
-        {[](GameObject& g) { return g.AddComponent(Text("Transform")); }, "a second transform by name"},
-        {[](GameObject& g) { return g.AddComponent(Text("NoSuchComponent")); }, "an unknown class name"},
+        {[](GameObject& g) { return g.AddComponent(GameObjectAPITestsText("Transform")); },
+         "a second transform by name"},
+        {[](GameObject& g) { return g.AddComponent(GameObjectAPITestsText("NoSuchComponent")); },
+         "an unknown class name"},
         {[](GameObject& g) { return g.AddComponent(EngineType("GameObject")); }, "a type that is no component"},
     };
     for (const Case& c : refusals)
     {
-        const int before = Native(go).GetComponentCount();
+        const int before = GameObjectAPITestsNative(go).GetComponentCount();
         PreLogCapture log;
         EXPECT_FALSE(c.add(*go)) << c.what;
-        EXPECT_EQ(before, Native(go).GetComponentCount()) << c.what;
+        EXPECT_EQ(before, GameObjectAPITestsNative(go).GetComponentCount()) << c.what;
         ASSERT_FALSE(log.Entries().empty()) << c.what << ": the refusal was not logged";
         EXPECT_EQ(go->GetInstanceID(), log.Entries().back().instanceID) << c.what;
         EXPECT_FALSE(log.Entries().back().message.empty()) << c.what;
@@ -218,7 +223,7 @@ TEST_F(GameObjectAPITest, FindGameObjectsWithTagListsActiveTaggedObjects)
     Ref<GameObject> plain = NewGameObject("plain");
     TagManager::ResetToDefaults();
     for (const Ref<GameObject>& go : {first, second, sleeping})
-        Native(go).SetTag(kPlayerTag);
+        GameObjectAPITestsNative(go).SetTag(kPlayerTag);
     sleeping->SetActive(false);
 
     struct Case
@@ -233,7 +238,7 @@ TEST_F(GameObjectAPITest, FindGameObjectsWithTagListsActiveTaggedObjects)
     };
     for (const Case& c : cases)
     {
-        SR::ArrayRef<Ref<GameObject>> found = GameObject::FindGameObjectsWithTag(Text(c.tag));
+        SR::ArrayRef<Ref<GameObject>> found = GameObject::FindGameObjectsWithTag(GameObjectAPITestsText(c.tag));
         ASSERT_TRUE(found) << c.tag;
         std::vector<SR::Object*> got;
         for (size_t i = 0; i < found.Length(); i++)
@@ -243,12 +248,12 @@ TEST_F(GameObjectAPITest, FindGameObjectsWithTagListsActiveTaggedObjects)
 
     try
     {
-        GameObject::FindGameObjectsWithTag(Text("Nope"));
+        GameObject::FindGameObjectsWithTag(GameObjectAPITestsText("Nope"));
         ADD_FAILURE() << "an unknown tag was accepted";
     }
     catch (const SR::ScriptException& e)
     {
-        EXPECT_EQ("Tag: Nope is not defined!", ExceptionMessage(e));
+        EXPECT_EQ("Tag: Nope is not defined!", GameObjectAPITestsExceptionMessage(e));
     }
 }
 
@@ -272,9 +277,9 @@ TEST_F(GameObjectAPITest, FindFollowsThePathFromAnActiveObject)
         {"world/level/door/knob", nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, GameObject::Find(Text(c.path)).Get()) << c.path;
+        EXPECT_EQ(c.expected, GameObject::Find(GameObjectAPITestsText(c.path)).Get()) << c.path;
     root->SetActive(false);
-    EXPECT_FALSE(GameObject::Find(Text("world/level/door"))) << "found below an inactive root";
+    EXPECT_FALSE(GameObject::Find(GameObjectAPITestsText("world/level/door"))) << "found below an inactive root";
 }
 
 TEST_F(GameObjectAPITest, ComponentQueriesWalkDownOrUpTheHierarchy)
@@ -322,3 +327,4 @@ TEST_F(GameObjectAPITest, ComponentQueriesWalkDownOrUpTheHierarchy)
     EXPECT_EQ(r.Get(), (*list)[0].Get());
 }
 } // namespace
+} // namespace GameObjectAPITestsCpp

@@ -5,6 +5,9 @@
 
 #include "ScriptAPI/GenericStack.h"
 
+namespace GenericStackTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngineInternal::GenericStack;
 
@@ -54,3 +57,4 @@ TEST(ScriptGenericStack, PoppedAndClearedItemsAreNoLongerHeld)
     EXPECT_EQ(1u, cleared->GetRefCount()) << "the stack still holds a cleared item";
     EXPECT_EQ(0, stack->get_Count());
 }
+} // namespace GenericStackTestsCpp

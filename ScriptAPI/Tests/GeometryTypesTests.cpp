@@ -7,8 +7,15 @@
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/RotationTypes.h"
 
+namespace GeometryTypesTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine;
+// A unit compiled before this one in a batch may declare the engine's own
+// Ray and Plane.
+using OrvexEngine::Plane;
+using OrvexEngine::Ray;
 
 namespace
 {
@@ -18,7 +25,7 @@ protected:
     void SetUp() override { SR::Initialize(); }
 };
 
-::testing::AssertionResult Near(Vector3 expected, Vector3 actual, float tolerance = 1e-6f)
+::testing::AssertionResult GeometryTypesTestsNear(Vector3 expected, Vector3 actual, float tolerance = 1e-6f)
 {
     if (std::fabs(expected.x - actual.x) <= tolerance && std::fabs(expected.y - actual.y) <= tolerance &&
         std::fabs(expected.z - actual.z) <= tolerance)
@@ -101,36 +108,36 @@ TEST_F(GeometryTypesTest, RectEqualityIsExactAndEqualsWantsARect)
 TEST_F(GeometryTypesTest, BoundsKeepCentreAndHalfSize)
 {
     Bounds b(Vector3{1, 2, 3}, Vector3{4, 6, 8});
-    EXPECT_TRUE(Near(Vector3{2, 3, 4}, b.get_extents()));
-    EXPECT_TRUE(Near(Vector3{-1, -1, -1}, b.get_min()));
-    EXPECT_TRUE(Near(Vector3{3, 5, 7}, b.get_max()));
-    EXPECT_TRUE(Near(Vector3{4, 6, 8}, b.get_size()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{2, 3, 4}, b.get_extents()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{-1, -1, -1}, b.get_min()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{3, 5, 7}, b.get_max()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{4, 6, 8}, b.get_size()));
 
     b.set_max(Vector3{5, 5, 5});
-    EXPECT_TRUE(Near(Vector3{-1, -1, -1}, b.get_min())) << "setting max kept min";
-    EXPECT_TRUE(Near(Vector3{2, 2, 2}, b.get_center()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{-1, -1, -1}, b.get_min())) << "setting max kept min";
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{2, 2, 2}, b.get_center()));
     b.set_min(Vector3{1, 1, 1});
-    EXPECT_TRUE(Near(Vector3{5, 5, 5}, b.get_max())) << "setting min kept max";
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{5, 5, 5}, b.get_max())) << "setting min kept max";
     b.set_size(Vector3{2, 2, 2});
-    EXPECT_TRUE(Near(Vector3{3, 3, 3}, b.get_center()));
-    EXPECT_TRUE(Near(Vector3{4, 4, 4}, b.get_max()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{3, 3, 3}, b.get_center()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{4, 4, 4}, b.get_max()));
 
     b.Expand(2);
-    EXPECT_TRUE(Near(Vector3{2, 2, 2}, b.get_extents()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{2, 2, 2}, b.get_extents()));
     b.Expand(Vector3{0, 2, -4});
-    EXPECT_TRUE(Near(Vector3{2, 3, 0}, b.get_extents()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{2, 3, 0}, b.get_extents()));
 }
 
 TEST_F(GeometryTypesTest, EncapsulateGrowsOnlyWhereNeeded)
 {
     Bounds b(Vector3{0, 0, 0}, Vector3{2, 2, 2});
     b.Encapsulate(Vector3{3, 0, -0.5f});
-    EXPECT_TRUE(Near(Vector3{-1, -1, -1}, b.get_min()));
-    EXPECT_TRUE(Near(Vector3{3, 1, 1}, b.get_max()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{-1, -1, -1}, b.get_min()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{3, 1, 1}, b.get_max()));
 
     b.Encapsulate(Bounds(Vector3{0, -5, 0}, Vector3{1, 2, 6}));
-    EXPECT_TRUE(Near(Vector3{-1, -6, -3}, b.get_min()));
-    EXPECT_TRUE(Near(Vector3{3, 1, 3}, b.get_max()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{-1, -6, -3}, b.get_min()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{3, 1, 3}, b.get_max()));
 }
 
 TEST_F(GeometryTypesTest, ContainmentIsClosedAndTouchingBoxesIntersect)
@@ -228,10 +235,10 @@ TEST_F(GeometryTypesTest, BoundsEqualityUsesTheVectorToleranceAndEqualsIsExact)
 TEST_F(GeometryTypesTest, RayNormalisesItsDirection)
 {
     const Ray ray(Vector3{1, 2, 3}, Vector3{0, 3, 4});
-    EXPECT_TRUE(Near(Vector3{0, 0.6f, 0.8f}, ray.get_direction()));
-    EXPECT_TRUE(Near(Vector3{1, 2, 3}, ray.get_origin()));
-    EXPECT_TRUE(Near(Vector3{1, 8, 11}, ray.GetPoint(10), 1e-5f));
-    EXPECT_TRUE(Near(Vector3{0, 0, 0}, Ray(Vector3{}, Vector3{0, 0, 1e-6f}).get_direction(), 0.0f));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{0, 0.6f, 0.8f}, ray.get_direction()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{1, 2, 3}, ray.get_origin()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{1, 8, 11}, ray.GetPoint(10), 1e-5f));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{0, 0, 0}, Ray(Vector3{}, Vector3{0, 0, 1e-6f}).get_direction(), 0.0f));
     EXPECT_EQ("Origin: (1.0, 2.0, 3.0), Dir: (0.0, 0.6, 0.8)", ray.ToString()->ToUtf8());
 }
 
@@ -239,7 +246,7 @@ TEST_F(GeometryTypesTest, PlaneDistanceAndRaycast)
 {
     // The plane y = 2, facing up.
     const Plane plane(Vector3{0, 5, 0}, Vector3{7, 2, -3});
-    EXPECT_TRUE(Near(Vector3{0, 1, 0}, plane.get_normal()));
+    EXPECT_TRUE(GeometryTypesTestsNear(Vector3{0, 1, 0}, plane.get_normal()));
     EXPECT_EQ(-2.0f, plane.get_distance());
     EXPECT_EQ(3.0f, plane.GetDistanceToPoint(Vector3{1, 5, 1}));
     EXPECT_EQ(-2.0f, plane.GetDistanceToPoint(Vector3{0, 0, 0}));
@@ -270,3 +277,4 @@ TEST_F(GeometryTypesTest, PlaneDistanceAndRaycast)
     EXPECT_FALSE(Plane(Vector3{}, Vector3{1, 1, 1}).Raycast(Ray(Vector3{}, Vector3{0, 1, 0}), enter));
     EXPECT_EQ(0.0f, enter);
 }
+} // namespace GeometryTypesTestsCpp

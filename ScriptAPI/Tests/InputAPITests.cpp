@@ -13,6 +13,9 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace InputAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Input;
 using OrvexEngine::KeyCode;
@@ -50,7 +53,7 @@ ORVEX_SCRIPT_CLASS(InputTesting::Reader, "Assembly-CSharp.dll", "", "ScriptAPIIn
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string InputAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -160,10 +163,10 @@ TEST_F(InputAPITest, KeyNumbersOutsideTheTableRaise)
     for (int key : {-1, 570, 100000})
     {
         EXPECT_EQ("OrvexEngine.OrvexException: Invalid KeyCode enum.",
-                  ScriptExceptionOf([&] { Input::GetKeyDown(KeyCode(key)); }))
+                  InputAPITestsScriptExceptionOf([&] { Input::GetKeyDown(KeyCode(key)); }))
             << key;
         EXPECT_EQ("OrvexEngine.OrvexException: Invalid KeyCode enum.",
-                  ScriptExceptionOf([&] { Input::GetKey(KeyCode(key)); }))
+                  InputAPITestsScriptExceptionOf([&] { Input::GetKey(KeyCode(key)); }))
             << key;
     }
     EXPECT_FALSE(Input::GetKeyUp(KeyCode(569)));
@@ -202,8 +205,10 @@ TEST_F(InputAPITest, TouchesInFingerOrderAndTheMouseMadeFromThem)
     // Points to pixels, origin at the bottom left.
     EXPECT_NEAR(20.0f, first.get_position().x, 1e-3f);
     EXPECT_NEAR(20.0f, first.get_position().y, 1e-3f);
-    EXPECT_EQ("OrvexEngine.OrvexException: Index out of bounds.", ScriptExceptionOf([] { Input::GetTouch(2); }));
-    EXPECT_EQ("OrvexEngine.OrvexException: Index out of bounds.", ScriptExceptionOf([] { Input::GetTouch(-1); }));
+    EXPECT_EQ("OrvexEngine.OrvexException: Index out of bounds.",
+              InputAPITestsScriptExceptionOf([] { Input::GetTouch(2); }));
+    EXPECT_EQ("OrvexEngine.OrvexException: Index out of bounds.",
+              InputAPITestsScriptExceptionOf([] { Input::GetTouch(-1); }));
     // The mouse is made from the fingers: two down hold buttons 0 and 1, at their middle.
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_TRUE(Input::GetMouseButton(1));
@@ -234,3 +239,4 @@ TEST_F(InputAPITest, DeviceAndScreenSettings)
     m_Input->m_MousePosition = Vector2f(5, 6);
     EXPECT_FLOAT_EQ(6.0f, Input::get_mousePosition().y);
 }
+} // namespace InputAPITestsCpp

@@ -24,13 +24,16 @@
 #include "ScriptAPI/TrackedReference.h"
 #include "ScriptAPI/Transform.h"
 
+namespace InternalCallTableTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 
 namespace
 {
 // What the last probe call left: "" when it returned, else "<exception class>: <message>".
-std::string& Outcome()
+std::string& InternalCallTableTestsOutcome()
 {
     static std::string outcome;
     return outcome;
@@ -54,14 +57,15 @@ public:
     }
     void Run(Ref<SR::String> which)
     {
-        Outcome().clear();
+        InternalCallTableTestsOutcome().clear();
         try
         {
             Cases().at(SR::ToUtf8(which))(*this);
         }
         catch (const SR::ScriptException& e)
         {
-            Outcome() = e.GetException()->GetClass().GetFullName() + ": " + e.GetException()->GetMessage();
+            InternalCallTableTestsOutcome() =
+                e.GetException()->GetClass().GetFullName() + ": " + e.GetException()->GetMessage();
         }
     }
     void Take(int32_t value) { Received().push_back("int " + std::to_string(value)); }
@@ -83,7 +87,7 @@ using OrvexEngine::GameObject;
 using OrvexEngine::Transform;
 using OrvexEngine::Vector3;
 
-Ref<SR::String> Text(const char* text)
+Ref<SR::String> InternalCallTableTestsText(const char* text)
 {
     return SR::String::FromUtf8(text);
 }
@@ -95,7 +99,7 @@ protected:
     {
         ScriptAPITesting::InitializeEngineForScriptAPI();
         Received().clear();
-        m_GameObject = GameObject::New(Text("probe holder"));
+        m_GameObject = GameObject::New(InternalCallTableTestsText("probe holder"));
         m_Probe = m_GameObject->AddComponent<IcallProbe>();
         ASSERT_TRUE(m_Probe);
     }
@@ -108,9 +112,9 @@ protected:
     // Runs the case from script code: the engine sends the message, the probe calls.
     std::string RunFromScript(const char* which)
     {
-        Outcome() = "not run";
-        m_GameObject->SendMessage(Text("Run"), Text(which), 0);
-        return Outcome();
+        InternalCallTableTestsOutcome() = "not run";
+        m_GameObject->SendMessage(InternalCallTableTestsText("Run"), InternalCallTableTestsText(which), 0);
+        return InternalCallTableTestsOutcome();
     }
 
     Ref<GameObject> m_GameObject;
@@ -214,7 +218,7 @@ TEST_F(InternalCallTableTest, ABoolArgumentIsAnIntegerAndAnyNonZeroValueIsTrue)
 
 TEST_F(InternalCallTableTest, MembersCalledFromScriptRaiseTheFramesExceptions)
 {
-    Ref<GameObject> other = GameObject::New(Text("doomed"));
+    Ref<GameObject> other = GameObject::New(InternalCallTableTestsText("doomed"));
     Ref<Transform> doomed = other->get_transform();
     const int doomedID = doomed->GetInstanceID();
     DestroyObjectWithChecks(FindObjectByInstanceID(other->GetInstanceID()));
@@ -239,7 +243,8 @@ TEST_F(InternalCallTableTest, MembersCalledFromScriptRaiseTheFramesExceptions)
         {"child -1", [own](IcallProbe&) { own->GetChild(-1); },
          "OrvexEngine.OrvexException: Transform child out of bounds"},
         {"find null", [own](IcallProbe&) { own->Find(nullptr); }, "System.NullReferenceException: (null)"},
-        {"unknown tag", [](IcallProbe&) { GameObject::FindGameObjectsWithTag(Text("NoSuchTag")); },
+        {"unknown tag",
+         [](IcallProbe&) { GameObject::FindGameObjectsWithTag(InternalCallTableTestsText("NoSuchTag")); },
          "OrvexEngine.OrvexException: Tag: NoSuchTag is not defined!"},
         {"null type", [](IcallProbe& p) { p.GetComponent(Ref<SR::TypeObject>()); },
          "System.ArgumentException: Type cannot be null."},
@@ -295,7 +300,8 @@ TEST_F(InternalCallTableTest, NativeObjectOfAScriptObjectReadsTheBoundPointerAnd
         EXPECT_EQ("System.NullReferenceException", e.GetException()->GetClass().GetFullName());
         EXPECT_EQ("", e.GetException()->GetMessage());
     }
-    EXPECT_EQ(nullptr, GetNativeObjectOfClassChecked(Text("not an engine object").Get(), kNativeObjectClassID));
+    EXPECT_EQ(nullptr, GetNativeObjectOfClassChecked(InternalCallTableTestsText("not an engine object").Get(),
+                                                     kNativeObjectClassID));
 }
 
 TEST(ScriptStringArgTest, ConvertsToUtf8AndNullToEmpty)
@@ -317,17 +323,24 @@ TEST_F(InternalCallTableTest, SetupCoroutineIsFoundByNameAndInvokesByReflection)
 
     using OrvexEngine::SetupCoroutine;
     Ref<SR::Object> probe(m_Probe.Get());
-    SetupCoroutine::InvokeMember(probe, Text("Take"), SR::Box(int32_t(7)));
-    SetupCoroutine::InvokeStatic(OrvexEngine::ScriptTypeOf<IcallProbe>(), Text("Shout"), Text("hi"));
+    SetupCoroutine::InvokeMember(probe, InternalCallTableTestsText("Take"), SR::Box(int32_t(7)));
+    SetupCoroutine::InvokeStatic(OrvexEngine::ScriptTypeOf<IcallProbe>(), InternalCallTableTestsText("Shout"),
+                                 InternalCallTableTestsText("hi"));
     EXPECT_EQ((std::vector<std::string>{"int 7", "static hi"}), Received());
     // No value, no argument: only a method without parameters would do.
-    EXPECT_THROW(SetupCoroutine::InvokeMember(probe, Text("TakeOwn"), nullptr), SR::ScriptException);
+    EXPECT_THROW(SetupCoroutine::InvokeMember(probe, InternalCallTableTestsText("TakeOwn"), nullptr),
+                 SR::ScriptException);
     Received().clear();
-    SetupCoroutine::InvokeMember(probe, Text("TakeOwn"), Ref<SR::Object>(m_GameObject->get_transform().Get()));
+    SetupCoroutine::InvokeMember(probe, InternalCallTableTestsText("TakeOwn"),
+                                 Ref<SR::Object>(m_GameObject->get_transform().Get()));
     EXPECT_EQ(std::vector<std::string>{"transform"}, Received());
-    EXPECT_THROW(SetupCoroutine::InvokeMember(nullptr, Text("Take"), nullptr), SR::ScriptException);
-    EXPECT_THROW(SetupCoroutine::InvokeMember(probe, Text("TakeOwn"), Text("not a transform")), SR::ScriptException);
-    EXPECT_THROW(SetupCoroutine::InvokeMember(probe, Text("NoSuchMethod"), nullptr), SR::ScriptException);
+    EXPECT_THROW(SetupCoroutine::InvokeMember(nullptr, InternalCallTableTestsText("Take"), nullptr),
+                 SR::ScriptException);
+    EXPECT_THROW(SetupCoroutine::InvokeMember(probe, InternalCallTableTestsText("TakeOwn"),
+                                              InternalCallTableTestsText("not a transform")),
+                 SR::ScriptException);
+    EXPECT_THROW(SetupCoroutine::InvokeMember(probe, InternalCallTableTestsText("NoSuchMethod"), nullptr),
+                 SR::ScriptException);
 }
 
 TEST_F(InternalCallTableTest, AMessageValueThatFitsNoParameterDirectlyGoesThroughSetupCoroutine)
@@ -335,9 +348,9 @@ TEST_F(InternalCallTableTest, AMessageValueThatFitsNoParameterDirectlyGoesThroug
     // A string for an int parameter: the engine hands it to reflection, which
     // refuses it; the failure is logged, the receiver is not called.
     PreLogCapture log;
-    m_GameObject->SendMessage(Text("Take"), Text("seven"), 0);
+    m_GameObject->SendMessage(InternalCallTableTestsText("Take"), InternalCallTableTestsText("seven"), 0);
     EXPECT_EQ(std::vector<std::string>{}, Received());
-    m_GameObject->SendMessage(Text("Take"), SR::Box(int32_t(5)), 0);
+    m_GameObject->SendMessage(InternalCallTableTestsText("Take"), SR::Box(int32_t(5)), 0);
     EXPECT_EQ(std::vector<std::string>{"int 5"}, Received());
 }
 
@@ -362,8 +375,8 @@ TEST(TrackedReferenceTest, EqualityFollowsTheHeldRecordAndNullMatchesAnEmptyHand
     EXPECT_TRUE(TrackedReference::op_Equality(nullptr, empty));
     EXPECT_FALSE(TrackedReference::op_Equality(a1, nullptr));
     EXPECT_TRUE(a1->Equals(Ref<SR::Object>(a2.Get())));
-    EXPECT_FALSE(a1->Equals(Text("a string")));
-    EXPECT_TRUE(empty->Equals(Text("a string"))) << "a non-handle counts as null";
+    EXPECT_FALSE(a1->Equals(InternalCallTableTestsText("a string")));
+    EXPECT_TRUE(empty->Equals(InternalCallTableTestsText("a string"))) << "a non-handle counts as null";
     EXPECT_EQ(a1->GetHashCode(), a2->GetHashCode());
 }
 
@@ -372,7 +385,7 @@ TEST(BaseInvokableCallTest, ThrowOnInvalidArgPassesNullAndInstancesAndNamesBothT
     ScriptAPITesting::InitializeEngineForScriptAPI();
     using OrvexEngine::Events::BaseInvokableCall;
     EXPECT_NO_THROW(BaseInvokableCall::ThrowOnInvalidArg<OrvexEngine::Component>(nullptr));
-    Ref<GameObject> go = GameObject::New(Text("arg"));
+    Ref<GameObject> go = GameObject::New(InternalCallTableTestsText("arg"));
     Ref<SR::Object> transform(go->get_transform().Get());
     EXPECT_NO_THROW(BaseInvokableCall::ThrowOnInvalidArg<OrvexEngine::Component>(transform)) << "a subclass failed";
     try
@@ -428,3 +441,4 @@ TEST_F(InternalCallTableTest, TextAssetTextEndsAtTheFirstZeroByteWhileBytesKeeps
     DestroyObjectWithChecks(native);
 }
 } // namespace
+} // namespace InternalCallTableTestsCpp

@@ -7,6 +7,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/EngineValueTypes.h"
 
+namespace LayerMaskTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::LayerMask;
 
@@ -130,3 +133,4 @@ TEST_F(ScriptLayerMaskTest, MembersAreReachableByNameAsScriptsCallThem)
     invoke("set_value", box.Get(), valueArgs);
     EXPECT_EQ(1 << 4, SR::Unbox<int32_t>(invoke("get_value", box.Get(), nullptr)));
 }
+} // namespace LayerMaskTestsCpp

@@ -18,6 +18,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Texture.h"
 
+namespace MaterialAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Color;
 using OrvexEngine::Vector2;
@@ -58,7 +61,7 @@ namespace
 {
 using MaterialTesting::Text;
 
-const char kTintShader[] = R"(Shader "Test/Tint" {
+const char kMaterialAPITestsTintShader[] = R"(Shader "Test/Tint" {
 Properties {
     _Color ("Color", Color) = (1, 1, 1, 1)
     _MainTex ("Base", 2D) = "white" {}
@@ -67,7 +70,7 @@ Properties {
 SubShader { Pass { Color [_Color] } }
 })";
 
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string MaterialAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -99,7 +102,7 @@ protected:
         ScriptAPITesting::InitializeModuleClassesForScriptAPI();
         ScriptMapper& mapper = ScriptAPITesting::ManagerInSlot<ScriptMapper>(kScriptMapper);
         m_Shader = static_cast<::Shader*>(Track(Shader::Produce(kMemShader, kCreateObjectDefault)));
-        m_Shader->SetScriptText(kTintShader);
+        m_Shader->SetScriptText(kMaterialAPITestsTintShader);
         mapper.AddShader(*m_Shader, m_Shader->GetShaderName());
     }
     void TearDown() override
@@ -203,20 +206,20 @@ TEST_F(MaterialAPITest, PropertyIDsAreStableAndNullHasNone)
 TEST_F(MaterialAPITest, NullAndDestroyedArgumentsRaiseNullReference)
 {
     const std::string nullReference = "System.NullReferenceException: ";
-    EXPECT_EQ(nullReference, ScriptExceptionOf([] { ScriptMaterial::New(SR::Ref<ScriptShader>()); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([] { ScriptMaterial::New(SR::Ref<ScriptMaterial>()); }));
+    EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([] { ScriptMaterial::New(SR::Ref<ScriptShader>()); }));
+    EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([] { ScriptMaterial::New(SR::Ref<ScriptMaterial>()); }));
 
     SR::Ref<ScriptMaterial> material =
         ScriptMaterial::New(SR::As<ScriptShader>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(m_Shader))));
     OrvexEngine::Object::DestroyImmediate(material);
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { material->set_color(Color(1, 1, 1, 1)); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { material->GetFloat(Text("_Zed")); }));
+    EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([&] { material->set_color(Color(1, 1, 1, 1)); }));
+    EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([&] { material->GetFloat(Text("_Zed")); }));
     // An unbound material whose id names a texture: not a material either.
     SR::Ref<OrvexEngine::Texture2D> texture = OrvexEngine::Texture2D::New(2, 2);
     Track(&texture->GetNativeObjectChecked());
     SR::Ref<ScriptMaterial> wrong = SR::New<ScriptMaterial>();
     wrong->m_OrvexRuntimeReferenceData.instanceID = texture->GetInstanceID();
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { wrong->get_color(); }));
+    EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([&] { wrong->get_color(); }));
 }
 
 TEST_F(MaterialAPITest, SpriteGeometryAndTextureCoordinates)
@@ -251,7 +254,7 @@ TEST_F(MaterialAPITest, SpriteGeometryAndTextureCoordinates)
     // Tightly packed: its rectangle means nothing.
     native.GetRenderData().settingsRaw = 1;
     EXPECT_EQ("OrvexEngine.OrvexException: Sprite is not rectangle-packed. TextureRect is invalid.",
-              ScriptExceptionOf([&] { sprite->get_textureRect(); }));
+              MaterialAPITestsScriptExceptionOf([&] { sprite->get_textureRect(); }));
 
     ::Sprite& bare = NewSprite(nullptr);
     SR::Ref<ScriptSprite> untextured = SR::As<ScriptSprite>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(&bare)));
@@ -259,7 +262,7 @@ TEST_F(MaterialAPITest, SpriteGeometryAndTextureCoordinates)
     EXPECT_TRUE(Same(Vector4(0, 0, 1, 1), DataUtility::GetOuterUV(untextured)));
     EXPECT_TRUE(Same(Vector4(0, 0, 1, 1), DataUtility::GetInnerUV(untextured)));
     EXPECT_EQ("System.NullReferenceException: ",
-              ScriptExceptionOf([] { DataUtility::GetOuterUV(SR::Ref<ScriptSprite>()); }));
+              MaterialAPITestsScriptExceptionOf([] { DataUtility::GetOuterUV(SR::Ref<ScriptSprite>()); }));
 }
 
 TEST_F(MaterialAPITest, ANewGradientIsWhiteAndOpaqueFromStartToEnd)
@@ -281,3 +284,4 @@ TEST_F(MaterialAPITest, ANewGradientIsWhiteAndOpaqueFromStartToEnd)
     gradient->Cleanup();
     EXPECT_EQ(nullptr, gradient->m_Ptr);
 }
+} // namespace MaterialAPITestsCpp

@@ -7,17 +7,20 @@
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/Mathf.h"
 
+namespace MathfTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Mathf;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kMathfTestsNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
-uint32_t Bits(float f)
+uint32_t MathfTestsBits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
@@ -49,8 +52,8 @@ TEST(MathfTest, RoundingHalvesAwayFromZeroAndIntConversionsSaturate)
         EXPECT_EQ(Mathf::FloorToInt(c.value), c.floorToInt);
         EXPECT_EQ(Mathf::CeilToInt(c.value), c.ceilToInt);
     }
-    EXPECT_EQ(Mathf::RoundToInt(kNaN), 0);
-    EXPECT_EQ(Mathf::FloorToInt(kNaN), 0);
+    EXPECT_EQ(Mathf::RoundToInt(kMathfTestsNaN), 0);
+    EXPECT_EQ(Mathf::FloorToInt(kMathfTestsNaN), 0);
     EXPECT_EQ(Mathf::CeilToInt(-kInf), kIntMin);
     EXPECT_EQ(Mathf::Floor(-0.5f), -1.0f);
 }
@@ -60,14 +63,14 @@ TEST(MathfTest, SignAbsMinMax)
     EXPECT_EQ(Mathf::Sign(-0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(-1e-30f), -1.0f);
-    EXPECT_EQ(Mathf::Sign(kNaN), -1.0f);
+    EXPECT_EQ(Mathf::Sign(kMathfTestsNaN), -1.0f);
     EXPECT_EQ(Mathf::Abs(kIntMin), kIntMin);
     EXPECT_EQ(Mathf::Abs(-7), 7);
-    EXPECT_EQ(Bits(Mathf::Abs(-0.0f)), Bits(0.0f));
+    EXPECT_EQ(MathfTestsBits(Mathf::Abs(-0.0f)), MathfTestsBits(0.0f));
     // a < b ? a : b: a NaN on either side yields b.
-    EXPECT_EQ(Mathf::Min(kNaN, 2.0f), 2.0f);
-    EXPECT_TRUE(std::isnan(Mathf::Min(2.0f, kNaN)));
-    EXPECT_EQ(Mathf::Max(kNaN, 2.0f), 2.0f);
+    EXPECT_EQ(Mathf::Min(kMathfTestsNaN, 2.0f), 2.0f);
+    EXPECT_TRUE(std::isnan(Mathf::Min(2.0f, kMathfTestsNaN)));
+    EXPECT_EQ(Mathf::Max(kMathfTestsNaN, 2.0f), 2.0f);
     EXPECT_EQ(Mathf::Max(-3, 4), 4);
     EXPECT_EQ(Mathf::Min(-3, 4), -3);
 }
@@ -88,7 +91,7 @@ TEST(MathfTest, ClampTestsMinFirst)
         EXPECT_EQ(Mathf::Clamp(static_cast<int32_t>(c.value), static_cast<int32_t>(c.min), static_cast<int32_t>(c.max)),
                   static_cast<int32_t>(c.expected));
     }
-    EXPECT_TRUE(std::isnan(Mathf::Clamp(kNaN, 0.0f, 1.0f)));
+    EXPECT_TRUE(std::isnan(Mathf::Clamp(kMathfTestsNaN, 0.0f, 1.0f)));
     EXPECT_EQ(Mathf::Clamp01(-0.1f), 0.0f);
     EXPECT_EQ(Mathf::Clamp01(1.1f), 1.0f);
     EXPECT_EQ(Mathf::Lerp(10, 20, 1.5f), 20.0f);
@@ -102,8 +105,15 @@ TEST(MathfTest, InverseLerp)
     {
         float from, to, value, expected;
     } cases[] = {
-        {5, 5, 7, 0},   {10, 0, 2, 0.8f}, {0, 10, 2.5f, 0.25f}, {0, 10, -1, 0},     {0, 10, 11, 1},
-        {10, 0, -1, 1}, {10, 0, 11, 0},   {kNaN, 1, 0.5f, 0},   {0, kNaN, 0.5f, 0},
+        {5, 5, 7, 0},
+        {10, 0, 2, 0.8f},
+        {0, 10, 2.5f, 0.25f},
+        {0, 10, -1, 0},
+        {0, 10, 11, 1},
+        {10, 0, -1, 1},
+        {10, 0, 11, 0},
+        {kMathfTestsNaN, 1, 0.5f, 0},
+        {0, kMathfTestsNaN, 0.5f, 0},
     };
     for (const Case& c : cases)
     {
@@ -114,8 +124,8 @@ TEST(MathfTest, InverseLerp)
 
 TEST(MathfTest, Approximately)
 {
-    EXPECT_EQ(Bits(Mathf::kApproximatelyScale), 0x358637BDu);
-    EXPECT_EQ(Bits(Mathf::kApproximatelyFloor), 0x02000000u);
+    EXPECT_EQ(MathfTestsBits(Mathf::kApproximatelyScale), 0x358637BDu);
+    EXPECT_EQ(MathfTestsBits(Mathf::kApproximatelyFloor), 0x02000000u);
     struct Case
     {
         float a, b;
@@ -125,7 +135,7 @@ TEST(MathfTest, Approximately)
         {0, 1e-37f, false},         {1, 1.000001f, true},
         {1, 1.000002f, false},      {1e6f, 1e6f + 0.5f, true}, // relative: 1e-6 of a million is 1
         {1e6f, 1e6f + 2.0f, false}, {-1, 1, false},
-        {0, -0.0f, true},           {kNaN, kNaN, false},
+        {0, -0.0f, true},           {kMathfTestsNaN, kMathfTestsNaN, false},
     };
     for (const Case& c : cases)
     {
@@ -175,8 +185,8 @@ TEST(MathfTest, SmoothDampWithZeroSmoothTimeActsAsTheMinimum)
         float velocityZero = 3, velocityMin = 3;
         const float a = Mathf::SmoothDamp(1, 4, velocityZero, 0, 100, deltaTime);
         const float b = Mathf::SmoothDamp(1, 4, velocityMin, 0.0001f, 100, deltaTime);
-        EXPECT_EQ(Bits(a), Bits(b));
-        EXPECT_EQ(Bits(velocityZero), Bits(velocityMin));
+        EXPECT_EQ(MathfTestsBits(a), MathfTestsBits(b));
+        EXPECT_EQ(MathfTestsBits(velocityZero), MathfTestsBits(velocityMin));
     }
 }
 
@@ -239,3 +249,4 @@ TEST(MathfTest, ScriptSmoothDampWritesTheVelocityBack)
         }
     EXPECT_EQ(clampOverloads, 2);
 }
+} // namespace MathfTestsCpp

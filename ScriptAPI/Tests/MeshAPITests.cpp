@@ -16,6 +16,9 @@
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace MeshAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::BoneWeight;
 using OrvexEngine::Color;
@@ -66,7 +69,7 @@ ORVEX_SCRIPT_CLASS(MeshTesting::QuadBuilder, "Assembly-CSharp.dll", "", "ScriptA
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string MeshAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -351,11 +354,11 @@ TEST_F(MeshAPITest, NullAndDestroyedMeshesRaiseNullReference)
     SR::Ref<ScriptMesh> mesh = NewMesh();
     OrvexEngine::Object::DestroyImmediate(mesh);
     const std::string nullReference = "System.NullReferenceException: ";
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { mesh->get_vertices(); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2})); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { mesh->get_bounds(); }));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { mesh->Clear(); }));
-    EXPECT_EQ(nullReference + "(null)", ScriptExceptionOf([] { ScriptMesh::Internal_Create(nullptr); }));
+    EXPECT_EQ(nullReference, MeshAPITestsScriptExceptionOf([&] { mesh->get_vertices(); }));
+    EXPECT_EQ(nullReference, MeshAPITestsScriptExceptionOf([&] { mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2})); }));
+    EXPECT_EQ(nullReference, MeshAPITestsScriptExceptionOf([&] { mesh->get_bounds(); }));
+    EXPECT_EQ(nullReference, MeshAPITestsScriptExceptionOf([&] { mesh->Clear(); }));
+    EXPECT_EQ(nullReference + "(null)", MeshAPITestsScriptExceptionOf([] { ScriptMesh::Internal_Create(nullptr); }));
 }
 
 TEST_F(MeshAPITest, BoneWeightsCompareExactlyOrWithinTolerance)
@@ -387,3 +390,4 @@ TEST_F(MeshAPITest, BoneWeightsCompareExactlyOrWithinTolerance)
     EXPECT_EQ(2 * 4 ^ 1, Weight(0, 0, 0, 0, 1, 2, 0, 0).GetHashCode());
     EXPECT_EQ(int32_t(0xF0000000u) ^ (-8 >> 2), Weight(1.0f, 0, 0, 0, 0, 0, -8, 0).GetHashCode());
 }
+} // namespace MeshAPITestsCpp

@@ -21,6 +21,9 @@
 #include "ScriptAPI/SendMouseEvents.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace MouseEventsAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 
@@ -313,3 +316,4 @@ TEST_F(MouseEventsTest, DestroyedComponentsRaiseOnTheirPhysicsMembers)
     }
 }
 } // namespace MouseEventsAPITestsLocal
+} // namespace MouseEventsAPITestsCpp

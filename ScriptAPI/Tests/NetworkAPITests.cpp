@@ -32,6 +32,9 @@
 #include "ScriptAPI/Network.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace NetworkAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::ArrayRef;
 using ScriptRuntime::Ref;
@@ -544,3 +547,4 @@ TEST_F(NetworkAPITest, AHostOfTheListReachesScriptsWithEveryField)
     // The engine finds the class by name in its table of common classes.
     EXPECT_EQ(GetCommonScriptClasses().hostData, &OrvexEngine::HostData::StaticClass());
 }
+} // namespace NetworkAPITestsCpp

@@ -23,6 +23,9 @@
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace ObjectAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 
@@ -46,7 +49,7 @@ namespace
 using OrvexEngine::Object;
 
 template <class T>
-Ref<T> ScriptOf(::Object* native)
+Ref<T> ObjectAPITestsScriptOf(::Object* native)
 {
     return SR::As<T>(Ref<SR::Object>(GetOrCreateScriptingWrapper(native)));
 }
@@ -56,17 +59,17 @@ Ref<OrvexEngine::GameObject> NewGameObject(const char* name)
     return OrvexEngine::GameObject::New(SR::String::FromUtf8(name));
 }
 
-::GameObject& Native(const Ref<OrvexEngine::GameObject>& go)
+::GameObject& ObjectAPITestsNative(const Ref<OrvexEngine::GameObject>& go)
 {
     return static_cast<::GameObject&>(go->GetNativeObjectChecked());
 }
 
 void SetParent(const Ref<OrvexEngine::GameObject>& child, const Ref<OrvexEngine::GameObject>& parent)
 {
-    Native(child).GetTransform().SetParent(&Native(parent).GetTransform());
+    ObjectAPITestsNative(child).GetTransform().SetParent(&ObjectAPITestsNative(parent).GetTransform());
 }
 
-std::string ExceptionMessage(const SR::ScriptException& e)
+std::string ObjectAPITestsExceptionMessage(const SR::ScriptException& e)
 {
     return e.GetException()->GetMessage();
 }
@@ -87,8 +90,8 @@ TEST_F(ObjectAPITest, CompareBaseObjectsTreatsDeadAsNullAndComparesLiveByInstanc
     Ref<OrvexEngine::GameObject> deadA = NewGameObject("deadA");
     Ref<OrvexEngine::GameObject> deadB = NewGameObject("deadB");
     const int deadAID = deadA->GetInstanceID();
-    DestroyObjectWithChecks(&Native(deadA));
-    DestroyObjectWithChecks(&Native(deadB));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(deadA));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(deadB));
     // An unbound script object of a script behaviour does not count as alive.
     Ref<ObjectApiHolder> holder = a->AddComponent<ObjectApiHolder>();
     ASSERT_TRUE(holder);
@@ -132,8 +135,8 @@ TEST_F(ObjectAPITest, CompareBaseObjectsTreatsDeadAsNullAndComparesLiveByInstanc
     EXPECT_FALSE(a->Equals(text));
     EXPECT_TRUE(deadA->Equals(text)) << "a destroyed object must equal a non-object (null)";
     EXPECT_TRUE(deadA->Equals(deadB));
-    DestroyObjectWithChecks(&Native(a));
-    DestroyObjectWithChecks(&Native(b));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(a));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(b));
 }
 
 TEST_F(ObjectAPITest, AnUnboundScriptObjectReachesANativeObjectOfItsKindOnly)
@@ -151,7 +154,7 @@ TEST_F(ObjectAPITest, AnUnboundScriptObjectReachesANativeObjectOfItsKindOnly)
     EXPECT_THROW(wrongKind->get_name(), SR::ScriptException);
 
     const int id = go->GetInstanceID();
-    DestroyObjectWithChecks(&Native(go));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(go));
     EXPECT_THROW(unbound->get_name(), SR::ScriptException) << "a destroyed object was reached";
     EXPECT_EQ(id, unbound->GetInstanceID());
 }
@@ -161,9 +164,10 @@ TEST_F(ObjectAPITest, ToStringNamesTheScriptClassOfABehaviourAndTheEngineClassOf
     Ref<OrvexEngine::GameObject> go = NewGameObject("hero");
     Ref<OrvexEngine::Component> holder = go->AddComponent(OrvexEngine::ScriptTypeOf<ObjectApiHolder>());
     ASSERT_TRUE(holder);
-    Ref<OrvexEngine::Component> transform = ScriptOf<OrvexEngine::Component>(Native(go).GetTransformPtr());
+    Ref<OrvexEngine::Component> transform =
+        ObjectAPITestsScriptOf<OrvexEngine::Component>(ObjectAPITestsNative(go).GetTransformPtr());
     Ref<OrvexEngine::GameObject> dead = NewGameObject("gone");
-    DestroyObjectWithChecks(&Native(dead));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(dead));
 
     struct Case
     {
@@ -178,7 +182,7 @@ TEST_F(ObjectAPITest, ToStringNamesTheScriptClassOfABehaviourAndTheEngineClassOf
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, SR::ToUtf8(c.object->ToString()));
-    DestroyObjectWithChecks(&Native(go));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(go));
 }
 
 TEST_F(ObjectAPITest, InstantiateClonesTheHierarchyRenamesTheRootAndRemapsInnerReferences)
@@ -199,12 +203,12 @@ TEST_F(ObjectAPITest, InstantiateClonesTheHierarchyRenamesTheRootAndRemapsInnerR
     EXPECT_EQ("hero(Clone)", SR::ToUtf8(clone->get_name()));
     EXPECT_EQ("hero", SR::ToUtf8(root->get_name())) << "the original was renamed";
 
-    ::Transform& cloneTransform = Native(clone).GetTransform();
+    ::Transform& cloneTransform = ObjectAPITestsNative(clone).GetTransform();
     ASSERT_EQ(1, cloneTransform.GetChildrenCount());
     ::GameObject* cloneArm = cloneTransform.GetChild(0)->GetGameObjectPtr();
     ASSERT_NE(nullptr, cloneArm);
-    EXPECT_NE(&Native(arm), cloneArm) << "the child was shared, not copied";
-    EXPECT_EQ(1, Native(root).GetTransform().GetChildrenCount()) << "the original lost or gained a child";
+    EXPECT_NE(&ObjectAPITestsNative(arm), cloneArm) << "the child was shared, not copied";
+    EXPECT_EQ(1, ObjectAPITestsNative(root).GetTransform().GetChildrenCount()) << "the original lost or gained a child";
 
     Ref<ObjectApiHolder> cloneHolder = clone->GetComponent<ObjectApiHolder>();
     ASSERT_TRUE(cloneHolder);
@@ -212,7 +216,8 @@ TEST_F(ObjectAPITest, InstantiateClonesTheHierarchyRenamesTheRootAndRemapsInnerR
     ASSERT_TRUE(cloneHolder->partner);
     EXPECT_EQ(cloneArm->GetInstanceID(), cloneHolder->partner->GetInstanceID())
         << "a reference inside the copied hierarchy must point at the copy";
-    Ref<ObjectApiHolder> cloneArmHolder = ScriptOf<OrvexEngine::GameObject>(cloneArm)->GetComponent<ObjectApiHolder>();
+    Ref<ObjectApiHolder> cloneArmHolder =
+        ObjectAPITestsScriptOf<OrvexEngine::GameObject>(cloneArm)->GetComponent<ObjectApiHolder>();
     ASSERT_TRUE(cloneArmHolder && cloneArmHolder->partner);
     EXPECT_EQ(outsider->GetInstanceID(), cloneArmHolder->partner->GetInstanceID())
         << "a reference to an object outside the hierarchy must stay";
@@ -233,7 +238,7 @@ TEST_F(ObjectAPITest, InstantiateClonesTheHierarchyRenamesTheRootAndRemapsInnerR
 TEST_F(ObjectAPITest, InstantiateWithPlacementSetsTheCloneWorldPositionAndRotation)
 {
     Ref<OrvexEngine::GameObject> root = NewGameObject("placed");
-    Native(root).GetTransform().SetPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    ObjectAPITestsNative(root).GetTransform().SetPosition(Vector3f(5.0f, 5.0f, 5.0f));
     const float half = std::sqrt(0.5f);
     const OrvexEngine::Quaternion quarterTurnY(0.0f, half, 0.0f, half);
 
@@ -241,16 +246,16 @@ TEST_F(ObjectAPITest, InstantiateWithPlacementSetsTheCloneWorldPositionAndRotati
         Object::Instantiate(root, OrvexEngine::Vector3(1.0f, -2.0f, 3.0f), quarterTurnY));
     ASSERT_TRUE(clone);
     EXPECT_EQ("placed(Clone)", SR::ToUtf8(clone->get_name()));
-    const Vector3f position = Native(clone).GetTransform().GetPosition();
+    const Vector3f position = ObjectAPITestsNative(clone).GetTransform().GetPosition();
     EXPECT_FLOAT_EQ(1.0f, position.x);
     EXPECT_FLOAT_EQ(-2.0f, position.y);
     EXPECT_FLOAT_EQ(3.0f, position.z);
-    const Quaternionf rotation = Native(clone).GetTransform().GetRotation();
+    const Quaternionf rotation = ObjectAPITestsNative(clone).GetTransform().GetRotation();
     EXPECT_NEAR(0.0f, rotation.x, 1e-5f);
     EXPECT_NEAR(half, rotation.y, 1e-5f);
     EXPECT_NEAR(0.0f, rotation.z, 1e-5f);
     EXPECT_NEAR(half, rotation.w, 1e-5f);
-    EXPECT_FLOAT_EQ(5.0f, Native(root).GetTransform().GetPosition().x) << "the original was moved";
+    EXPECT_FLOAT_EQ(5.0f, ObjectAPITestsNative(root).GetTransform().GetPosition().x) << "the original was moved";
 
     try
     {
@@ -260,11 +265,11 @@ TEST_F(ObjectAPITest, InstantiateWithPlacementSetsTheCloneWorldPositionAndRotati
     catch (const SR::ScriptException& e)
     {
         EXPECT_TRUE(e.GetException()->IsInstanceOf(SR::ArgumentException::StaticClass()));
-        EXPECT_FALSE(ExceptionMessage(e).empty());
+        EXPECT_FALSE(ObjectAPITestsExceptionMessage(e).empty());
     }
     EXPECT_THROW(Object::Instantiate(nullptr), SR::ScriptException);
-    DestroyObjectWithChecks(&Native(root));
-    DestroyObjectWithChecks(&Native(clone));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(root));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(clone));
 }
 
 // A data folder with one level file ("level0": a game object "arrival").
@@ -315,7 +320,7 @@ TEST_F(ObjectAPILevelTest, DontDestroyOnLoadKeepsTheTargetThroughASingleLevelLoa
     SetParent(keptChild, kept);
     Ref<OrvexEngine::GameObject> gone = NewGameObject("gone");
     Ref<OrvexEngine::GameObject> dead = NewGameObject("dead");
-    DestroyObjectWithChecks(&Native(dead));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(dead));
     const int keptID = kept->GetInstanceID(), childID = keptChild->GetInstanceID(), goneID = gone->GetInstanceID();
 
     Object::DontDestroyOnLoad(kept);
@@ -329,8 +334,8 @@ TEST_F(ObjectAPILevelTest, DontDestroyOnLoadKeepsTheTargetThroughASingleLevelLoa
     EXPECT_EQ(nullptr, FindObjectByInstanceID(goneID)) << "an unmarked scene object survived the level load";
     EXPECT_TRUE(Object::op_Implicit(kept));
     EXPECT_FALSE(Object::op_Implicit(gone));
-    EXPECT_EQ(0, Native(kept).GetHideFlags() & int(OrvexEngine::HideFlags::DontSave));
-    DestroyObjectWithChecks(&Native(kept));
+    EXPECT_EQ(0, ObjectAPITestsNative(kept).GetHideFlags() & int(OrvexEngine::HideFlags::DontSave));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(kept));
 }
 
 TEST_F(ObjectAPITest, FindObjectOfTypeAnswersTheFirstActiveObjectOrNull)
@@ -343,11 +348,11 @@ TEST_F(ObjectAPITest, FindObjectOfTypeAnswersTheFirstActiveObjectOrNull)
     inactive->AddComponent(OrvexEngine::ScriptTypeOf<ObjectApiHolder>());
     Ref<OrvexEngine::GameObject> hidden = NewGameObject("hidden");
     hidden->set_hideFlags(OrvexEngine::HideFlags::DontSave);
-    EXPECT_EQ(int(OrvexEngine::HideFlags::DontSave), Native(hidden).GetHideFlags());
+    EXPECT_EQ(int(OrvexEngine::HideFlags::DontSave), ObjectAPITestsNative(hidden).GetHideFlags());
 
     Ref<Object> found = Object::FindObjectOfType(OrvexEngine::ScriptTypeOf<ObjectApiHolder>());
     EXPECT_EQ(activeHolder.Get(), found.Get()) << "not the one behaviour on an active game object";
-    DestroyObjectWithChecks(&Native(first));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(first));
     EXPECT_FALSE(Object::FindObjectOfType(OrvexEngine::ScriptTypeOf<ObjectApiHolder>()))
         << "a behaviour of an inactive game object was found";
 
@@ -355,7 +360,8 @@ TEST_F(ObjectAPITest, FindObjectOfTypeAnswersTheFirstActiveObjectOrNull)
     EXPECT_THROW(Object::FindObjectOfType(nullptr), SR::ScriptException)
         << "a failed search must raise when its first element is read";
     EXPECT_TRUE(log.Contains("FindAllObjectsOfType: Invalid Type"));
-    DestroyObjectWithChecks(&Native(inactive));
-    DestroyObjectWithChecks(&Native(hidden));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(inactive));
+    DestroyObjectWithChecks(&ObjectAPITestsNative(hidden));
 }
 } // namespace
+} // namespace ObjectAPITestsCpp

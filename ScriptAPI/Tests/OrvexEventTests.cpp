@@ -19,6 +19,9 @@
 #include "ScriptAPI/Tests/StoredFieldLayout.h"
 #include "ScriptAPI/Transform.h"
 
+namespace OrvexEventTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptRuntime::Ref;
 using namespace OrvexEngine::Events;
@@ -55,10 +58,10 @@ class EventListener : public EventListenerBase
 {
     ORVEX_SCRIPT_OBJECT(EventListener, EventListenerBase)
 public:
-    void OnScore(float score) { Heard().push_back(Name() + ".OnScore(" + Text(score) + ")"); }
+    void OnScore(float score) { Heard().push_back(Name() + ".OnScore(" + OrvexEventTestsText(score) + ")"); }
     void Ping() { Heard().push_back(Name() + ".Ping"); }
     void TakeInt(int32_t value) { Heard().push_back(Name() + ".TakeInt(" + std::to_string(value) + ")"); }
-    void TakeFloat(float value) { Heard().push_back(Name() + ".TakeFloat(" + Text(value) + ")"); }
+    void TakeFloat(float value) { Heard().push_back(Name() + ".TakeFloat(" + OrvexEventTestsText(value) + ")"); }
     void TakeText(Ref<SR::String> text) { Heard().push_back(Name() + ".TakeText(" + SR::ToUtf8(text) + ")"); }
     void TakeFlag(bool flag) { Heard().push_back(Name() + ".TakeFlag(" + (flag ? "true" : "false") + ")"); }
     void TakeObject(Ref<OrvexEngine::Object> object)
@@ -73,7 +76,7 @@ public:
     void Count(Ref<SR::Object> value) { Heard().push_back(Name() + ".Count(object " + NameOf(value) + ")"); }
     void Fail(float) { SR::RaiseOrvexException("listener failed"); }
 
-    static std::string Text(float value)
+    static std::string OrvexEventTestsText(float value)
     {
         std::ostringstream text;
         text << value;
@@ -155,7 +158,7 @@ ORVEX_SCRIPT_CLASS(ScoreBoard, "Assembly-CSharp.dll", "EventTesting", "ScoreBoar
 
 namespace
 {
-Ref<SR::String> Text(const char* text)
+Ref<SR::String> OrvexEventTestsText(const char* text)
 {
     return text != nullptr ? SR::String::FromUtf8(text) : nullptr;
 }
@@ -173,7 +176,7 @@ std::string ExceptionOf(const std::function<void()>& call)
     return "no exception";
 }
 
-const SR::Method& MethodOf(const SR::Class& klass, const char* name, int params)
+const SR::Method& OrvexEventTestsMethodOf(const SR::Class& klass, const char* name, int params)
 {
     const SR::Method* method = klass.FindMethod(name, params);
     EXPECT_NE(nullptr, method) << name;
@@ -228,15 +231,15 @@ protected:
     {
         Ref<PersistentCall> call = PersistentCall::New();
         call->m_Target = std::move(target);
-        call->m_MethodName = Text(stored.method);
+        call->m_MethodName = OrvexEventTestsText(stored.method);
         call->m_Mode = stored.mode;
         call->m_CallState = stored.state;
         call->m_Arguments->m_IntArgument = stored.intArgument;
         call->m_Arguments->m_FloatArgument = stored.floatArgument;
-        call->m_Arguments->m_StringArgument = Text(stored.stringArgument);
+        call->m_Arguments->m_StringArgument = OrvexEventTestsText(stored.stringArgument);
         call->m_Arguments->m_BoolArgument = stored.boolArgument;
         call->m_Arguments->m_ObjectArgument = stored.objectArgument;
-        call->m_Arguments->m_ObjectArgumentAssemblyTypeName = Text(stored.objectTypeName);
+        call->m_Arguments->m_ObjectArgumentAssemblyTypeName = OrvexEventTestsText(stored.objectTypeName);
         event.GetPersistentCalls().m_Calls->Add(call);
     }
 
@@ -301,7 +304,8 @@ TEST_F(OrvexEventTest, StoredCallsOfEveryModeAreLoadedWithTheSceneAndRunInStored
         "ear.TakeText(hello)", "ear.TakeFlag(true)", "ear.TakeComponent(ear)", "ear.TakeComponent(null)",
         "ear.TakeObject(ear)"};
     // Runtime listeners are not stored with the scene.
-    board.onScore->AddListener(OrvexAction<float>::Create(ear, MethodOf(EventListener::StaticClass(), "TakeFloat", 1)));
+    board.onScore->AddListener(
+        OrvexAction<float>::Create(ear, OrvexEventTestsMethodOf(EventListener::StaticClass(), "TakeFloat", 1)));
 
     ConsoleCapture log;
     ScoreBoard& loaded = Reload(board);
@@ -373,7 +377,7 @@ TEST_F(OrvexEventTest, ListenersRunPersistentFirstThenRuntimeInOrderAddedAndRemo
     ScoreBoard& board = Spawn<ScoreBoard>("board");
     EventListener& first = Spawn<EventListener>("first");
     EventListener& second = Spawn<EventListener>("second");
-    const SR::Method& onScore = MethodOf(EventListener::StaticClass(), "OnScore", 1);
+    const SR::Method& onScore = OrvexEventTestsMethodOf(EventListener::StaticClass(), "OnScore", 1);
     auto listenerOf = [&](EventListener& who) { return OrvexAction<float>::Create(Ref<SR::Object>(&who), onScore); };
 
     board.onScore->AddListener(listenerOf(second));
@@ -399,10 +403,10 @@ TEST_F(OrvexEventTest, ListenersChangedDuringAnInvokeTakeEffectFromTheNextInvoke
     meddler.board = Ref<ScoreBoard>(&board);
     meddler.victim = Ref<SR::Object>(&victim);
     meddler.newcomer = Ref<SR::Object>(&newcomer);
-    board.onScore->AddListener(
-        OrvexAction<float>::Create(Ref<SR::Object>(&meddler), MethodOf(Meddler::StaticClass(), "Meddle", 1)));
-    board.onScore->AddListener(
-        OrvexAction<float>::Create(Ref<SR::Object>(&victim), MethodOf(EventListener::StaticClass(), "OnScore", 1)));
+    board.onScore->AddListener(OrvexAction<float>::Create(
+        Ref<SR::Object>(&meddler), OrvexEventTestsMethodOf(Meddler::StaticClass(), "Meddle", 1)));
+    board.onScore->AddListener(OrvexAction<float>::Create(
+        Ref<SR::Object>(&victim), OrvexEventTestsMethodOf(EventListener::StaticClass(), "OnScore", 1)));
 
     board.Score(1.0f);
     EXPECT_EQ((std::vector<std::string>{"meddle", "victim.OnScore(1)"}), TakeHeard());
@@ -415,9 +419,12 @@ TEST_F(OrvexEventTest, AListenerThatRaisesEndsTheInvokeAndTheNextInvokeRunsEachC
     ScoreBoard& board = Spawn<ScoreBoard>("board");
     EventListener& listener = Spawn<EventListener>("ear");
     Ref<SR::Object> ear(&listener);
-    board.onScore->AddListener(OrvexAction<float>::Create(ear, MethodOf(EventListener::StaticClass(), "OnScore", 1)));
-    board.onScore->AddListener(OrvexAction<float>::Create(ear, MethodOf(EventListener::StaticClass(), "Fail", 1)));
-    board.onScore->AddListener(OrvexAction<float>::Create(ear, MethodOf(EventListener::StaticClass(), "TakeFloat", 1)));
+    board.onScore->AddListener(
+        OrvexAction<float>::Create(ear, OrvexEventTestsMethodOf(EventListener::StaticClass(), "OnScore", 1)));
+    board.onScore->AddListener(
+        OrvexAction<float>::Create(ear, OrvexEventTestsMethodOf(EventListener::StaticClass(), "Fail", 1)));
+    board.onScore->AddListener(
+        OrvexAction<float>::Create(ear, OrvexEventTestsMethodOf(EventListener::StaticClass(), "TakeFloat", 1)));
 
     EXPECT_EQ("OrvexEngine.OrvexException: listener failed", ExceptionOf([&] { board.Score(1.0f); }));
     EXPECT_EQ(std::vector<std::string>{"ear.OnScore(1)"}, TakeHeard()) << "a listener after the failing one ran";
@@ -431,9 +438,9 @@ TEST_F(OrvexEventTest, InvokingACallWithTheWrongArgumentsRaisesBeforeAnythingIsC
     EventListener& listener = Spawn<EventListener>("ear");
     Ref<SR::Object> ear(&listener);
     Ref<InvokableCall<float>> onScore =
-        InvokableCall<float>::Create(ear, &MethodOf(EventListener::StaticClass(), "OnScore", 1));
-    Ref<InvokableCall<Ref<SR::String>>> takeText =
-        InvokableCall<Ref<SR::String>>::Create(ear, &MethodOf(EventListener::StaticClass(), "TakeText", 1));
+        InvokableCall<float>::Create(ear, &OrvexEventTestsMethodOf(EventListener::StaticClass(), "OnScore", 1));
+    Ref<InvokableCall<Ref<SR::String>>> takeText = InvokableCall<Ref<SR::String>>::Create(
+        ear, &OrvexEventTestsMethodOf(EventListener::StaticClass(), "TakeText", 1));
     auto array = [](std::initializer_list<Ref<SR::Object>> items)
     {
         ObjectArray args = ObjectArray::New(items.size());
@@ -462,7 +469,7 @@ TEST_F(OrvexEventTest, InvokingACallWithTheWrongArgumentsRaisesBeforeAnythingIsC
          {}},
         {"a string for a float",
          onScore.Get(),
-         array({Text("7")}),
+         array({OrvexEventTestsText("7")}),
          "System.ArgumentException: " +
              BaseInvokableCall::FormatInvalidArg(SR::String::StaticClass(), SR::ClassOf<float>()),
          {}},
@@ -482,7 +489,7 @@ TEST_F(OrvexEventTest, ACallNeedsATargetAndAMethodButACallbackWithoutTargetIsSki
 {
     EventListener& listener = Spawn<EventListener>("ear");
     Ref<SR::Object> ear(&listener);
-    const SR::Method& onScore = MethodOf(EventListener::StaticClass(), "OnScore", 1);
+    const SR::Method& onScore = OrvexEventTestsMethodOf(EventListener::StaticClass(), "OnScore", 1);
     EXPECT_EQ("System.ArgumentNullException: Argument cannot be null.\nParameter name: target",
               ExceptionOf([&] { InvokableCall<float>::Create(nullptr, nullptr); }))
         << "the target is checked first";
@@ -519,11 +526,11 @@ TEST_F(OrvexEventTest, MethodLookupWalksBaseClassesAndRejectsAPrimitiveMismatch)
     };
     for (const auto& c : cases)
     {
-        const SR::Method* found = OrvexEventBase::GetValidMethodInfo(ear, Text(c.name), c.types);
+        const SR::Method* found = OrvexEventBase::GetValidMethodInfo(ear, OrvexEventTestsText(c.name), c.types);
         EXPECT_EQ(c.declaring, found != nullptr ? &found->GetDeclaringClass() : nullptr)
             << c.name << " with " << c.types.size() << " argument(s)";
     }
-    EXPECT_EQ(nullptr, OrvexEventBase::GetValidMethodInfo(nullptr, Text("Ping"), none));
+    EXPECT_EQ(nullptr, OrvexEventBase::GetValidMethodInfo(nullptr, OrvexEventTestsText("Ping"), none));
 }
 
 TEST_F(OrvexEventTest, AStoredIntCallPassesItsOwnIntegerWhateverTheEventPasses)
@@ -540,7 +547,7 @@ TEST_F(OrvexEventTest, CombinedCallbacksRunInCombinationOrderAndAnEventOfNoArgum
 {
     EventListener& first = Spawn<EventListener>("first");
     EventListener& second = Spawn<EventListener>("second");
-    const SR::Method& ping = MethodOf(EventListener::StaticClass(), "Ping", 0);
+    const SR::Method& ping = OrvexEventTestsMethodOf(EventListener::StaticClass(), "Ping", 0);
     Ref<OrvexAction<>> both = OrvexAction<>::Combine(OrvexAction<>::Create(Ref<SR::Object>(&second), ping),
                                                      OrvexAction<>::Create(Ref<SR::Object>(&first), ping));
     both = OrvexAction<>::Combine(both, OrvexAction<>::Create(Ref<SR::Object>(&second), ping));
@@ -661,3 +668,4 @@ TEST_F(OrvexEventTest, AnEventLoadedFromFormerNamesIsWrittenBackUnderCurrentName
     EXPECT_EQ(std::vector<std::string>{"ear.TakeInt(9)"}, TakeHeard());
 }
 } // namespace
+} // namespace OrvexEventTestsCpp

@@ -9,6 +9,9 @@
 #include "ScriptAPI/OrvexString.h"
 #include "ScriptAPI/YieldInstructions.h"
 
+namespace OrvexStringTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine;
 
@@ -274,3 +277,4 @@ TEST_F(OrvexStringTest, ScriptFormatIsRegisteredAsAStaticMethod)
     EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(result)), "<0.3>");
     EXPECT_FALSE(OrvexString::StaticClass().IsInstantiable());
 }
+} // namespace OrvexStringTestsCpp

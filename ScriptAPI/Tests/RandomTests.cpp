@@ -4,6 +4,9 @@
 
 #include "ScriptAPI/Random.h"
 
+namespace RandomTestsCpp
+{
+
 using OrvexEngine::GetRandomState;
 using OrvexEngine::Random;
 using OrvexEngine::RandomState;
@@ -127,3 +130,4 @@ TEST(ScriptRandom, SeedingChainsEachWordFromThePreviousOne)
     // Each word is 1812433253 * previous + 1 modulo 2^32.
     EXPECT_TRUE(SameState({1, 0x6c078966u, 0x714acb3fu, 0xdbffe6dcu}, OrvexEngine::MakeRandomStateFromSeed(1)));
 }
+} // namespace RandomTestsCpp

@@ -21,6 +21,9 @@
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace RendererAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Color;
 using OrvexEngine::Vector3;
@@ -55,12 +58,12 @@ ORVEX_SCRIPT_CLASS(RendererTesting::HitFlash, "Assembly-CSharp.dll", "", "Script
 
 namespace
 {
-const char kTintShader[] = R"(Shader "Test/RendererTint" {
+const char kRendererAPITestsTintShader[] = R"(Shader "Test/RendererTint" {
 Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
 SubShader { Pass { Color [_Color] } }
 })";
 
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string RendererAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -88,7 +91,7 @@ protected:
         m_WasPlaying = IsPlayMode();
         SetPlayMode(true);
         m_Shader = static_cast<::Shader*>(Track(Shader::Produce(kMemShader, kCreateObjectDefault)));
-        m_Shader->SetScriptText(kTintShader);
+        m_Shader->SetScriptText(kRendererAPITestsTintShader);
     }
     void TearDown() override
     {
@@ -253,7 +256,7 @@ TEST_F(RendererAPITest, MaterialArraysCopyEveryEntryAndKeepTheirLength)
         EXPECT_EQ(instances[i].Get(), after[i].Get()) << i;
 
     EXPECT_EQ("System.NullReferenceException: material array is null",
-              ScriptExceptionOf([&] { script->set_materials(nullptr); }));
+              RendererAPITestsScriptExceptionOf([&] { script->set_materials(nullptr); }));
     EXPECT_EQ(3, renderer.GetMaterialCount());
     script->set_materials(SR::ArrayRef<SR::Ref<ScriptMaterial>>::New(0));
     EXPECT_EQ(0, renderer.GetMaterialCount());
@@ -371,5 +374,6 @@ TEST_F(RendererAPITest, NullAndDestroyedReceiversRaiseNullReference)
         [&] { renderer->get_bounds(); },  [&] { filter->get_mesh(); },       [&] { filter->set_sharedMesh(nullptr); },
     };
     for (const auto& call : calls)
-        EXPECT_EQ(nullReference, ScriptExceptionOf(call));
+        EXPECT_EQ(nullReference, RendererAPITestsScriptExceptionOf(call));
 }
+} // namespace RendererAPITestsCpp

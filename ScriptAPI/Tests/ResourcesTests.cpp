@@ -19,6 +19,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextAsset.h"
 
+namespace ResourcesTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Resources;
 using ScriptAPITesting::NewObject;
@@ -47,7 +50,7 @@ ORVEX_SCRIPT_CLASS(ResourcesTesting::UnloadWaiter, "Assembly-CSharp.dll", "", "S
 namespace
 {
 template <class T>
-SR::Ref<SR::TypeObject> TypeOf()
+SR::Ref<SR::TypeObject> ResourcesTestsTypeOf()
 {
     return SR::Cast<SR::TypeObject>(T::StaticClass().GetTypeObject());
 }
@@ -102,14 +105,15 @@ TEST_F(ScriptResourcesTest, LoadMatchesAnyLetterCaseAndTheTypeOrAComponentOfIt)
         const char* fault;
     };
     const Case cases[] = {
-        {"Items/HERO", TypeOf<OrvexEngine::TextAsset>(), &text, "mixed-case path not found"},
-        {"items/hero", TypeOf<OrvexEngine::Object>(), &text, "the first entry of a base type not taken"},
-        {"items/hero", TypeOf<OrvexEngine::GameObject>(), &carrier, "type filter skipped to the wrong entry"},
-        {"items/hero", TypeOf<OrvexEngine::Component>(), carrier.GetComponentPtrAtIndex(0),
+        {"Items/HERO", ResourcesTestsTypeOf<OrvexEngine::TextAsset>(), &text, "mixed-case path not found"},
+        {"items/hero", ResourcesTestsTypeOf<OrvexEngine::Object>(), &text, "the first entry of a base type not taken"},
+        {"items/hero", ResourcesTestsTypeOf<OrvexEngine::GameObject>(), &carrier,
+         "type filter skipped to the wrong entry"},
+        {"items/hero", ResourcesTestsTypeOf<OrvexEngine::Component>(), carrier.GetComponentPtrAtIndex(0),
          "a game object's component of the type not taken"},
-        {"items/hero", TypeOf<OrvexEngine::MonoBehaviour>(), nullptr, "a type no entry has matched"},
-        {"items/OTHER", TypeOf<OrvexEngine::TextAsset>(), &other, "a second path not found"},
-        {"items/none", TypeOf<OrvexEngine::Object>(), nullptr, "a missing path matched"},
+        {"items/hero", ResourcesTestsTypeOf<OrvexEngine::MonoBehaviour>(), nullptr, "a type no entry has matched"},
+        {"items/OTHER", ResourcesTestsTypeOf<OrvexEngine::TextAsset>(), &other, "a second path not found"},
+        {"items/none", ResourcesTestsTypeOf<OrvexEngine::Object>(), nullptr, "a missing path matched"},
     };
     for (const Case& c : cases)
     {
@@ -153,13 +157,13 @@ TEST_F(ScriptResourcesTest, UnloadedAssetLoadsAgainFromItsFileWithItsDependencie
     GetResourceManager().AddDependency(dependency);
     ASSERT_EQ(nullptr, FindObjectByInstanceID(secondID)) << "the dependency was loaded too early";
 
-    SR::Ref<OrvexEngine::Object> script = Load("Stored/First", TypeOf<OrvexEngine::TextAsset>());
+    SR::Ref<OrvexEngine::Object> script = Load("Stored/First", ResourcesTestsTypeOf<OrvexEngine::TextAsset>());
     ASSERT_TRUE(script);
     EXPECT_NE(nullptr, FindObjectByInstanceID(secondID)) << "the dependency was not loaded with the asset";
 
     Resources::UnloadAsset(script);
     EXPECT_EQ(nullptr, FindObjectByInstanceID(firstID)) << "UnloadAsset left the asset in memory";
-    SR::Ref<OrvexEngine::Object> again = Load("stored/first", TypeOf<OrvexEngine::TextAsset>());
+    SR::Ref<OrvexEngine::Object> again = Load("stored/first", ResourcesTestsTypeOf<OrvexEngine::TextAsset>());
     ASSERT_TRUE(again) << "the unloaded asset did not load again by its id";
     EXPECT_EQ(firstID, again->GetInstanceID()) << "reloaded under another id";
     auto* reloaded = dynamic_pptr_cast<TextAsset>(again->GetNativeObject());
@@ -175,7 +179,7 @@ TEST_F(ScriptResourcesTest, GetBuiltinResourceRefusesANullTypeAndAnEmptyPath)
     {
         try
         {
-            Resources::GetBuiltinResource(TypeOf<OrvexEngine::TextAsset>(), path);
+            Resources::GetBuiltinResource(ResourcesTestsTypeOf<OrvexEngine::TextAsset>(), path);
             ADD_FAILURE() << "an empty path was accepted";
         }
         catch (const SR::ScriptException& e)
@@ -184,7 +188,8 @@ TEST_F(ScriptResourcesTest, GetBuiltinResourceRefusesANullTypeAndAnEmptyPath)
             EXPECT_EQ("Invalid path", e.GetException()->GetMessage());
         }
     }
-    EXPECT_FALSE(Resources::GetBuiltinResource(TypeOf<OrvexEngine::TextAsset>(), SR::String::FromUtf8("NoSuch.txt")))
+    EXPECT_FALSE(Resources::GetBuiltinResource(ResourcesTestsTypeOf<OrvexEngine::TextAsset>(),
+                                               SR::String::FromUtf8("NoSuch.txt")))
         << "a name not among the built-in resources gave an object";
 }
 
@@ -229,3 +234,4 @@ TEST_F(ScriptResourcesTest, CoroutineWaitingForUnloadUnusedAssetsResumesAfterThe
     EXPECT_NE(nullptr, FindObjectByInstanceID(behaviour->GetInstanceID())) << "the waiting behaviour was collected";
     DestroyObjectWithChecks(&go);
 }
+} // namespace ResourcesTestsCpp

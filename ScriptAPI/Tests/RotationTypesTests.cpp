@@ -9,6 +9,9 @@
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace RotationTypesTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine;
 
@@ -31,7 +34,7 @@ std::string Show(const float* v, int n)
     return s.str() + ")";
 }
 
-::testing::AssertionResult Near(const float* expected, const float* actual, int n, float tolerance)
+::testing::AssertionResult RotationTypesTestsNear(const float* expected, const float* actual, int n, float tolerance)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -41,28 +44,30 @@ std::string Show(const float* v, int n)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult Near(Vector3 expected, Vector3 actual, float tolerance = 1e-5f)
+::testing::AssertionResult RotationTypesTestsNear(Vector3 expected, Vector3 actual, float tolerance = 1e-5f)
 {
-    return Near(&expected.x, &actual.x, 3, tolerance);
+    return RotationTypesTestsNear(&expected.x, &actual.x, 3, tolerance);
 }
 
-::testing::AssertionResult Near(Vector4 expected, Vector4 actual, float tolerance = 1e-5f)
+::testing::AssertionResult RotationTypesTestsNear(Vector4 expected, Vector4 actual, float tolerance = 1e-5f)
 {
-    return Near(&expected.x, &actual.x, 4, tolerance);
+    return RotationTypesTestsNear(&expected.x, &actual.x, 4, tolerance);
 }
 
 // q and -q are one rotation.
-::testing::AssertionResult SameRotation(Quaternion expected, Quaternion actual, float tolerance = 1e-5f)
+::testing::AssertionResult RotationTypesTestsSameRotation(Quaternion expected, Quaternion actual,
+                                                          float tolerance = 1e-5f)
 {
-    if (Near(&expected.x, &actual.x, 4, tolerance))
+    if (RotationTypesTestsNear(&expected.x, &actual.x, 4, tolerance))
         return ::testing::AssertionSuccess();
     const Quaternion negated(-actual.x, -actual.y, -actual.z, -actual.w);
-    return Near(&expected.x, &negated.x, 4, tolerance);
+    return RotationTypesTestsNear(&expected.x, &negated.x, 4, tolerance);
 }
 
-::testing::AssertionResult Near(const Matrix4x4& expected, const Matrix4x4& actual, float tolerance = 1e-5f)
+::testing::AssertionResult RotationTypesTestsNear(const Matrix4x4& expected, const Matrix4x4& actual,
+                                                  float tolerance = 1e-5f)
 {
-    return Near(expected.Data(), actual.Data(), 16, tolerance);
+    return RotationTypesTestsNear(expected.Data(), actual.Data(), 16, tolerance);
 }
 
 template <class F>
@@ -111,15 +116,15 @@ TEST_F(RotationTypesTest, HamiltonProductAppliesTheRightOperandFirst)
     for (const Case& c : cases)
     {
         const Quaternion product = c.lhs * c.rhs;
-        EXPECT_TRUE(Near(&c.expected.x, &product.x, 4, 0.0f));
+        EXPECT_TRUE(RotationTypesTestsNear(&c.expected.x, &product.x, 4, 0.0f));
     }
 
     // A quarter turn about x first, then about y: (0, 0, 1) -> (0, -1, 0) -> (0, -1, 0).
     const Quaternion xThenY = Quaternion::Euler(0, 90, 0) * Quaternion::Euler(90, 0, 0);
-    EXPECT_TRUE(Near(Vector3{0, -1, 0}, xThenY * Vector3{0, 0, 1}));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{0, -1, 0}, xThenY * Vector3{0, 0, 1}));
     // The other order: (0, 0, 1) -> (1, 0, 0) -> (1, 0, 0).
     const Quaternion yThenX = Quaternion::Euler(90, 0, 0) * Quaternion::Euler(0, 90, 0);
-    EXPECT_TRUE(Near(Vector3{1, 0, 0}, yThenX * Vector3{0, 0, 1}));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{1, 0, 0}, yThenX * Vector3{0, 0, 1}));
 }
 
 TEST_F(RotationTypesTest, EulerTurnsAboutFixedAxesZThenXThenY)
@@ -138,13 +143,14 @@ TEST_F(RotationTypesTest, EulerTurnsAboutFixedAxesZThenXThenY)
         {{90, 90, 90}, {0, 1, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(Near(c.expected, Quaternion::Euler(c.euler) * c.point)) << c.euler.x << " " << c.euler.y;
+        EXPECT_TRUE(RotationTypesTestsNear(c.expected, Quaternion::Euler(c.euler) * c.point))
+            << c.euler.x << " " << c.euler.y;
 
     const Quaternion composed = Quaternion::Euler(0, 60, 0) * Quaternion::Euler(30, 0, 0) * Quaternion::Euler(0, 0, 90);
-    EXPECT_TRUE(SameRotation(composed, Quaternion::Euler(30, 60, 90)));
+    EXPECT_TRUE(RotationTypesTestsSameRotation(composed, Quaternion::Euler(30, 60, 90)));
     const Quaternion fromFloats = Quaternion::Euler(30, 60, 90);
     const Quaternion fromVector = Quaternion::Euler(Vector3{30, 60, 90});
-    EXPECT_TRUE(Near(&fromFloats.x, &fromVector.x, 4, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(&fromFloats.x, &fromVector.x, 4, 0.0f));
 }
 
 TEST_F(RotationTypesTest, EulerAnglesReadBackInZeroTo360WithGimbalPolesFoldedIntoY)
@@ -167,12 +173,13 @@ TEST_F(RotationTypesTest, EulerAnglesReadBackInZeroTo360WithGimbalPolesFoldedInt
         {Quaternion(0, 0, 0, 3), {0, 0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(Near(c.expected, c.rotation.get_eulerAngles(), 2e-3f)) << c.expected.x << " " << c.expected.y;
+        EXPECT_TRUE(RotationTypesTestsNear(c.expected, c.rotation.get_eulerAngles(), 2e-3f))
+            << c.expected.x << " " << c.expected.y;
 
     // A non-unit quaternion reads like its unit version.
     const Quaternion unit = Quaternion::Euler(10, 20, 30);
     const Quaternion doubled(unit.x * 2, unit.y * 2, unit.z * 2, unit.w * 2);
-    EXPECT_TRUE(Near(Vector3{10, 20, 30}, doubled.get_eulerAngles(), 2e-3f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{10, 20, 30}, doubled.get_eulerAngles(), 2e-3f));
 }
 
 TEST_F(RotationTypesTest, ToAngleAxisGivesDegreesAndAUnitAxis)
@@ -201,7 +208,7 @@ TEST_F(RotationTypesTest, ToAngleAxisGivesDegreesAndAUnitAxis)
         Vector3 axis{};
         c.rotation.ToAngleAxis(angle, axis);
         EXPECT_NEAR(c.angle, angle, 2e-3f) << c.rotation.x << " " << c.rotation.w;
-        EXPECT_TRUE(Near(c.axis, axis, 1e-5f)) << c.rotation.x << " " << c.rotation.w;
+        EXPECT_TRUE(RotationTypesTestsNear(c.axis, axis, 1e-5f)) << c.rotation.x << " " << c.rotation.w;
     }
 }
 
@@ -223,7 +230,7 @@ TEST_F(RotationTypesTest, FromToRotationMapsTheFirstDirectionOntoTheSecond)
         {{0, 2, 0}, {0, 7, 0}, {0, 0, 0, 1}},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(SameRotation(c.expected, Quaternion::FromToRotation(c.from, c.to)))
+        EXPECT_TRUE(RotationTypesTestsSameRotation(c.expected, Quaternion::FromToRotation(c.from, c.to)))
             << c.from.x << c.from.y << c.from.z << " -> " << c.to.x << c.to.y << c.to.z;
 
     // General directions, including the near-opposite and the trace <= 0 paths.
@@ -235,7 +242,7 @@ TEST_F(RotationTypesTest, FromToRotationMapsTheFirstDirectionOntoTheSecond)
     {
         const Quaternion q = Quaternion::FromToRotation(pair[0], pair[1]);
         EXPECT_NEAR(1.0f, Quaternion::Dot(q, q), 1e-5f);
-        EXPECT_TRUE(Near(ValueMath::Normalize(pair[1]), q * ValueMath::Normalize(pair[0]), 1e-4f));
+        EXPECT_TRUE(RotationTypesTestsNear(ValueMath::Normalize(pair[1]), q * ValueMath::Normalize(pair[0]), 1e-4f));
     }
 }
 
@@ -244,10 +251,10 @@ TEST_F(RotationTypesTest, InverseIsTheConjugateAndKeepsTheLength)
     const Quaternion q(1, 2, 3, 4);
     const Quaternion inverse = Quaternion::Inverse(q);
     const Quaternion expected(-1, -2, -3, 4);
-    EXPECT_TRUE(Near(&expected.x, &inverse.x, 4, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(&expected.x, &inverse.x, 4, 0.0f));
 
     const Quaternion unit = Quaternion::Euler(12, -70, 33);
-    EXPECT_TRUE(SameRotation(Quaternion::get_identity(), unit * Quaternion::Inverse(unit)));
+    EXPECT_TRUE(RotationTypesTestsSameRotation(Quaternion::get_identity(), unit * Quaternion::Inverse(unit)));
 }
 
 TEST_F(RotationTypesTest, InequalityComparesTheDotProductSoNegatedRotationsDiffer)
@@ -288,7 +295,7 @@ TEST_F(RotationTypesTest, ScriptMembersAreReachableByName)
     SR::Ref<SR::Exception> exception;
     SR::Ref<SR::Object> boxed = SR::Invoke(*euler, nullptr, args, &exception);
     ASSERT_FALSE(exception);
-    EXPECT_TRUE(SameRotation(Quaternion(0, kHalfSqrt2, 0, kHalfSqrt2), SR::Unbox<Quaternion>(boxed)));
+    EXPECT_TRUE(RotationTypesTestsSameRotation(Quaternion(0, kHalfSqrt2, 0, kHalfSqrt2), SR::Unbox<Quaternion>(boxed)));
 }
 
 // ---- Matrix4x4 ---------------------------------------------------------------------------
@@ -304,8 +311,8 @@ TEST_F(RotationTypesTest, MatrixIndexersUseColumnMajorStorageAndCheckOnlyTheComb
     EXPECT_EQ(14.0f, m.get_Item(2, 3));
     // Row 4, column 0 is index 4: m01.
     EXPECT_EQ(m.m01, m.get_Item(4, 0));
-    EXPECT_TRUE(Near(Vector4{4, 5, 6, 7}, m.GetColumn(1)));
-    EXPECT_TRUE(Near(Vector4{2, 6, 10, 14}, m.GetRow(2)));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector4{4, 5, 6, 7}, m.GetColumn(1)));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector4{2, 6, 10, 14}, m.GetRow(2)));
     m.SetRow(3, Vector4{-1, -2, -3, -4});
     EXPECT_EQ(-3.0f, m.m32);
     m.SetColumn(0, Vector4{9, 8, 7, 6});
@@ -324,41 +331,41 @@ TEST_F(RotationTypesTest, TRSScalesRotatesThenTranslates)
 {
     const Matrix4x4 m = Matrix4x4::TRS(Vector3{1, 2, 3}, Quaternion::Euler(0, 90, 0), Vector3{2, 3, 4});
     // (1, 1, 1) scaled (2, 3, 4), turned about y (x, y, z) -> (z, y, -x) = (4, 3, -2), moved.
-    EXPECT_TRUE(Near(Vector3{5, 5, 1}, m.MultiplyPoint3x4(Vector3{1, 1, 1}), 1e-5f));
-    EXPECT_TRUE(Near(Vector3{5, 5, 1}, m.MultiplyPoint(Vector3{1, 1, 1}), 1e-5f));
-    EXPECT_TRUE(Near(Vector3{4, 3, -2}, m.MultiplyVector(Vector3{1, 1, 1}), 1e-5f));
-    EXPECT_TRUE(Near(Vector4{0, 0, 0, 1}, m.GetRow(3), 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{5, 5, 1}, m.MultiplyPoint3x4(Vector3{1, 1, 1}), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{5, 5, 1}, m.MultiplyPoint(Vector3{1, 1, 1}), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{4, 3, -2}, m.MultiplyVector(Vector3{1, 1, 1}), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector4{0, 0, 0, 1}, m.GetRow(3), 0.0f));
 
     Matrix4x4 set{};
     set.SetTRS(Vector3{1, 2, 3}, Quaternion::Euler(0, 90, 0), Vector3{2, 3, 4});
-    EXPECT_TRUE(Near(m, set, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(m, set, 0.0f));
 
     // The quaternion is used as given, not normalised: (0, 0, 2, 0) gives m00 = 1 - 2 * 4.
     EXPECT_EQ(-7.0f, Matrix4x4::TRS(Vector3{}, Quaternion(0, 0, 2, 0), Vector3{1, 1, 1}).m00);
-    EXPECT_TRUE(Near(Matrix4x4::Scale(Vector3{2, 3, 4}),
-                     Matrix4x4::TRS(Vector3{}, Quaternion::get_identity(), Vector3{2, 3, 4}), 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::Scale(Vector3{2, 3, 4}),
+                                       Matrix4x4::TRS(Vector3{}, Quaternion::get_identity(), Vector3{2, 3, 4}), 0.0f));
 }
 
 TEST_F(RotationTypesTest, InverseUndoesTheMatrixAndSingularMatricesGiveZero)
 {
     const Matrix4x4 trs = Matrix4x4::TRS(Vector3{1, -2, 3}, Quaternion::Euler(20, 40, 60), Vector3{2, 0.5f, 3});
-    EXPECT_TRUE(Near(Matrix4x4::get_identity(), trs * Matrix4x4::Inverse(trs), 1e-5f));
-    EXPECT_TRUE(Near(Matrix4x4::get_identity(), trs.get_inverse() * trs, 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::get_identity(), trs * Matrix4x4::Inverse(trs), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::get_identity(), trs.get_inverse() * trs, 1e-5f));
 
     // Zeros on the diagonal need row exchanges: a permutation inverts to its transpose.
     const Matrix4x4 permutation = FromRows({0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
-    EXPECT_TRUE(Near(Matrix4x4::Transpose(permutation), Matrix4x4::Inverse(permutation), 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::Transpose(permutation), Matrix4x4::Inverse(permutation), 0.0f));
     // A projective matrix.
     const Matrix4x4 projection = Matrix4x4::Perspective(60, 1.5f, 0.3f, 100);
-    EXPECT_TRUE(Near(Matrix4x4::get_identity(), projection * Matrix4x4::Inverse(projection), 1e-4f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::get_identity(), projection * Matrix4x4::Inverse(projection), 1e-4f));
 
     const Matrix4x4 zeroColumn = FromRows({1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1});
     Matrix4x4 dest = Matrix4x4::get_identity();
     EXPECT_FALSE(Matrix4x4::Invert(zeroColumn, dest));
-    EXPECT_TRUE(Near(Matrix4x4::get_zero(), dest, 0.0f));
-    EXPECT_TRUE(Near(Matrix4x4::get_zero(), Matrix4x4::Inverse(zeroColumn), 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::get_zero(), dest, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::get_zero(), Matrix4x4::Inverse(zeroColumn), 0.0f));
     EXPECT_TRUE(Matrix4x4::Invert(trs, dest));
-    EXPECT_TRUE(Near(Matrix4x4::Inverse(trs), dest, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Matrix4x4::Inverse(trs), dest, 0.0f));
 }
 
 TEST_F(RotationTypesTest, ProductsTransposeAndIdentityTest)
@@ -367,8 +374,8 @@ TEST_F(RotationTypesTest, ProductsTransposeAndIdentityTest)
     const Matrix4x4 b = FromRows({2, 0, 0, 1, 0, 1, 0, 0, 0, 0, 3, 0, 1, 0, 0, 1});
     // Row r of a times column c of b, by hand.
     const Matrix4x4 expected = FromRows({6, 2, 9, 5, 18, 6, 21, 13, 30, 10, 33, 21, 42, 14, 45, 29});
-    EXPECT_TRUE(Near(expected, a * b, 0.0f));
-    EXPECT_TRUE(Near(Vector4{30, 70, 110, 150}, a * Vector4{1, 2, 3, 4}, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(expected, a * b, 0.0f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector4{30, 70, 110, 150}, a * Vector4{1, 2, 3, 4}, 0.0f));
     EXPECT_EQ(a.m12, Matrix4x4::Transpose(a).m21);
     EXPECT_EQ(a.m30, a.get_transpose().m03);
 
@@ -389,19 +396,20 @@ TEST_F(RotationTypesTest, ProductsTransposeAndIdentityTest)
 TEST_F(RotationTypesTest, ProjectionsMapTheirVolumeOntoTheClipCube)
 {
     const Matrix4x4 ortho = Matrix4x4::Ortho(-2, 6, -1, 3, 1, 11);
-    EXPECT_TRUE(Near(Vector3{-1, -1, -1}, ortho.MultiplyPoint(Vector3{-2, -1, -1})));
-    EXPECT_TRUE(Near(Vector3{1, 1, 1}, ortho.MultiplyPoint(Vector3{6, 3, -11})));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{-1, -1, -1}, ortho.MultiplyPoint(Vector3{-2, -1, -1})));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{1, 1, 1}, ortho.MultiplyPoint(Vector3{6, 3, -11})));
     EXPECT_EQ(1.0f, ortho.m33);
 
     // 90 degrees: cot(45) = 1.
     const Matrix4x4 perspective = Matrix4x4::Perspective(90, 2, 1, 10);
     const Matrix4x4 expected = FromRows({0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -11.0f / 9, -20.0f / 9, 0, 0, -1, 0});
-    EXPECT_TRUE(Near(expected, perspective, 1e-6f));
+    EXPECT_TRUE(RotationTypesTestsNear(expected, perspective, 1e-6f));
     // MultiplyPoint divides by w: the near plane lands on -1, the far one on +1.
-    EXPECT_TRUE(Near(Vector3{0.5f, 1, -1}, perspective.MultiplyPoint(Vector3{1, 1, -1}), 1e-5f));
-    EXPECT_TRUE(Near(Vector3{0, 0, 1}, perspective.MultiplyPoint(Vector3{0, 0, -10}), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{0.5f, 1, -1}, perspective.MultiplyPoint(Vector3{1, 1, -1}), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{0, 0, 1}, perspective.MultiplyPoint(Vector3{0, 0, -10}), 1e-5f));
     // MultiplyPoint3x4 ignores row 3.
-    EXPECT_TRUE(Near(Vector3{0, 0, 11.0f / 9 - 20.0f / 9}, perspective.MultiplyPoint3x4(Vector3{0, 0, -1}), 1e-5f));
+    EXPECT_TRUE(RotationTypesTestsNear(Vector3{0, 0, 11.0f / 9 - 20.0f / 9},
+                                       perspective.MultiplyPoint3x4(Vector3{0, 0, -1}), 1e-5f));
 }
 
 TEST_F(RotationTypesTest, MatrixEqualityIsPerColumnWithToleranceButEqualsIsExact)
@@ -452,3 +460,4 @@ TEST_F(RotationTypesTest, MatrixTextListsTheElementsRowByRow)
               ScriptExceptionClassOf([&] { m.ToString(SR::String::FromUtf8("Q")); }).substr(0, 55))
         << ScriptExceptionClassOf([&] { m.ToString(SR::String::FromUtf8("Q")); });
 }
+} // namespace RotationTypesTestsCpp

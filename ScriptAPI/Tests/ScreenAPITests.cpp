@@ -6,6 +6,9 @@
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace ScreenAPITestsCpp
+{
+
 using ScriptQualitySettings = OrvexEngine::QualitySettings;
 using OrvexEngine::Screen;
 
@@ -69,3 +72,4 @@ TEST_F(ScreenAPITest, QualityLevelsAreClampedAndRemembered)
     ScriptQualitySettings::DecreaseLevel(false);
     EXPECT_EQ(0, ScriptQualitySettings::GetQualityLevel());
 }
+} // namespace ScreenAPITestsCpp

@@ -3,6 +3,9 @@
 #include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/SerializationAttributes.h"
 
+namespace ScriptAPIAttributeTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Internal::DefaultValueAttribute;
 
@@ -106,3 +109,4 @@ TEST(ScriptAttributes, ClassesAreRegisteredOnceUnderTheirNamespaces)
           &OrvexEngine::RangeAttribute::StaticClass(), &OrvexEngine::TextAreaAttribute::StaticClass()})
         EXPECT_TRUE(display->IsSubclassOf(propertyBase)) << display->GetName() << " is not a PropertyAttribute";
 }
+} // namespace ScriptAPIAttributeTestsCpp

@@ -10,6 +10,9 @@
 #include "ScriptAPI/ScriptableObject.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace ScriptableObjectTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 
 namespace ScriptableObjectTesting
@@ -163,3 +166,4 @@ TEST_F(ScriptScriptableObjectTest, AsyncOperationInternalDestroyReleasesOnceThen
     handle = nullptr;
     EXPECT_EQ(1, deletions) << "the finaliser released an operation already released";
 }
+} // namespace ScriptableObjectTestsCpp

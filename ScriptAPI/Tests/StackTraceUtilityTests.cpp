@@ -6,6 +6,9 @@
 #include "ScriptAPI/StackTraceUtility.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace StackTraceUtilityTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::StackFrameInfo;
 using OrvexEngine::StackTraceUtility;
@@ -228,3 +231,4 @@ TEST_F(StackTraceUtilityTest, SystemTypesAreTheRuntimesAndTheEngines)
     for (const Case& c : cases)
         EXPECT_EQ(c.system, StackTraceUtility::IsSystemStacktraceType(SR::String::FromUtf8(c.name))) << c.name;
 }
+} // namespace StackTraceUtilityTestsCpp

@@ -23,6 +23,9 @@
 #include "ScriptAPI/Terrain.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
+namespace TerrainAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptTerrain = OrvexEngine::Terrain;
 
@@ -249,3 +252,4 @@ TEST_F(TerrainAPITest, ClearingTheDataOnlyStoresItAndCleanupOfNoInstanceDoesNoth
     EXPECT_NE(nullptr, Native(terrain->m_TerrainInstance)) << "zero names no instance";
     EXPECT_EQ(before, Manager().GetActiveTerrains().size());
 }
+} // namespace TerrainAPITestsCpp

@@ -15,6 +15,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextMesh.h"
 
+namespace TextAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using ScriptFont = OrvexEngine::Font;
 using ScriptGUIText = OrvexEngine::GUIText;
@@ -45,7 +48,7 @@ ORVEX_SCRIPT_CLASS(TextTesting::ScoreLabel, "Assembly-CSharp.dll", "", "ScriptAP
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string TextAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -180,9 +183,9 @@ TEST_F(TextAPITest, ABehaviourWritesTheScoreIntoItsTextMesh)
     EXPECT_EQ("Score: 13", native->GetText());
 
     DestroyObjectWithChecks(native);
-    EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { mesh->get_text(); }));
+    EXPECT_EQ("System.NullReferenceException: ", TextAPITestsScriptExceptionOf([&] { mesh->get_text(); }));
     // The script's own lookup finds no text mesh any more.
-    EXPECT_EQ(0u, ScriptExceptionOf([&] { label->Show(14); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, TextAPITestsScriptExceptionOf([&] { label->Show(14); }).find("System.NullReferenceException"));
 }
 
 TEST_F(TextAPITest, FontFacts)
@@ -237,3 +240,4 @@ TEST_F(TextAPITest, TheRebuildCallbackRunsOncePerOutermostRebuild)
     EXPECT_EQ(1, watcher->rebuilds);
     font.SetGlyphTexture(nullptr);
 }
+} // namespace TextAPITestsCpp

@@ -14,6 +14,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextGenerator.h"
 
+namespace TextGeneratorAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::HorizontalWrapMode;
 using OrvexEngine::TextGenerator;
@@ -43,7 +46,7 @@ ORVEX_SCRIPT_CLASS(TextGeneratorTesting::Label, "Assembly-CSharp.dll", "", "Scri
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string TextGeneratorAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -250,11 +253,11 @@ TEST_F(TextGeneratorAPITest, FillingAListReusesItsArrayOnlyWhenLongEnough)
     EXPECT_EQ(12, tight->Count());
 
     EXPECT_EQ("System.ArgumentException: The results list cannot be null",
-              ScriptExceptionOf([&] { generator->GetVertices(nullptr); }));
+              TextGeneratorAPITestsScriptExceptionOf([&] { generator->GetVertices(nullptr); }));
     EXPECT_EQ("System.ArgumentException: The results list cannot be null",
-              ScriptExceptionOf([&] { generator->GetCharacters(nullptr); }));
+              TextGeneratorAPITestsScriptExceptionOf([&] { generator->GetCharacters(nullptr); }));
     EXPECT_EQ("System.ArgumentException: The results list cannot be null",
-              ScriptExceptionOf([&] { generator->GetLines(nullptr); }));
+              TextGeneratorAPITestsScriptExceptionOf([&] { generator->GetLines(nullptr); }));
 }
 
 TEST_F(TextGeneratorAPITest, AFailedLayoutReadsEmptyButListsStillCopyTheRecord)
@@ -341,5 +344,6 @@ TEST_F(TextGeneratorAPITest, ADisposedGeneratorRaisesGetRef)
         {"fontSizeUsedForBestFit", [&] { generator->get_fontSizeUsedForBestFit(); }},
     };
     for (const auto& [name, call] : calls)
-        EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf(call)) << name;
+        EXPECT_EQ("System.NullReferenceException: GetRef", TextGeneratorAPITestsScriptExceptionOf(call)) << name;
 }
+} // namespace TextGeneratorAPITestsCpp

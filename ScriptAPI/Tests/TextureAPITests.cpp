@@ -16,6 +16,9 @@
 #include "ScriptAPI/Texture.h"
 #include "ScriptAPI/WWW.h"
 
+namespace TextureAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Color;
 using OrvexEngine::Rect;
@@ -58,7 +61,7 @@ ORVEX_SCRIPT_CLASS(TextureTesting::Painter, "Assembly-CSharp.dll", "", "ScriptAP
 
 namespace
 {
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string TextureAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -147,9 +150,9 @@ TEST_F(TextureAPITest, InvalidCreationParametersRaiseAfterLoggingTheReason)
     {
         PreLogCapture log;
         SR::Ref<ScriptTexture2D> texture = SR::New<ScriptTexture2D>();
-        EXPECT_EQ(
-            "OrvexEngine.OrvexException: Failed to create texture because of invalid parameters.",
-            ScriptExceptionOf([&] { texture->Construct(c.width, c.height, ScriptTextureFormat(c.format), false); }))
+        EXPECT_EQ("OrvexEngine.OrvexException: Failed to create texture because of invalid parameters.",
+                  TextureAPITestsScriptExceptionOf(
+                      [&] { texture->Construct(c.width, c.height, ScriptTextureFormat(c.format), false); }))
             << c.width << "x" << c.height << " format " << c.format;
         EXPECT_TRUE(log.ContainsPrefix(c.logged)) << c.width << "x" << c.height << " format " << c.format;
         EXPECT_EQ(0, texture->GetInstanceID()) << "the failed texture was bound to its script object";
@@ -168,17 +171,17 @@ TEST_F(TextureAPITest, PixelCallsOnUnreadableDestroyedAndNullTexturesRaise)
     const std::string unreadable =
         "OrvexEngine.OrvexException: Texture 'canvas' is not readable, the texture memory can not be accessed from "
         "scripts. You can make the texture readable in the Texture Import Settings.";
-    EXPECT_EQ(unreadable, ScriptExceptionOf([&] { canvas->GetPixels(0, 0, 1, 1); }));
-    EXPECT_EQ(unreadable, ScriptExceptionOf([&] { canvas->SetPixel(0, 0, Color(0, 0, 0, 1)); }));
-    EXPECT_EQ(unreadable, ScriptExceptionOf([&] { canvas->EncodeToPNG(); }));
+    EXPECT_EQ(unreadable, TextureAPITestsScriptExceptionOf([&] { canvas->GetPixels(0, 0, 1, 1); }));
+    EXPECT_EQ(unreadable, TextureAPITestsScriptExceptionOf([&] { canvas->SetPixel(0, 0, Color(0, 0, 0, 1)); }));
+    EXPECT_EQ(unreadable, TextureAPITestsScriptExceptionOf([&] { canvas->EncodeToPNG(); }));
     EXPECT_EQ(4, canvas->get_width()) << "the size needs no pixel data";
 
     OrvexEngine::Object::DestroyImmediate(canvas);
-    EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { canvas->get_width(); }));
-    EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { canvas->Apply(); }));
+    EXPECT_EQ("System.NullReferenceException: ", TextureAPITestsScriptExceptionOf([&] { canvas->get_width(); }));
+    EXPECT_EQ("System.NullReferenceException: ", TextureAPITestsScriptExceptionOf([&] { canvas->Apply(); }));
     SR::Ref<ScriptTexture2D> none;
     EXPECT_EQ("System.NullReferenceException: ",
-              ScriptExceptionOf([&] { OrvexEngine::Texture::Internal_GetWidth(none); }));
+              TextureAPITestsScriptExceptionOf([&] { OrvexEngine::Texture::Internal_GetWidth(none); }));
 }
 
 // Once a texture that may not be read has gone to the device, the screen may
@@ -187,7 +190,7 @@ TEST_F(TextureAPITest, PixelCallsOnUnreadableDestroyedAndNullTexturesRaise)
 TEST_F(TextureAPITest, ReadPixelsAfterAProtectedTextureWasUsedIsRefused)
 {
     SR::Ref<ScriptTexture2D> canvas = Behaviour().Paint(4, Color(0, 0, 1, 1));
-    EXPECT_EQ("no exception", ScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 0, 0); }))
+    EXPECT_EQ("no exception", TextureAPITestsScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 0, 0); }))
         << "reading was refused before anything protected was used";
 
     SR::Ref<ScriptTexture2D> download = Behaviour().Paint(2, Color(1, 0, 0, 1));
@@ -197,8 +200,8 @@ TEST_F(TextureAPITest, ReadPixelsAfterAProtectedTextureWasUsedIsRefused)
     download->Apply();
     const std::string refused = "System.Security.SecurityException: Reading from the screen is not allowed when you "
                                 "have used a downloaded texture without proper crossdomain.xml authorization";
-    EXPECT_EQ(refused, ScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 0, 0); }));
-    EXPECT_EQ(refused, ScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 9, 0); }))
+    EXPECT_EQ(refused, TextureAPITestsScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 0, 0); }));
+    EXPECT_EQ(refused, TextureAPITestsScriptExceptionOf([&] { canvas->ReadPixels(Rect(0, 0, 2, 2), 9, 0); }))
         << "the out-of-range destination was looked at first";
     ResetScreenReadPermission();
 }
@@ -268,3 +271,4 @@ TEST_F(TextureAPITest, ADownloadedPictureBecomesATexture)
     }
     UninstallWebRequests();
 }
+} // namespace TextureAPITestsCpp

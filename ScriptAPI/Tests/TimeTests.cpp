@@ -8,14 +8,17 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Time.h"
 
+namespace TimeTestsCpp
+{
+
 using OrvexEngine::Time;
 
 namespace
 {
-double g_Now = 0.0;
-double FakeClock()
+double g_TimeTestsNow = 0.0;
+double TimeTestsFakeClock()
 {
-    return g_Now;
+    return g_TimeTestsNow;
 }
 
 class ScriptTimeTest : public ::testing::Test
@@ -24,7 +27,7 @@ protected:
     void SetUp() override
     {
         ScriptAPITesting::InitializeEngineForScriptAPI();
-        SetTimeSinceStartupSource(&FakeClock);
+        SetTimeSinceStartupSource(&TimeTestsFakeClock);
         GetTimeManager().SetTimeScale(1.0f);
     }
     void TearDown() override { SetTimeSinceStartupSource(nullptr); }
@@ -70,12 +73,12 @@ TEST_F(ScriptTimeTest, TimeScaleAcceptsZeroToHundredAndRefusesTheRest)
 TEST_F(ScriptTimeTest, ClocksFollowTheTimeManager)
 {
     TimeManager& manager = GetTimeManager();
-    g_Now = 10.0;
+    g_TimeTestsNow = 10.0;
     manager.ResetTime();
     manager.SetTimeScale(0.5f); // scaled and unscaled clocks part
     for (int frame = 0; frame < 3; ++frame)
     {
-        g_Now += 0.25;
+        g_TimeTestsNow += 0.25;
         manager.Update();
     }
     EXPECT_EQ(static_cast<float>(manager.GetCurTime()), Time::get_time());
@@ -86,9 +89,10 @@ TEST_F(ScriptTimeTest, ClocksFollowTheTimeManager)
     EXPECT_GT(Time::get_frameCount(), 0) << "frames were not counted";
     EXPECT_NE(Time::get_deltaTime(), Time::get_unscaledDeltaTime()) << "the scale did not reach the scaled clock";
 
-    g_Now += 5.0;
+    g_TimeTestsNow += 5.0;
     EXPECT_FLOAT_EQ(static_cast<float>(manager.GetRealtimeSinceStartup()), Time::get_realtimeSinceStartup());
     const float before = Time::get_realtimeSinceStartup();
-    g_Now += 2.0;
+    g_TimeTestsNow += 2.0;
     EXPECT_FLOAT_EQ(before + 2.0f, Time::get_realtimeSinceStartup()) << "real time did not follow the clock";
 }
+} // namespace TimeTestsCpp

@@ -8,6 +8,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TouchScreenKeyboard.h"
 
+namespace TouchScreenKeyboardAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::TouchScreenKeyboard;
 using OrvexEngine::TouchScreenKeyboardType;
@@ -202,3 +205,4 @@ TEST_F(TouchScreenKeyboardAPITest, WithoutAShellKeyboardNothingShows)
     EXPECT_EQ("", SR::ToUtf8(keyboard->get_text()));
     EXPECT_EQ(0, gShared.shows);
 }
+} // namespace TouchScreenKeyboardAPITestsCpp

@@ -15,6 +15,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Transform.h"
 
+namespace TransformAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using OrvexEngine::Matrix4x4;
 using OrvexEngine::Quaternion;
@@ -62,7 +65,7 @@ void RegisterRecorderOnce()
     BuildClassMessageTables();
 }
 
-::testing::AssertionResult Near(Vector3 expected, Vector3 actual, float tolerance = 1e-5f)
+::testing::AssertionResult TransformAPITestsNear(Vector3 expected, Vector3 actual, float tolerance = 1e-5f)
 {
     if (std::fabs(expected.x - actual.x) <= tolerance && std::fabs(expected.y - actual.y) <= tolerance &&
         std::fabs(expected.z - actual.z) <= tolerance)
@@ -71,7 +74,8 @@ void RegisterRecorderOnce()
                                          << ") got (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
-::testing::AssertionResult SameRotation(Quaternion expected, Quaternion actual, float tolerance = 1e-5f)
+::testing::AssertionResult TransformAPITestsSameRotation(Quaternion expected, Quaternion actual,
+                                                         float tolerance = 1e-5f)
 {
     const float sign = Quaternion::Dot(expected, actual) < 0 ? -1.0f : 1.0f;
     if (std::fabs(expected.x - sign * actual.x) <= tolerance && std::fabs(expected.y - sign * actual.y) <= tolerance &&
@@ -82,7 +86,7 @@ void RegisterRecorderOnce()
                                          << actual.z << ", " << actual.w << ")";
 }
 
-std::string ScriptExceptionOf(const std::function<void()>& call)
+std::string TransformAPITestsScriptExceptionOf(const std::function<void()>& call)
 {
     try
     {
@@ -163,10 +167,11 @@ TEST_F(TransformAPITest, LocalRotationIsStoredNormalisedAndAZeroQuaternionAsIden
     {
         t->set_localRotation(Quaternion(0.5f, 0.5f, 0.5f, 0.5f));
         t->set_localRotation(c.value);
-        EXPECT_TRUE(SameRotation(c.stored, t->get_localRotation(), 1e-6f)) << c.value.x << " " << c.value.w;
+        EXPECT_TRUE(TransformAPITestsSameRotation(c.stored, t->get_localRotation(), 1e-6f))
+            << c.value.x << " " << c.value.w;
     }
     t->set_rotation(Quaternion(0, 0, 0, 0));
-    EXPECT_TRUE(SameRotation(Quaternion(0, 0, 0, 1), t->get_rotation(), 0.0f));
+    EXPECT_TRUE(TransformAPITestsSameRotation(Quaternion(0, 0, 0, 1), t->get_rotation(), 0.0f));
 }
 
 TEST_F(TransformAPITest, WorldSettersWorkThroughTheParentChain)
@@ -184,27 +189,30 @@ TEST_F(TransformAPITest, WorldSettersWorkThroughTheParentChain)
     for (const Vector3& target : targets)
     {
         child->set_position(target);
-        EXPECT_TRUE(Near(target, child->get_position(), 1e-4f));
-        EXPECT_TRUE(Near(target, parent->TransformPoint(child->get_localPosition()), 1e-4f));
+        EXPECT_TRUE(TransformAPITestsNear(target, child->get_position(), 1e-4f));
+        EXPECT_TRUE(TransformAPITestsNear(target, parent->TransformPoint(child->get_localPosition()), 1e-4f));
     }
 
     // Without the grandparent: parent maps p to (1, 2, 3) + Ry90(2p).
     grandparent->set_localRotation(Quaternion::get_identity());
     grandparent->set_localPosition(Vector3{});
     child->set_position(Vector3{5, 2, 3});
-    EXPECT_TRUE(Near(Vector3{0, 0, 2}, child->get_localPosition()));
-    EXPECT_TRUE(Near(Vector3{5, 2, 3}, parent->get_localToWorldMatrix().MultiplyPoint(Vector3{0, 0, 2})));
-    EXPECT_TRUE(Near(Vector3{0, 0, 2}, parent->get_worldToLocalMatrix().MultiplyPoint(Vector3{5, 2, 3})));
-    EXPECT_TRUE(Near(Vector3{0, 0, 2}, parent->InverseTransformPoint(Vector3{5, 2, 3})));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{0, 0, 2}, child->get_localPosition()));
+    EXPECT_TRUE(
+        TransformAPITestsNear(Vector3{5, 2, 3}, parent->get_localToWorldMatrix().MultiplyPoint(Vector3{0, 0, 2})));
+    EXPECT_TRUE(
+        TransformAPITestsNear(Vector3{0, 0, 2}, parent->get_worldToLocalMatrix().MultiplyPoint(Vector3{5, 2, 3})));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{0, 0, 2}, parent->InverseTransformPoint(Vector3{5, 2, 3})));
     // Directions turn but do not scale or move.
-    EXPECT_TRUE(Near(Vector3{0, 0, -1}, parent->TransformDirection(Vector3{1, 0, 0})));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{0, 0, -1}, parent->TransformDirection(Vector3{1, 0, 0})));
 
     grandparent->set_localRotation(Quaternion::Euler(0, 0, 30));
     const Quaternion wanted = Quaternion::Euler(10, 200, -40);
     child->set_rotation(wanted);
-    EXPECT_TRUE(SameRotation(wanted, child->get_rotation()));
-    EXPECT_TRUE(SameRotation(Quaternion::Inverse(parent->get_rotation()) * wanted, child->get_localRotation()));
-    EXPECT_TRUE(Near(wanted * Vector3{0, 0, 1}, child->get_forward()));
+    EXPECT_TRUE(TransformAPITestsSameRotation(wanted, child->get_rotation()));
+    EXPECT_TRUE(TransformAPITestsSameRotation(Quaternion::Inverse(parent->get_rotation()) * wanted,
+                                              child->get_localRotation()));
+    EXPECT_TRUE(TransformAPITestsNear(wanted * Vector3{0, 0, 1}, child->get_forward()));
 }
 
 TEST_F(TransformAPITest, RotateTurnsAboutOwnOrWorldAxes)
@@ -257,7 +265,7 @@ TEST_F(TransformAPITest, RotateTurnsAboutOwnOrWorldAxes)
         SR::Ref<ScriptTransform> t = MakeNode("node");
         t->set_rotation(Quaternion::Euler(90, 0, 0));
         c.rotate(*t);
-        EXPECT_TRUE(Near(c.forward, t->get_forward(), 1e-5f)) << c.what;
+        EXPECT_TRUE(TransformAPITestsNear(c.forward, t->get_forward(), 1e-5f)) << c.what;
     }
 
     // Under a rotated parent, Self still means the transform's own axes.
@@ -266,10 +274,10 @@ TEST_F(TransformAPITest, RotateTurnsAboutOwnOrWorldAxes)
     SR::Ref<ScriptTransform> child = MakeNode("child", parent);
     const Quaternion before = child->get_rotation();
     child->Rotate(Vector3{30, 0, 0}, Space::Self);
-    EXPECT_TRUE(SameRotation(before * Quaternion::Euler(30, 0, 0), child->get_rotation()));
+    EXPECT_TRUE(TransformAPITestsSameRotation(before * Quaternion::Euler(30, 0, 0), child->get_rotation()));
     child->Rotate(Vector3{0, 0, 1}, 45.0f, Space::World);
-    EXPECT_TRUE(
-        SameRotation(Quaternion::Euler(0, 0, 45) * before * Quaternion::Euler(30, 0, 0), child->get_rotation()));
+    EXPECT_TRUE(TransformAPITestsSameRotation(Quaternion::Euler(0, 0, 45) * before * Quaternion::Euler(30, 0, 0),
+                                              child->get_rotation()));
 }
 
 TEST_F(TransformAPITest, HalfTurnsInRadiansAndDegreesAgree)
@@ -278,10 +286,10 @@ TEST_F(TransformAPITest, HalfTurnsInRadiansAndDegreesAgree)
     radians->RotateAround(Vector3{0, 1, 0}, 3.14159f);
     SR::Ref<ScriptTransform> degrees = MakeNode("degrees");
     degrees->Rotate(Vector3{0, 1, 0}, 180.0f);
-    EXPECT_TRUE(Near(Vector3{0, 0, -1}, radians->get_forward(), 1e-5f));
-    EXPECT_TRUE(Near(Vector3{0, 0, -1}, degrees->get_forward(), 1e-5f));
-    EXPECT_TRUE(SameRotation(radians->get_rotation(), degrees->get_rotation(), 1e-5f));
-    EXPECT_TRUE(SameRotation(Quaternion(0, 1, 0, 0), degrees->get_rotation(), 1e-6f));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{0, 0, -1}, radians->get_forward(), 1e-5f));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{0, 0, -1}, degrees->get_forward(), 1e-5f));
+    EXPECT_TRUE(TransformAPITestsSameRotation(radians->get_rotation(), degrees->get_rotation(), 1e-5f));
+    EXPECT_TRUE(TransformAPITestsSameRotation(Quaternion(0, 1, 0, 0), degrees->get_rotation(), 1e-6f));
 }
 
 TEST_F(TransformAPITest, AnAxisTooShortToNormaliseLeavesTheRotationAlone)
@@ -305,12 +313,12 @@ TEST_F(TransformAPITest, AnAxisTooShortToNormaliseLeavesTheRotationAlone)
         t->Rotate(c.axis, 90.0f, Space::World);
         if (c.turns)
         {
-            EXPECT_TRUE(SameRotation(Quaternion::Euler(180, 0, 0) * start, t->get_rotation(), 1e-5f));
+            EXPECT_TRUE(TransformAPITestsSameRotation(Quaternion::Euler(180, 0, 0) * start, t->get_rotation(), 1e-5f));
             EXPECT_EQ((std::vector<std::string>{"node:2", "node:2"}), ChangeMessages());
         }
         else
         {
-            EXPECT_TRUE(SameRotation(start, t->get_localRotation(), 0.0f)) << c.axis.x;
+            EXPECT_TRUE(TransformAPITestsSameRotation(start, t->get_localRotation(), 0.0f)) << c.axis.x;
             EXPECT_TRUE(ChangeMessages().empty()) << "a no-op rotation announced a change";
         }
     }
@@ -331,10 +339,10 @@ TEST_F(TransformAPITest, ChildLookupAndItsBounds)
 
     for (int index : {-1, 2, 1000})
         EXPECT_EQ("OrvexEngine.OrvexException: Transform child out of bounds",
-                  ScriptExceptionOf([&] { root->GetChild(index); }))
+                  TransformAPITestsScriptExceptionOf([&] { root->GetChild(index); }))
             << index;
     EXPECT_EQ("OrvexEngine.OrvexException: Transform child out of bounds",
-              ScriptExceptionOf([&] { deep->GetChild(0); }));
+              TransformAPITestsScriptExceptionOf([&] { deep->GetChild(0); }));
 
     EXPECT_EQ(deep.Get(), root->Find(SR::String::FromUtf8("b/deep")).Get());
     EXPECT_EQ(deep.Get(), root->FindChild(SR::String::FromUtf8("b/deep")).Get());
@@ -359,11 +367,13 @@ TEST_F(TransformAPITest, EnumerationReadsTheChildCountAtEveryStep)
             MakeNode("added", root);
     }
     EXPECT_EQ((std::vector<std::string>{"first", "second", "added"}), seen);
-    EXPECT_EQ("OrvexEngine.OrvexException: Transform child out of bounds", ScriptExceptionOf([&] { e->get_Current(); }))
+    EXPECT_EQ("OrvexEngine.OrvexException: Transform child out of bounds",
+              TransformAPITestsScriptExceptionOf([&] { e->get_Current(); }))
         << "Current past the end";
 
     SR::Ref<ScriptTransform::Enumerator> orphan = SR::New<ScriptTransform::Enumerator>();
-    EXPECT_EQ("System.NullReferenceException", ScriptExceptionOf([&] { orphan->MoveNext(); }).substr(0, 29));
+    EXPECT_EQ("System.NullReferenceException",
+              TransformAPITestsScriptExceptionOf([&] { orphan->MoveNext(); }).substr(0, 29));
 }
 
 TEST_F(TransformAPITest, ReparentingKeepsWorldOrLocalValuesAndRefusesLoops)
@@ -376,15 +386,17 @@ TEST_F(TransformAPITest, ReparentingKeepsWorldOrLocalValuesAndRefusesLoops)
 
     child->set_parent(parent);
     EXPECT_EQ(parent.Get(), child->get_parent().Get());
-    EXPECT_TRUE(Near(Vector3{1, 2, 3}, child->get_position(), 1e-5f)) << "the parent property keeps world values";
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{1, 2, 3}, child->get_position(), 1e-5f))
+        << "the parent property keeps world values";
 
     child->SetParent(nullptr);
     EXPECT_FALSE(child->get_parent());
-    EXPECT_TRUE(Near(Vector3{1, 2, 3}, child->get_position(), 1e-5f));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{1, 2, 3}, child->get_position(), 1e-5f));
 
     child->SetParent(parent, false);
-    EXPECT_TRUE(Near(Vector3{1, 2, 3}, child->get_localPosition(), 1e-5f)) << "SetParent(p, false) keeps local values";
-    EXPECT_TRUE(Near(Vector3{13, 2, -1}, child->get_position(), 1e-5f));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{1, 2, 3}, child->get_localPosition(), 1e-5f))
+        << "SetParent(p, false) keeps local values";
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{13, 2, -1}, child->get_position(), 1e-5f));
 
     // Under its own child or itself: refused, nothing changes.
     SR::Ref<ScriptTransform> grandchild = MakeNode("grandchild", child);
@@ -396,7 +408,7 @@ TEST_F(TransformAPITest, ReparentingKeepsWorldOrLocalValuesAndRefusesLoops)
     EXPECT_EQ(parent.Get(), child->get_parent().Get());
     EXPECT_EQ(1, parent->get_childCount());
     EXPECT_EQ(1, child->get_childCount());
-    EXPECT_TRUE(Near(Vector3{10, 0, 0}, parent->get_position()));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{10, 0, 0}, parent->get_position()));
 
     // A destroyed parent argument makes the transform a root.
     SR::Ref<ScriptTransform> doomed = MakeNode("doomed");
@@ -464,10 +476,17 @@ TEST_F(TransformAPITest, DestroyedOrDetachedObjectsRaise)
     SR::Ref<OrvexEngine::GameObject> go = t->get_gameObject();
     DestroyObjectWithChecks(go->GetNativeObject());
     const std::string nullReference = "System.NullReferenceException";
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { t->get_position(); }).substr(0, nullReference.size()));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { t->Rotate(Vector3{0, 1, 0}); }).substr(0, nullReference.size()));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { t->get_childCount(); }).substr(0, nullReference.size()));
-    EXPECT_EQ(nullReference, ScriptExceptionOf([&] { go->get_transform(); }).substr(0, nullReference.size()));
+    EXPECT_EQ(nullReference,
+              TransformAPITestsScriptExceptionOf([&] { t->get_position(); }).substr(0, nullReference.size()));
+    EXPECT_EQ(nullReference, TransformAPITestsScriptExceptionOf(
+                                 [&] {
+                                     t->Rotate(Vector3{0, 1, 0});
+                                 })
+                                 .substr(0, nullReference.size()));
+    EXPECT_EQ(nullReference,
+              TransformAPITestsScriptExceptionOf([&] { t->get_childCount(); }).substr(0, nullReference.size()));
+    EXPECT_EQ(nullReference,
+              TransformAPITestsScriptExceptionOf([&] { go->get_transform(); }).substr(0, nullReference.size()));
 
     // A transform that belongs to no game object has no owner to ask.
     Transform* bare = static_cast<Transform*>(
@@ -476,8 +495,9 @@ TEST_F(TransformAPITest, DestroyedOrDetachedObjectsRaise)
     SR::Ref<ScriptTransform> script = SR::As<ScriptTransform>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(bare)));
     ASSERT_TRUE(script);
     EXPECT_EQ("OrvexEngine.OrvexException: The component is not attached to any game object!",
-              ScriptExceptionOf([&] { script->get_transform(); }));
+              TransformAPITestsScriptExceptionOf([&] { script->get_transform(); }));
     // The transform's own members do not need the owner.
     script->set_localPosition(Vector3{1, 2, 3});
-    EXPECT_TRUE(Near(Vector3{1, 2, 3}, script->get_position()));
+    EXPECT_TRUE(TransformAPITestsNear(Vector3{1, 2, 3}, script->get_position()));
 }
+} // namespace TransformAPITestsCpp

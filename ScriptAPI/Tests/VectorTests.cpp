@@ -12,12 +12,15 @@
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
 
+namespace VectorTestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace OrvexEngine;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kVectorTestsNaN = std::numeric_limits<float>::quiet_NaN();
 
 class VectorTest : public ::testing::Test
 {
@@ -25,19 +28,19 @@ protected:
     void SetUp() override { SR::Initialize(); }
 };
 
-uint32_t Bits(float f)
+uint32_t VectorTestsBits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
 
 void ExpectSameBits(Vector3 actual, Vector3 expected)
 {
-    EXPECT_EQ(Bits(actual.x), Bits(expected.x));
-    EXPECT_EQ(Bits(actual.y), Bits(expected.y));
-    EXPECT_EQ(Bits(actual.z), Bits(expected.z));
+    EXPECT_EQ(VectorTestsBits(actual.x), VectorTestsBits(expected.x));
+    EXPECT_EQ(VectorTestsBits(actual.y), VectorTestsBits(expected.y));
+    EXPECT_EQ(VectorTestsBits(actual.z), VectorTestsBits(expected.z));
 }
 
-const SR::Method& MethodOf(const SR::Class& klass, const char* name, int params)
+const SR::Method& VectorTestsMethodOf(const SR::Class& klass, const char* name, int params)
 {
     const SR::Method* method = klass.FindMethod(name, params);
     if (method == nullptr)
@@ -46,14 +49,14 @@ const SR::Method& MethodOf(const SR::Class& klass, const char* name, int params)
 }
 
 // Runs a script method and returns the managed exception's class and message, if any.
-struct Outcome
+struct VectorTestsOutcome
 {
     SR::Ref<SR::Object> result;
     SR::Ref<SR::Exception> exception;
 };
-Outcome Call(const SR::Method& method, SR::Object* target, void* const* args)
+VectorTestsOutcome Call(const SR::Method& method, SR::Object* target, void* const* args)
 {
-    Outcome outcome;
+    VectorTestsOutcome outcome;
     outcome.result = SR::Invoke(method, target, args, &outcome.exception);
     return outcome;
 }
@@ -61,14 +64,14 @@ Outcome Call(const SR::Method& method, SR::Object* target, void* const* args)
 
 TEST_F(VectorTest, ConstantsHaveTheirExactBitPatterns)
 {
-    EXPECT_EQ(Bits(Vector3::kEpsilon), 0x3727C5ACu);
-    EXPECT_EQ(Bits(kVectorEqualityTolerance), 0x2EDBE6FEu);
+    EXPECT_EQ(VectorTestsBits(Vector3::kEpsilon), 0x3727C5ACu);
+    EXPECT_EQ(VectorTestsBits(kVectorEqualityTolerance), 0x2EDBE6FEu);
     // The tolerance is the epsilon squared in single precision.
-    EXPECT_EQ(Bits(Vector3::kEpsilon * Vector3::kEpsilon), 0x2EDBE6FEu);
+    EXPECT_EQ(VectorTestsBits(Vector3::kEpsilon * Vector3::kEpsilon), 0x2EDBE6FEu);
     const SR::Field* field = Vector3::StaticClass().GetField("kEpsilon");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->IsStatic());
-    EXPECT_EQ(Bits(*static_cast<float*>(field->staticAddress)), 0x3727C5ACu);
+    EXPECT_EQ(VectorTestsBits(*static_cast<float*>(field->staticAddress)), 0x3727C5ACu);
 }
 
 TEST_F(VectorTest, EqualityIsDecidedBySquaredDistanceAgainstTheTolerance)
@@ -87,8 +90,8 @@ TEST_F(VectorTest, EqualityIsDecidedBySquaredDistanceAgainstTheTolerance)
         // The sum counts: each component alone would pass.
         {{0, 0, 0}, {justBelowEpsilon, justBelowEpsilon, 0}, false, true},
         {{0, 0, 0}, {-0.0f, 0, 0}, true, false},
-        {{kNaN, 0, 0}, {kNaN, 0, 0}, false, false},
-        {{1, 2, 3}, {1, kNaN, 3}, false, false},
+        {{kVectorTestsNaN, 0, 0}, {kVectorTestsNaN, 0, 0}, false, false},
+        {{1, 2, 3}, {1, kVectorTestsNaN, 3}, false, false},
         {{std::numeric_limits<float>::infinity(), 0, 0}, {std::numeric_limits<float>::infinity(), 0, 0}, false, false},
     };
     for (const Case& c : cases)
@@ -114,29 +117,29 @@ TEST_F(VectorTest, EveryVectorKindAndColorUsesTheSameBoundary)
     EXPECT_FALSE(Color(0, 0, 0, 0) == Color(0, 0, 0, e));
     EXPECT_TRUE(Color(0, 0, 0, 0) == Color(0, 0, 0, below));
     EXPECT_TRUE(Color(0, 0, 0, 0) != Color(0, 0, 0, e));
-    const Vector4 nan(kNaN, 0, 0, 0);
+    const Vector4 nan(kVectorTestsNaN, 0, 0, 0);
     EXPECT_FALSE(nan == nan);
     EXPECT_FALSE(nan != nan);
 }
 
 TEST_F(VectorTest, EqualsComparesExactComponentsOfTheSameBoxedType)
 {
-    const Vector3 v(1, kNaN, 0.0f);
-    EXPECT_TRUE(v.Equals(SR::Box(Vector3(1, kNaN, -0.0f)))); // NaN equals NaN, 0 equals -0
-    EXPECT_FALSE(v.Equals(SR::Box(Vector3(1, kNaN, 1e-30f))));
-    EXPECT_FALSE(v.Equals(SR::Box(Vector4(1, kNaN, 0, 0))));
+    const Vector3 v(1, kVectorTestsNaN, 0.0f);
+    EXPECT_TRUE(v.Equals(SR::Box(Vector3(1, kVectorTestsNaN, -0.0f)))); // NaN equals NaN, 0 equals -0
+    EXPECT_FALSE(v.Equals(SR::Box(Vector3(1, kVectorTestsNaN, 1e-30f))));
+    EXPECT_FALSE(v.Equals(SR::Box(Vector4(1, kVectorTestsNaN, 0, 0))));
     EXPECT_FALSE(v.Equals(nullptr));
     EXPECT_FALSE(Vector2(1, 2).Equals(SR::Box(Vector3(1, 2, 0))));
     EXPECT_TRUE(Vector2(1, 2).Equals(SR::Box(Vector2(1, 2))));
-    EXPECT_TRUE(Vector4(1, 2, 3, kNaN).Equals(SR::Box(Vector4(1, 2, 3, kNaN))));
+    EXPECT_TRUE(Vector4(1, 2, 3, kVectorTestsNaN).Equals(SR::Box(Vector4(1, 2, 3, kVectorTestsNaN))));
     EXPECT_FALSE(Vector4(1, 2, 3, 4).Equals(SR::Box(Vector4(1, 2, 3, 4.0000005f))));
     EXPECT_FALSE(Vector4(1, 2, 3, 4).Equals(SR::Box(Color(1, 2, 3, 4))));
 
     // The script's Equals sees the boxed receiver the same way.
     SR::Ref<SR::Object> box = SR::Box(v);
-    SR::Ref<SR::Object> same = SR::Box(Vector3(1, kNaN, 0));
+    SR::Ref<SR::Object> same = SR::Box(Vector3(1, kVectorTestsNaN, 0));
     void* args[] = {same.Get()};
-    Outcome outcome = Call(MethodOf(Vector3::StaticClass(), "Equals", 1), box.Get(), args);
+    VectorTestsOutcome outcome = Call(VectorTestsMethodOf(Vector3::StaticClass(), "Equals", 1), box.Get(), args);
     ASSERT_FALSE(outcome.exception);
     EXPECT_TRUE(SR::Unbox<bool>(outcome.result));
 }
@@ -165,7 +168,7 @@ TEST_F(VectorTest, NormalizeGivesZeroUnlessTheLengthIsAboveEpsilon)
         {{3, 4, 0}, {3.0f / 5.0f, 4.0f / 5.0f, 0}},
         {{e, 0, 0}, {0, 0, 0}}, // exactly epsilon: the test is strict
         {{std::nextafter(e, 1.0f), 0, 0}, {1, 0, 0}},
-        {{kNaN, 1, 0}, {0, 0, 0}},
+        {{kVectorTestsNaN, 1, 0}, {0, 0, 0}},
         {{0, -7, 0}, {0, -1, 0}},
     };
     for (const Case& c : cases)
@@ -174,7 +177,7 @@ TEST_F(VectorTest, NormalizeGivesZeroUnlessTheLengthIsAboveEpsilon)
         ExpectSameBits(Vector3::Normalize(c.value), c.expected);
         const Vector3 receiver = c.value;
         ExpectSameBits(receiver.get_normalized(), c.expected);
-        EXPECT_EQ(Bits(receiver.x), Bits(c.value.x)); // normalized leaves the receiver alone
+        EXPECT_EQ(VectorTestsBits(receiver.x), VectorTestsBits(c.value.x)); // normalized leaves the receiver alone
         Vector3 inPlace = c.value;
         inPlace.Normalize();
         ExpectSameBits(inPlace, c.expected);
@@ -187,7 +190,7 @@ TEST_F(VectorTest, NormalizeThroughTheScriptChangesTheBoxedReceiver)
     const SR::Class& klass = Vector3::StaticClass();
     const SR::Method* inPlace = klass.FindMethod("Normalize", 0, SR::SearchOptions::InstanceOnly);
     ASSERT_NE(inPlace, nullptr);
-    Outcome outcome = Call(*inPlace, box.Get(), nullptr);
+    VectorTestsOutcome outcome = Call(*inPlace, box.Get(), nullptr);
     ASSERT_FALSE(outcome.exception);
     ExpectSameBits(SR::Unbox<Vector3>(box), Vector3(0, 0, 1));
 
@@ -219,7 +222,7 @@ TEST_F(VectorTest, LerpClampsTAndInterpolatesPerComponent)
 
 TEST_F(VectorTest, MinAndMaxTakeTheRightOperandOnNaN)
 {
-    const Vector3 l(1, kNaN, 5), r(2, 3, kNaN);
+    const Vector3 l(1, kVectorTestsNaN, 5), r(2, 3, kVectorTestsNaN);
     const Vector3 min = Vector3::Min(l, r), max = Vector3::Max(l, r);
     EXPECT_EQ(min.x, 1);
     EXPECT_EQ(min.y, 3);
@@ -278,7 +281,7 @@ TEST_F(VectorTest, ScriptOperatorOverloadsKeepTheirOperandOrder)
         ++overloads;
         const bool vectorFirst = &method.GetParamType(0)->GetClass() == &klass;
         void* args[] = {vectorFirst ? static_cast<void*>(&v) : &d, vectorFirst ? static_cast<void*>(&d) : &v};
-        Outcome outcome = Call(method, nullptr, args);
+        VectorTestsOutcome outcome = Call(method, nullptr, args);
         ASSERT_FALSE(outcome.exception);
         ExpectSameBits(SR::Unbox<Vector3>(outcome.result), Vector3(4, 8, 12));
     }
@@ -288,7 +291,7 @@ TEST_F(VectorTest, ScriptOperatorOverloadsKeepTheirOperandOrder)
     SR::Ref<SR::Object> box = SR::Box(Vector3(9, 9, 9));
     float x = 5, y = 6;
     void* ctorArgs[] = {&x, &y};
-    Outcome outcome = Call(MethodOf(klass, ".ctor", 2), box.Get(), ctorArgs);
+    VectorTestsOutcome outcome = Call(VectorTestsMethodOf(klass, ".ctor", 2), box.Get(), ctorArgs);
     ASSERT_FALSE(outcome.exception);
     ExpectSameBits(SR::Unbox<Vector3>(box), Vector3(5, 6, 0));
 }
@@ -325,7 +328,8 @@ TEST_F(VectorTest, IndexerReachesEachComponentAndRejectsOthers)
         void* setArgs[] = {&index, &value};
         for (auto [name, args] : {std::pair{"get_Item", getArgs}, std::pair{"set_Item", setArgs}})
         {
-            Outcome outcome = Call(MethodOf(*c.klass, name, name[0] == 'g' ? 1 : 2), box.Get(), args);
+            VectorTestsOutcome outcome =
+                Call(VectorTestsMethodOf(*c.klass, name, name[0] == 'g' ? 1 : 2), box.Get(), args);
             ASSERT_TRUE(outcome.exception) << name;
             EXPECT_EQ(&outcome.exception->GetClass(), &SR::IndexOutOfRangeException::StaticClass());
             const std::string message = outcome.exception->GetMessage();
@@ -341,9 +345,10 @@ TEST_F(VectorTest, ToStringTexts)
 {
     EXPECT_EQ(SR::ToUtf8(Vector2(1.25f, -0.04f).ToString()), "(1.3, 0.0)");
     EXPECT_EQ(SR::ToUtf8(Vector3(1, -2.25f, 1e6f).ToString()), "(1.0, -2.3, 1000000.0)");
-    EXPECT_EQ(SR::ToUtf8(Vector4(0.05f, -0.05f, 9.96f, kNaN).ToString()), "(0.1, -0.1, 10.0, NaN)");
+    EXPECT_EQ(SR::ToUtf8(Vector4(0.05f, -0.05f, 9.96f, kVectorTestsNaN).ToString()), "(0.1, -0.1, 10.0, NaN)");
     EXPECT_EQ(SR::ToUtf8(Vector3(1, 2.5f, -3.125f).ToString(SR::String::FromUtf8("F3"))), "(1.000, 2.500, -3.125)");
     EXPECT_EQ(SR::ToUtf8(Vector3(1234.5f, 0.5f, 0).ToString(SR::String::FromUtf8("#,##0.#"))), "(1,234.5, 0.5, 0)");
     // No format is the general format.
     EXPECT_EQ(SR::ToUtf8(Vector3(0.1f, 1e-5f, 12345678).ToString(nullptr)), "(0.1, 1E-05, 1.234568E+07)");
 }
+} // namespace VectorTestsCpp

@@ -16,6 +16,9 @@
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/WWW.h"
 
+namespace WWWAPITestsCpp
+{
+
 namespace SR = ScriptRuntime;
 using namespace LoopbackHTTP;
 using OrvexEngine::WWW;
@@ -80,7 +83,7 @@ ORVEX_SCRIPT_CLASS(WWWTesting::Downloader, "Assembly-CSharp.dll", "", "ScriptAPI
 
 namespace
 {
-SR::Ref<SR::String> Text(const std::string& utf8)
+SR::Ref<SR::String> WWWAPITestsText(const std::string& utf8)
 {
     return SR::String::FromUtf8(utf8);
 }
@@ -203,8 +206,8 @@ TEST_F(ScriptWWWTest, FormsPostTheirFieldsAndFilesFromABehaviour)
     const std::string tricky = "a b&c=d+e%f/é";
 
     g_PostedForm = WWWForm::New();
-    g_PostedForm->AddField(Text("name"), Text(tricky));
-    g_PostedForm->AddField(Text("score"), Text("42"));
+    g_PostedForm->AddField(WWWAPITestsText("name"), WWWAPITestsText(tricky));
+    g_PostedForm->AddField(WWWAPITestsText("score"), WWWAPITestsText("42"));
     g_Form = Trace();
     downloader.StartCoroutine(downloader.Post());
     ASSERT_TRUE(RunFramesUntil([&] { return g_Form.resumed; }));
@@ -217,10 +220,10 @@ TEST_F(ScriptWWWTest, FormsPostTheirFieldsAndFilesFromABehaviour)
 
     const std::string picture = std::string("\x89PNG\r\n\x1A\n", 8) + std::string("\0\x01pixels", 8);
     g_PostedForm = WWWForm::New();
-    g_PostedForm->AddField(Text("name"), Text(tricky));
-    g_PostedForm->AddBinaryData(Text("shot"), ScriptRuntime::NewByteArray(picture));
-    g_PostedForm->AddBinaryData(Text("save"), ScriptRuntime::NewByteArray("raw\r\n--bytes"), Text("slot 1.sav"),
-                                nullptr);
+    g_PostedForm->AddField(WWWAPITestsText("name"), WWWAPITestsText(tricky));
+    g_PostedForm->AddBinaryData(WWWAPITestsText("shot"), ScriptRuntime::NewByteArray(picture));
+    g_PostedForm->AddBinaryData(WWWAPITestsText("save"), ScriptRuntime::NewByteArray("raw\r\n--bytes"),
+                                WWWAPITestsText("slot 1.sav"), nullptr);
     g_Form = Trace();
     downloader.StartCoroutine(downloader.Post());
     ASSERT_TRUE(RunFramesUntil([&] { return g_Form.resumed; }));
@@ -261,17 +264,19 @@ TEST(ScriptWWWEncodingTest, EscapedTextsReadBackUnchanged)
     };
     for (const Case& c : cases)
     {
-        const std::string escaped = SR::ToUtf8(WWW::EscapeURL(Text(c.text)));
+        const std::string escaped = SR::ToUtf8(WWW::EscapeURL(WWWAPITestsText(c.text)));
         EXPECT_EQ(escaped, c.escaped) << c.text;
         EXPECT_EQ(PercentDecode(escaped), c.text) << "does not read back: " << c.text;
     }
     EXPECT_EQ(WWW::EscapeURL(nullptr), nullptr);
-    EXPECT_EQ(SR::ToUtf8(WWW::EscapeURL(Text(""), nullptr)), "") << "an empty text stays empty";
-    EXPECT_EQ(WWW::EscapeURL(Text("x"), nullptr), nullptr);
-    EXPECT_EQ(SR::ToUtf8(WWW::EscapeURL(Text("é"), SR::Encoding::GetEncoding(Text("iso-8859-1")))), "%e9");
+    EXPECT_EQ(SR::ToUtf8(WWW::EscapeURL(WWWAPITestsText(""), nullptr)), "") << "an empty text stays empty";
+    EXPECT_EQ(WWW::EscapeURL(WWWAPITestsText("x"), nullptr), nullptr);
+    EXPECT_EQ(
+        SR::ToUtf8(WWW::EscapeURL(WWWAPITestsText("é"), SR::Encoding::GetEncoding(WWWAPITestsText("iso-8859-1")))),
+        "%e9");
 
-    const auto latin1 = SR::Encoding::GetEncoding(Text("iso-8859-1"));
-    EXPECT_EQ(SR::ToUtf8(WWWTranscoder::QPEncode(Text("a é=?_\""), latin1)), "a_=E9=3D=3F=5F=22");
+    const auto latin1 = SR::Encoding::GetEncoding(WWWAPITestsText("iso-8859-1"));
+    EXPECT_EQ(SR::ToUtf8(WWWTranscoder::QPEncode(WWWAPITestsText("a é=?_\""), latin1)), "a_=E9=3D=3F=5F=22");
     EXPECT_EQ(Bytes(WWWTranscoder::URLEncode(ScriptRuntime::NewByteArray(std::string("\x01\x7F\xFF ", 4)))),
               "%01%7f%ff+");
     EXPECT_TRUE(WWWTranscoder::SevenBitClean(ScriptRuntime::NewByteArray("")));
@@ -284,8 +289,8 @@ TEST(ScriptWWWEncodingTest, FormsPickTheirBodyAndBoundary)
 {
     ScriptAPITesting::InitializeEngineForScriptAPI();
     SR::Ref<WWWForm> form = WWWForm::New();
-    form->AddField(Text("n"), Text("v"));
-    EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(form->get_headers()->get_Item(Text("Content-Type")))),
+    form->AddField(WWWAPITestsText("n"), WWWAPITestsText("v"));
+    EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(form->get_headers()->get_Item(WWWAPITestsText("Content-Type")))),
               "application/x-www-form-urlencoded");
     const SR::ArrayRef<uint8_t> first = form->get_data();
     const SR::ArrayRef<uint8_t> second = form->get_data();
@@ -295,14 +300,14 @@ TEST(ScriptWWWEncodingTest, FormsPickTheirBodyAndBoundary)
 
     // Eight bytes equal to the signature are not a picture; nine are.
     const std::string signature("\x89PNG\r\n\x1A\n", 8);
-    form->AddBinaryData(Text("eight"), ScriptRuntime::NewByteArray(signature));
-    form->AddBinaryData(Text("nine"), ScriptRuntime::NewByteArray(signature + "x"));
+    form->AddBinaryData(WWWAPITestsText("eight"), ScriptRuntime::NewByteArray(signature));
+    form->AddBinaryData(WWWAPITestsText("nine"), ScriptRuntime::NewByteArray(signature + "x"));
     EXPECT_EQ(SR::ToUtf8((*form->fileNames)[1]), "eight.dat");
     EXPECT_EQ(SR::ToUtf8((*form->types)[1]), "application/octet-stream");
     EXPECT_EQ(SR::ToUtf8((*form->fileNames)[2]), "nine.png");
     EXPECT_EQ(SR::ToUtf8((*form->types)[2]), "image/png");
     const std::string boundary = ScriptRuntime::ByteArrayToString(form->boundary);
-    EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(form->get_headers()->get_Item(Text("Content-Type")))),
+    EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(form->get_headers()->get_Item(WWWAPITestsText("Content-Type")))),
               "multipart/form-data; boundary=\"" + boundary + "\"");
     EXPECT_EQ(Bytes(form->get_data()).compare(0, 4 + boundary.size(), "\r\n--" + boundary), 0)
         << "the body does not begin with a line break and the delimiter";
@@ -319,7 +324,7 @@ TEST(ScriptWWWEncodingTest, FormsPickTheirBodyAndBoundary)
     }
     EXPECT_EQ(boundaries.size(), 50u) << "boundaries repeat";
 
-    EXPECT_NE(Thrown([&] { form->AddBinaryData(Text("none"), nullptr); }), nullptr);
+    EXPECT_NE(Thrown([&] { form->AddBinaryData(WWWAPITestsText("none"), nullptr); }), nullptr);
     EXPECT_TRUE(form->containsFiles);
 }
 
@@ -327,7 +332,8 @@ TEST(ScriptWWWEncodingTest, NamesOutsidePlainASCIIBecomeEncodedWords)
 {
     ScriptAPITesting::InitializeEngineForScriptAPI();
     SR::Ref<WWWForm> form = WWWForm::New();
-    form->AddBinaryData(Text("café"), ScriptRuntime::NewByteArray("x"), Text("=?tricky.txt"), Text("text/plain"));
+    form->AddBinaryData(WWWAPITestsText("café"), ScriptRuntime::NewByteArray("x"), WWWAPITestsText("=?tricky.txt"),
+                        WWWAPITestsText("text/plain"));
     const std::string body = Bytes(form->get_data());
     EXPECT_NE(body.find("name=\"=?utf-8?Q?caf=C3=A9?=\""), std::string::npos) << body;
     EXPECT_NE(body.find("filename=\"=?utf-8?Q?=3D=3Ftricky.txt?=\""), std::string::npos) << body;
@@ -353,7 +359,8 @@ TEST(ScriptWWWEncodingTest, QuotesAndBackslashesInNamesCannotCloseTheParameter)
     for (const Case& c : cases)
     {
         SR::Ref<WWWForm> form = WWWForm::New();
-        form->AddBinaryData(Text(c.field), ScriptRuntime::NewByteArray("x"), Text(c.file), Text("text/plain"));
+        form->AddBinaryData(WWWAPITestsText(c.field), ScriptRuntime::NewByteArray("x"), WWWAPITestsText(c.file),
+                            WWWAPITestsText("text/plain"));
         const std::string body = Bytes(form->get_data());
         EXPECT_NE(body.find(std::string("Content-disposition: form-data; ") + c.expected + "\r\n"), std::string::npos)
             << c.field << " / " << c.file << ":\n"
@@ -363,16 +370,16 @@ TEST(ScriptWWWEncodingTest, QuotesAndBackslashesInNamesCannotCloseTheParameter)
 
 TEST(ScriptWWWEncodingTest, HeaderTextsParseIntoUpperCaseNames)
 {
-    SR::Ref<OrvexEngine::StringDictionary> headers = WWW::ParseHTTPHeaderString(
-        Text("HTTP/1.1 200 OK\nContent-Type: text/html\nno separator line\nX-Tag: one\nx-tag: two\nEmpty: \n"));
+    SR::Ref<OrvexEngine::StringDictionary> headers = WWW::ParseHTTPHeaderString(WWWAPITestsText(
+        "HTTP/1.1 200 OK\nContent-Type: text/html\nno separator line\nX-Tag: one\nx-tag: two\nEmpty: \n"));
     SR::Ref<SR::String> value;
-    ASSERT_TRUE(headers->TryGetValue(Text("STATUS"), value));
+    ASSERT_TRUE(headers->TryGetValue(WWWAPITestsText("STATUS"), value));
     EXPECT_EQ(SR::ToUtf8(value), "HTTP/1.1 200 OK");
-    ASSERT_TRUE(headers->TryGetValue(Text("CONTENT-TYPE"), value));
+    ASSERT_TRUE(headers->TryGetValue(WWWAPITestsText("CONTENT-TYPE"), value));
     EXPECT_EQ(SR::ToUtf8(value), "text/html");
-    ASSERT_TRUE(headers->TryGetValue(Text("X-TAG"), value));
+    ASSERT_TRUE(headers->TryGetValue(WWWAPITestsText("X-TAG"), value));
     EXPECT_EQ(SR::ToUtf8(value), "two") << "the later of two names differing in case must win";
-    ASSERT_TRUE(headers->TryGetValue(Text("EMPTY"), value));
+    ASSERT_TRUE(headers->TryGetValue(WWWAPITestsText("EMPTY"), value));
     EXPECT_EQ(SR::ToUtf8(value), "");
     EXPECT_EQ(headers->get_Count(), 4);
     EXPECT_EQ(Thrown([] { WWW::ParseHTTPHeaderString(nullptr); })->GetClass().GetName(), "ArgumentException");
@@ -403,7 +410,7 @@ TEST_F(ScriptWWWTest, TextDecodesByTheResponseCharset)
     {
         server.Route("/t",
                      [&](const LoopbackHTTP::Request&) { return Response::Text(200, "OK", c.body, c.contentType); });
-        SR::Ref<WWW> www = WWW::New(Text(server.URL("/t")));
+        SR::Ref<WWW> www = WWW::New(WWWAPITestsText(server.URL("/t")));
         ASSERT_TRUE(RunFramesUntil([&] { return www->get_isDone(); }));
         ConsoleCapture console;
         EXPECT_EQ(SR::ToUtf8(www->get_text()), c.text) << c.contentType;
@@ -421,7 +428,7 @@ TEST_F(ScriptWWWTest, UnfinishedAndDisposedHandlesAnswerAsTheyMust)
                      response.silent = true;
                      return response;
                  });
-    SR::Ref<WWW> www = WWW::New(Text(server.URL("/silent")));
+    SR::Ref<WWW> www = WWW::New(WWWAPITestsText(server.URL("/silent")));
     EXPECT_FALSE(www->get_isDone());
     EXPECT_EQ(www->get_error(), nullptr);
     ASSERT_TRUE(www->get_bytes());
@@ -449,9 +456,9 @@ TEST_F(ScriptWWWTest, ARequestWithHeadersSendsThemAndReportsTheErrorOfARefusal)
 {
     Server server;
     auto headers = SR::New<OrvexEngine::StringDictionary>();
-    headers->set_Item(Text("X-Game"), Text("painter"));
-    headers->set_Item(Text("X-Orvex-Version"), Text("mine"));
-    SR::Ref<WWW> www = WWW::New(Text(server.URL("/gone")), ScriptRuntime::NewByteArray("payload"), headers);
+    headers->set_Item(WWWAPITestsText("X-Game"), WWWAPITestsText("painter"));
+    headers->set_Item(WWWAPITestsText("X-Orvex-Version"), WWWAPITestsText("mine"));
+    SR::Ref<WWW> www = WWW::New(WWWAPITestsText(server.URL("/gone")), ScriptRuntime::NewByteArray("payload"), headers);
     ASSERT_TRUE(RunFramesUntil([&] { return www->get_isDone(); }));
     EXPECT_EQ(SR::ToUtf8(www->get_error()), "404: Not Found");
     const std::vector<LoopbackHTTP::Request> seen = server.Requests();
@@ -461,5 +468,6 @@ TEST_F(ScriptWWWTest, ARequestWithHeadersSendsThemAndReportsTheErrorOfARefusal)
     EXPECT_EQ(seen[0].Header("X-Game"), "painter");
     EXPECT_EQ(seen[0].Header("X-Orvex-Version"), "1.7.3r2");
     SR::Ref<SR::String> type;
-    EXPECT_TRUE(www->get_responseHeaders()->TryGetValue(Text("CONTENT-TYPE"), type));
+    EXPECT_TRUE(www->get_responseHeaders()->TryGetValue(WWWAPITestsText("CONTENT-TYPE"), type));
 }
+} // namespace WWWAPITestsCpp

@@ -34,12 +34,12 @@ float Lerp(float a, float b, float t)
     return Mathf::Lerp(a, b, t);
 }
 
-float Axis(Vector4 v, int i)
+float ImageAxis(Vector4 v, int i)
 {
     return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w;
 }
 
-float& Axis(Vector2& v, int i)
+float& ImageAxis(Vector2& v, int i)
 {
     return i == 0 ? v.x : v.y;
 }
@@ -636,23 +636,24 @@ Vector2 Image::MapCoordinate(Vector2 local, Rect rect)
     const float spriteSize[2] = {spriteRect.get_width(), spriteRect.get_height()};
     for (int i = 0; i < 2; ++i)
     {
-        float& value = Axis(local, i);
-        if (value <= Axis(adjusted, i))
+        float& value = ImageAxis(local, i);
+        if (value <= ImageAxis(adjusted, i))
             continue;
-        if (rectSize[i] - value <= Axis(adjusted, i + 2))
+        if (rectSize[i] - value <= ImageAxis(adjusted, i + 2))
         {
             value -= rectSize[i] - spriteSize[i];
             continue;
         }
         if (m_Type == Type::Sliced)
         {
-            const float t = Mathf::InverseLerp(Axis(adjusted, i), rectSize[i] - Axis(adjusted, i + 2), value);
-            value = Lerp(Axis(border, i), spriteSize[i] - Axis(border, i + 2), t);
+            const float t = Mathf::InverseLerp(ImageAxis(adjusted, i), rectSize[i] - ImageAxis(adjusted, i + 2), value);
+            value = Lerp(ImageAxis(border, i), spriteSize[i] - ImageAxis(border, i + 2), t);
         }
         else
         {
-            value = Mathf::Repeat(value - Axis(adjusted, i), spriteSize[i] - Axis(border, i) - Axis(border, i + 2)) +
-                    Axis(border, i);
+            value = Mathf::Repeat(value - ImageAxis(adjusted, i),
+                                  spriteSize[i] - ImageAxis(border, i) - ImageAxis(border, i + 2)) +
+                    ImageAxis(border, i);
         }
     }
     return local;

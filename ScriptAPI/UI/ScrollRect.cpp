@@ -19,12 +19,12 @@ using EventSystems::PointerEventData;
 
 namespace
 {
-float& Axis(Vector2& v, int32_t axis)
+float& ScrollRectAxis(Vector2& v, int32_t axis)
 {
     return axis == 0 ? v.x : v.y;
 }
 
-float Axis(Vector3 v, int32_t axis)
+float ScrollRectAxis(Vector3 v, int32_t axis)
 {
     return axis == 0 ? v.x : v.y;
 }
@@ -306,24 +306,24 @@ void ScrollRect::LateUpdate()
         const Vector2 anchored = position;
         for (int32_t axis = 0; axis < 2; ++axis)
         {
-            if (m_MovementType == MovementType::Elastic && Axis(offset, axis) != 0.0f)
+            if (m_MovementType == MovementType::Elastic && ScrollRectAxis(offset, axis) != 0.0f)
             {
-                float speed = Axis(m_Velocity, axis);
+                float speed = ScrollRectAxis(m_Velocity, axis);
                 Vector2 a = anchored;
-                Axis(position, axis) =
-                    Mathf::SmoothDamp(Axis(a, axis), Axis(a, axis) + Axis(offset, axis), speed, m_Elasticity,
-                                      std::numeric_limits<float>::infinity(), deltaTime);
-                Axis(m_Velocity, axis) = speed;
+                ScrollRectAxis(position, axis) =
+                    Mathf::SmoothDamp(ScrollRectAxis(a, axis), ScrollRectAxis(a, axis) + ScrollRectAxis(offset, axis),
+                                      speed, m_Elasticity, std::numeric_limits<float>::infinity(), deltaTime);
+                ScrollRectAxis(m_Velocity, axis) = speed;
             }
             else if (m_Inertia)
             {
-                Axis(m_Velocity, axis) *= std::pow(m_DecelerationRate, deltaTime);
-                if (std::fabs(Axis(m_Velocity, axis)) < 1.0f)
-                    Axis(m_Velocity, axis) = 0.0f;
-                Axis(position, axis) += Axis(m_Velocity, axis) * deltaTime;
+                ScrollRectAxis(m_Velocity, axis) *= std::pow(m_DecelerationRate, deltaTime);
+                if (std::fabs(ScrollRectAxis(m_Velocity, axis)) < 1.0f)
+                    ScrollRectAxis(m_Velocity, axis) = 0.0f;
+                ScrollRectAxis(position, axis) += ScrollRectAxis(m_Velocity, axis) * deltaTime;
             }
             else
-                Axis(m_Velocity, axis) = 0.0f;
+                ScrollRectAxis(m_Velocity, axis) = 0.0f;
         }
         if (m_Velocity != Vector2(0.0f, 0.0f))
         {
@@ -405,16 +405,17 @@ void ScrollRect::SetNormalizedPosition(float value, int32_t axis)
         return;
     EnsureLayoutHasRebuilt();
     UpdateBounds();
-    const float hidden = Axis(m_ContentBounds.get_size(), axis) - Axis(m_ViewBounds.get_size(), axis);
-    const float contentMinPosition = Axis(m_ViewBounds.get_min(), axis) - value * hidden;
+    const float hidden =
+        ScrollRectAxis(m_ContentBounds.get_size(), axis) - ScrollRectAxis(m_ViewBounds.get_size(), axis);
+    const float contentMinPosition = ScrollRectAxis(m_ViewBounds.get_min(), axis) - value * hidden;
     Vector3 localPosition = m_Content->get_localPosition();
     const float current = axis == 0 ? localPosition.x : localPosition.y;
-    const float newLocal = current + contentMinPosition - Axis(m_ContentBounds.get_min(), axis);
+    const float newLocal = current + contentMinPosition - ScrollRectAxis(m_ContentBounds.get_min(), axis);
     if (std::fabs(current - newLocal) > 0.01f)
     {
         (axis == 0 ? localPosition.x : localPosition.y) = newLocal;
         m_Content->set_localPosition(localPosition);
-        Axis(m_Velocity, axis) = 0.0f;
+        ScrollRectAxis(m_Velocity, axis) = 0.0f;
         UpdateBounds();
     }
 }

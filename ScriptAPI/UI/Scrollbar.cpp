@@ -19,7 +19,7 @@ using EventSystems::PointerEventData;
 
 namespace
 {
-float& Along(Vector2& v, Scrollbar::Axis axis)
+float& ScrollbarAlong(Vector2& v, Scrollbar::Axis axis)
 {
     return axis == Scrollbar::Axis::Horizontal ? v.x : v.y;
 }
@@ -120,13 +120,13 @@ void Scrollbar::UpdateVisuals()
     const float movement = get_value() * (1.0f - m_Size);
     if (get_reverseValue())
     {
-        Along(anchorMin, get_axis()) = 1.0f - movement - m_Size;
-        Along(anchorMax, get_axis()) = 1.0f - movement;
+        ScrollbarAlong(anchorMin, get_axis()) = 1.0f - movement - m_Size;
+        ScrollbarAlong(anchorMax, get_axis()) = 1.0f - movement;
     }
     else
     {
-        Along(anchorMin, get_axis()) = movement;
-        Along(anchorMax, get_axis()) = movement + m_Size;
+        ScrollbarAlong(anchorMin, get_axis()) = movement;
+        ScrollbarAlong(anchorMax, get_axis()) = movement + m_Size;
     }
     m_HandleRect->set_anchorMin(anchorMin);
     m_HandleRect->set_anchorMax(anchorMax);
@@ -213,7 +213,7 @@ SR::Enumerator Scrollbar::ClickRepeat(Ref<PointerEventData> eventData)
             RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, eventData->position,
                                                                      eventData->get_pressEventCamera(), local))
         {
-            if (Along(local, get_axis()) < 0.0f)
+            if (ScrollbarAlong(local, get_axis()) < 0.0f)
                 set_value(get_value() - m_Size);
             else
                 set_value(get_value() + m_Size);

@@ -29,7 +29,7 @@ bool SameColor(Color a, Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-bool Empty(const Ref<SR::String>& s)
+bool SelectableEmpty(const Ref<SR::String>& s)
 {
     return !s || s->GetLength() == 0;
 }
@@ -274,7 +274,7 @@ void Selectable::TriggerAnimation(const Ref<SR::String>& triggername)
 {
     Ref<Animator> animator = get_animator();
     if (!IsAlive(animator) || !animator->get_enabled() || !animator->get_isActiveAndEnabled() ||
-        !IsAlive(animator->get_runtimeAnimatorController()) || Empty(triggername))
+        !IsAlive(animator->get_runtimeAnimatorController()) || SelectableEmpty(triggername))
         return;
     const Ref<AnimationTriggers>& t = m_AnimationTriggers;
     animator->ResetTrigger(t->m_NormalTrigger);

@@ -17,7 +17,7 @@ using EventSystems::PointerEventData;
 
 namespace
 {
-float& Along(Vector2& v, Slider::Axis axis)
+float& SliderAlong(Vector2& v, Slider::Axis axis)
 {
     return axis == Slider::Axis::Horizontal ? v.x : v.y;
 }
@@ -170,9 +170,9 @@ void Slider::UpdateVisuals()
         if (IsAlive(m_FillImage) && m_FillImage->get_type() == Image::Type::Filled)
             m_FillImage->set_fillAmount(t);
         else if (get_reverseValue())
-            Along(anchorMin, get_axis()) = 1.0f - t;
+            SliderAlong(anchorMin, get_axis()) = 1.0f - t;
         else
-            Along(anchorMax, get_axis()) = t;
+            SliderAlong(anchorMax, get_axis()) = t;
         m_FillRect->set_anchorMin(anchorMin);
         m_FillRect->set_anchorMax(anchorMax);
     }
@@ -181,7 +181,7 @@ void Slider::UpdateVisuals()
         m_Tracker.Add(Ref<OrvexEngine::Object>(this), m_HandleRect, kAnchors);
         Vector2 anchorMin(0.0f, 0.0f);
         Vector2 anchorMax(1.0f, 1.0f);
-        Along(anchorMin, get_axis()) = Along(anchorMax, get_axis()) = get_reverseValue() ? 1.0f - t : t;
+        SliderAlong(anchorMin, get_axis()) = SliderAlong(anchorMax, get_axis()) = get_reverseValue() ? 1.0f - t : t;
         m_HandleRect->set_anchorMin(anchorMin);
         m_HandleRect->set_anchorMax(anchorMax);
     }
@@ -198,7 +198,7 @@ void Slider::UpdateDrag(const Ref<PointerEventData>& eventData, const Ref<Camera
     if (!IsAlive(clickRect))
         return;
     Vector2 size = clickRect->get_rect().get_size();
-    const float length = Along(size, get_axis());
+    const float length = SliderAlong(size, get_axis());
     if (length <= 0.0f)
         return;
     Vector2 local;
@@ -206,7 +206,7 @@ void Slider::UpdateDrag(const Ref<PointerEventData>& eventData, const Ref<Camera
         return;
     local = local - clickRect->get_rect().get_position();
     Vector2 grabbed = local - m_Offset;
-    const float t = Mathf::Clamp01(Along(grabbed, get_axis()) / length);
+    const float t = Mathf::Clamp01(SliderAlong(grabbed, get_axis()) / length);
     set_normalizedValue(get_reverseValue() ? 1.0f - t : t);
 }
 

@@ -24,7 +24,7 @@ bool SameText(const Ref<SR::String>& a, const Ref<SR::String>& b)
     return left == right;
 }
 
-bool Empty(const Ref<SR::String>& s)
+bool TextEmpty(const Ref<SR::String>& s)
 {
     return !s || s->GetLength() == 0;
 }
@@ -71,9 +71,9 @@ void Text::set_font(Ref<Font> value)
 
 void Text::set_text(Ref<SR::String> value)
 {
-    if (Empty(value))
+    if (TextEmpty(value))
     {
-        if (Empty(m_Text))
+        if (TextEmpty(m_Text))
             return;
         m_Text = SR::String::FromUtf8("");
         SetVerticesDirty();
@@ -92,7 +92,7 @@ Ref<TextGenerator> Text::get_cachedTextGenerator()
 {
     if (!m_TextCache)
         m_TextCache =
-            Empty(m_Text) ? TextGenerator::New() : TextGenerator::New(static_cast<int32_t>(m_Text->GetLength()));
+            TextEmpty(m_Text) ? TextGenerator::New() : TextGenerator::New(static_cast<int32_t>(m_Text->GetLength()));
     return m_TextCache;
 }
 

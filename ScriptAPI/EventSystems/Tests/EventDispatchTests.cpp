@@ -13,6 +13,9 @@
 #include "ScriptAPI/UI/ObjectPool.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 
+namespace EventDispatchTestsCpp
+{
+
 namespace
 {
 using namespace UIEventsTesting;
@@ -304,3 +307,4 @@ TEST(UIEventsRecords, PointerPressKeepsThePreviousPressAndDefaultsHold)
     EXPECT_EQ(hit.worldNormal.y, 1.0f);
 }
 } // namespace
+} // namespace EventDispatchTestsCpp

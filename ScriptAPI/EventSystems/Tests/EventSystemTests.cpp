@@ -7,6 +7,9 @@
 #include "ScriptAPI/EventSystems/InputModules.h"
 #include "ScriptAPI/EventSystems/Tests/UIEventsTestSupport.h"
 
+namespace EventSystemTestsCpp
+{
+
 namespace
 {
 using namespace UIEventsTesting;
@@ -201,3 +204,4 @@ TEST_F(UIEventsSystem, PhysicsRaycastersWithoutACameraHitNothing)
     EXPECT_TRUE(results.empty());
 }
 } // namespace
+} // namespace EventSystemTestsCpp

@@ -15,6 +15,9 @@
 #include "ScriptAPI/EventSystems/InputModules.h"
 #include "ScriptAPI/EventSystems/Tests/UIEventsTestSupport.h"
 
+namespace TouchTraceTestsCpp
+{
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime calls these on every allocation and release.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
@@ -309,3 +312,4 @@ TEST_F(UIEventsTouchTrace, AHeldTouchMovingAllocatesNothing)
 #endif
 }
 } // namespace
+} // namespace TouchTraceTestsCpp

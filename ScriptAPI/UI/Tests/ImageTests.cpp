@@ -6,6 +6,9 @@
 #include "ScriptAPI/UI/RawImage.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 
+namespace ImageTestsCpp
+{
+
 namespace
 {
 using namespace UIGraphicsTesting;
@@ -332,3 +335,4 @@ TEST_F(UIGraphicsRawImage, NativeSizeAndEmptyTextures)
         EXPECT_FALSE(std::isnan(c.x));
 }
 } // namespace
+} // namespace ImageTestsCpp

@@ -16,6 +16,9 @@
 #include "ScriptAPI/UI/Fitters.h"
 #include "ScriptAPI/UI/LayoutGroups.h"
 
+namespace LayoutTestsCpp
+{
+
 namespace UILayoutTesting
 {
 using ScriptRuntime::Ref;
@@ -518,3 +521,4 @@ TEST_F(UILayoutFixture, UILayoutGroupReadsItsAlignmentUnderTheFormerName)
     EXPECT_EQ(group->get_childAlignment(), OrvexEngine::TextAnchor::MiddleCenter);
 }
 } // namespace
+} // namespace LayoutTestsCpp

@@ -5,6 +5,9 @@
 #include "ScriptAPI/UI/Mask.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 
+namespace MaskTestsCpp
+{
+
 namespace
 {
 namespace SR = ScriptRuntime;
@@ -249,3 +252,4 @@ TEST_F(UIGraphicsEffects, PositionAsUV1AndTheDistanceLimits)
     EXPECT_FLOAT_EQ(drawn[4].position.x + 600, drawn[0].position.x);
 }
 } // namespace
+} // namespace MaskTestsCpp

@@ -8,6 +8,9 @@
 #include "ScriptAPI/UI/ScrollRect.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 
+namespace ScrollRectTestsCpp
+{
+
 namespace
 {
 namespace SR = ScriptRuntime;
@@ -17,10 +20,10 @@ using OrvexEngine::Vector2;
 using UIS::ScrollRect;
 using Movement = UIS::ScrollRect::MovementType;
 
-double g_Now = 0.0;
-double FakeClock()
+double g_ScrollRectTestsNow = 0.0;
+double ScrollRectTestsFakeClock()
 {
-    return g_Now;
+    return g_ScrollRectTestsNow;
 }
 
 class UIControlsScrollRect : public UIGraphicsFixture
@@ -29,8 +32,8 @@ protected:
     void SetUp() override
     {
         UIGraphicsFixture::SetUp();
-        SetTimeSinceStartupSource(&FakeClock);
-        g_Now = 20.0;
+        SetTimeSinceStartupSource(&ScrollRectTestsFakeClock);
+        g_ScrollRectTestsNow = 20.0;
         GetTimeManager().SetTimeScale(1.0f);
         GetTimeManager().ResetTime();
         GetTimeManager().Update();
@@ -57,7 +60,7 @@ protected:
     // One frame of the given length, then the view's late update.
     static void Tick(const Ref<ScrollRect>& scroll, double seconds)
     {
-        g_Now += seconds;
+        g_ScrollRectTestsNow += seconds;
         GetTimeManager().Update();
         scroll->LateUpdate();
     }
@@ -182,3 +185,4 @@ TEST_F(UIControlsScrollRect, NormalisedPositionsAndABoundScrollbar)
     EXPECT_NEAR(-150.0f, m_Content->get_anchoredPosition().y, 1e-3f) << "moving the bar did not move the content";
 }
 } // namespace
+} // namespace ScrollRectTestsCpp

@@ -18,6 +18,9 @@
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/Tests/GraphicsTestSupport.h"
 
+namespace SelectableTestsCpp
+{
+
 namespace
 {
 namespace SR = ScriptRuntime;
@@ -29,7 +32,7 @@ using Selectable = UIS::Selectable;
 using State = UIS::Selectable::SelectionState;
 using Button = ES::PointerEventData::InputButton;
 
-::testing::AssertionResult Near(Color expected, Color actual)
+::testing::AssertionResult SelectableTestsNear(Color expected, Color actual)
 {
     auto close = [](float a, float b) { return a - b < 1e-5f && b - a < 1e-5f; };
     if (close(expected.r, actual.r) && close(expected.g, actual.g) && close(expected.b, actual.b) &&
@@ -139,7 +142,7 @@ TEST_F(UIControlsSelectable, PointerAndSelectionEventsDriveTheTintedState)
         else
             control->set_interactable(event == "interactable");
         EXPECT_EQ(s.state, control->get_currentSelectionState()) << "after " << s.event;
-        EXPECT_TRUE(Near(s.shown, Shown(control))) << "after " << s.event;
+        EXPECT_TRUE(SelectableTestsNear(s.shown, Shown(control))) << "after " << s.event;
     }
     EXPECT_EQ(control->get_gameObject().Get(), m_System->get_currentSelectedGameObject().Get())
         << "a left press selects the control";
@@ -178,7 +181,7 @@ TEST_F(UIControlsSelectable, SpriteSwapAndTriggerTransitions)
     const Color before = Shown(control);
     control->set_transition(Selectable::Transition::Animation);
     control->DoStateTransition(State::Pressed, true);
-    EXPECT_TRUE(Near(before, Shown(control)));
+    EXPECT_TRUE(SelectableTestsNear(before, Shown(control)));
 }
 
 // The small two-state controller of the animation tests, its parameters
@@ -321,7 +324,7 @@ TEST_F(UIControlsSelectable, TheMultiplierScalesAlphaAndInactiveObjectsShowNothi
     control->get_gameObject()->SetActive(false);
     const Color before = Shown(control);
     control->DoStateTransition(State::Pressed, true);
-    EXPECT_TRUE(Near(before, Shown(control))) << "an inactive control changed its look";
+    EXPECT_TRUE(SelectableTestsNear(before, Shown(control))) << "an inactive control changed its look";
 }
 
 TEST_F(UIControlsSelectable, CanvasGroupsSwitchInteractionOffUpToAnIgnoringGroup)
@@ -421,6 +424,7 @@ TEST_F(UIControlsSelectable, EnablingWithTheSelectionShowsHighlightedAtOnce)
     control->hasSelection = true;
     control->set_enabled(true);
     EXPECT_EQ(State::Highlighted, control->get_currentSelectionState());
-    EXPECT_TRUE(Near(colors.m_HighlightedColor, Shown(control))) << "the enabled look faded in";
+    EXPECT_TRUE(SelectableTestsNear(colors.m_HighlightedColor, Shown(control))) << "the enabled look faded in";
 }
 } // namespace
+} // namespace SelectableTestsCpp
