@@ -72,8 +72,12 @@ def beam_picture(gen):
 
 def vedededez_head_frame(gen, look):
     # The guardian's stone head, 64 x 64: a rounded slab with a deep socket
-    # for its eye; alert its rim glows red, asleep the socket is shut.
-    rim = {"calm": (120, 110, 150), "alert": (220, 60, 60), "asleep": (90, 84, 110)}[look]
+    # for its eye; alert its rim glows red, asleep the socket is shut. Its
+    # attack has a look of its own (the eye is hidden then): the rim burns
+    # orange, the socket gapes wide with a white-hot core and the carved band
+    # below bares light teeth.
+    rim = {"calm": (120, 110, 150), "alert": (220, 60, 60), "asleep": (90, 84, 110),
+           "attack": (250, 110, 40)}[look]
 
     def pixel(x, y):
         cx, cy = abs(x + 0.5 - 32.0), abs(y + 0.5 - 32.0)
@@ -82,6 +86,15 @@ def vedededez_head_frame(gen, look):
             return (0, 0, 0, 0)
         if corner > 6.5 ** 2 or cx > 28.5 or cy > 28.5:
             return rim + (255,)
+        if look == "attack":
+            gape = ((x + 0.5 - 32.0) / 21.0) ** 2 + ((y + 0.5 - 30.0) / 14.0) ** 2
+            if gape <= 0.3:
+                return (255, 245, 210, 255)
+            if gape <= 1.0:
+                return (255, 160, 50, 255)
+            if y > 48:
+                return (230, 226, 240, 255) if (x // 8) % 2 == 0 else (24, 20, 32, 255)
+            return (104, 98, 128, 255)
         socket = ((x + 0.5 - 32.0) / 18.0) ** 2 + ((y + 0.5 - 30.0) / 11.0) ** 2
         if socket <= 1.0:
             return (70, 64, 86, 255) if look == "asleep" and abs(y + 0.5 - 30.0) > 1.5 else (24, 20, 32, 255)
@@ -92,19 +105,42 @@ def vedededez_head_frame(gen, look):
     return gen.png_bytes(64, 64, pixel)
 
 
+# The arm's quad is 40 x 216 units, one pixel a unit, centred on the arm
+# (world y 72), so its bottom row lies on the way under it (world y -32).
+ARM_HEIGHT = 216
+ARM_GROUND_ROW = 212
+
+
 def vedededez_arm_frame(gen, step):
-    # An arm, 40 x 40: a stone fist, raised (0) or slammed flat (1).
-    def pixel(x, y):
-        top = 4 if step == 0 else 20
-        if y < top or x < 4 or x >= 36:
+    # An arm, 40 x 216: a stone fist raised high (0), or struck down (1): a
+    # forearm stretched from the shoulder to the fist slammed flat on the way.
+    def raised(x, y):
+        y -= 88
+        if y < 4 or y >= 40 or x < 4 or x >= 36:
             return (0, 0, 0, 0)
-        if y < top + 3 or x < 7 or x >= 33 or y >= 37:
+        if y < 7 or x < 7 or x >= 33 or y >= 37:
             return (70, 64, 86, 255)
-        if (x - 4) % 8 == 0 and y < top + 12:
+        if (x - 4) % 8 == 0 and y < 16:
             return (70, 64, 86, 255)
         return (120, 110, 150, 255)
 
-    return gen.png_bytes(40, 40, pixel)
+    def struck(x, y):
+        fist = ARM_GROUND_ROW - 22
+        if y >= ARM_GROUND_ROW or y < 110:
+            return (0, 0, 0, 0)
+        if y < fist:
+            if x < 13 or x >= 27:
+                return (0, 0, 0, 0)
+            return (70, 64, 86, 255) if x < 15 or x >= 25 or (y - 110) % 16 == 0 else (120, 110, 150, 255)
+        if x < 2 or x >= 38:
+            return (0, 0, 0, 0)
+        if y < fist + 3 or x < 5 or x >= 35 or y >= ARM_GROUND_ROW - 3:
+            return (70, 64, 86, 255)
+        if (x - 2) % 9 == 0 and y < fist + 12:
+            return (70, 64, 86, 255)
+        return (120, 110, 150, 255)
+
+    return gen.png_bytes(40, ARM_HEIGHT, raised if step == 0 else struck)
 
 
 def vedededez_eye_picture(gen):
@@ -144,7 +180,7 @@ def files(gen):
     return {
         "Terrain/Level105.png": level105_terrain(gen),
         **{"Sprites/Vedededez/VedededezHead%d.png" % i: vedededez_head_frame(gen, look)
-           for i, look in enumerate(("calm", "alert", "asleep"))},
+           for i, look in enumerate(("calm", "alert", "asleep", "attack"))},
         **{"Sprites/Vedededez/VedededezArm%d.png" % step: vedededez_arm_frame(gen, step) for step in range(2)},
         "Mechanisms/VedededezEye.png": vedededez_eye_picture(gen),
         "Mechanisms/Lava.png": lava_picture(gen),
