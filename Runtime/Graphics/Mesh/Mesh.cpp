@@ -106,6 +106,10 @@ Mesh::~Mesh()
     // collision shapes some of them stand on are released with the mesh.
     if (m_Users.IsLinked())
         TellUsersDeleted();
+    // One-frame renderers keep a bare pointer to the mesh: they must hear it
+    // go even when the mesh is deleted outright.
+    NotifyNoticeReceivers(kMeshNoticeDeleted);
+    m_NoticeReceivers.clear();
     if (m_VBO != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteVBO(m_VBO);
     m_VBO = nullptr;

@@ -278,3 +278,52 @@ TEST_F(MeshTest, CopyTransformedBakesScale)
     EXPECT_EQ(dst->GetTotalIndexCount(), src->GetTotalIndexCount());
     EXPECT_EQ(dst->GetLocalAABB(), src->GetLocalAABB()) << "bounds are copied, not transformed";
 }
+
+namespace
+{
+// Holds the mesh the way a one-frame renderer does: it lets go of the mesh in
+// its own destructor unless it heard that the mesh is gone.
+class MeshTestsHeldMesh : public MeshNoticeReceiver
+{
+public:
+    explicit MeshTestsHeldMesh(Mesh* mesh)
+        : m_Mesh(mesh)
+    {
+        mesh->AddNoticeReceiver(this);
+    }
+    ~MeshTestsHeldMesh() override
+    {
+        if (m_Mesh != nullptr)
+            m_Mesh->RemoveNoticeReceiver(this);
+    }
+    void OnMeshNotice(int notice) override
+    {
+        if (notice == kMeshNoticeDeleted)
+        {
+            ++deletedNotices;
+            m_Mesh = nullptr;
+        }
+    }
+    Mesh* m_Mesh;
+    int deletedNotices = 0;
+};
+} // namespace
+
+TEST_F(MeshTest, ReceiversOutlivingTheMeshHearItGoOnce)
+{
+    // Destroyed properly, or deleted outright (an unload, a failed load) with
+    // no PrepareForDestroy before it.
+    for (bool prepared : {true, false})
+    {
+        SCOPED_TRACE(prepared ? "destroyed" : "deleted outright");
+        Mesh* mesh = NewStripMesh(3);
+        MeshTestsHeldMesh first(mesh);
+        MeshTestsHeldMesh second(mesh);
+        if (prepared)
+            mesh->PrepareForDestroy();
+        DeleteObjectNow(mesh);
+        EXPECT_EQ(first.deletedNotices, 1) << "receiver not told (or told twice) that its mesh is gone";
+        EXPECT_EQ(second.deletedNotices, 1);
+        EXPECT_EQ(first.m_Mesh, nullptr);
+    }
+}
