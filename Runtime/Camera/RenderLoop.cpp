@@ -477,16 +477,20 @@ struct ForwardDrawState : LoopDrawState
 // ---- Lit passes ---------------------------------------------------------------
 
 // The lights of one list: a light block per entry when the camera sees any
-// light (with none, drawing stays exactly as unlit drawing).
+// light. With none, every entry shares one block holding the ambient alone,
+// so lit passes still clear the light state an earlier camera or frame left.
 struct ListLights
 {
     bool lit = false;
     LightBuffer buffer;
     std::vector<size_t> offsets;
+    ObjectLightBlock unlit{{}, nullptr, 0, 0, 1.0f, 1.0f};
 
     const ObjectLightBlock* Block(size_t index) const
     {
-        return lit && offsets[index] != SIZE_MAX ? &GetLightBlock(buffer, offsets[index]) : nullptr;
+        if (!lit)
+            return &unlit;
+        return offsets[index] != SIZE_MAX ? &GetLightBlock(buffer, offsets[index]) : nullptr;
     }
 };
 
@@ -647,8 +651,10 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
         const ColorRGBAf ambient = AmbientForLights();
         const float kTwoSqrtPi = 3.5449078f;
-        float sh[27] = {ambient.r * kTwoSqrtPi, ambient.g * kTwoSqrtPi, ambient.b * kTwoSqrtPi};
-        SetSHConstants(sh);
+        lights.unlit.sh[0] = ambient.r * kTwoSqrtPi;
+        lights.unlit.sh[1] = ambient.g * kTwoSqrtPi;
+        lights.unlit.sh[2] = ambient.b * kTwoSqrtPi;
+        SetSHConstants(lights.unlit.sh);
     }
     // Neighbouring entries mostly share a shader: without lights (which make
     // additive passes usable per object) its sub-shader and passes are chosen

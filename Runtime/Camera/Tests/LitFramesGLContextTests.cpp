@@ -485,6 +485,48 @@ protected:
         SetGameManager(kRenderSettings, nullptr);
     }
 
+    // A white wall under the level's ambient 0.1, lit head on by a sun of
+    // intensity 0.25 in one frame; with the sun switched off the next frame
+    // (and a second camera after a lit one) shows the ambient alone, not the
+    // sun's light left over from the lit frame.
+    void AWallWithoutLightsShowsOnlyTheAmbient()
+    {
+        RenderSettings* settings = static_cast<RenderSettings*>(
+            Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
+        Track(*settings);
+        settings->Reset();
+        settings->SetAmbientLight(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+        SetGameManager(kRenderSettings, settings);
+        Camera& camera = SceneCamera();
+        camera.SetRenderingPath(kRenderPathForward);
+        LitQuad(Vector3f(0, 0, 0), 20, ColorRGBAf(1, 1, 1, 1), "wall");
+        Renderer::UpdateQueuedRenderers();
+        Light& sun = NewSun(0.25f, kShadowNone);
+        sun.GetGameObject().GetTransform().SetRotation(Quaternionf::identity());
+
+        const RGB lit{153, 153, 153}, ambient{26, 26, 26};
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(lit, ReadPixel(64, 64), "the lit frame");
+        sun.SetEnabled(false);
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(ambient, ReadPixel(64, 64), "the frame after the sun went off keeps its light");
+
+        // Two cameras in one frame: the sun lights only the first one's layer.
+        sun.SetEnabled(true);
+        sun.SetCullingMask(1u << 8);
+        camera.SetDepth(1);
+        Camera& first = SceneCamera();
+        first.SetRenderingPath(kRenderPathForward);
+        first.SetDepth(0);
+        first.SetCullingMask(1u << 8);
+        LitQuad(Vector3f(0, 0, 0), 20, ColorRGBAf(1, 1, 1, 1), "lit wall").GetGameObject().SetLayer(8);
+        camera.SetCullingMask(1u << 0);
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().RenderCameras();
+        EXPECT_RGB_NEAR(ambient, ReadPixel(64, 64), "a camera seeing no light after one that saw the sun");
+        SetGameManager(kRenderSettings, nullptr);
+    }
+
     Shader* m_Lit = nullptr;
 };
 
@@ -532,5 +574,14 @@ TEST_F(GLES2LitFrames, AmbientAndProbeLightReachTheLitShaderOnBothPaths)
 TEST_F(GLES3LitFrames, AmbientAndProbeLightReachTheLitShaderOnBothPaths)
 {
     AmbientAndProbeLightReachTheLitShaderOnBothPaths();
+}
+TEST_F(GLES2LitFrames, AWallWithoutLightsShowsOnlyTheAmbient)
+{
+    AWallWithoutLightsShowsOnlyTheAmbient();
+}
+
+TEST_F(GLES3LitFrames, AWallWithoutLightsShowsOnlyTheAmbient)
+{
+    AWallWithoutLightsShowsOnlyTheAmbient();
 }
 } // namespace LitFramesGLContextTests
