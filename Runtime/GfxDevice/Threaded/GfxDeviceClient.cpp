@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
@@ -681,7 +682,18 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const Sha
     if (record == nullptr)
         return;
     if (!m_Serialize)
+    {
+        // The tex-gen queries answer from the client's masks on this path too.
+        for (int i = 0; i < record->count; ++i)
+        {
+            const Tintforge::TexEnv* env =
+                sheet != nullptr ? sheet->FindTexEnv(record->stages[(size_t)i].textureName) : nullptr;
+            UpdateTexGenMasks(i, env != nullptr ? env->GetTexGen() : 0);
+        }
+        for (int unit = record->count; unit < 32; ++unit)
+            UpdateTexGenMasks(unit, 0);
         return m_Real->SetTextureCombiners(record->real, sheet);
+    }
     // The stage values are taken from the sheet now, as the real device takes them.
     std::vector<TextureBindingRecord> bindings((size_t)record->count);
     std::vector<Vector4f> colors((size_t)record->count);
@@ -772,12 +784,22 @@ void GfxDeviceClient::UpdateTexGenMasks(int unit, int texGen)
     if (unit < 0 || unit > 31)
         return;
     const uint32_t bit = 1u << unit;
-    m_TexGenMaskA &= ~bit;
-    m_TexGenMaskB &= ~bit;
+    uint32_t maskA = 0, maskB = 0;
     if (texGen == 2 || texGen == 3)
-        m_TexGenMaskA |= bit;
+        maskA = bit;
     else if (texGen == 1 || texGen == 4 || texGen == 5)
-        m_TexGenMaskB |= bit;
+        maskB = bit;
+    SetTexGenMasks(bit, maskA, maskB);
+}
+
+void GfxDeviceClient::SetTexGenMasks(uint32_t touched, uint32_t maskA, uint32_t maskB)
+{
+    m_TexGenMaskA = (m_TexGenMaskA & ~touched) | (maskA & touched);
+    m_TexGenMaskB = (m_TexGenMaskB & ~touched) | (maskB & touched);
+    // A recording's calls run again at every call of its list: the list
+    // hands what they left back to the client each time.
+    if (IsRecordingStream())
+        m_Current->texGenTouched |= touched;
 }
 
 void GfxDeviceClient::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
@@ -1862,6 +1884,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     ClientStreamContext& context = *m_Current;
     context.stream.WriteCommand(kGfxCmd_DisplayListEnd);
     const bool unkeepable = context.unkeepable;
+    context.texGenMaskA = m_TexGenMaskA & context.texGenTouched;
+    context.texGenMaskB = m_TexGenMaskB & context.texGenTouched;
     auto* list = new ThreadedDisplayList(context.stream.GetBufferStart(), context.stream.GetUsedSize(), context);
     context.Reset();
     m_RecordingDepth = 0;

@@ -73,6 +73,10 @@ struct ClientStreamContext
     GpuProgramPatchRecorder patches;
     // Lists called inside a recording, one reference each, handed to the new list.
     std::vector<const ThreadedDisplayList*> calledLists;
+    // Units whose tex-gen the recording set, and their bits when it ended.
+    uint32_t texGenTouched = 0;
+    uint32_t texGenMaskA = 0;
+    uint32_t texGenMaskB = 0;
 
     void Reset()
     {
@@ -83,6 +87,7 @@ struct ClientStreamContext
         for (bool& active : stageActive)
             active = false;
         fogMarker = -1;
+        texGenTouched = texGenMaskA = texGenMaskB = 0;
         stream.ResetGrowable();
     }
 };
@@ -385,6 +390,8 @@ public:
     void ClearFogState() { m_FogParams.mode = kFogDisabled; }
     void SetFogState(const GfxFogParams& fog) { m_FogParams = fog; }
     void SetStageActiveFlags(const bool flags[kShaderTypeCount]);
+    // The tex-gen bits a list call leaves on the touched units.
+    void SetTexGenMasks(uint32_t touched, uint32_t maskA, uint32_t maskB);
 
     // The client's content tracking of render surface records.
     static int32_t GetContentState(RenderSurfaceHandle surface);

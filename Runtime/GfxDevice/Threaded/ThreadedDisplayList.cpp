@@ -9,7 +9,10 @@
 
 ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, ClientStreamContext& context)
     : m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size),
-      m_ShadersSet(context.shadersSet)
+      m_ShadersSet(context.shadersSet),
+      m_TexGenTouched(context.texGenTouched),
+      m_TexGenMaskA(context.texGenMaskA),
+      m_TexGenMaskB(context.texGenMaskB)
 {
     std::memcpy(m_StageActive, context.stageActive, sizeof(m_StageActive));
     m_CalledLists.swap(context.calledLists);
@@ -88,6 +91,8 @@ void ThreadedDisplayList::UpdateClientState(GfxDeviceClient& client)
     }
     if (m_ShadersSet)
         client.SetStageActiveFlags(m_StageActive);
+    if (m_TexGenTouched != 0)
+        client.SetTexGenMasks(m_TexGenTouched, m_TexGenMaskA, m_TexGenMaskB);
 }
 
 namespace

@@ -64,6 +64,10 @@ private:
     bool m_ShadersSet = false;
     bool m_StageActive[kShaderTypeCount] = {};
     int32_t m_FogMarker = -1;
+    // The units whose tex-gen the list sets, and the bits it leaves them.
+    uint32_t m_TexGenTouched = 0;
+    uint32_t m_TexGenMaskA = 0;
+    uint32_t m_TexGenMaskB = 0;
     // One reference per list this list calls: a nested call runs at every
     // replay of this list, so the lists it names live as long as it does.
     std::vector<const ThreadedDisplayList*> m_CalledLists;

@@ -1306,6 +1306,68 @@ TEST(GfxDeviceClient, StageFlagsFollowTheRecordingAndTheListsThatSetShaders)
     EXPECT_EQ(real.CountCalls("SetShadersThreadable"), 4);
 }
 
+// The tex-gen queries answer for the state the real device is in: after a
+// list call that state is what the list's combiners and transforms left, for
+// the units the list touched; the other units keep theirs.
+TEST(GfxDeviceClient, TexGenQueriesFollowTheListsThatSetThem)
+{
+    GetGraphicsCaps().maxTexUnits = 8;
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+        RecordingGfxDevice real;
+        GfxDeviceClient client(threaded, real, 1024);
+        Tintforge::TextureCombinerStage stages[2];
+        TextureCombiners* combiners = client.CreateTextureCombiners(2, stages, nullptr);
+        ASSERT_NE(combiners, nullptr);
+        auto record = [&](auto&& calls)
+        {
+            ThreadedDisplayList* list = nullptr;
+            EXPECT_TRUE(client.BeginRecording());
+            calls();
+            EXPECT_TRUE(client.EndRecording(&list));
+            return list;
+        };
+        ThreadedDisplayList* eyeLinear =
+            record([&] { client.SetTextureTransform(2, kTexDim2D, kTexGenEyeLinear, true, nullptr); });
+        ThreadedDisplayList* combinersOnly = record([&] { client.SetTextureCombiners(combiners, nullptr); });
+        ThreadedDisplayList* empty = record([] {});
+        ThreadedDisplayList* outer = record([&] { eyeLinear->Call(client); });
+
+        struct Step
+        {
+            const char* what;
+            ThreadedDisplayList* list;
+            // A unit left with tex-gen by direct calls before the list.
+            int setUnit;
+            TexGenMode setMode;
+            bool positionAt2, normalAt5;
+        };
+        const Step steps[] = {
+            {"a list setting a transform", eyeLinear, 5, kTexGenSphereMap, true, true},
+            {"a list calling that list", outer, -1, kTexGenDisabled, true, false},
+            {"a list setting two-stage combiners", combinersOnly, 2, kTexGenObject, false, false},
+            {"a list touching no unit", empty, 2, kTexGenEyeLinear, true, false},
+        };
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            client.SetTextureCombiners(combiners, nullptr);
+            if (step.setUnit >= 0)
+                client.SetTextureTransform(step.setUnit, kTexDim2D, step.setMode, true, nullptr);
+            step.list->Call(client);
+            EXPECT_EQ(client.IsPositionRequiredForTexGen(2), step.positionAt2) << "unit 2 answers a stale tex-gen";
+            EXPECT_EQ(client.IsNormalRequiredForTexGen(5), step.normalAt5) << "unit 5 answers a stale tex-gen";
+            EXPECT_EQ(client.IsAnyPositionRequiredForTexGen(), step.positionAt2);
+        }
+        for (ThreadedDisplayList* list : {eyeLinear, combinersOnly, empty, outer})
+            list->Release();
+        client.DeleteTextureCombiners(combiners);
+        client.FinishRendering();
+    }
+    ResetGraphicsProcessState();
+}
+
 RecordingGfxDevice* g_Created = nullptr;
 GfxDevice* MakeRecordingDevice()
 {
