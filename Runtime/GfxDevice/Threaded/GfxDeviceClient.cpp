@@ -206,6 +206,10 @@ GfxDeviceClient::~GfxDeviceClient()
         // The device context comes back to the thread that made the client.
         m_Real->AcquireContextOnThisThread();
     }
+    // A recording left open still owns what it destroyed.
+    for (const auto& [record, free] : m_Contexts[1].sentRecords)
+        free(record);
+    m_Contexts[1].sentRecords.clear();
     m_DynamicVBO.reset();
     m_Worker.reset();
     if (m_OwnsRealDevice)
@@ -244,6 +248,19 @@ void GfxDeviceClient::WaitForWorker()
         return m_Contexts[0].stream.WaitForReaderToCatchUp();
     RunInlineWorker();
     m_Worker->WaitForCompletion();
+}
+
+template <class Record>
+void GfxDeviceClient::ReleaseSentRecord(Record* record)
+{
+    if (m_Worker != nullptr)
+        return;
+    if (!IsRecordingStream())
+    {
+        delete record;
+        return;
+    }
+    m_Current->sentRecords.emplace_back(record, [](void* sent) { delete static_cast<Record*>(sent); });
 }
 
 void GfxDeviceClient::RunInlineWorker()
@@ -668,8 +685,7 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
         m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DeleteTextureCombiners);
         WritePointer(record);
-        if (FreesSentRecords())
-            delete record;
+        ReleaseSentRecord(record);
         return;
     }
     m_Real->DeleteTextureCombiners(record->real);
@@ -1237,8 +1253,7 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
         m_Current->unkeepable = true;
         WriteCommand(kGfxCmd_DestroyRenderSurface);
         WritePointer(record);
-        if (FreesSentRecords())
-            delete record;
+        ReleaseSentRecord(record);
         return;
     }
     m_Real->DestroyRenderSurface(record->real);
@@ -1884,6 +1899,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     ClientStreamContext& context = *m_Current;
     context.stream.WriteCommand(kGfxCmd_DisplayListEnd);
     const bool unkeepable = context.unkeepable;
+    std::vector<std::pair<void*, void (*)(void*)>> sentRecords;
+    sentRecords.swap(context.sentRecords);
     context.texGenMaskA = m_TexGenMaskA & context.texGenTouched;
     context.texGenMaskB = m_TexGenMaskB & context.texGenTouched;
     auto* list = new ThreadedDisplayList(context.stream.GetBufferStart(), context.stream.GetUsedSize(), context);
@@ -1893,6 +1910,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     m_Serialize = m_Threaded && m_ContextNesting == 0;
     m_Current = &m_Contexts[0];
     list->Call(*this);
+    for (const auto& [record, free] : sentRecords)
+        free(record);
     if (unkeepable)
     {
         list->Release();
@@ -2037,8 +2056,7 @@ void GfxDeviceClient::ExtDestroyCodeObject(void* code)
     m_Current->unkeepable = true;
     WriteCommand(kGfxCmd_ExtDestroyCodeObject);
     WritePointer(box);
-    if (FreesSentRecords())
-        delete box;
+    ReleaseSentRecord(box);
 }
 
 void GfxDeviceClient::ExtSetTextureTarget(int slot, TextureID texture)
@@ -2112,9 +2130,8 @@ void GfxDeviceClient::ExtDestroyObjects(int count, void* const* objects)
     Write<int32_t>(count);
     for (int i = 0; i < count; ++i)
         WritePointer(objects[i]);
-    if (FreesSentRecords())
-        for (int i = 0; i < count; ++i)
-            delete static_cast<ClientExtObject*>(objects[i]);
+    for (int i = 0; i < count; ++i)
+        ReleaseSentRecord(static_cast<ClientExtObject*>(objects[i]));
 }
 
 void GfxDeviceClient::ExtSetObjectTriple(void* a, void* b, void* c, int d)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
@@ -77,6 +78,8 @@ struct ClientStreamContext
     uint32_t texGenTouched = 0;
     uint32_t texGenMaskA = 0;
     uint32_t texGenMaskB = 0;
+    // Records this recording destroyed that no worker will free (no worker).
+    std::vector<std::pair<void*, void (*)(void*)>> sentRecords;
 
     void Reset()
     {
@@ -88,6 +91,7 @@ struct ClientStreamContext
             active = false;
         fogMarker = -1;
         texGenTouched = texGenMaskA = texGenMaskB = 0;
+        sentRecords.clear();
         stream.ResetGrowable();
     }
 };
@@ -176,10 +180,6 @@ public:
     GfxThreadableDevice* GetRealDevice() const { return m_Real; }
     GfxDeviceWorker& GetWorker() { return *m_Worker; }
     bool HasWorker() const { return m_Worker != nullptr; }
-    // A record sent to be destroyed is the worker's to free; a reader outside
-    // the process cannot, and only ever had its address as a name, so
-    // without a worker the client frees it once the command is in the queue.
-    bool FreesSentRecords() const { return m_Worker == nullptr && m_RecordingDepth == 0; }
     ThreadedStreamBuffer& GetCurrentStream() { return m_Current->stream; }
     // The worker queue, whatever is being recorded.
     ThreadedStreamBuffer& GetQueue() { return m_Contexts[0].stream; }
@@ -424,6 +424,12 @@ private:
     void WaitForWorker();
     void RunInlineWorker();
     bool IsRecordingStream() const { return m_RecordingDepth > 0; }
+    // A record sent to be destroyed is the worker's to free; a reader outside
+    // the process cannot, and only ever had its address as a name, so
+    // without a worker the client frees it once the command is in the queue,
+    // or, inside a recording, once the recording's one call is written.
+    template <class Record>
+    void ReleaseSentRecord(Record* record);
     // The pixels of an upload as a blob in the current stream.
     void WriteDataBlob(const void* data, uint32_t length);
     // The stage-active flags and shaders-set flag of the current stream.

@@ -60,8 +60,10 @@ void ThreadedDisplayList::Call(GfxDeviceClient& client)
     if (client.IsSerializing())
     {
         // Dropped by the worker at the list's end (or owned by the outer list
-        // when this call is itself recorded).
-        AddRef();
+        // when this call is itself recorded). A reader outside the process
+        // only names the list by its address and drops nothing.
+        if (client.HasWorker() || client.IsRecording())
+            AddRef();
         ThreadedStreamBuffer& stream = client.GetCurrentStream();
         stream.WriteCommand(kGfxCmd_DisplayList);
         stream.WriteValueType<uintptr_t>((uintptr_t)this, 8);

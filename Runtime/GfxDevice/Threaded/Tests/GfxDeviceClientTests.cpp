@@ -1031,6 +1031,79 @@ TEST(GfxDeviceClient, RecordingsThatFreeRecordsAreNotKept)
     ResetGraphicsProcessState();
 }
 
+// A client whose reader is outside the process has no worker to free what a
+// recording destroys or to drop the reference a list call takes: the client
+// frees those itself once the list is done (LeakSanitizer finds any left).
+TEST(GfxDeviceClient, RecordingsWithoutAWorkerFreeWhatTheyDestroy)
+{
+    GetGraphicsCaps().maxTexUnits = 4;
+    const uint32_t blockSize = GfxDeviceClient::kMinQueueBlockSize + 4096;
+    const struct
+    {
+        const char* what;
+        void* (*create)(GfxDeviceClient&);
+        void (*destroy)(GfxDeviceClient&, void*);
+    } cases[] = {
+        {"render surface",
+         [](GfxDeviceClient& c) -> void*
+         { return c.CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, kRTFormatARGB32, 0); },
+         [](GfxDeviceClient& c, void* r)
+         {
+             RenderSurfaceHandle surface = static_cast<RenderSurfaceHandle>(r);
+             c.DestroyRenderSurface(surface);
+         }},
+        {"texture combiners",
+         [](GfxDeviceClient& c) -> void*
+         {
+             Tintforge::TextureCombinerStage stage;
+             return c.CreateTextureCombiners(1, &stage, nullptr);
+         },
+         [](GfxDeviceClient& c, void* r)
+         {
+             TextureCombiners* combiners = static_cast<TextureCombiners*>(r);
+             c.DeleteTextureCombiners(combiners);
+         }},
+        {"code object",
+         [](GfxDeviceClient& c) -> void*
+         {
+             const uint8_t code[8] = {1, 2, 3};
+             return c.ExtCreateCodeObject(code, sizeof(code));
+         },
+         [](GfxDeviceClient& c, void* r) { c.ExtDestroyCodeObject(r); }},
+        {"objects",
+         [](GfxDeviceClient& c) -> void*
+         {
+             const int sizes[1] = {16};
+             void* object = nullptr;
+             c.ExtCreateObjects(1, sizes, &object);
+             return object;
+         },
+         [](GfxDeviceClient& c, void* r) { c.ExtDestroyObjects(1, &r); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint64_t> storage(blockSize / 8);
+        GfxDeviceClient client(storage.data(), blockSize);
+        ASSERT_FALSE(client.HasWorker());
+        void* record = c.create(client);
+        ASSERT_NE(record, nullptr);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client.BeginRecording());
+        c.destroy(client, record);
+        EXPECT_FALSE(client.EndRecording(&list));
+        EXPECT_EQ(list, nullptr);
+
+        ASSERT_TRUE(client.BeginRecording());
+        client.SetColor(ColorRGBAf(1, 0, 0, 1));
+        ASSERT_TRUE(client.EndRecording(&list));
+        list->Call(client);
+        EXPECT_EQ(list->GetRefCount(), 1) << "a call keeps a reference no reader drops";
+        list->Release();
+    }
+    ResetGraphicsProcessState();
+}
+
 // Reports each combiner stage's binding as the real device receives it.
 class CombinerBindingDevice : public RecordingGfxDevice
 {
