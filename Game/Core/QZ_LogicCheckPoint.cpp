@@ -92,6 +92,14 @@ void QZ_LogicCheckPoint::Initialize()
     checkPointStars = transform->Find(Game::Text(LevelFlowTexts::kCheckPointStars))->get_gameObject();
     checkPointFugunas = transform->Find(Game::Text(LevelFlowTexts::kCheckPointFugunas))->get_gameObject();
     sprite = checkPointStars->GetComponent<QZ_GraphicsSprite>();
+    // The stars and the insider are child objects without a logic, which a
+    // level never initialises; the checkpoint drives both, so it sets them
+    // up, or the stars play none of its animations and the insider never turns.
+    if (Game::Alive(sprite) && !sprite->IsInitialized())
+        sprite->Initialize();
+    if (Ref<AnimatedUV> insiderAnimation = checkPointInsider->GetComponent<AnimatedUV>())
+        if (!insiderAnimation->IsInitialized())
+            insiderAnimation->Initialize();
     Ref<OrvexEngine::Transform> glow = checkPointFugunas->get_transform();
     const Vector3 glowAt = glow->get_position();
     glow->set_position(Vector3(glowAt.x, glowAt.y, fugunasZ));

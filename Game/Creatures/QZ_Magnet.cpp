@@ -31,6 +31,10 @@ void QZ_Magnet::Initialize()
     energyReciever = GetComponentInChildren<QZ_EnergyReciever>();
     if (Ref<OrvexEngine::Transform> wave = get_transform()->Find(Game::Text(MechanismTexts::kMagnetWaveChild)))
         magnetWaveSprite = wave->GetComponent<QZ_GraphicsSprite>();
+    // The waves sit on a child without a logic, which a level never
+    // initialises; as their owner the magnet does, or they play nothing.
+    if (Game::Alive(magnetWaveSprite) && !magnetWaveSprite->IsInitialized())
+        magnetWaveSprite->Initialize();
     Ref<OrvexEngine::Transform> waveTransform = magnetWaveSprite->get_transform();
     Vector3 p = waveTransform->get_position();
     p.z = get_transform()->get_position().z + magnetWavesDisplacement;

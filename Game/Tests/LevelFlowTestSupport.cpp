@@ -146,7 +146,7 @@ void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::
 }
 Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitTesting::SpriteKitScene& kit,
                                        const std::string& name, OrvexEngine::Vector3 position, bool starting,
-                                       OrvexEngine::Vector3 respawnOffset)
+                                       OrvexEngine::Vector3 respawnOffset, bool initialiseStars)
 {
     Ref<OrvexEngine::GameObject> go = world.Make(name);
     go->get_transform()->set_position(position);
@@ -170,7 +170,9 @@ Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitT
                                                                          atlas.cells, 10.0f, -1),
                          SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kCheckPointRemovingAnimation,
                                                                          atlas.cells, 10.0f)});
-    world.Add<QZ_GraphicsSprite>(stars)->Initialize();
+    Ref<QZ_GraphicsSprite> starsSprite = world.Add<QZ_GraphicsSprite>(stars);
+    if (initialiseStars)
+        starsSprite->Initialize();
     t->Find(Game::Text(LevelFlowTexts::kCheckPointRespawnNode))->set_localPosition(respawnOffset);
     Ref<QZ_LogicCheckPoint> checkpoint = world.Add<QZ_LogicCheckPoint>(go);
     checkpoint->startingCheckPoint = starting;

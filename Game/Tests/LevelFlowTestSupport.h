@@ -44,8 +44,10 @@ void Enter(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime:
 void Exit(const Ref<OrvexEngine::GameObject>& trigger, const Ref<ScriptRuntime::Object>& body);
 // A checkpoint with the children, renderers, sprite (a kit sprite made by `kit`),
 // trigger body and painter it finds at Initialize (not yet initialised), its
-// respawn node `respawnOffset` above it.
+// respawn node `respawnOffset` above it. Without `initialiseStars` its stars'
+// sprite is left uninitialised, as a level scene leaves it.
 Ref<QZ_LogicCheckPoint> MakeCheckPoint(GameTesting::GameWorld& world, SpriteKitTesting::SpriteKitScene& kit,
                                        const std::string& name, OrvexEngine::Vector3 position, bool starting,
-                                       OrvexEngine::Vector3 respawnOffset = {0.0f, 2.0f, 0.0f});
+                                       OrvexEngine::Vector3 respawnOffset = {0.0f, 2.0f, 0.0f},
+                                       bool initialiseStars = true);
 } // namespace LevelFlowTesting

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTrace.h"
+#include "Game/Core/LevelFlowTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Core/QZ_Screen.h"
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
@@ -63,9 +67,11 @@ protected:
     }
     Ref<ScriptRuntime::Object> Player() { return Ref<ScriptRuntime::Object>(born->GetBornPhysics()); }
     // A checkpoint of short steps: a small flash, a wipe of 24 units growing 1 unit a frame.
-    Ref<QZ_LogicCheckPoint> MakeQuick(const std::string& name, Vector3 at, bool starting = false)
+    Ref<QZ_LogicCheckPoint> MakeQuick(const std::string& name, Vector3 at, bool starting = false,
+                                      bool initialiseStars = true)
     {
-        Ref<QZ_LogicCheckPoint> cp = LevelFlowTesting::MakeCheckPoint(world, kit, name, at, starting);
+        Ref<QZ_LogicCheckPoint> cp = LevelFlowTesting::MakeCheckPoint(world, kit, name, at, starting,
+                                                                      Vector3(0.0f, 2.0f, 0.0f), initialiseStars);
         cp->GetComponent<QZ_Physics>()->Initialize(); // as the physics manager does at the level start
         cp->maxFugunasScale = 2.0f;
         cp->removingPaintingsFugunasScaleMin = 0.5f;
@@ -142,6 +148,44 @@ TEST_F(CheckPointTest, TouchedItFlashesWipesThePaintRestoresAndSettlesOnPinnedFr
     EXPECT_EQ(State::Disactivated, cp->GetCurrentState());
     EXPECT_TRUE(world.TraceStartingWith("checkpoint.ChangeState").empty());
     EXPECT_TRUE(world.TraceStartingWith("audio.PlayFx").empty()) << "flashed again";
+}
+
+// As a level holds it: the stars and the insider are child objects without a
+// logic, which nothing but the checkpoint initialises.
+TEST_F(CheckPointTest, ItSetsUpTheStarsAndInsiderALevelLeavesUninitialisedAndPlaysTheirAnimations)
+{
+    Ref<QZ_LogicCheckPoint> cp = MakeQuick("Later", Vector3(16.0f, 8.0f, 0.0f), false, false);
+    Ref<OrvexEngine::GameObject> insider = cp->checkPointInsider;
+    Ref<AnimatedUV> turning = insider->GetComponent<AnimatedUV>();
+    EXPECT_TRUE(cp->sprite->IsInitialized());
+    EXPECT_TRUE(turning->IsInitialized());
+    EXPECT_EQ(LevelFlowTexts::kCheckPointRestAnimation, Game::Utf8(cp->sprite->GetCurrentAnimation()));
+
+    // The insider turns at the checkpoint's speed once its spin is switched on.
+    turning->ROTATINGZ = true;
+    scene.clock.Frame(0.05);
+    turning->Update();
+    const float z = insider->get_transform()->get_rotation().get_eulerAngles().z;
+    EXPECT_NEAR(cp->idleInsiderSpeed * 0.05f, std::min(z, 360.0f - z), 1e-3f);
+
+    PaintLine();
+    LevelFlowTesting::Enter(cp->get_gameObject(), Player());
+    // What the stars play in each frame of the wipe and in the first of the restoring.
+    std::vector<std::string> wipe, restoring;
+    for (int frame = 1; frame <= 200 && cp->GetCurrentState() != State::Disactivated; frame++)
+    {
+        Frame(cp);
+        if (cp->GetCurrentState() == State::RemoveAllPainting)
+            wipe.push_back(Game::Utf8(cp->sprite->GetCurrentAnimation()));
+        if (cp->GetCurrentState() == State::Restoring)
+            restoring.push_back(Game::Utf8(cp->sprite->GetCurrentAnimation()));
+    }
+    ASSERT_FALSE(wipe.empty());
+    ASSERT_FALSE(restoring.empty());
+    EXPECT_EQ(std::vector<std::string>(wipe.size(), LevelFlowTexts::kCheckPointRemovingAnimation), wipe);
+    EXPECT_EQ(LevelFlowTexts::kCheckPointRemovingAnimation, restoring.front()) << "played back in reverse";
+    EXPECT_EQ(State::Disactivated, cp->GetCurrentState());
+    EXPECT_EQ(LevelFlowTexts::kCheckPointRestAnimation, Game::Utf8(cp->sprite->GetCurrentAnimation()));
 }
 
 TEST_F(CheckPointTest, TheRemovingQuadQuotaFallsAfterAFullFrameAndRisesAfterAnother)

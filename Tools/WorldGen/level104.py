@@ -169,14 +169,17 @@ def magnet_picture(gen):
     return gen.png_bytes(32, 24, pixel)
 
 
-def magnet_wave_frame(gen):
-    # The magnet's field: a broken blue ring that the magnet turns.
+def magnet_wave_frame(gen, step):
+    # The magnet's field: a broken blue ring that the magnet turns, running
+    # out from the poles over the four frames of its idle loop.
     import math
+
+    inner = 5.0 + 4.0 * step
 
     def pixel(x, y):
         dx, dy = x - 23.5, y - 23.5
         d = (dx * dx + dy * dy) ** 0.5
-        if 17.0 <= d <= 21.0 and int((math.atan2(dy, dx) + math.pi) / (math.pi / 4)) % 2 == 0:
+        if inner <= d <= inner + 4.0 and int((math.atan2(dy, dx) + math.pi) / (math.pi / 4)) % 2 == 0:
             return (80, 160, 255, 200)
         return (0, 0, 0, 0)
 
@@ -213,5 +216,5 @@ def files(gen):
         "Sprites/MetalBox/MetalBox0.png": metal_box_frame(gen),
         "Mechanisms/Magnet.png": magnet_picture(gen),
         "Mechanisms/Spikes.png": spikes_picture(gen),
-        "Sprites/Magnet/MagnetWave0.png": magnet_wave_frame(gen),
+        **{"Sprites/Magnet/MagnetWave%d.png" % step: magnet_wave_frame(gen, step) for step in range(4)},
     }

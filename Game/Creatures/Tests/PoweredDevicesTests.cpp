@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "Game/Core/GameLookup.h"
+#include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyMobilePlatform.h"
 #include "Game/Creatures/QZ_Magnet.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "ScriptAPI/Transform.h"
 
 using namespace MechanismTesting;
@@ -83,6 +87,42 @@ TEST(CreatureMagnet, PullsWithItsPowerAtItsPlaceHalfAtHalfTheDiagonalAndOnlyWhil
     SendGameMessage(go, GameMessage::PhysicsTriggerStay, box);
     SendGameMessage(go, GameMessage::PhysicsTriggerExit, box);
     EXPECT_EQ(0.0f, box->GetAccelerationModifier(magnet->accelerationModifierId).x) << "gone on leaving";
+}
+
+// As a level holds it: the waves' sprite sits on a child without a logic,
+// which nothing but the magnet initialises.
+TEST(CreatureMagnet, ItsWavesLeftUninitialisedByTheLevelPlayTheirIdleLoopFromEveryReset)
+{
+    MechanismScene m;
+    SpriteKitTesting::SpriteKitScene kit;
+    Ref<OrvexEngine::GameObject> go = m.scene.world.Make("magnet");
+    go->get_transform()->set_position(Vector3(50.0f, 20.0f, 0.0f));
+    Ref<OrvexEngine::GameObject> waves = m.scene.world.Make(MechanismTexts::kMagnetWaveChild, go);
+    const SpriteKitTesting::TestAtlas atlas =
+        kit.MakeAtlas({OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), OrvexEngine::Color(1.0f, 1.0f, 0.0f, 1.0f),
+                       OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f)});
+    Ref<PackedSprite> kitSprite =
+        kit.AddPackedSprite(waves, atlas,
+                            {SpriteKitTesting::SpriteKitScene::MakeAnimation(MechanismTexts::kEnergyIdleAnimation,
+                                                                             atlas.cells, 10.0f, -1)});
+    Ref<QZ_GraphicsSprite> waveSprite = waves->AddComponent<QZ_GraphicsSprite>();
+    Ref<QZ_PhysicsTrigger> area = go->AddComponent<QZ_PhysicsTrigger>();
+    PhysicsTesting::PrepareBody(*area, Vector3(50.0f, 20.0f, 0.0f), 40.0f, 30.0f);
+    Ref<QZ_Magnet> magnet = go->AddComponent<QZ_Magnet>();
+    magnet->Initialize();
+    ASSERT_EQ(waveSprite.Get(), magnet->magnetWaveSprite.Get());
+    EXPECT_TRUE(waveSprite->IsInitialized()) << "the magnet sets up the waves it drives";
+    EXPECT_EQ(kitSprite.Get(), waveSprite->GetSprite().Get());
+    magnet->Reset();
+    EXPECT_EQ(MechanismTexts::kEnergyIdleAnimation, Game::Utf8(waveSprite->GetCurrentAnimation()));
+    EXPECT_FALSE(waveSprite->IsAnimationDone()) << "the idle loop exists and runs";
+    const std::vector<int32_t> loop = {1, 2, 0, 1, 2, 0};
+    EXPECT_EQ(loop, SpriteKitTesting::FrameTimeline(kitSprite, 6, 0.1f)) << "the waves run through every frame";
+
+    // A second initialisation (a level started again) leaves them as they are; a reset restarts the loop.
+    magnet->Initialize();
+    magnet->Reset();
+    EXPECT_EQ(std::vector<int32_t>({1, 2}), SpriteKitTesting::FrameTimeline(kitSprite, 2, 0.1f));
 }
 
 TEST(CreaturePlatform, TheLiftRisesWhilePoweredStopsWhenCutAndKeepsItsReceiverInPlace)
