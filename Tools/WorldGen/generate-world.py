@@ -146,6 +146,8 @@ def born_frame(phase):
 # 32 x 32 frame. Its transformation swells it, step by step, into the
 # player's own round body and colour, inside a ring of light.
 BABY_PINK, BORN_CREAM = (246, 170, 200), (240, 236, 220)
+# The paint the baby trails: deeper than its body, with a lighter heart.
+BABY_TRAIL, BABY_TRAIL_HEART = (214, 64, 132), (236, 120, 170)
 BABY_LOOK_SHIFT = (0, -2, 0, 2)  # the eyes' glance, one step per look frame
 
 
@@ -180,12 +182,31 @@ def baby_files():
         t = (step + 1) / 8.0
         colour = tuple(int(round(a + (b - a) * t)) for a, b in zip(BABY_PINK, BORN_CREAM))
         files["Sprites/Baby/BabyTransform%d.png" % step] = baby_frame(8.0 + 4.5 * t, colour, ring=step % 2 == 0)
+    for step in range(3):
+        files["Sprites/Baby/BabyTrail%d.png" % step] = baby_trail_frame(step)
     files["Hud/Darkness.png"] = darkness_picture()
     files["Hud/DarknessSide.png"] = png_bytes(4, 4, lambda x, y: (6, 4, 14, 255))
     # The loading screen's three plain pictures, tinted and faded by its material.
     for name, colour in (("Black", (0, 0, 0)), ("White", (255, 255, 255)), ("Red", (200, 20, 24))):
         files["Hud/Loading%s.png" % name] = png_bytes(4, 4, lambda x, y, c=colour: c + (255,))
     return files
+
+
+def baby_trail_frame(step):
+    # A drop of the paint the baby leaves behind it, 8 x 8 like the other
+    # particle frames: a deep rose (darker than the baby's pink, so it shows
+    # on white air and beside the baby) with a paler heart, growing with the
+    # step; the trail plays the steps from large to small.
+    radius = 1.5 + step
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - 4.0, y + 0.5 - 4.0)
+        if d > radius + 0.5:
+            return (0, 0, 0, 0)
+        alpha = int(round(255 * min(1.0, radius + 0.5 - d)))
+        return (BABY_TRAIL_HEART if d <= radius * 0.4 else BABY_TRAIL) + (alpha,)
+
+    return png_bytes(8, 8, pixel)
 
 
 def darkness_picture():

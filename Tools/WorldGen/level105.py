@@ -113,7 +113,9 @@ ARM_GROUND_ROW = 212
 
 def vedededez_arm_frame(gen, step):
     # An arm, 40 x 216: a stone fist raised high (0), or struck down (1): a
-    # forearm stretched from the shoulder to the fist slammed flat on the way.
+    # forearm stretched from the shoulder to the fist slammed flat on the way;
+    # lifting back it passes through 2 (the fist off the way, a third of the
+    # way up) and 3 (two thirds up), its forearm folding as it rises.
     def raised(x, y):
         y -= 88
         if y < 4 or y >= 40 or x < 4 or x >= 36:
@@ -140,7 +142,31 @@ def vedededez_arm_frame(gen, step):
             return (70, 64, 86, 255)
         return (120, 110, 150, 255)
 
-    return gen.png_bytes(40, ARM_HEIGHT, raised if step == 0 else struck)
+    def lifting(rise):
+        # The fist's box eases from the struck one (rows 190-212, 36 wide)
+        # to the raised one (rows 92-128, 32 wide); the forearm from the
+        # shoulder (row 110) reaches down to its top.
+        top = round(190 - 98 * rise)
+        bottom = round(212 - 84 * rise)
+        inset = round(2 + 2 * rise)
+
+        def pixel(x, y):
+            if y < 110 or y >= bottom:
+                return (0, 0, 0, 0)
+            if y < top:
+                if x < 13 or x >= 27:
+                    return (0, 0, 0, 0)
+                return (70, 64, 86, 255) if x < 15 or x >= 25 or (y - 110) % 16 == 0 else (120, 110, 150, 255)
+            if x < inset or x >= 40 - inset:
+                return (0, 0, 0, 0)
+            if y < top + 3 or x < inset + 3 or x >= 37 - inset or y >= bottom - 3:
+                return (70, 64, 86, 255)
+            return (120, 110, 150, 255)
+
+        return pixel
+
+    picture = {0: raised, 1: struck, 2: lifting(1.0 / 3.0), 3: lifting(2.0 / 3.0)}[step]
+    return gen.png_bytes(40, ARM_HEIGHT, picture)
 
 
 def vedededez_eye_picture(gen):
@@ -181,7 +207,7 @@ def files(gen):
         "Terrain/Level105.png": level105_terrain(gen),
         **{"Sprites/Vedededez/VedededezHead%d.png" % i: vedededez_head_frame(gen, look)
            for i, look in enumerate(("calm", "alert", "asleep", "attack"))},
-        **{"Sprites/Vedededez/VedededezArm%d.png" % step: vedededez_arm_frame(gen, step) for step in range(2)},
+        **{"Sprites/Vedededez/VedededezArm%d.png" % step: vedededez_arm_frame(gen, step) for step in range(4)},
         "Mechanisms/VedededezEye.png": vedededez_eye_picture(gen),
         "Mechanisms/Lava.png": lava_picture(gen),
         **{"Sprites/Vadizudada/Vadizudada%s.png" % look.capitalize(): vadizudada_frame(gen, look)
