@@ -289,7 +289,7 @@ void QZ_MovingFoggySpawner::InitMaterials()
 {
     if (!movingFoggyPrefabs)
         return;
-    for (int32_t i = 0; i < movingFoggyPrefabs.Length(); i++)
+    for (size_t i = 0; i < movingFoggyPrefabs.Length(); i++)
     {
         const Ref<OrvexEngine::Material> m = SharedMaterialOf(movingFoggyPrefabs[i]);
         if (!m)

@@ -431,7 +431,7 @@ void QZ_ParticleSmoke::ShowPuffs(bool shown)
 {
     if (!particles)
         return;
-    for (int32_t i = 0; i < particles.Length(); i++)
+    for (size_t i = 0; i < particles.Length(); i++)
         if (Game::Alive(particles[i]))
             if (Ref<OrvexEngine::Renderer> r = particles[i]->GetComponent<OrvexEngine::Renderer>())
                 r->set_enabled(shown);
@@ -441,7 +441,7 @@ void QZ_ParticleSmoke::CalculateRandomInitPos(bool rendererEnabled)
 {
     if (!currentDisplacement)
         return;
-    for (int32_t i = 0; i < currentDisplacement.Length(); i++)
+    for (size_t i = 0; i < currentDisplacement.Length(); i++)
         currentDisplacement[i] =
             Vector3(OrvexEngine::Random::Range(-dev, dev), float(OrvexEngine::Random::Range(0, heightKill)), 0.0f);
     ShowPuffs(rendererEnabled);
@@ -478,7 +478,7 @@ void QZ_ParticleSmoke::MoveAllParticles(float time)
         CalculateRandomInitPos(true);
         return;
     }
-    for (int32_t i = 0; i < particles.Length(); i++)
+    for (size_t i = 0; i < particles.Length(); i++)
     {
         Vector3& off = currentDisplacement[i];
         off.x += 2.0f * time * currentDirection[i].x;

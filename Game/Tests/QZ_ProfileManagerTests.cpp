@@ -94,7 +94,9 @@ TEST(QZ_ProfileManagerTests, StartUpSelectsTheMetaSlotOrTheFirstUsableOne)
                     WriteFileBytes(folder.ProfileFile(slot, copy), "<PlayerProfile>");
             pm.selectedProfile = c.metaSlot;
             if (c.metaSlot >= 0)
+            {
                 ASSERT_TRUE(pm.SaveMetaProfileData(0) && pm.SaveMetaProfileData(1));
+            }
         }
         if (c.metaSlot < 0)
             for (int copy = 0; copy < 2; ++copy)

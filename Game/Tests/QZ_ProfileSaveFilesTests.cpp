@@ -265,9 +265,13 @@ TEST(QZ_ProfileSaveFilesTests, ADamagedCopyIsRefusedWithItsReasonAndCopyOneIsRea
         EXPECT_EQ(ReadFileBytes(folder.ProfileFile(0, 0)), copy0) << "reading changed the damaged copy";
         EXPECT_EQ(ReadFileBytes(folder.ProfileFile(0, 1)), copy1);
         if (std::string(c.what) == "no voice volume")
+        {
             EXPECT_EQ(slot.voiceVolume, 1.0f) << "a missing voice volume reads as the reset's";
+        }
         if (std::string(c.what) == "an empty trophy")
+        {
             EXPECT_EQ(Game::Utf8(slot.DuvozovazTrophy), "");
+        }
     }
 }
 
@@ -319,8 +323,10 @@ TEST(QZ_ProfileSaveFilesTests, ASlotWithoutAGoodCopyHoldsNothingOfTheDamagedOnes
             EXPECT_NE(pm.selectedProfile, 1) << "a damaged slot was chosen";
         }
         if (c.copy0 && c.copy0 == good)
+        {
             EXPECT_EQ(logged.find("Refused profile 1 copy 1"), std::string::npos)
                 << "copy 1 is not read after a good copy 0: " << logged;
+        }
     }
 }
 

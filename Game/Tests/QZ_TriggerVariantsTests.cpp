@@ -139,7 +139,9 @@ TEST_F(TriggerVariantsTest, TriggerAnimationPlaysEveryPackedAnimationOnceWithOne
         for (int i = 0; i < c.packed; i++)
             EXPECT_EQ("Fall", LevelFlowTesting::PlayingClip((*trigger->packeds)[i])) << "packed animation " << i;
         if (c.sprite)
+        {
             EXPECT_EQ("Crack", Game::Utf8(sprite->GetCurrentAnimation()));
+        }
         EXPECT_EQ(c.sounds, Count("audio.PlayFx")) << "sounds over two entries";
         const std::vector<std::string> rambles = world.TraceStartingWith("input.ActivateRamble");
         ASSERT_EQ(c.rambles, rambles.size()) << "vibrations over two entries";
@@ -152,7 +154,9 @@ TEST_F(TriggerVariantsTest, TriggerAnimationPlaysEveryPackedAnimationOnceWithOne
         for (int i = 0; i < c.packed; i++)
             EXPECT_EQ("Idle", LevelFlowTesting::PlayingClip((*trigger->packeds)[i])) << "a reset did not rewind";
         if (c.sprite)
+        {
             EXPECT_FALSE(sprite->isEnabled) << "a reset left the sprite shown";
+        }
         world.TakeTrace();
         LevelFlowTesting::Enter(trigger->get_gameObject(), Player());
         Frames(trigger);

@@ -43,5 +43,7 @@ struct InternalCallRegistrar
 };
 #define ORVEX_INTERNAL_CALL_CONCAT_INNER(a, b) a##b
 #define ORVEX_INTERNAL_CALL_CONCAT(a, b) ORVEX_INTERNAL_CALL_CONCAT_INNER(a, b)
+// Named by __COUNTER__, not __LINE__: a macro that registers several calls
+// expands them on one line, and a unity batch puts many files in one unit.
 #define ORVEX_INTERNAL_CALL(name, function)                                                                            \
-    static const InternalCallRegistrar ORVEX_INTERNAL_CALL_CONCAT(sInternalCall_, __LINE__)(name, &function)
+    static const InternalCallRegistrar ORVEX_INTERNAL_CALL_CONCAT(sInternalCall_, __COUNTER__)(name, &function)

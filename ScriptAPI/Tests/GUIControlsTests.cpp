@@ -507,7 +507,9 @@ TEST_F(GUIControlsTest, TheTextEditorSelectsCopiesAndPastesThroughTheCopyBuffer)
         EXPECT_EQ(c.textAfter, SR::ToUtf8(editor->content->get_text())) << c.what;
         EXPECT_EQ(c.posAfter, editor->pos) << c.what;
         if (pasted)
+        {
             EXPECT_EQ(editor->pos, editor->selectPos) << c.what << ": the selection did not collapse after the paste";
+        }
         EXPECT_EQ(c.bufferAfter, SR::ToUtf8(GUIUtility::get_systemCopyBuffer())) << c.what;
     }
 

@@ -123,7 +123,9 @@ TEST_F(CreatureAntenaTest, PowerOnOneSideSwitchesTheOtherGeneratorAndSendsRaysTo
     EXPECT_EQ(golden, launches);
     for (int32_t i = 0; i < antena->antenaRays->Count(); i++)
         if ((*antena->antenaRays)[i]->GetCurrentState() == State::Activated)
+        {
             EXPECT_FLOAT_EQ(1.0f, (*antena->antenaRays)[i]->moveDirection.x) << "from head 1 to head 2";
+        }
     EXPECT_EQ(6, antena->antenaRays->Count()) << "a sixth ray is made while five fly";
 
     // Both sides cut: no new rays, the flying ones fly on to head 2.
@@ -159,7 +161,9 @@ TEST_F(CreatureAntenaTest, PowerOnOneSideSwitchesTheOtherGeneratorAndSendsRaysTo
     EXPECT_EQ(6, antena->antenaRays->Count()) << "a finished ray is used again";
     for (int32_t i = 0; i < antena->antenaRays->Count(); i++)
         if ((*antena->antenaRays)[i]->GetCurrentState() == State::Activated)
+        {
             EXPECT_FLOAT_EQ(-1.0f, (*antena->antenaRays)[i]->moveDirection.x);
+        }
 }
 
 TEST_F(CreatureAntenaTest, AFlyingRayKillsWhatItTouchesAndAnArrivedOneNothing)

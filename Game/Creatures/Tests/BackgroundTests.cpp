@@ -136,7 +136,9 @@ TEST_F(CreatureBackgroundTest, AbsorbedPaintNeverReachesTheTerrainAndFliesIntoTh
             if (line.rfind("audio.PlayFx", 0) == 0 || line.rfind("audio.StopFx", 0) == 0)
                 trace.push_back(line);
         if (last == State::RemovePaintings)
+        {
             EXPECT_TRUE(m.HasActivatedBackGorundsLastFrame());
+        }
     }
     const std::vector<std::string> golden = {
         "IdleToRemovePaintings",

@@ -220,7 +220,9 @@ TEST(CreatureDevuradiduTest, KillsThePlayerOnTouchAndOnEnteringItsAttack)
         d.Frames(c.forceAttack ? 1 : 60);
         EXPECT_TRUE(d.level.parts.born->isDead) << c.name << ": " << d.trace.Describe();
         if (!c.forceAttack)
+        {
             EXPECT_TRUE(d.trace.Contains({"Chase", "Attack"})) << d.trace.Describe();
+        }
         EXPECT_EQ(QZ_Logic::Dying::Normal, d.level.parts.born->GetWayToDie()) << c.name;
     }
 }

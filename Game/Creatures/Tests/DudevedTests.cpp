@@ -216,7 +216,9 @@ TEST(CreatureZevirererTest, ItsTouchKillsOnlyWhatHasALevelLogic)
         contact.otherObject = victim->AddComponent<QZ_Physics>();
         SendGameMessage(z->get_gameObject(), GameMessage::ApplyObjectEffect, ScriptRuntime::Box(contact));
         if (hasLogic)
+        {
             EXPECT_EQ(QZ_Logic::Dying::Normal, logic->GetWayToDie());
+        }
         EXPECT_EQ(hasLogic ? QZ_Logic::Dying::Normal : QZ_Logic::Dying::Box, parentLogic->GetWayToDie())
             << "the kill goes up the hierarchy only from a body with a logic";
     }

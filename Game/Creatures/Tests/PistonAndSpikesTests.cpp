@@ -257,8 +257,10 @@ TEST_F(CreaturePistonTest, ATimerPulsesSpikesOnlyWhenAllAreOutAndJudgesPistonsAp
         EXPECT_EQ(c.spikePulseAttempt, pulseAttempt) << c.what;
         EXPECT_EQ(c.pistonSignalled, signalled) << c.what;
         if (c.spikePulseAttempt > 0)
+        {
             for (const Ref<QZ_Logic>& l : logic)
                 EXPECT_TRUE(ScriptRuntime::As<QZ_Spikes>(l)->returning) << "every spike withdraws on the pulse";
+        }
     }
 }
 

@@ -164,7 +164,9 @@ TEST(CreatureVizozuzTest, AFrontTouchStunsAGroundedPlayerAndKillsAtTheStrikingFr
                      sawAttack = true;
                      EXPECT_EQ(c.deadOnEntry, born->isDead) << c.name;
                      if (c.grounded)
+                     {
                          EXPECT_FALSE(born->canControl) << "the grounded player was not paralysed";
+                     }
                  });
         EXPECT_EQ(c.attacks, sawAttack) << c.name << ": " << v.trace.Describe();
         EXPECT_TRUE(born->isDead) << c.name << ": the touch or the striking frame did not kill";

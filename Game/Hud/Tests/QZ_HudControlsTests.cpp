@@ -146,7 +146,9 @@ TEST(QZ_HudSearch, PriorityOrderSkipsBlockedUntouchableAndBoundElements)
             EXPECT_EQ(0, touched->lockedTouchId) << c.what;
             // The one after the taker was not asked.
             if (touched == high)
+            {
                 EXPECT_FALSE(low->isActivated) << c.what;
+            }
         }
     }
 }
@@ -414,7 +416,9 @@ TEST(QZ_HudTerrainPainter, NewLineRulesAndTheControlsItFadesPerMode)
         scene.Frame();
         EXPECT_EQ(f.painted, painter.paintedThisFrame) << f.what;
         if (f.newLine >= 0)
+        {
             EXPECT_EQ(f.newLine == 1, painter.paintedNewLine) << f.what;
+        }
     }
     EXPECT_TRUE(scene.content.Palette()->autoFoldPalette) << "an open palette was not asked to fold";
     // Folded back while the finger paints on; once idle the stroke goes on.
@@ -422,7 +426,9 @@ TEST(QZ_HudTerrainPainter, NewLineRulesAndTheControlsItFadesPerMode)
     {
         scene.Frame();
         if (scene.content.Palette()->GetPaletteState() != PaletteState::Idle)
+        {
             EXPECT_TRUE(painter.paintedNewLine) << "frame " << i << " while the palette is not idle";
+        }
     }
     ASSERT_EQ(PaletteState::Idle, scene.content.Palette()->GetPaletteState());
     scene.Frame();

@@ -145,7 +145,9 @@ TEST(QZ_HudButtonLoadLevelMinigame, LockTrophyAndMarkFollowTheProfile)
         EXPECT_EQ(k.mark, RendererOn(Mark(s.b->get_gameObject()))) << k.what;
         EXPECT_EQ(k.trophyMesh != nullptr, RendererOn(s.trophy)) << k.what;
         if (k.trophyMesh)
+        {
             EXPECT_EQ(k.trophyMesh, Game::Utf8(s.Shown(*s.trophy->get_transform())->get_name())) << k.what;
+        }
         s.world.hud->RemoveHudElement(s.b->get_gameObject()->get_name());
         EXPECT_FALSE(RendererOn(s.trophy) || RendererOn(Mark(s.b->get_gameObject()))) << k.what;
     }

@@ -281,10 +281,14 @@ TEST(QZ_HudSkipCutScene, ATapAsksTheScenesCutSceneToSkip)
         EXPECT_EQ(withCutScene, Game::Alive(button->cutScene));
         button->ApplyHudElementEffects();
         if (withCutScene)
+        {
             EXPECT_FALSE(cutScene->skip) << "no tap yet";
+        }
         TapInGameButton(button);
         if (withCutScene)
+        {
             EXPECT_TRUE(cutScene->skip);
+        }
     }
 }
 

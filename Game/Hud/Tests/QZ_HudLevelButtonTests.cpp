@@ -275,7 +275,9 @@ TEST(QZ_HudButtonLoadLevel, PagesAndWorldArrowsByLevelNumber)
                 EXPECT_EQ(c.right, Game::Utf8(b->GetSelectLevelWorld(THudDirections::Right))) << c.level;
             }
             else if (c.level <= 500)
+            {
                 EXPECT_EQ(c.onlyNext, Game::Utf8(b->GetSelectLevelWorld(THudDirections::Left))) << c.level;
+            }
         }
     }
 }

@@ -149,14 +149,18 @@ TEST(QZ_HudHideByAlpha, FadeTimings)
             scene.Frame(c.dt);
             EXPECT_EQ(c.alphas[i], fader->currentAlpha) << c.what << " after frame " << i + 1;
             if (c.drawn)
+            {
                 EXPECT_EQ(c.alphas[i], DrawnAlpha(*fader)) << c.what << " after frame " << i + 1;
+            }
         }
         EXPECT_EQ(c.done, fader->IsAnimationDone()) << c.what;
         EXPECT_EQ(c.hidden, fader->hidden) << c.what;
         EXPECT_EQ(c.drawn, RendererOn(*fader)) << c.what;
         EXPECT_EQ(c.touchable, fader->my_enabled) << c.what;
         if (!c.drawn)
+        {
             EXPECT_EQ(1.0f, DrawnAlpha(*fader)) << c.what << ": the shared material keeps its shown alpha";
+        }
     }
 }
 

@@ -226,8 +226,10 @@ TEST(QZ_InternetAdLoader, RecordVariantsEndInTheirBannerStates)
                   s.loader.adInfo.adURL ? Game::Utf8(s.loader.adInfo.adURL) : std::string())
             << k.what;
         if (k.url)
+        {
             EXPECT_EQ(std::string(k.url).rfind("https:", 0) == 0, PromotionLinks::IsWebAddress(k.url))
                 << k.what << ": the banner opens only web addresses";
+        }
         if (k.shown)
         {
             EXPECT_EQ(8, s.loader.adInfo.textureIdle->get_width()) << k.what;

@@ -341,9 +341,13 @@ TEST(QZ_MenuBackgroundMagenta, ZeroLengthSparksEndAtOnceWithoutNaN)
             sparkingFrames += m->sparking ? 1 : 0;
         }
         if (c.respark == 0.0f && c.sparkTime == 0.0f)
+        {
             EXPECT_EQ(12, sparkingFrames) << c.what << ": begun one frame, over the next";
+        }
         if (c.respark == 1.0f)
+        {
             EXPECT_NEAR(1.25f, Lighting(*m).r, 1e-6f) << c.what << ": lit at its whole shape";
+        }
     }
 }
 

@@ -231,7 +231,7 @@ void TrackManager::CollectTagged(const char* tag, PoolList<OrvexEngine::GameObje
         OrvexEngine::Debug::LogWarning(Game::Text(std::string("Devuradidu: no background is tagged ") + tag));
         return;
     }
-    for (int32_t i = 0; i < found.Length(); i++)
+    for (size_t i = 0; i < found.Length(); i++)
     {
         objects->Add(found[i]);
         positions->Add(found[i]->get_transform()->get_position());

@@ -110,7 +110,9 @@ TEST_F(QZ_PhysicsCharacterTest, AJumpNeedsGroundOrAGlideAndAddsToTheSpeed)
         body->Jump();
         EXPECT_FLOAT_EQ(c.up, body->velocity.y) << c.name;
         if (c.up > 0.0f)
+        {
             EXPECT_FALSE(body->isGrounded) << c.name;
+        }
     }
 }
 

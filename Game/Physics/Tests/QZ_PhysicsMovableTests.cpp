@@ -160,8 +160,10 @@ TEST_F(QZ_PhysicsMovableTest, GreenFloorBouncesFastFallsAndLandsSlowOnes)
         EXPECT_TRUE(body->isGrounded) << c.name;
         EXPECT_EQ(c.bounces ? 1 : 0, body->GetNumBounces()) << c.name;
         if (!c.bounces)
+        {
             EXPECT_FLOAT_EQ(w.physics->blackFrictionFactor, body->currentFrictionFactor)
                 << c.name << ": a slow landing on green is plain ground";
+        }
     }
 
     // A cancelled bounce lands and records the suppression.
@@ -333,7 +335,9 @@ TEST_F(QZ_PhysicsMovableTest, BrownSticksWallsAndRoofsUnlessStickingIsOff)
         EXPECT_EQ(c.right, body->isStickedToRight) << c.name;
         EXPECT_EQ(c.top, body->isStickedToTop) << c.name;
         if (c.left || c.right || c.top)
+        {
             EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), body->velocity) << c.name << ": a stuck body stops";
+        }
     }
     Ref<QZ_PhysicsMovable> floor = Body("floor");
     floor->ApplyBrownEffect(Contact(*floor, Direction::Floor, TerrainColor::Brown));

@@ -219,8 +219,10 @@ TEST_F(QZ_PhysicsOnTerrainTest, WalkingOffALedgeGlidesBeforeFallingAndLongerFrom
         TerrainLevel level;
         level.Level(LedgeOverGround());
         if (c.ice)
+        {
             for (int32_t x = 2; x < 24; x += 2)
                 ASSERT_GT(level.scene.Stamp(level.ground, x, 19, TerrainColor::Blue), 0) << "x " << x;
+        }
         Ref<QZ_PhysicsMovable> body = level.Body(Vector3(12.0f, 24.0f, 0.0f));
         level.Steps(20);
         ASSERT_TRUE(body->IsGrounded()) << Describe(*body);

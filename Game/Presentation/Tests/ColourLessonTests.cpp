@@ -264,10 +264,12 @@ TEST_F(ColourLessonTest, TheSkipButtonEndsEveryTellingStepAndAnEmptyPackGoesStra
             EXPECT_EQ(c.steps[i + 1], cut->GetCurrentState()) << "after a skip in " << LogicStateName(c.steps[i]);
             EXPECT_FALSE(cut->skip);
             if (c.steps[i] == State::Step01 || c.steps[i] == State::Step02 || c.steps[i] == State::Step03)
+            {
                 EXPECT_EQ(8.0f, displays[size_t(c.steps[i] == State::Step01   ? 0
                                                 : c.steps[i] == State::Step02 ? 1
                                                                               : 2)]
                                     ->hideSpeed);
+            }
         }
         RunWhile(cut, State::Step05);
         ASSERT_EQ(State::Step06, cut->GetCurrentState());

@@ -144,7 +144,7 @@ TEST_F(SceneryParticleTest, SmokeRisesRestartsAtItsHeightAndSleepsWhileThePlayer
     auto shown = [&]
     {
         int n = 0;
-        for (int32_t i = 0; i < smoke->particles.Length(); i++)
+        for (size_t i = 0; i < smoke->particles.Length(); i++)
             n += smoke->particles[i]->GetComponent<OrvexEngine::Renderer>()->get_enabled() ? 1 : 0;
         return n;
     };
@@ -239,7 +239,9 @@ TEST_F(SceneryParticleTest, MotesPulseInFiveGroupsAndAFadedGroupIsScatteredThenR
     {
         const Vector3 p = (*motes->particles)[i]->get_transform()->get_position();
         if ((*motes->whatMaterial)[i] == 5)
+        {
             EXPECT_FALSE(p.x < -50.0f || p.x > 250.0f) << "scattered back into the area";
+        }
     }
     motes->StartMakingDisappearParticles();
     const Vector3 frozen = (*motes->particles)[0]->get_transform()->get_position();

@@ -105,7 +105,9 @@ TEST(PaintMeshes, GrowthShrinksByItsFractionEachFrameAndSnapsBelowTheMinimumStep
         EXPECT_FLOAT_EQ(expected, paint->verticesList[0].x);
         EXPECT_FLOAT_EQ(8.0f - expected, paint->verticesList[1].x) << "the right side moves in alike";
         if (expected == -2.0f)
+        {
             EXPECT_EQ(4u, paint->recentVertices.size()) << "the quad without growth left at the first step";
+        }
     }
     EXPECT_TRUE(paint->recentVertices.empty());
     EXPECT_EQ(Vector3(0.0f, 0.0f, -5.0f), paint->GetMesh()->get_vertices()[0]) << "uploaded at once";
@@ -171,7 +173,9 @@ TEST(PaintGroups, ColourChangesOpenNewMeshesInDepthOrderAndEachQuadTakesItsOwnDe
     {
         painter->PaintQuad(c, false, Vector3(0, 0, 0), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.25f, 0.25f);
         if (c == strokes[0] && painter->allPaintsSortedByZ.empty())
+        {
             EXPECT_TRUE(painter->IsEmpty()) << "queued quads are not looked at";
+        }
         painter->ApplyChanges();
     }
     ASSERT_EQ(3u, painter->allPaintsSortedByZ.size());

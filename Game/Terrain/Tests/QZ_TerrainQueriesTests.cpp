@@ -109,7 +109,9 @@ TEST_F(QZ_TerrainQueriesTest, FloorTestsStopOnTheGroundOrHangAtItsBorder)
         EXPECT_EQ(c.expected.angle, a.angle) << c.what;
         EXPECT_FALSE(a.slideLeft || a.slideRight) << c.what;
         if (a.hit)
+        {
             EXPECT_EQ(TerrainColor::Black, a.colour) << c.what;
+        }
     }
 }
 
@@ -253,6 +255,8 @@ TEST(QZ_TerrainQueriesSlopes, OnlyTheGroundUnderTheBodyMakesItSlide)
         // whose scan met nothing.
         EXPECT_FALSE(a.slideRight) << c.what << " (floor angle " << a.angle << ")";
         if (!a.hit)
+        {
             EXPECT_EQ(0, a.angle) << c.what;
+        }
     }
 }

@@ -151,7 +151,9 @@ TEST_F(InstancePoolObjects, ManyInstancesShareBlocksAndAreFreedAsUsual)
     Detail::InstancePool* pool = Swarm::StaticClass().GetInstancePool();
     ASSERT_NE(pool, nullptr) << "a class with hundreds of instances has no pool";
     if (!pooledAlready)
+    {
         EXPECT_FALSE(IsPooled(*swarm.front())) << "the first instances come from the heap";
+    }
     ASSERT_TRUE(IsPooled(*swarm.back()));
     const auto* a = reinterpret_cast<const char*>(swarm[398].Get());
     const auto* b = reinterpret_cast<const char*>(swarm[399].Get());

@@ -188,7 +188,7 @@ TEST_F(InvocationTest, MethodsBoundAtCompileTimeAndAtRunTimeCallAlike)
     };
     for (const Case& c : cases)
     {
-        for (const std::string name : {std::string(c.name), std::string(c.name) + "Stored"})
+        for (const std::string& name : {std::string(c.name), std::string(c.name) + "Stored"})
         {
             SCOPED_TRACE(name);
             const Method& method = MethodOf(TwiceBound::StaticClass(), name.c_str());

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GLESSurfaceHooks.h"
 #include "Runtime/GfxDevice/GLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES2/Tests/GLES2DeviceFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -58,17 +59,8 @@ protected:
         CameraTest::SetUp();
         ResetGraphicsProcessState();
         SetPhysicalMemoryMBOverride(1024);
-        GLESHostSettings settings;
-        settings.apiVersion = APIVersion();
-        settings.width = kSize;
-        settings.height = kSize;
-        GLESHostResult result = CreateHeadlessGLESHost(settings);
-        ASSERT_NE(nullptr, result.host) << result.error;
-        m_Host = std::move(result.host);
-        SetMainGLESHost(m_Host.get());
-        GLESHost* h = m_Host.get();
-        GLLoadResult loaded = LoadGLFunctions(m_GL, [h](const char* name) { return h->GetProcAddress(name); });
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        const std::string error = GLES2Test::OpenHeadlessMainHost(APIVersion(), kSize, kSize, m_Host, m_GL);
+        ASSERT_TRUE(error.empty()) << error;
         m_Device = MakeDevice(m_GL);
         UseDevice(m_Device);
         ASSERT_TRUE(AdoptHostMainFramebuffer(APIVersion(), m_Host->GetMainFramebuffer(), m_Surfaces));

@@ -86,17 +86,28 @@ bool CommandStreamBuffer::SpinUntilChanged(const std::atomic<uint32_t>* otherPos
     return false;
 }
 
+double CommandStreamBuffer::PollClock()
+{
+    return GetTimeSinceStartup();
+}
+
+void CommandStreamBuffer::PollStep()
+{
+    const timespec step = {0, (long)(kExternalPollSeconds * 1e9)};
+    nanosleep(&step, nullptr);
+}
+
 void CommandStreamBuffer::PollUntilChanged(const std::atomic<uint32_t>* otherPosition,
                                            const std::atomic<uint32_t>* otherLap, uint32_t seenPosition,
                                            uint32_t seenLap, double& waitTime) const
 {
     // Nothing can wake us: the other side may live in another process.
-    const double waitStart = GetTimeSinceStartup();
-    const timespec step = {0, (long)(kExternalPollSeconds * 1e9)};
-    while (otherPosition->load(std::memory_order_acquire) == seenPosition &&
-           otherLap->load(std::memory_order_acquire) == seenLap)
-        nanosleep(&step, nullptr);
-    waitTime += GetTimeSinceStartup() - waitStart;
+    waitTime += PollExternal(
+        [&]
+        {
+            return otherPosition->load(std::memory_order_acquire) != seenPosition ||
+                   otherLap->load(std::memory_order_acquire) != seenLap;
+        });
 }
 
 void CommandStreamBuffer::Positions::Reset()
@@ -653,12 +664,12 @@ void CommandStreamBuffer::WaitForReaderToCatchUp()
     // item stands exactly where the writer does.
     const uint32_t position = PositionOf(m_Writer);
     const uint32_t lap = m_Writer.lap;
-    const timespec step = {0, (long)(kExternalPollSeconds * 1e9)};
-    const double waitStart = GetTimeSinceStartup();
-    while (m_ReaderPublished[1]->load(std::memory_order_acquire) != lap ||
-           m_ReaderPublished[0]->load(std::memory_order_acquire) != position)
-        nanosleep(&step, nullptr);
-    m_WriterWaitTime += GetTimeSinceStartup() - waitStart;
+    m_WriterWaitTime += PollExternal(
+        [&]
+        {
+            return m_ReaderPublished[1]->load(std::memory_order_acquire) == lap &&
+                   m_ReaderPublished[0]->load(std::memory_order_acquire) == position;
+        });
 }
 
 void CommandStreamBuffer::ReleaseReads()

@@ -67,7 +67,7 @@ public:
     static constexpr uint32_t kCursorRecordSize = kCursorWordCount * 4;
     // The reader's record, then the writer's, then the data area.
     static constexpr uint32_t kExternalHeaderSize = 2 * kCursorRecordSize;
-    // How long a waiting side of an external ring sleeps between looks.
+    // How long a side waiting on a party that cannot wake it sleeps between looks.
     static constexpr double kExternalPollSeconds = 0.0001;
 
     enum
@@ -209,6 +209,19 @@ public:
     // destination may be null to skip the block; the caller states its size.
     bool ReadLargeData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
+    // How a side waits on a party that cannot wake it (the other side of an
+    // external ring, or a reply word the reader fills in the ring): looks, and
+    // sleeps kExternalPollSeconds between looks, until ready() holds. Returns
+    // the seconds it waited.
+    template <typename Ready>
+    static double PollExternal(Ready&& ready)
+    {
+        const double waitStart = PollClock();
+        while (!ready())
+            PollStep();
+        return PollClock() - waitStart;
+    }
+
     // Seconds each side has spent blocked.
     double GetReaderWaitTime() const { return m_ReaderWaitTime; }
     double GetWriterWaitTime() const { return m_WriterWaitTime; }
@@ -217,6 +230,9 @@ public:
 
 private:
     static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+    // PollExternal's clock (seconds) and its sleep of kExternalPollSeconds.
+    static double PollClock();
+    static void PollStep();
 
     void Release();
     // The inline paths' calls when an item passes the limit, kept out of line
@@ -229,7 +245,7 @@ private:
     // false after a bounded time.
     bool SpinUntilChanged(const std::atomic<uint32_t>* otherPosition, const std::atomic<uint32_t>* otherLap,
                           uint32_t seenPosition, uint32_t seenLap, const Positions& other) const;
-    // An external ring's wait: look, sleep a moment, until the pair changes.
+    // An external ring's wait: PollExternal until the pair changes.
     void PollUntilChanged(const std::atomic<uint32_t>* otherPosition, const std::atomic<uint32_t>* otherLap,
                           uint32_t seenPosition, uint32_t seenLap, double& waitTime) const;
     void MirrorToRecord(const Positions& side, std::atomic<uint32_t>* record);

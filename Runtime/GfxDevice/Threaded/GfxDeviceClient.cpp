@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -166,9 +164,9 @@ void GfxDeviceClient::QueryCapabilities()
             m_Worker->WaitForCompletion();
         }
         // The reader stores the length last, after the bytes.
-        int32_t length;
-        while ((length = lengthWord->load(std::memory_order_acquire)) == -1)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        int32_t length = -1;
+        const auto replied = [&] { return (length = lengthWord->load(std::memory_order_acquire)) != -1; };
+        ThreadedStreamBuffer::PollExternal(replied);
         if (length > 0 && length <= kReplyChunk)
             m_CapsReply.insert(m_CapsReply.end(), area + 4, area + 4 + length);
         if (length < kReplyChunk)

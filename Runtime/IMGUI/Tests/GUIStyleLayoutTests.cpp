@@ -41,9 +41,13 @@ TEST(GUIStyleContentRects, ImageAndTextArePlacedByImagePositionAndAlignment)
         EXPECT_EQ(c.hasImage, r.hasImage) << c.what;
         EXPECT_EQ(c.hasText, r.hasText) << c.what;
         if (c.hasImage)
+        {
             EXPECT_EQ(c.imageRect, r.image) << c.what;
+        }
         if (c.hasText)
+        {
             EXPECT_EQ(c.textRect, r.text) << c.what;
+        }
     }
 }
 

@@ -17,6 +17,22 @@ int ScreenWidth()
     return 3;
 }
 ORVEX_INTERNAL_CALL("OrvexEngine.Tests.Screen::get_width", ScreenWidth);
+
+int ScreenHeight()
+{
+    return 4;
+}
+int ScreenDpi()
+{
+    return 5;
+}
+// Both registrars come out of one expansion, so they share a line number.
+#define INTERNAL_CALL_REGISTRATION_TESTS_SCREEN_PAIR(first, firstFunction, second, secondFunction)                     \
+    ORVEX_INTERNAL_CALL(first, firstFunction);                                                                         \
+    ORVEX_INTERNAL_CALL(second, secondFunction)
+INTERNAL_CALL_REGISTRATION_TESTS_SCREEN_PAIR("OrvexEngine.Tests.Screen::get_height", ScreenHeight,
+                                             "OrvexEngine.Tests.Screen::get_dpi", ScreenDpi);
+#undef INTERNAL_CALL_REGISTRATION_TESTS_SCREEN_PAIR
 } // namespace
 
 TEST(InternalCallRegistration, LookupTriesFullNameThenNameWithoutParameters)
@@ -56,4 +72,8 @@ TEST(InternalCallRegistration, EngineListReachesTheTableThroughRegisterAll)
     EXPECT_GE(GetEngineInternalCallCount(), 1u);
     RegisterAllInternalCalls();
     EXPECT_EQ(reinterpret_cast<const void*>(&ScreenWidth), LookupInternalCall("OrvexEngine.Tests.Screen::get_width"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&ScreenHeight), LookupInternalCall("OrvexEngine.Tests.Screen::get_height"))
+        << "the first of two registrars expanded on one line is lost";
+    EXPECT_EQ(reinterpret_cast<const void*>(&ScreenDpi), LookupInternalCall("OrvexEngine.Tests.Screen::get_dpi"))
+        << "the second of two registrars expanded on one line is lost";
 }

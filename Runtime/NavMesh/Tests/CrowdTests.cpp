@@ -456,7 +456,9 @@ TEST(Crowd, TargetsChangedWhileTheSearchRunsAreHonoured)
             ASSERT_TRUE(crowd->AdjustMoveTarget(agent, poly, at));
         }
         if (c.change != Change::Adjust)
+        {
             ASSERT_TRUE(crowd->RequestMoveTarget(agent, expectedPoly, expected));
+        }
         crowd->Update(nullptr, 0.05f);
         if (c.change == Change::Adjust)
         {

@@ -566,7 +566,9 @@ TEST_F(NavigationTest, CarvingKeepsTheTraversalOfAnAgentOnALink)
         EXPECT_NE(after, before) << "the old reference is gone with the rebuilt tile or connection";
         ASSERT_NE(mesh.getOffMeshConnectionByRef(after), nullptr) << "the traversal holds a live connection";
         if (link != nullptr)
+        {
             EXPECT_EQ(after, link->GetDynamicPolyRef());
+        }
         EXPECT_TRUE(manager.GetCrowd()->IsOffMeshConnectionOccupied(after));
 
         for (int frame = 0; frame < 200 && agent->IsOnOffMeshLink(); ++frame)

@@ -142,7 +142,9 @@ TEST_F(LegacyParticleTest, EmissionCountsCarryFractionsAndKeepToTheLimits)
         EXPECT_LE(emitter.particles.size(), c.expected) << c.name;
         EXPECT_GE(emitter.particles.size() + (c.oneShot || c.expected == 16250 ? 0 : 1), c.expected) << c.name;
         if (!c.oneShot && c.rate < 100.0f)
+        {
             EXPECT_EQ(framesWithTwo, 0) << c.name;
+        }
         DestroyObjectWithChecks(&emitter.GetGameObject());
     }
 }

@@ -242,7 +242,9 @@ TEST_F(ParticleCollisionTest, CollisionsTakeLifetimeAndKillSlowParticles)
             << "loss " << c.lifetimeLoss << " kill speed " << c.minKillSpeed << " dampen " << c.dampen;
         // The survivor is the one that never collided, moved into slot 0.
         if (c.alive == 0)
+        {
             EXPECT_TRUE(NearVector(system.particles.position[0], Vector3f(0, 10, 0)));
+        }
     }
 }
 

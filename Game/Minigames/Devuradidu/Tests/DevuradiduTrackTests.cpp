@@ -199,8 +199,10 @@ TEST(DevuradiduTrack, ObstaclesScrollAndLeaveBehindThePlayer)
         for (const auto* pool : {&level.track->mBoxesList, &level.track->mSpikesList, &level.track->mCoinsList})
             for (int32_t i = 0; i < (*pool)->Count(); i++)
                 if ((**pool)[i]->GetComponent<OrvexEngine::Renderer>()->get_enabled())
+                {
                     ASSERT_GE((**pool)[i]->get_transform()->get_position().x, -600.0f)
                         << "a visible obstacle is far behind the player";
+                }
     }
     EXPECT_GT(most, 0) << "no sequence was laid out";
     EXPECT_GT(level.track->mRound, 3);

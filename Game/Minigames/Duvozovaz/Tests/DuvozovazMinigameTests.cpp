@@ -497,7 +497,9 @@ TEST(DuvozovazMinigame, StrikesKillOnTheFramesOfTheirWindowOnly)
             r.head->PhysicsTriggerStay(body);
         EXPECT_EQ(target->isDead, c.kills) << (c.arm ? "arm" : "head") << " frame " << c.frame;
         if (c.kills)
+        {
             EXPECT_EQ(target->dieAnim, QZ_Logic::Dying::Smashed);
+        }
     }
     // In the air, nothing dies.
     RoundsLevel r;

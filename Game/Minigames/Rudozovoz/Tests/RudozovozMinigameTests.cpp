@@ -478,7 +478,9 @@ TEST(RudozovozMinigame, FoodBelowTheBottomWrapsToTheTopUntilTheGameEnds)
         EXPECT_FLOAT_EQ(food->physics->get_transform()->get_position().y, c.after) << c.y << " " << c.ended;
         EXPECT_FLOAT_EQ(food->physics->get_transform()->get_position().x, 100.0f);
         if (c.after == 200.0f)
+        {
             EXPECT_EQ(food->physics->GetVelocity(), Vector3(0.0f, 0.0f, 0.0f)) << "the body kept falling";
+        }
     }
 }
 

@@ -94,9 +94,13 @@ TEST(VadizudadaGame, BonusesRaiseTheMultiplierForTenSecondsAndItsIconFlies)
         EXPECT_EQ(g.scene.IconOn(step.multiplier, step.extra), !step.extra);
         EXPECT_TRUE(g.scene.IconOn(step.multiplier));
         if (step.multiplier == 4)
+        {
             EXPECT_FALSE(g.scene.IconOn(2)) << "the x2 icon stayed beside the x4 one";
+        }
         if (step.multiplier == 8 && !step.extra)
+        {
             EXPECT_FALSE(g.scene.IconOn(4)) << "the x4 icon stayed beside the x8 one";
+        }
     }
     // A shot box pays 50 times the multiplier.
     const int before = logic.mPuntuation;

@@ -374,8 +374,10 @@ TEST(VizozuzBoxes, ASteppedBoxSinksFiftyUnitsInWholeStepsOfOneAndAHalfSecondsThe
         {
             EXPECT_NEAR(rests[size_t(k)], 200.0f - step * float(k + 1), 1e-3f) << c.aTime << " step " << k;
             if (k > 0)
+            {
                 EXPECT_NEAR(float(restFrames[size_t(k)] - restFrames[size_t(k - 1)]), 45.0f, 1.0f)
                     << c.aTime << ": step " << k << " did not take 1.5 s";
+            }
         }
         EXPECT_NEAR(float(frame), 45.0f * float(c.steps), 2.0f) << c.aTime << ": it let go after the wrong time";
         EXPECT_NEAR(box->physics->GetPosition().y, 150.0f, 1e-3f);

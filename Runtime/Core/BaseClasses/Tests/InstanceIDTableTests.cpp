@@ -256,7 +256,9 @@ TEST(InstanceIDTableTest, RangeInsertPlacesEveryObjectUnderItsID)
         // Nothing past the range: the ids just before and after it stay free.
         EXPECT_EQ(nullptr, table->Find(c.firstID - 2));
         if (ids.back() + 2 <= INT_MAX)
+        {
             EXPECT_EQ(nullptr, table->Find(int(ids.back() + 2)));
+        }
     }
 }
 

@@ -854,4 +854,37 @@ TEST(CommandStreamBuffer, OutsideReaderOfAnExternalBlockGetsEveryRecord)
     EXPECT_EQ(BlockWord(block, CommandStreamBuffer::kCursorPublishedLap),
               BlockWord(block, writer + CommandStreamBuffer::kCursorPublishedLap));
 }
+// The one wait for a party that cannot wake us: it looks before it sleeps,
+// returns only once the condition holds, and reports the time it waited.
+TEST(CommandStreamBuffer, PollExternalWaitsForTheConditionAndReportsTheWait)
+{
+    int looks = 0;
+    const double idle = CommandStreamBuffer::PollExternal([&] { return ++looks > 0; });
+    EXPECT_EQ(looks, 1) << "a condition that already holds must be looked at once";
+    EXPECT_LT(idle, 0.05) << "a condition that already holds must not be slept on";
+
+    std::atomic<bool> set{false};
+    const auto started = std::chrono::steady_clock::now();
+    std::thread other(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            set.store(true, std::memory_order_release);
+        });
+    looks = 0;
+    const double waited = CommandStreamBuffer::PollExternal(
+        [&]
+        {
+            ++looks;
+            return set.load(std::memory_order_acquire);
+        });
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const bool heldOnReturn = set.load();
+    other.join();
+    EXPECT_TRUE(heldOnReturn) << "the poll returned before the condition held";
+    EXPECT_GE(waited, 0.015) << "the wait reported is shorter than the wait for the other thread";
+    EXPECT_LE(waited, elapsed + 0.001);
+    EXPECT_GT(looks, 1);
+    EXPECT_LT(looks, 2000) << "the poll must sleep between looks, not spin";
+}
 } // namespace CommandStreamBufferTests

@@ -255,7 +255,9 @@ TEST(Intersection, RaysAgainstATriangle)
         EXPECT_EQ(IntersectRayTriangle(k.ray, a, b, c, t), k.hit) << k.what;
         EXPECT_EQ(IntersectRayTriangle(k.ray, a, b, c), k.hit) << k.what;
         if (k.hit)
+        {
             EXPECT_FLOAT_EQ(t, k.t) << k.what;
+        }
     }
 }
 

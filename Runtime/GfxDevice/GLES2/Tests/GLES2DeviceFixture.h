@@ -36,6 +36,28 @@ struct Pixel
     int r, g, b, a;
 };
 
+// Opens a headless context of the version and size, makes its host the main
+// one and loads its GL functions into gl: how every fixture on a real context
+// starts, whatever its base. Empty, or why it failed.
+inline std::string OpenHeadlessMainHost(int apiVersion, int width, int height, std::unique_ptr<GLESHost>& host,
+                                        GLFunctions& gl)
+{
+    GLESHostSettings settings;
+    settings.apiVersion = apiVersion;
+    settings.width = width;
+    settings.height = height;
+    GLESHostResult result = CreateHeadlessGLESHost(settings);
+    if (result.host == nullptr)
+        return "no headless host: " + result.error;
+    host = std::move(result.host);
+    SetMainGLESHost(host.get());
+    GLESHost* h = host.get();
+    GLLoadResult loaded = LoadGLFunctions(gl, [h](const char* name) { return h->GetProcAddress(name); });
+    if (!loaded.ok)
+        return "GL functions not loaded: " + loaded.error;
+    return std::string();
+}
+
 class DeviceFixture : public ::testing::Test
 {
 protected:
@@ -76,17 +98,8 @@ protected:
 
     void OpenHost()
     {
-        GLESHostSettings settings;
-        settings.apiVersion = APIVersion();
-        settings.width = kWidth;
-        settings.height = kHeight;
-        GLESHostResult result = CreateHeadlessGLESHost(settings);
-        ASSERT_NE(nullptr, result.host) << result.error;
-        host = std::move(result.host);
-        SetMainGLESHost(host.get());
-        GLESHost* h = host.get();
-        GLLoadResult loaded = LoadGLFunctions(real, [h](const char* name) { return h->GetProcAddress(name); });
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        const std::string error = OpenHeadlessMainHost(APIVersion(), kWidth, kHeight, host, real);
+        ASSERT_TRUE(error.empty()) << error;
     }
 
     void AdoptHost()

@@ -193,9 +193,11 @@ TEST_F(RenderSurfacesGLES30Recorded, GrabsCopyOrBlitByFormat)
         const std::vector<std::string> blits = recorder->GetCallTexts("glBlitFramebuffer");
         ASSERT_EQ(size_t(c.blits), blits.size()) << c.what;
         if (c.blits == 1)
+        {
             EXPECT_EQ(GLCallText("glBlitFramebuffer", 2, 3, 18, 11, 0, 0, 16, 8, GL_COLOR_BUFFER_BIT, GL_NEAREST),
                       blits[0])
                 << c.what;
+        }
         EXPECT_EQ(c.error != nullptr, c.error != nullptr && log.Contains(c.error)) << c.what;
         for (RenderSurfaceHandle& surface : surfaces)
             device->DestroyRenderSurface(surface);
