@@ -134,6 +134,27 @@ void QZ_HudLoading::ForceHide()
     }
 }
 
+void QZ_HudLoading::OnAddedToHudManager()
+{
+    QZ_HudBackgroundTexture::OnAddedToHudManager();
+    if (!HasStars())
+        return;
+    hudManager->AddHudElement(loadingSprite->get_gameObject()->get_name());
+    hudManager->AddHudElement(loadingBall->get_gameObject()->get_name());
+    // Being put on the HUD shows an element; these wait for Update to show them.
+    loadingSprite->ForceHide();
+    loadingBall->ForceHide();
+}
+
+void QZ_HudLoading::OnRemovedFromHudManager()
+{
+    QZ_HudBackgroundTexture::OnRemovedFromHudManager();
+    if (!HasStars())
+        return;
+    hudManager->RemoveHudElement(loadingSprite->get_gameObject()->get_name());
+    hudManager->RemoveHudElement(loadingBall->get_gameObject()->get_name());
+}
+
 Color QZ_HudLoading::GetBallColor()
 {
     Color c(1.0f, 1.0f, 1.0f, 1.0f);
@@ -148,14 +169,17 @@ void QZ_HudLoading::Update()
     if (!HasStars())
         return;
     const float dt = OrvexEngine::Time::get_deltaTime();
-    bool fading = true;
-    if (!hidden && currentAlpha.a >= 1.0f && showLoadingSpriteNextLoad && currentLoadingBallAlpha < 1.0f)
+    // Wanted and already at full strength, they stay there: taking the
+    // fade-out branch at 1 would dim them every other frame, a flicker.
+    const bool wanted = !hidden && currentAlpha.a >= 1.0f && showLoadingSpriteNextLoad;
+    bool drawn = true;
+    if (wanted)
         currentLoadingBallAlpha = std::clamp(currentLoadingBallAlpha + dt * fadeInLoadingBallSpeed, 0.0f, 1.0f);
     else if (currentLoadingBallAlpha > 0.0f)
         currentLoadingBallAlpha = std::clamp(currentLoadingBallAlpha - dt * fadeOutLoadingBallSpeed, 0.0f, 1.0f);
     else
-        fading = false;
-    if (!fading)
+        drawn = false;
+    if (!drawn)
     {
         loadingSprite->ForceHide();
         loadingBall->ForceHide();

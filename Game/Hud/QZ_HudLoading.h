@@ -67,6 +67,10 @@ public:
     void ForceShow() override;
     void Hide() override;
     void ForceHide() override;
+    // The stars and the ball go on and off the HUD with the screen: only
+    // there are they laid out over the screen each frame and does the ball turn.
+    void OnAddedToHudManager() override;
+    void OnRemovedFromHudManager() override;
     // The stars and the ball fade, in the engine's per-frame message.
     void Update() override;
 

@@ -21,6 +21,7 @@ import level103  # noqa: E402
 import level104  # noqa: E402
 import level105  # noqa: E402
 import level106  # noqa: E402
+import loading  # noqa: E402
 import menus  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
@@ -996,6 +997,7 @@ def world_files():
     files.update(level105.files(sys.modules[__name__]))
     files.update(level106.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
+    files.update(loading.files(sys.modules[__name__]))
     return files
 
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -468,4 +469,82 @@ TEST(QZ_HudLoading, StarsAndBallFadeOutAfterTheScreenGoes)
     EXPECT_EQ(0.0f, loading.currentLoadingBallAlpha);
     EXPECT_FALSE(RendererOn(*HudTestContent::Named("HudLoadingBall")->GetComponent<QZ_HudLoadingBall>()));
     EXPECT_FALSE(RendererOn(*HudTestContent::Named("HudLoadingStars")->GetComponent<QZ_HudLoadingStars>()));
+}
+
+// Put on the HUD, the loading screen takes its stars and ball with it, hidden
+// until a showing that asks for them is opaque; then they fade in with the
+// ball's colour, are laid out in the whole screen's corner (the black bands
+// of a 4:3 screen included) and the ball turns. Taken off, it takes them off.
+TEST(QZ_HudLoading, TheScreenTakesItsStarsAndBallOnAndOffTheHud)
+{
+    HudScene scene(1024, 768);
+    QZ_HudManager& hud = *scene.world.hud;
+    QZ_HudLoading& loading = *scene.world.loading;
+    Ref<QZ_HudLoadingStars> stars = HudTestContent::Named("HudLoadingStars")->GetComponent<QZ_HudLoadingStars>();
+    Ref<QZ_HudLoadingBall> ball = HudTestContent::Named("HudLoadingBall")->GetComponent<QZ_HudLoadingBall>();
+    // The start of the world put the screen on the HUD.
+    ASSERT_TRUE(hud.HasHudElement(Game::Text(GameTexts::kLoadingScreen)));
+    hud.RemoveHudElement(Game::Text(GameTexts::kLoadingScreen));
+    EXPECT_FALSE(hud.HasHudElement(Game::Text("HudLoadingStars")));
+    EXPECT_FALSE(hud.HasHudElement(Game::Text("HudLoadingBall")));
+    hud.AddHudElement(Game::Text(GameTexts::kLoadingScreen));
+    ASSERT_TRUE(hud.HasHudElement(Game::Text("HudLoadingStars")));
+    ASSERT_TRUE(hud.HasHudElement(Game::Text("HudLoadingBall")));
+    EXPECT_FALSE(RendererOn(*stars));
+    EXPECT_FALSE(RendererOn(*ball));
+    // What the start's showing faded in goes with the screen hidden.
+    const double dt = 1.0 / 30.0;
+    for (int i = 0; i < 60 && loading.currentLoadingBallAlpha > 0.0f; i++)
+        scene.Frame(dt);
+    ASSERT_EQ(0.0f, loading.currentLoadingBallAlpha);
+    scene.Frame(dt); // the frame that reached 0 still drew them, at alpha 0
+    EXPECT_FALSE(RendererOn(*stars));
+    EXPECT_FALSE(RendererOn(*ball));
+
+    loading.Show(true, true);
+    loading.ForceShow();
+    const float turnedBefore = ball->currentRotation;
+    const int frames = 3;
+    for (int i = 0; i < frames; i++)
+        scene.Frame(dt);
+    const float alpha = std::min(1.0f, float(frames * dt) * loading.fadeInLoadingBallSpeed);
+    EXPECT_NEAR(alpha, loading.currentLoadingBallAlpha, 1e-5f);
+    EXPECT_TRUE(RendererOn(*stars));
+    EXPECT_TRUE(RendererOn(*ball));
+    EXPECT_NEAR(alpha, HudTint::Read(*stars).a, 1e-5f);
+    EXPECT_NEAR(alpha, HudTint::Read(*ball).a, 1e-5f);
+
+    // Bottom right over the whole screen: the ball's lower edge its offset above the screen's.
+    const Vector2 visible = QZ_ConfigurationManager::GetInstance().GetGamePlusBordersSize();
+    ASSERT_GT(visible.y, hud.hudSize.y) << "a 4:3 screen has bands above and below the game";
+    const OrvexEngine::Vector3 camera = hud.hudCamera->get_transform()->get_position();
+    const OrvexEngine::Vector3 at = ball->get_transform()->get_position();
+    EXPECT_NEAR(camera.x + visible.x * 0.5f - ball->positionOffsetX - ball->meshDimensions.x * 0.5f, at.x, 1e-3f);
+    EXPECT_NEAR(camera.y - visible.y * 0.5f + ball->positionOffsetY + ball->meshDimensions.y * 0.5f, at.y, 1e-3f);
+    // Turned once per frame drawn, at its speed.
+    const float turned = std::fmod(ball->currentRotation - turnedBefore + 6.2831855f, 6.2831855f);
+    EXPECT_NEAR(float(frames * dt) * ball->rotationSpeed, turned, 1e-4f);
+}
+
+// Once faded in over an opaque screen, the stars and ball hold at full
+// strength for as long as it stays opaque (the main menu's start-up hold
+// forces it opaque every frame); they do not dip back every other frame.
+TEST(QZ_HudLoading, StarsAndBallHoldAtFullStrengthWhileTheScreenStaysOpaque)
+{
+    HudScene scene;
+    QZ_HudLoading& loading = *scene.world.loading;
+    Ref<QZ_HudLoadingStars> stars = HudTestContent::Named("HudLoadingStars")->GetComponent<QZ_HudLoadingStars>();
+    loading.Show(true, true);
+    std::vector<float> held;
+    for (int i = 0; i < 60; i++)
+    {
+        loading.ForceShow();
+        scene.Frame(1.0 / 30.0);
+        if (loading.currentLoadingBallAlpha >= 1.0f || !held.empty())
+            held.push_back(HudTint::Read(*stars).a);
+    }
+    ASSERT_GT(held.size(), 10u) << "the stars never reached full strength";
+    for (size_t i = 0; i < held.size(); i++)
+        EXPECT_EQ(1.0f, held[i]) << "frame " << i << " after reaching full strength";
+    EXPECT_TRUE(RendererOn(*stars));
 }
