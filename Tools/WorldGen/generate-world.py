@@ -23,6 +23,7 @@ import level104  # noqa: E402
 import level105  # noqa: E402
 import level106  # noqa: E402
 import loading  # noqa: E402
+import mechanisms  # noqa: E402
 import menus  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
@@ -997,6 +998,7 @@ def world_files():
     files.update(level104.files(sys.modules[__name__]))
     files.update(level105.files(sys.modules[__name__]))
     files.update(level106.files(sys.modules[__name__]))
+    files.update(mechanisms.files(sys.modules[__name__]))
     files.update(checkpoint.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     files.update(loading.files(sys.modules[__name__]))
