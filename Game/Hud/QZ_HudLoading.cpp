@@ -48,6 +48,12 @@ bool QZ_HudLoading::HasStars() const
     return Game::Alive(loadingSprite) && Game::Alive(loadingBall);
 }
 
+void QZ_HudLoading::ForceHideStars()
+{
+    loadingSprite->ForceHide();
+    loadingBall->ForceHide();
+}
+
 void QZ_HudLoading::Initialize()
 {
     firstTime = true;
@@ -93,10 +99,7 @@ void QZ_HudLoading::Show(bool stopAllSoundFx, bool showLoadingSprite, bool doFad
         audioManager->FadeOutAllFxSounds();
     showLoadingSpriteNextLoad = showLoadingSprite;
     if (HasStars() && !showLoadingSprite)
-    {
-        loadingSprite->ForceHide();
-        loadingBall->ForceHide();
-    }
+        ForceHideStars();
     QZ_HudBackgroundTexture::Show();
     if (!doFadeIn)
         currentLoadingBallAlpha = 1.0f;
@@ -128,10 +131,7 @@ void QZ_HudLoading::ForceHide()
 {
     QZ_HudBackgroundTexture::ForceHide();
     if (HasStars())
-    {
-        loadingSprite->ForceHide();
-        loadingBall->ForceHide();
-    }
+        ForceHideStars();
 }
 
 void QZ_HudLoading::OnAddedToHudManager()
@@ -142,8 +142,7 @@ void QZ_HudLoading::OnAddedToHudManager()
     hudManager->AddHudElement(loadingSprite->get_gameObject()->get_name());
     hudManager->AddHudElement(loadingBall->get_gameObject()->get_name());
     // Being put on the HUD shows an element; these wait for Update to show them.
-    loadingSprite->ForceHide();
-    loadingBall->ForceHide();
+    ForceHideStars();
 }
 
 void QZ_HudLoading::OnRemovedFromHudManager()
@@ -181,8 +180,7 @@ void QZ_HudLoading::Update()
         drawn = false;
     if (!drawn)
     {
-        loadingSprite->ForceHide();
-        loadingBall->ForceHide();
+        ForceHideStars();
         return;
     }
     const Color c = GetBallColor();

@@ -82,6 +82,7 @@ public:
 
 private:
     bool HasStars() const;
+    void ForceHideStars();
 };
 
 class QZ_HudBackgroundTextureMinigame : public QZ_HudLoading

@@ -437,17 +437,23 @@ protected:
         EXPECT_GE(between, 2) << c.what << ": the soft shadow's edge is a step";
     }
 
-    // A white wall lit head on by a sun of intensity 0.25, under the level's
-    // ambient 0.1 and a light probe whose constant term adds 0.25 red: both
-    // paths add the ambient and the probe to the sun's 0.5.
-    void AmbientAndProbeLightReachTheLitShaderOnBothPaths()
+    // The level's render settings with a grey ambient; the test clears them.
+    void UseAmbientSettings(float grey)
     {
         RenderSettings* settings = static_cast<RenderSettings*>(
             Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
         Track(*settings);
         settings->Reset();
-        settings->SetAmbientLight(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+        settings->SetAmbientLight(ColorRGBAf(grey, grey, grey, 1));
         SetGameManager(kRenderSettings, settings);
+    }
+
+    // A white wall lit head on by a sun of intensity 0.25, under the level's
+    // ambient 0.1 and a light probe whose constant term adds 0.25 red: both
+    // paths add the ambient and the probe to the sun's 0.5.
+    void AmbientAndProbeLightReachTheLitShaderOnBothPaths()
+    {
+        UseAmbientSettings(0.1f);
         LightProbeData probes;
         probes.positions = {{-50, -50, -50}, {50, -50, -50}, {-50, 50, -50}, {-50, -50, 50}};
         probes.hullRays.assign(4, Vector3f(0, 0, 0));
@@ -491,12 +497,7 @@ protected:
     // sun's light left over from the lit frame.
     void AWallWithoutLightsShowsOnlyTheAmbient()
     {
-        RenderSettings* settings = static_cast<RenderSettings*>(
-            Object::CreateObjectOfClass(ClassID(RenderSettings), 0, kMemBaseObject, kCreateObjectDefault));
-        Track(*settings);
-        settings->Reset();
-        settings->SetAmbientLight(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
-        SetGameManager(kRenderSettings, settings);
+        UseAmbientSettings(0.1f);
         Camera& camera = SceneCamera();
         camera.SetRenderingPath(kRenderPathForward);
         LitQuad(Vector3f(0, 0, 0), 20, ColorRGBAf(1, 1, 1, 1), "wall");
