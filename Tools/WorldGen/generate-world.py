@@ -24,6 +24,7 @@ import level105  # noqa: E402
 import level106  # noqa: E402
 import loading  # noqa: E402
 import menus  # noqa: E402
+import tutorial  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1000,6 +1001,7 @@ def world_files():
     files.update(checkpoint.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     files.update(loading.files(sys.modules[__name__]))
+    files.update(tutorial.files(sys.modules[__name__]))
     return files
 
 
