@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
@@ -80,7 +81,11 @@ struct ControlTutorialLevel
         t->initialState = State::Disactivated;
         t->defaultEnabled = defaultEnabled;
         tutorial = Ref<QZ_LogicTutorialControls>(t.Get());
-        QZ_GameWorldManager::SendMessageInitialize(go);
+        // The level start sends its start-up to the logic object alone.
+        if (kit)
+            SendGameMessage(go, GameMessage::Initialize);
+        else
+            QZ_GameWorldManager::SendMessageInitialize(go);
         QZ_GameWorldManager::SendMessageReset(go);
         return t;
     }
