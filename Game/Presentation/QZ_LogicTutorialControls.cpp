@@ -49,6 +49,10 @@ void QZ_LogicTutorialControls::Initialize()
         Ref<OrvexEngine::Transform> t = accelerometerSprite->get_transform();
         const Vector3 p = t->get_position();
         t->set_position(Vector3(p.x, p.y, zPosition));
+        // A child sprite gets no start-up message of its own: without this
+        // its animations would never play.
+        if (!accelerometerSprite->IsInitialized())
+            accelerometerSprite->Initialize();
     }
     boxStatic = nullptr;
     Ref<OrvexEngine::Transform> barrier = get_transform()->Find(Game::Text(TutorialTexts::kBarrierChild));

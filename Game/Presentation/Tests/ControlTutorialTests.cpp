@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
@@ -19,6 +20,7 @@
 #include "Game/Presentation/QZ_LogicTutorialControls.h"
 #include "Game/Presentation/TutorialTexts.h"
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Host/UIKit/DeviceModel.h"
@@ -46,8 +48,11 @@ struct ControlTutorialLevel
         spark = TutorialTesting::MakeLightSpark(scene.world);
     }
 
+    // With a sprite kit the hint is dressed as the level data dresses it: a
+    // packed sprite holding both hint animations, its sprite component not
+    // started by anyone but the tutorial.
     template <class T>
-    Ref<T> Make(bool defaultEnabled = true)
+    Ref<T> Make(bool defaultEnabled = true, SpriteKitTesting::SpriteKitScene* kit = nullptr)
     {
         Ref<OrvexEngine::GameObject> go = scene.world.Make("Tutorial");
         PhysicsTesting::PrepareBody(*go->AddComponent<QZ_PhysicsTrigger>(), Vector3(100.0f, 40.0f, 0.0f), 40.0f, 40.0f);
@@ -56,13 +61,31 @@ struct ControlTutorialLevel
         PhysicsTesting::PrepareBody(*barrier, Vector3(120.0f, 40.0f, 0.0f), 4.0f, 40.0f);
         Ref<OrvexEngine::GameObject> hint = scene.world.Make("Hint", go);
         hint->get_transform()->set_position(Vector3(100.0f, 60.0f, 0.0f));
-        hintMaterial = LevelFlowTesting::GiveRenderer(hint);
-        hint->AddComponent<QZ_GraphicsSprite>()->Initialize();
+        if (kit)
+        {
+            SpriteKitTesting::TestAtlas atlas =
+                kit->MakeAtlas({OrvexEngine::Color(1, 0, 0, 1), OrvexEngine::Color(0, 1, 0, 1)});
+            hint->AddComponent<QZ_GraphicsSprite>();
+            kit->AddPackedSprite(
+                hint, atlas,
+                {SpriteKitTesting::SpriteKitScene::MakeAnimation(TutorialTexts::kTiltHintAnimation, atlas.cells, 4, -1),
+                 SpriteKitTesting::SpriteKitScene::MakeAnimation(TutorialTexts::kJumpHintAnimation, atlas.cells, 4,
+                                                                 -1)});
+        }
+        else
+        {
+            hintMaterial = LevelFlowTesting::GiveRenderer(hint);
+            hint->AddComponent<QZ_GraphicsSprite>()->Initialize();
+        }
         Ref<T> t = go->AddComponent<T>();
         t->initialState = State::Disactivated;
         t->defaultEnabled = defaultEnabled;
         tutorial = Ref<QZ_LogicTutorialControls>(t.Get());
-        QZ_GameWorldManager::SendMessageInitialize(go);
+        // The level start sends its start-up to the logic object alone.
+        if (kit)
+            SendGameMessage(go, GameMessage::Initialize);
+        else
+            QZ_GameWorldManager::SendMessageInitialize(go);
         QZ_GameWorldManager::SendMessageReset(go);
         return t;
     }
@@ -283,4 +306,25 @@ TEST(TutorialControlsTest, TheGameStartSwitchesTheMovementTutorialOn)
     level.Frames(2);
     EXPECT_TRUE(level.OnHud(TutorialTexts::kSlider));
     EXPECT_TRUE(level.parts.born->allowMove);
+}
+
+// A hint sprite on a child object gets no start-up of its own: the tutorial
+// starts it, so entering the trigger plays the lesson's own animation.
+TEST(TutorialControlsTest, AnUnstartedHintSpritePlaysTheLessonsAnimationOnceInside)
+{
+    for (bool jump : {false, true})
+    {
+        SCOPED_TRACE(jump ? "jump" : "move");
+        SpriteKitTesting::SpriteKitScene kit;
+        ControlTutorialLevel level(HudMode::Accelerometer);
+        if (jump)
+            level.Make<QZ_LogicTutorialJump>(true, &kit);
+        else
+            level.Make<QZ_LogicTutorialMove>(true, &kit);
+        level.Enter();
+        level.Frames(2);
+        ASSERT_TRUE(level.HintShown());
+        const char* expected = jump ? TutorialTexts::kJumpHintAnimation : TutorialTexts::kTiltHintAnimation;
+        EXPECT_EQ(expected, Game::Utf8(level.tutorial->accelerometerSprite->GetCurrentAnimation()));
+    }
 }
