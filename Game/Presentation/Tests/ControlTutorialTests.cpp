@@ -10,6 +10,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
+#include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
@@ -88,6 +89,17 @@ struct ControlTutorialLevel
             QZ_GameWorldManager::SendMessageInitialize(go);
         QZ_GameWorldManager::SendMessageReset(go);
         return t;
+    }
+    // The player dies and the level comes back at a checkpoint, the way the
+    // world resets it: the player and the tutorial reset, then unpaused.
+    void ReturnToCheckPoint(bool starting)
+    {
+        Ref<QZ_LogicCheckPoint> checkpoint = scene.world.MakeWith<QZ_LogicCheckPoint>(starting ? "Start" : "Later");
+        checkpoint->startingCheckPoint = starting;
+        scene.world.world->currentCheckPoint = checkpoint;
+        QZ_GameWorldManager::SendMessageReset(parts.born->get_gameObject());
+        QZ_GameWorldManager::SendMessageReset(tutorial->get_gameObject());
+        SendGameMessage(tutorial->get_gameObject(), GameMessage::Unpause);
     }
     void Enter() { tutorial->PhysicsTriggerEnter(Ref<QZ_Physics>(parts.bornBody.Get())); }
     void Leave() { tutorial->PhysicsTriggerExit(Ref<QZ_Physics>(parts.bornBody.Get())); }
@@ -327,4 +339,71 @@ TEST(TutorialControlsTest, AnUnstartedHintSpritePlaysTheLessonsAnimationOnceInsi
         const char* expected = jump ? TutorialTexts::kJumpHintAnimation : TutorialTexts::kTiltHintAnimation;
         EXPECT_EQ(expected, Game::Utf8(level.tutorial->accelerometerSprite->GetCurrentAnimation()));
     }
+}
+
+// A return to a checkpoint past a lesson, with the player outside its trigger:
+// a lesson he has reached keeps its stage, so he can walk and jump on and the
+// pause button stays. A return to the start teaches the lesson again.
+TEST(TutorialControlsTest, AReturnToALaterCheckPointKeepsALessonReachedAndTheStartTeachesItAgain)
+{
+    const struct Case
+    {
+        bool jump;
+        HudMode mode;
+        bool leftBeforeDying;
+    } cases[] = {
+        {false, HudMode::TwoFingers, true},
+        {false, HudMode::Accelerometer, true},
+        {false, HudMode::Accelerometer, false},
+        {false, HudMode::AccelerometerWithJump, true},
+        {true, HudMode::TwoFingers, true},
+        {true, HudMode::Accelerometer, false},
+        {true, HudMode::AccelerometerWithJump, true},
+    };
+    for (const Case& c : cases)
+        for (const bool starting : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.jump ? "jump" : "move") + " in mode " + std::to_string(int(c.mode)) +
+                         (c.leftBeforeDying ? ", left" : ", still inside") + (starting ? ", at the start" : ""));
+            ControlTutorialLevel level(c.mode);
+            if (c.jump)
+                level.Make<QZ_LogicTutorialJump>();
+            else
+                level.Make<QZ_LogicTutorialMove>();
+            const char* control = c.jump ? TutorialTexts::kJump : TutorialTexts::kSlider;
+            auto seen = [&]
+            {
+                Ref<QZ_LogicBorn> born = level.parts.born;
+                return ControlsSeen{c.jump ? born->allowJump : born->allowMove, level.OnHud(control),
+                                    level.OnHud(TutorialTexts::kPause), level.barrier->my_enabled, level.HintShown()};
+            };
+            level.Enter();
+            level.Frames(2);
+            const ControlsSeen inside = seen();
+            ASSERT_TRUE(inside.allowed);
+            if (c.leftBeforeDying)
+            {
+                level.Leave();
+                level.Frames(2);
+            }
+
+            // The player comes back outside the trigger.
+            if (!c.leftBeforeDying)
+                level.Leave();
+            level.ReturnToCheckPoint(starting);
+            level.Frames(12);
+            if (!starting)
+            {
+                EXPECT_EQ(DescribeControls(ControlsSeen{true, true, true, false, false}), DescribeControls(seen()))
+                    << "the player can go on, the pause button on the HUD, no hint coming back";
+                EXPECT_TRUE(level.tutorial->HasBeenDisActivated());
+                continue;
+            }
+            // At the start the lesson waits for the player again, then runs anew.
+            EXPECT_FALSE(seen().allowed);
+            EXPECT_FALSE(level.tutorial->HasBeenActivated());
+            level.Enter();
+            level.Frames(2);
+            EXPECT_EQ(DescribeControls(inside), DescribeControls(seen())) << "taught again from the start";
+        }
 }
