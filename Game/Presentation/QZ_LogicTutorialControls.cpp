@@ -49,6 +49,10 @@ void QZ_LogicTutorialControls::Initialize()
         Ref<OrvexEngine::Transform> t = accelerometerSprite->get_transform();
         const Vector3 p = t->get_position();
         t->set_position(Vector3(p.x, p.y, zPosition));
+        // A child sprite gets no start-up message of its own: without this
+        // its animations would never play.
+        if (!accelerometerSprite->IsInitialized())
+            accelerometerSprite->Initialize();
     }
     boxStatic = nullptr;
     Ref<OrvexEngine::Transform> barrier = get_transform()->Find(Game::Text(TutorialTexts::kBarrierChild));
@@ -60,9 +64,20 @@ void QZ_LogicTutorialControls::Initialize()
 void QZ_LogicTutorialControls::Reset()
 {
     hideSpriteAlpha = showSpriteAlpha = activateDealyedFocusPoint = false;
-    hasBeenActivated = hasBeenDisactivated = false;
     currentTime = 0.0f;
-    currentAlpha = 1.0f;
+    // Back at a later checkpoint the player may stand outside the trigger for
+    // good: a lesson he has reached keeps its stage (and its hint stays gone),
+    // or it would forbid the action and take the pause button away with no
+    // way to get them back. Only the level's start teaches it again.
+    const bool keepStage =
+        hasBeenActivated && Game::Alive(gameWorldManager) && !gameWorldManager->IsCurrentCheckPointStartingCheckPoint();
+    if (keepStage)
+        currentAlpha = 0.0f;
+    else
+    {
+        hasBeenActivated = hasBeenDisactivated = false;
+        currentAlpha = 1.0f;
+    }
     QZ_LogicBornTrigger::Reset();
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/GameMessages.h"
+#include "Game/Core/QZ_LogicCheckPoint.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
@@ -19,6 +21,7 @@
 #include "Game/Presentation/QZ_LogicTutorialControls.h"
 #include "Game/Presentation/TutorialTexts.h"
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Host/UIKit/DeviceModel.h"
@@ -46,8 +49,11 @@ struct ControlTutorialLevel
         spark = TutorialTesting::MakeLightSpark(scene.world);
     }
 
+    // With a sprite kit the hint is dressed as the level data dresses it: a
+    // packed sprite holding both hint animations, its sprite component not
+    // started by anyone but the tutorial.
     template <class T>
-    Ref<T> Make(bool defaultEnabled = true)
+    Ref<T> Make(bool defaultEnabled = true, SpriteKitTesting::SpriteKitScene* kit = nullptr)
     {
         Ref<OrvexEngine::GameObject> go = scene.world.Make("Tutorial");
         PhysicsTesting::PrepareBody(*go->AddComponent<QZ_PhysicsTrigger>(), Vector3(100.0f, 40.0f, 0.0f), 40.0f, 40.0f);
@@ -56,15 +62,44 @@ struct ControlTutorialLevel
         PhysicsTesting::PrepareBody(*barrier, Vector3(120.0f, 40.0f, 0.0f), 4.0f, 40.0f);
         Ref<OrvexEngine::GameObject> hint = scene.world.Make("Hint", go);
         hint->get_transform()->set_position(Vector3(100.0f, 60.0f, 0.0f));
-        hintMaterial = LevelFlowTesting::GiveRenderer(hint);
-        hint->AddComponent<QZ_GraphicsSprite>()->Initialize();
+        if (kit)
+        {
+            SpriteKitTesting::TestAtlas atlas =
+                kit->MakeAtlas({OrvexEngine::Color(1, 0, 0, 1), OrvexEngine::Color(0, 1, 0, 1)});
+            hint->AddComponent<QZ_GraphicsSprite>();
+            kit->AddPackedSprite(
+                hint, atlas,
+                {SpriteKitTesting::SpriteKitScene::MakeAnimation(TutorialTexts::kTiltHintAnimation, atlas.cells, 4, -1),
+                 SpriteKitTesting::SpriteKitScene::MakeAnimation(TutorialTexts::kJumpHintAnimation, atlas.cells, 4,
+                                                                 -1)});
+        }
+        else
+        {
+            hintMaterial = LevelFlowTesting::GiveRenderer(hint);
+            hint->AddComponent<QZ_GraphicsSprite>()->Initialize();
+        }
         Ref<T> t = go->AddComponent<T>();
         t->initialState = State::Disactivated;
         t->defaultEnabled = defaultEnabled;
         tutorial = Ref<QZ_LogicTutorialControls>(t.Get());
-        QZ_GameWorldManager::SendMessageInitialize(go);
+        // The level start sends its start-up to the logic object alone.
+        if (kit)
+            SendGameMessage(go, GameMessage::Initialize);
+        else
+            QZ_GameWorldManager::SendMessageInitialize(go);
         QZ_GameWorldManager::SendMessageReset(go);
         return t;
+    }
+    // The player dies and the level comes back at a checkpoint, the way the
+    // world resets it: the player and the tutorial reset, then unpaused.
+    void ReturnToCheckPoint(bool starting)
+    {
+        Ref<QZ_LogicCheckPoint> checkpoint = scene.world.MakeWith<QZ_LogicCheckPoint>(starting ? "Start" : "Later");
+        checkpoint->startingCheckPoint = starting;
+        scene.world.world->currentCheckPoint = checkpoint;
+        QZ_GameWorldManager::SendMessageReset(parts.born->get_gameObject());
+        QZ_GameWorldManager::SendMessageReset(tutorial->get_gameObject());
+        SendGameMessage(tutorial->get_gameObject(), GameMessage::Unpause);
     }
     void Enter() { tutorial->PhysicsTriggerEnter(Ref<QZ_Physics>(parts.bornBody.Get())); }
     void Leave() { tutorial->PhysicsTriggerExit(Ref<QZ_Physics>(parts.bornBody.Get())); }
@@ -283,4 +318,92 @@ TEST(TutorialControlsTest, TheGameStartSwitchesTheMovementTutorialOn)
     level.Frames(2);
     EXPECT_TRUE(level.OnHud(TutorialTexts::kSlider));
     EXPECT_TRUE(level.parts.born->allowMove);
+}
+
+// A hint sprite on a child object gets no start-up of its own: the tutorial
+// starts it, so entering the trigger plays the lesson's own animation.
+TEST(TutorialControlsTest, AnUnstartedHintSpritePlaysTheLessonsAnimationOnceInside)
+{
+    for (bool jump : {false, true})
+    {
+        SCOPED_TRACE(jump ? "jump" : "move");
+        SpriteKitTesting::SpriteKitScene kit;
+        ControlTutorialLevel level(HudMode::Accelerometer);
+        if (jump)
+            level.Make<QZ_LogicTutorialJump>(true, &kit);
+        else
+            level.Make<QZ_LogicTutorialMove>(true, &kit);
+        level.Enter();
+        level.Frames(2);
+        ASSERT_TRUE(level.HintShown());
+        const char* expected = jump ? TutorialTexts::kJumpHintAnimation : TutorialTexts::kTiltHintAnimation;
+        EXPECT_EQ(expected, Game::Utf8(level.tutorial->accelerometerSprite->GetCurrentAnimation()));
+    }
+}
+
+// A return to a checkpoint past a lesson, with the player outside its trigger:
+// a lesson he has reached keeps its stage, so he can walk and jump on and the
+// pause button stays. A return to the start teaches the lesson again.
+TEST(TutorialControlsTest, AReturnToALaterCheckPointKeepsALessonReachedAndTheStartTeachesItAgain)
+{
+    const struct Case
+    {
+        bool jump;
+        HudMode mode;
+        bool leftBeforeDying;
+    } cases[] = {
+        {false, HudMode::TwoFingers, true},
+        {false, HudMode::Accelerometer, true},
+        {false, HudMode::Accelerometer, false},
+        {false, HudMode::AccelerometerWithJump, true},
+        {true, HudMode::TwoFingers, true},
+        {true, HudMode::Accelerometer, false},
+        {true, HudMode::AccelerometerWithJump, true},
+    };
+    for (const Case& c : cases)
+        for (const bool starting : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.jump ? "jump" : "move") + " in mode " + std::to_string(int(c.mode)) +
+                         (c.leftBeforeDying ? ", left" : ", still inside") + (starting ? ", at the start" : ""));
+            ControlTutorialLevel level(c.mode);
+            if (c.jump)
+                level.Make<QZ_LogicTutorialJump>();
+            else
+                level.Make<QZ_LogicTutorialMove>();
+            const char* control = c.jump ? TutorialTexts::kJump : TutorialTexts::kSlider;
+            auto seen = [&]
+            {
+                Ref<QZ_LogicBorn> born = level.parts.born;
+                return ControlsSeen{c.jump ? born->allowJump : born->allowMove, level.OnHud(control),
+                                    level.OnHud(TutorialTexts::kPause), level.barrier->my_enabled, level.HintShown()};
+            };
+            level.Enter();
+            level.Frames(2);
+            const ControlsSeen inside = seen();
+            ASSERT_TRUE(inside.allowed);
+            if (c.leftBeforeDying)
+            {
+                level.Leave();
+                level.Frames(2);
+            }
+
+            // The player comes back outside the trigger.
+            if (!c.leftBeforeDying)
+                level.Leave();
+            level.ReturnToCheckPoint(starting);
+            level.Frames(12);
+            if (!starting)
+            {
+                EXPECT_EQ(DescribeControls(ControlsSeen{true, true, true, false, false}), DescribeControls(seen()))
+                    << "the player can go on, the pause button on the HUD, no hint coming back";
+                EXPECT_TRUE(level.tutorial->HasBeenDisActivated());
+                continue;
+            }
+            // At the start the lesson waits for the player again, then runs anew.
+            EXPECT_FALSE(seen().allowed);
+            EXPECT_FALSE(level.tutorial->HasBeenActivated());
+            level.Enter();
+            level.Frames(2);
+            EXPECT_EQ(DescribeControls(inside), DescribeControls(seen())) << "taught again from the start";
+        }
 }
