@@ -23,6 +23,7 @@ import level104  # noqa: E402
 import level105  # noqa: E402
 import level106  # noqa: E402
 import loading  # noqa: E402
+import ambient  # noqa: E402
 import mechanisms  # noqa: E402
 import menus  # noqa: E402
 import tutorial  # noqa: E402
@@ -1004,6 +1005,7 @@ def world_files():
     files.update(menus.menu_files(sys.modules[__name__]))
     files.update(loading.files(sys.modules[__name__]))
     files.update(tutorial.files(sys.modules[__name__]))
+    files.update(ambient.files(sys.modules[__name__]))
     return files
 
 
