@@ -140,3 +140,40 @@ TEST(CreatureEnergy, SparksNearThePlayerAppearInTheirSquareAboutEveryPointFourSe
         EXPECT_FLOAT_EQ(-0.02f, at.z) << "just in front of the generator";
     }
 }
+
+// A bare energy point, as a level places one on its line: it finds the
+// terrain under it and the pixel it stands on, or no terrain off every one.
+TEST(CreatureEnergy, ABarePointFindsTheTerrainAndPixelUnderIt)
+{
+    struct Case
+    {
+        const char* what;
+        Vector3 at;
+        bool onField;
+        int pixelX, pixelY;
+    };
+    const Case cases[] = {
+        {"inside the field", Vector3(20.5f, 3.5f, -1.0f), true, 20, 3},
+        {"by the field's left edge", Vector3(0.5f, 12.5f, 0.0f), true, 0, 12},
+        {"left of the field", Vector3(-6.0f, 8.0f, 0.0f), false, 0, 0},
+        {"above the field", Vector3(32.0f, 40.0f, 0.0f), false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MechanismScene m(0);
+        Ref<QZ_EnergyPoint> point = m.scene.world.MakeWith<QZ_EnergyPoint>("junction");
+        point->get_transform()->set_position(c.at);
+        point->Initialize();
+        point->Reset();
+        EXPECT_FALSE(point->IsConnected());
+        if (!c.onField)
+        {
+            EXPECT_FALSE(Game::Alive(point->GetEnergyConnectionTerrain()));
+            continue;
+        }
+        EXPECT_EQ(m.field.Get(), point->GetEnergyConnectionTerrain().Get());
+        EXPECT_EQ(c.pixelX, int(point->GetEnergyConnectionPixel().x));
+        EXPECT_EQ(c.pixelY, int(point->GetEnergyConnectionPixel().y));
+    }
+}
