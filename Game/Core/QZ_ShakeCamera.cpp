@@ -34,6 +34,10 @@ void QZ_ShakeCamera::Initialize()
 
 void QZ_ShakeCamera::Reset()
 {
+    // A shake area is no logic, so nothing sends it the initialise message
+    // before the level's first reset.
+    if (!isInitialized)
+        Initialize();
     QZ_GraphicsComponent::Reset();
     mHasTriggered = false;
     mShaking = false;

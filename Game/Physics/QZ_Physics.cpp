@@ -287,6 +287,18 @@ void QZ_Physics::ForceUnAttachAllParticles()
     UnattachFireParticle(true);
 }
 
+namespace
+{
+// Only objects with a logic are sent the initialise message: a body on any
+// other object (a plain trigger area, a box's child body) meets its first
+// reset or switch uninitialised, and initialises itself then.
+void InitializeIfNeeded(QZ_Physics& body)
+{
+    if (!body.collisionInfo)
+        body.Initialize();
+}
+} // namespace
+
 void QZ_Physics::Initialize()
 {
     id = -1;
@@ -355,6 +367,7 @@ bool QZ_Physics::CanUpdateTerrainStuff()
 
 void QZ_Physics::Disable()
 {
+    InitializeIfNeeded(*this);
     velocity = ApplyMaxSpeed(kZero);
     if (my_enabled)
     {
@@ -366,6 +379,7 @@ void QZ_Physics::Disable()
 
 void QZ_Physics::Enable()
 {
+    InitializeIfNeeded(*this);
     if (!my_enabled)
     {
         elapsedTimeOutOfTerrain = 0.0f;
@@ -388,6 +402,7 @@ void QZ_Physics::PreReset()
 
 void QZ_Physics::Reset()
 {
+    InitializeIfNeeded(*this);
     hasBeenOnTerrainOnce = false;
     ChangeColliderHeight(initHeight, changeHeightDirection, false, true);
     ChangeColliderWidth(initWidth, changeWidthDirection, false, true);

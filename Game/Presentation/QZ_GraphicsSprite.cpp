@@ -166,6 +166,10 @@ void QZ_GraphicsSprite::PreReset()
 
 void QZ_GraphicsSprite::Reset()
 {
+    // A sprite on a child of a level object (a box's, under its body) gets no
+    // initialise message: without its packed sprite it could play nothing.
+    if (!isInitialized)
+        Initialize();
     Unpause();
     if (playAnimOnStart)
         SetAnimation(defaultAnimation, true, false);

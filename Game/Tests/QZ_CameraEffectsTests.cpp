@@ -11,6 +11,7 @@
 #include "Game/Core/QZ_GodLight.h"
 #include "Game/Core/QZ_ShakeCamera.h"
 #include "Game/Creatures/CreatureSeams.h"
+#include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"
 #include "ScriptAPI/Time.h"
@@ -84,6 +85,25 @@ TEST_F(CameraEffectsTest, ShakeMovesEachAxisBySineOfItsCyclesAndReturnsTheCamera
         EXPECT_EQ(Vector3(100.0f, 50.0f, -12.0f), Camera()->get_position()) << "the camera was not put back";
         EXPECT_FALSE(shake->mShaking);
     }
+}
+
+TEST_F(CameraEffectsTest, AShakeAreaWithoutALogicShakesFromTheLevelsFirstReset)
+{
+    // As a level makes it: the area carries no logic, so only the level's
+    // reset reaches its trigger body and its shake.
+    Ref<OrvexEngine::GameObject> area = world.Make("Shake area");
+    Ref<QZ_PhysicsTrigger> trigger = world.Add<QZ_PhysicsTrigger>(area);
+    Ref<QZ_ShakeCamera> shake = world.Add<QZ_ShakeCamera>(area);
+    shake->mDurationSeconds = 1.0f;
+    shake->mShakeIntensityY = 10.0f;
+    shake->mShakeCiclesY = 2.0f;
+    Camera()->set_position(Vector3(0.0f, 0.0f, -12.0f));
+    world.world->ResetLevel();
+    EXPECT_TRUE(trigger->IsEnabled());
+    LevelFlowTesting::Enter(area, Body());
+    EXPECT_TRUE(shake->mShaking);
+    Frame(0.25);
+    EXPECT_NE(0.0f, Camera()->get_position().y) << "the camera did not shake";
 }
 
 TEST_F(CameraEffectsTest, ShakeCountsItsCyclesSoLaterSwingsAreSmaller)

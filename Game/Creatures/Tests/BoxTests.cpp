@@ -192,6 +192,46 @@ TEST(CreatureBoxTest, BreakingSwitchesItsTextsAndTheBreakTriggerBreaksOnlyTheBox
     EXPECT_EQ(State::Crash, other->GetCurrentState()) << "an empty list breaks every box";
 }
 
+TEST(CreatureBoxTest, ABoxLaidOutAsALevelLaysItBreaksInABreakTriggerWithItsBreakAnimation)
+{
+    // A level sends the initialise message to the box's own object only, then
+    // resets every object in order: the box, its body, the body's sprite.
+    BoxLevel b;
+    GameTesting::GameWorld& world = b.level.scene.world;
+    const Vector3 at(100.0f, kBoxOnGround, 0.0f);
+    Ref<OrvexEngine::GameObject> root = world.Make("Level box");
+    root->get_transform()->set_position(at);
+    Ref<OrvexEngine::GameObject> bodyObject = world.Make("Body", root);
+    bodyObject->get_transform()->set_position(at);
+    Ref<QZ_PhysicsMovable> body = bodyObject->AddComponent<QZ_PhysicsMovable>();
+    body->physicsWidth = body->physicsHeight = 20.0f;
+    body->maxVelocityDefault = Vector3(60.0f, 2000.0f, 0.0f);
+    Ref<OrvexEngine::GameObject> spriteObject = world.Make("Sprite", bodyObject);
+    spriteObject->get_transform()->set_position(at);
+    b.level.AddPackedKitSprite(spriteObject, {{"Idle", 1, 16.0f, false}, {"Break", 8, 16.0f, false}}, 20.0f, 20.0f);
+    Ref<QZ_LogicBox> box = root->AddComponent<QZ_LogicBox>();
+    box->initialState = State::Idle;
+    SendGameMessage(root, GameMessage::Initialize);
+    for (GameMessage message : {GameMessage::PreReset, GameMessage::Reset, GameMessage::LateReset})
+        for (const Ref<OrvexEngine::GameObject>& go : {root, bodyObject, spriteObject})
+            SendGameMessage(go, message);
+    EXPECT_TRUE(body->IsEnabled());
+    b.all.push_back(Ref<QZ_Logic>(box.Get()));
+    b.Frames(5);
+    ASSERT_EQ(State::Idle, box->GetCurrentState());
+    EXPECT_NEAR(at.x, body->GetPosition().x, 0.5f);
+
+    Ref<QZ_LogicBreakBoxTrigger> breaker = world.MakeWith<QZ_LogicBreakBoxTrigger>("Breaker");
+    breaker->Initialize();
+    breaker->Reset();
+    breaker->PhysicsTriggerEnter(Ref<QZ_Physics>(body.Get()));
+    b.Frames(2);
+    EXPECT_EQ(State::Crash, box->GetCurrentState());
+    EXPECT_EQ("Break", BoxAnimationOf(box));
+    b.Frames(5); // eight frames at 16 a second outlast these
+    EXPECT_EQ(State::Crash, box->GetCurrentState()) << "the break animation ended at once";
+}
+
 TEST(CreatureBoxTest, TheMetalBoxCanBePushedOnlyOnIceAndCrushesWhatItFallsOn)
 {
     BoxLevel b;

@@ -172,6 +172,47 @@ TEST_F(QZ_PhysicsFrameTest, InAMinigameThePlayerMovesInListOrderAndNothingSleeps
     EXPECT_EQ(before, far->GetPosition()) << "bodies moved outside the playing and minigame states";
 }
 
+TEST_F(QZ_PhysicsFrameTest, ATriggerOnAnObjectWithoutALogicWorksFromTheLevelsFirstReset)
+{
+    // As a level makes it: only logic objects are initialised, then every
+    // object is reset; nothing here initialises the trigger's body.
+    Ref<OrvexEngine::GameObject> area = w.world.Make("area");
+    area->get_transform()->set_position(Vector3(100.0f, 0.0f, 0.0f));
+    Ref<QZ_PhysicsTrigger> trigger = area->AddComponent<QZ_PhysicsTrigger>();
+    trigger->physicsWidth = trigger->physicsHeight = 20.0f;
+    Ref<TriggerNoticeProbe> atTrigger = area->AddComponent<TriggerNoticeProbe>();
+    Ref<QZ_PhysicsMovable> body = Placed<QZ_PhysicsMovable>("body", Vector3(0.0f, 0.0f, 0.0f));
+    w.world.world->ResetLevel();
+    EXPECT_TRUE(trigger->IsEnabled());
+    EXPECT_EQ(Vector3(100.0f, 0.0f, 0.0f), trigger->GetPosition());
+    for (float x : {0.0f, 95.0f})
+    {
+        body->get_transform()->set_position(Vector3(x, 0.0f, 0.0f));
+        w.Step();
+        w.LateUpdateTriggers();
+    }
+    EXPECT_EQ((std::vector<std::string>{"Enter body", "Stay body"}), atTrigger->Take());
+    EXPECT_TRUE(trigger->IsInsideTrigger(Ref<QZ_Physics>(body)));
+}
+
+TEST_F(QZ_PhysicsFrameTest, AChildBodyItsLogicSwitchesOnBeforeAnyInitialiseJoinsThePhysicsWhereItStands)
+{
+    // A box's body on a child object: the box's reset enables it before the
+    // body itself is reset, and nothing sent it the initialise message.
+    Ref<OrvexEngine::GameObject> box = w.world.Make("box");
+    Ref<OrvexEngine::GameObject> child = w.world.Make("box body", box);
+    child->get_transform()->set_position(Vector3(40.0f, 0.0f, 0.0f));
+    Ref<QZ_PhysicsMovable> body = child->AddComponent<QZ_PhysicsMovable>();
+    body->Enable();
+    ASSERT_TRUE(body->collisionInfo);
+    EXPECT_TRUE(body->IsEnabled());
+    EXPECT_TRUE(In(w.physics->enabledPhysicsObjects, Ref<QZ_Physics>(body)) ||
+                In(w.physics->sleepingPhysicsObjects, Ref<QZ_Physics>(body)));
+    body->get_transform()->set_position(Vector3(70.0f, 0.0f, 0.0f));
+    body->Reset();
+    EXPECT_EQ(Vector3(40.0f, 0.0f, 0.0f), body->GetPosition()) << "a reset lost the place it started from";
+}
+
 TEST_F(QZ_PhysicsFrameTest, ATriggerTellsBothSidesOfEnterStayAndExit)
 {
     Ref<QZ_PhysicsTrigger> trigger = Placed<QZ_PhysicsTrigger>("trigger", Vector3(100.0f, 0.0f, 0.0f), 20.0f);
