@@ -83,7 +83,8 @@ void QZ_LogicTutorialControls::Reset()
 
 void QZ_LogicTutorialControls::LateReset()
 {
-    if (defaultEnabled)
+    // A lesson that kept its stage through the reset was on when reached.
+    if (defaultEnabled || hasBeenActivated)
         Enable();
     else
         Disable();

@@ -342,8 +342,9 @@ TEST(TutorialControlsTest, AnUnstartedHintSpritePlaysTheLessonsAnimationOnceInsi
 }
 
 // A return to a checkpoint past a lesson, with the player outside its trigger:
-// a lesson he has reached keeps its stage, so he can walk and jump on and the
-// pause button stays. A return to the start teaches the lesson again.
+// a lesson he has reached keeps its stage (and stays on, if the game start
+// switched it on), so he can walk and jump on and the pause button stays. A
+// return to the start teaches the lesson again.
 TEST(TutorialControlsTest, AReturnToALaterCheckPointKeepsALessonReachedAndTheStartTeachesItAgain)
 {
     const struct Case
@@ -351,25 +352,31 @@ TEST(TutorialControlsTest, AReturnToALaterCheckPointKeepsALessonReachedAndTheSta
         bool jump;
         HudMode mode;
         bool leftBeforeDying;
+        bool switchedOnLater; // off in the level data, on from the game start
     } cases[] = {
-        {false, HudMode::TwoFingers, true},
-        {false, HudMode::Accelerometer, true},
-        {false, HudMode::Accelerometer, false},
-        {false, HudMode::AccelerometerWithJump, true},
-        {true, HudMode::TwoFingers, true},
-        {true, HudMode::Accelerometer, false},
-        {true, HudMode::AccelerometerWithJump, true},
+        {false, HudMode::TwoFingers, true, false},
+        {false, HudMode::Accelerometer, true, false},
+        {false, HudMode::Accelerometer, false, false},
+        {false, HudMode::AccelerometerWithJump, true, false},
+        {true, HudMode::TwoFingers, true, false},
+        {true, HudMode::Accelerometer, false, false},
+        {true, HudMode::AccelerometerWithJump, true, false},
+        {false, HudMode::TwoFingers, true, true},
+        {true, HudMode::AccelerometerWithJump, true, true},
     };
     for (const Case& c : cases)
         for (const bool starting : {false, true})
         {
             SCOPED_TRACE(std::string(c.jump ? "jump" : "move") + " in mode " + std::to_string(int(c.mode)) +
-                         (c.leftBeforeDying ? ", left" : ", still inside") + (starting ? ", at the start" : ""));
+                         (c.leftBeforeDying ? ", left" : ", still inside") +
+                         (c.switchedOnLater ? ", switched on later" : "") + (starting ? ", at the start" : ""));
             ControlTutorialLevel level(c.mode);
             if (c.jump)
-                level.Make<QZ_LogicTutorialJump>();
+                level.Make<QZ_LogicTutorialJump>(!c.switchedOnLater);
             else
-                level.Make<QZ_LogicTutorialMove>();
+                level.Make<QZ_LogicTutorialMove>(!c.switchedOnLater);
+            if (c.switchedOnLater)
+                level.tutorial->Enable();
             const char* control = c.jump ? TutorialTexts::kJump : TutorialTexts::kSlider;
             auto seen = [&]
             {
@@ -402,6 +409,11 @@ TEST(TutorialControlsTest, AReturnToALaterCheckPointKeepsALessonReachedAndTheSta
             // At the start the lesson waits for the player again, then runs anew.
             EXPECT_FALSE(seen().allowed);
             EXPECT_FALSE(level.tutorial->HasBeenActivated());
+            if (c.switchedOnLater)
+            {
+                EXPECT_FALSE(level.tutorial->IsEnabled()) << "off again until the game start switches it on";
+                level.tutorial->Enable();
+            }
             level.Enter();
             level.Frames(2);
             EXPECT_EQ(DescribeControls(inside), DescribeControls(seen())) << "taught again from the start";
