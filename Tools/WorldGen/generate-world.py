@@ -25,6 +25,7 @@ import level106  # noqa: E402
 import loading  # noqa: E402
 import mechanisms  # noqa: E402
 import menus  # noqa: E402
+import texts  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1002,6 +1003,7 @@ def world_files():
     files.update(checkpoint.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     files.update(loading.files(sys.modules[__name__]))
+    files.update(texts.files(sys.modules[__name__]))
     return files
 
 
