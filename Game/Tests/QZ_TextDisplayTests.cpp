@@ -396,3 +396,36 @@ TEST_F(TextDisplayTest, TheDebugLanguageKeyWritesTheLevelsTextsAgainInTheNextLan
     EXPECT_EQ("Peins la glace en bleu", Game::Utf8(display->textMesh->get_text()))
         << "the shown text stayed in the language before";
 }
+
+TEST_F(TextDisplayTest, ASpanishPlayerReadsTheSpanishTextBrokenIntoLinesAndHearsItsVoice)
+{
+    // Outside the Japanese edition every language takes its voice from the one
+    // voice prefab of the text, so the Spanish player hears it too.
+    GiveTexts({{"Sign", "Power runs along the yellow line"}}, "Sign");
+    Ref<QZ_TextPack> pack;
+    ASSERT_TRUE(world.text->textPacks->TryGetValue(Game::Text(Level()), pack));
+    pack->SetText(Game::Text("Sign"), Language::Spanish, Game::Text("La energía corre por la línea amarilla"));
+    Ref<OrvexEngine::GameObject> fontsRoot = content.MakeObject("FontResources");
+    Ref<QZ_FontResources> fonts = fontsRoot->AddComponent<QZ_FontResources>();
+    fonts->NormalFont = LevelFlowTesting::MakeFont();
+    content.AddPrefab(TextTexts::kDefaultFontResources, fontsRoot);
+    Ref<QZ_TextDisplay> display = MakeDisplay<QZ_TextDisplay>("Sign");
+    Start(display);
+    ASSERT_EQ("Power runs along the \nyellow line", Game::Utf8(display->textMesh->get_text()));
+
+    world.text->SetSelectedLanguage(Language::Spanish);
+    display->Unpause(); // the options are left through the pause menu
+    EXPECT_EQ("La energía corre por \nla línea amarilla", Game::Utf8(display->textToWrite));
+    EXPECT_EQ("La energía corre por \nla línea amarilla", Game::Utf8(display->textMesh->get_text()))
+        << "the mesh still shows the text of the language before";
+
+    Ref<QZ_Text> text = world.text->GetText(Game::Text(Level()), Game::Text("Sign"));
+    ASSERT_TRUE(text && text->GetVoice()) << "the Spanish player's text lost its voice";
+    voice = text->GetVoice();
+    world.audio->InitializeLevelVoices();
+    LevelFlowTesting::Enter(enable->get_gameObject(), Player());
+    LevelFlowTesting::Enter(show->get_gameObject(), Player());
+    Frames(25);
+    EXPECT_FLOAT_EQ(1.0f, ShownAlpha(display));
+    EXPECT_EQ(1, voiceStarts) << "the voice did not sound once for the Spanish text";
+}

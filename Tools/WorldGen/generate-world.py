@@ -28,6 +28,7 @@ import ambient  # noqa: E402
 import mechanisms  # noqa: E402
 import menus  # noqa: E402
 import tutorial  # noqa: E402
+import texts  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1008,6 +1009,7 @@ def world_files():
     files.update(tutorial.files(sys.modules[__name__]))
     files.update(ambient.files(sys.modules[__name__]))
     files.update(energy.files(sys.modules[__name__]))
+    files.update(texts.files(sys.modules[__name__]))
     return files
 
 
