@@ -18,6 +18,7 @@ import zlib
 sys.dont_write_bytecode = True  # keeps the source tree free of compiled files
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checkpoint  # noqa: E402
+import colorlesson  # noqa: E402
 import level103  # noqa: E402
 import level104  # noqa: E402
 import level105  # noqa: E402
@@ -1002,6 +1003,7 @@ def world_files():
     files.update(checkpoint.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     files.update(loading.files(sys.modules[__name__]))
+    files.update(colorlesson.files(sys.modules[__name__]))
     return files
 
 

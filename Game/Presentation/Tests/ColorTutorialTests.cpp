@@ -242,6 +242,47 @@ TEST(TutorialColorTest, SkippingEveryPartStillGivesTheColourWithoutAnyMark)
     EXPECT_TRUE(t.particles->IsPaintedOfRightColor());
 }
 
+// The HUD holds its darkness and light marks off until they are placed: the
+// lesson puts them on when it points at the palette, so they show.
+TEST(TutorialColorTest, MarksOffTheHudArePutOnItWhenPlaced)
+{
+    ColorLesson t;
+    GameTesting::GameWorld& w = t.m.scene.world;
+    for (const char* name : {TutorialTexts::kDarkness, TutorialTexts::kLightSpark})
+        w.hud->RemoveHudElement(Game::Text(name));
+    ASSERT_FALSE(t.light->hudLight->isAddedToHudManager);
+    t.Start();
+    t.EnterTrigger();
+    for (int i = 0; i < 200 && t.tutorial->GetCurrentState() != State::Step01; i++)
+        t.Frame();
+    ASSERT_EQ(State::Step01, t.tutorial->GetCurrentState());
+    for (const char* name :
+         {TutorialTexts::kDarkness, TutorialTexts::kLightSpark, GameTexts::kHudFocusLight, GameTexts::kHudFocusSpark})
+        EXPECT_TRUE(w.hud->HasHudElement(Game::Text(name))) << name;
+    EXPECT_TRUE(t.darkness->isAddedToHudManager && t.light->spark->isAddedToHudManager) << "so they take part";
+}
+
+// The light at the palette grows to its full size in two seconds, in sight
+// long before the player opens the palette.
+TEST(TutorialColorTest, TheLightAtThePaletteGrowsInSight)
+{
+    ColorLesson t;
+    t.Start();
+    t.EnterTrigger();
+    for (int i = 0; i < 200 && t.tutorial->GetCurrentState() != State::Step01; i++)
+        t.Frame();
+    ASSERT_EQ(State::Step01, t.tutorial->GetCurrentState());
+    float before = t.light->hudLight->currentScale;
+    for (int i = 0; i < 30; i++)
+    {
+        t.Frame();
+        t.light->hudLight->LateUpdate();
+    }
+    EXPECT_EQ(0.0f, before);
+    EXPECT_GT(t.light->hudLight->currentScale, 150.0f) << "a second on, it has grown past a third of its 400 units";
+    EXPECT_LE(t.light->hudLight->currentScale, 400.0f);
+}
+
 // Pausing takes the arrows off the HUD and unpausing brings them back.
 TEST(TutorialColorTest, TheArrowsComeBackAfterAPause)
 {
