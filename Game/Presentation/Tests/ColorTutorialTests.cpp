@@ -21,6 +21,8 @@
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
 #include "Game/Terrain/QZ_Creator.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
@@ -281,6 +283,26 @@ TEST(TutorialColorTest, TheLightAtThePaletteGrowsInSight)
     EXPECT_EQ(0.0f, before);
     EXPECT_GT(t.light->hudLight->currentScale, 150.0f) << "a second on, it has grown past a third of its 400 units";
     EXPECT_LE(t.light->hudLight->currentScale, 400.0f);
+}
+
+// An arrow fades through the HUD's fade colour and leaves its tint alone: shown,
+// its picture is drawn as it is; hidden, it is faded out.
+TEST(TutorialColorTest, AShownArrowKeepsItsPictureAndAHiddenOneFades)
+{
+    ColorLesson t;
+    t.Start();
+    ASSERT_TRUE(t.arrows->isAddedToHudManager);
+    Ref<OrvexEngine::Material> shared = t.arrows->arrows[0]->get_sharedMaterial();
+    ASSERT_TRUE(shared);
+    const Ref<ScriptRuntime::String> tint = Game::Text(GameTexts::kHudTintProperty);
+    const Ref<ScriptRuntime::String> fade = Game::Text(GameTexts::kHudFadeProperty);
+    shared->SetColor(tint, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    t.arrows->ForceShow();
+    EXPECT_EQ(1.0f, shared->GetColor(tint).r) << "the picture's colour stays";
+    EXPECT_EQ(1.0f, shared->GetColor(tint).a) << "the picture's alpha stays";
+    EXPECT_EQ(0.0f, shared->GetColor(fade).a) << "nothing faded";
+    t.arrows->ForceHide();
+    EXPECT_EQ(1.0f, shared->GetColor(fade).a) << "faded out";
 }
 
 // Pausing takes the arrows off the HUD and unpausing brings them back.
