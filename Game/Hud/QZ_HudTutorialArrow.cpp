@@ -2,6 +2,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/GameTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "ScriptAPI/Material.h"
@@ -28,6 +29,17 @@ void QZ_HudTutorialArrow::ScriptConstructor()
     arrowsScale = 1.0f;
 }
 
+namespace
+{
+// The arrows fade through the HUD shader's fade colour: written into the
+// tint, which multiplies the picture, a shown arrow would be clear black.
+int32_t ArrowFadeProperty()
+{
+    static const int32_t id = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kHudFadeProperty));
+    return id;
+}
+} // namespace
+
 void QZ_HudTutorialArrow::InitArrows()
 {
     Ref<OrvexEngine::Transform> transform = get_transform();
@@ -44,7 +56,7 @@ void QZ_HudTutorialArrow::InitArrows()
         return;
     // One material for all arrows, fading together.
     Ref<OrvexEngine::Material> shared = arrows[0]->get_material();
-    shared->SetColor(HudTint::Property(), Color(0.0f, 0.0f, 0.0f, 0.0f));
+    shared->SetColor(ArrowFadeProperty(), Color(0.0f, 0.0f, 0.0f, 0.0f));
     for (int32_t i = 1; i < count; i++)
         if (arrows[size_t(i)])
             arrows[size_t(i)]->set_material(shared);
@@ -108,7 +120,7 @@ void QZ_HudTutorialArrow::SetCurrentAlpha(float alpha)
     if (!isAddedToHudManager || !arrows || arrows.Length() == 0 || !arrows[0])
         return;
     if (Ref<OrvexEngine::Material> shared = arrows[0]->get_sharedMaterial())
-        shared->SetColor(HudTint::Property(), Color(0.0f, 0.0f, 0.0f, 1.0f - alpha));
+        shared->SetColor(ArrowFadeProperty(), Color(0.0f, 0.0f, 0.0f, 1.0f - alpha));
 }
 
 void QZ_HudTutorialArrow::Show()

@@ -289,14 +289,25 @@ State QZ_LogicTutorialColor::UpdateState()
     }
 }
 
+// The HUD keeps its focus marks off until somebody places them, and a mark
+// off the HUD neither moves nor shows.
+void QZ_LogicTutorialColor::PutOnHud(const Ref<QZ_HudElement>& mark)
+{
+    if (Game::Alive(hudManager) && !mark->isAddedToHudManager)
+        hudManager->AddHudElement(mark->get_gameObject()->get_name());
+}
+
 void QZ_LogicTutorialColor::PlaceLightSpark(Vector2 p)
 {
     if (!Game::Alive(hudFocusLightSpark))
         return;
+    PutOnHud(hudFocusLightSpark);
     QZ_HudLightSparkElementParameters k{};
     k.rotationSpeed = 1.0f;
     k.baseScale = 400.0f;
-    k.scalingTransitionSpeedShow = k.scalingTransitionSpeedHide = 0.5f;
+    // Half the full size a second: 0.5 units a second would keep a light of
+    // 400 units out of sight for the whole lesson.
+    k.scalingTransitionSpeedShow = k.scalingTransitionSpeedHide = 0.5f * k.baseScale;
     k.autoScalingSpeed = 0.5f;
     k.autoScalingAmount = 0.15f;
     hudFocusLightSpark->SetFocusPoint(p, 0.5f, HudAlignment::BottomLeft, k, k);
@@ -308,6 +319,7 @@ void QZ_LogicTutorialColor::PlaceDarkness(Vector2 p, float speed, float minScale
 {
     if (!Game::Alive(hudFocusDarkness))
         return;
+    PutOnHud(hudFocusDarkness);
     hudFocusDarkness->SetFocusPoint(DarknessType::FullDarkness, p, -0.001f, HudAlignment::BottomLeft, speed, true,
                                     Vector3(minScale, minScale, 1.0f), Vector3(10000.0f, 10000.0f, 1.0f), 0.75f, false);
     hudFocusDarkness->ForceHide();

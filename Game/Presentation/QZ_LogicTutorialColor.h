@@ -10,6 +10,7 @@
 #include "Game/Core/QZ_Logic.h"
 
 class QZ_HudManager;
+class QZ_HudElement;
 class QZ_HudFocusPointLightSpark;
 class QZ_HudFocusPointDarkness;
 class QZ_BrushManager;
@@ -109,6 +110,7 @@ private:
     bool EventDone();
     void RecordEvent();
     void RemoveGamepadHint();
+    void PutOnHud(const ScriptRuntime::Ref<QZ_HudElement>& mark);
     // The light, the darkness hole and the arrows at a screen point, each restarting its show.
     void PlaceLightSpark(OrvexEngine::Vector2 p);
     void PlaceDarkness(OrvexEngine::Vector2 p, float speed, float minScale);

@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True  # keeps the source tree free of compiled files
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checkpoint  # noqa: E402
 import energy  # noqa: E402
+import colorlesson  # noqa: E402
 import level103  # noqa: E402
 import level104  # noqa: E402
 import level105  # noqa: E402
@@ -1010,6 +1011,7 @@ def world_files():
     files.update(ambient.files(sys.modules[__name__]))
     files.update(energy.files(sys.modules[__name__]))
     files.update(texts.files(sys.modules[__name__]))
+    files.update(colorlesson.files(sys.modules[__name__]))
     return files
 
 

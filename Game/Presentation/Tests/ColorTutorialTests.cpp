@@ -21,6 +21,8 @@
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
 #include "Game/Terrain/QZ_Creator.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
@@ -240,6 +242,67 @@ TEST(TutorialColorTest, SkippingEveryPartStillGivesTheColourWithoutAnyMark)
     EXPECT_TRUE(t.m.scene.world.profile->EventHappened(GameEvent::GetBlueColor));
     EXPECT_TRUE(t.tutorial->textToActivateWhenDone->activateByCodeEnabler);
     EXPECT_TRUE(t.particles->IsPaintedOfRightColor());
+}
+
+// The HUD holds its darkness and light marks off until they are placed: the
+// lesson puts them on when it points at the palette, so they show.
+TEST(TutorialColorTest, MarksOffTheHudArePutOnItWhenPlaced)
+{
+    ColorLesson t;
+    GameTesting::GameWorld& w = t.m.scene.world;
+    for (const char* name : {TutorialTexts::kDarkness, TutorialTexts::kLightSpark})
+        w.hud->RemoveHudElement(Game::Text(name));
+    ASSERT_FALSE(t.light->hudLight->isAddedToHudManager);
+    t.Start();
+    t.EnterTrigger();
+    for (int i = 0; i < 200 && t.tutorial->GetCurrentState() != State::Step01; i++)
+        t.Frame();
+    ASSERT_EQ(State::Step01, t.tutorial->GetCurrentState());
+    for (const char* name :
+         {TutorialTexts::kDarkness, TutorialTexts::kLightSpark, GameTexts::kHudFocusLight, GameTexts::kHudFocusSpark})
+        EXPECT_TRUE(w.hud->HasHudElement(Game::Text(name))) << name;
+    EXPECT_TRUE(t.darkness->isAddedToHudManager && t.light->spark->isAddedToHudManager) << "so they take part";
+}
+
+// The light at the palette grows to its full size in two seconds, in sight
+// long before the player opens the palette.
+TEST(TutorialColorTest, TheLightAtThePaletteGrowsInSight)
+{
+    ColorLesson t;
+    t.Start();
+    t.EnterTrigger();
+    for (int i = 0; i < 200 && t.tutorial->GetCurrentState() != State::Step01; i++)
+        t.Frame();
+    ASSERT_EQ(State::Step01, t.tutorial->GetCurrentState());
+    float before = t.light->hudLight->currentScale;
+    for (int i = 0; i < 30; i++)
+    {
+        t.Frame();
+        t.light->hudLight->LateUpdate();
+    }
+    EXPECT_EQ(0.0f, before);
+    EXPECT_GT(t.light->hudLight->currentScale, 150.0f) << "a second on, it has grown past a third of its 400 units";
+    EXPECT_LE(t.light->hudLight->currentScale, 400.0f);
+}
+
+// An arrow fades through the HUD's fade colour and leaves its tint alone: shown,
+// its picture is drawn as it is; hidden, it is faded out.
+TEST(TutorialColorTest, AShownArrowKeepsItsPictureAndAHiddenOneFades)
+{
+    ColorLesson t;
+    t.Start();
+    ASSERT_TRUE(t.arrows->isAddedToHudManager);
+    Ref<OrvexEngine::Material> shared = t.arrows->arrows[0]->get_sharedMaterial();
+    ASSERT_TRUE(shared);
+    const Ref<ScriptRuntime::String> tint = Game::Text(GameTexts::kHudTintProperty);
+    const Ref<ScriptRuntime::String> fade = Game::Text(GameTexts::kHudFadeProperty);
+    shared->SetColor(tint, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    t.arrows->ForceShow();
+    EXPECT_EQ(1.0f, shared->GetColor(tint).r) << "the picture's colour stays";
+    EXPECT_EQ(1.0f, shared->GetColor(tint).a) << "the picture's alpha stays";
+    EXPECT_EQ(0.0f, shared->GetColor(fade).a) << "nothing faded";
+    t.arrows->ForceHide();
+    EXPECT_EQ(1.0f, shared->GetColor(fade).a) << "faded out";
 }
 
 // Pausing takes the arrows off the HUD and unpausing brings them back.
