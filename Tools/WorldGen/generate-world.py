@@ -22,6 +22,7 @@ import level103  # noqa: E402
 import level104  # noqa: E402
 import level105  # noqa: E402
 import level106  # noqa: E402
+import lights  # noqa: E402
 import loading  # noqa: E402
 import mechanisms  # noqa: E402
 import menus  # noqa: E402
@@ -1002,6 +1003,7 @@ def world_files():
     files.update(checkpoint.files(sys.modules[__name__]))
     files.update(menus.menu_files(sys.modules[__name__]))
     files.update(loading.files(sys.modules[__name__]))
+    files.update(lights.files(sys.modules[__name__]))
     return files
 
 
