@@ -87,6 +87,10 @@ void QZ_FireflyLight::ScriptConstructor()
 void QZ_FireflyLight::Initialize()
 {
     fliesSprite = GetComponentInChildren<QZ_GraphicsSprite>();
+    // The level's start initialises the lamp's own object only: flies on a
+    // child would never find their sprite and so never change animation.
+    if (Game::Alive(fliesSprite) && !fliesSprite->IsInitialized())
+        fliesSprite->Initialize();
     alphaFade = get_transform()
                     ->Find(Game::Text(LevelFlowTexts::kFireflyOverlayChild))
                     ->GetComponent<OrvexEngine::Renderer>()

@@ -153,6 +153,33 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
     EXPECT_TRUE(flicker >= 0.9f && flicker <= 1.0f) << "unlit flicker alpha " << flicker;
 }
 
+TEST_F(MechanismsTest, FireflyLightOnAChildSpriteTheLevelNeverInitialisedStillShowsItsLitAnimation)
+{
+    // As a level builds it: the flies' sprite on a child, which no start message reaches.
+    Ref<OrvexEngine::GameObject> lamp = world.Make("ChildFireflies");
+    Ref<OrvexEngine::GameObject> flies = world.Make("Flies", lamp);
+    const SpriteKitTesting::TestAtlas atlas = kit.MakeAtlas({Color(1.0f, 1.0f, 1.0f, 1.0f)});
+    kit.AddPackedSprite(
+        flies, atlas,
+        {SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kRestAnimation, atlas.cells, 10.0f, -1),
+         SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kFireflyLitAnimation, atlas.cells, 10.0f,
+                                                         -1)});
+    Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(flies);
+    LevelFlowTesting::GiveRenderer(world.Make(LevelFlowTexts::kFireflyOverlayChild, lamp));
+    Ref<QZ_ColorChecker> checker = world.MakeWith<QZ_ColorChecker>("Checker", lamp);
+    Ref<QZ_FireflyLight> light = world.Add<QZ_FireflyLight>(lamp);
+    light->initialState = State::Disactivated;
+    light->Initialize();
+    light->Reset();
+    Frames({light}, 2);
+    EXPECT_EQ(LevelFlowTexts::kRestAnimation, Game::Utf8(sprite->GetCurrentAnimation()));
+    checker->ChangeState(State::Activated);
+    Frames({light}, 2);
+    ASSERT_EQ(State::Activated, light->GetCurrentState());
+    EXPECT_EQ(LevelFlowTexts::kFireflyLitAnimation, Game::Utf8(sprite->GetCurrentAnimation()))
+        << "the lit lamp kept the flies' first look";
+}
+
 TEST_F(MechanismsTest, IntroSlidesInWaitsAndSlidesOutAlertingItsCreatureOnArrival)
 {
     Ref<QZ_LogicPlayerVizozuz> creature = world.MakeWith<QZ_LogicPlayerVizozuz>("Vizozuz");
