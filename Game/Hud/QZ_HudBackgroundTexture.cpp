@@ -18,6 +18,15 @@ using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
+namespace HudFade
+{
+int32_t Property()
+{
+    static const int32_t id = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kHudFadeProperty));
+    return id;
+}
+} // namespace HudFade
+
 namespace HudTint
 {
 int32_t Property()

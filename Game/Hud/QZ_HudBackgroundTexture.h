@@ -75,3 +75,9 @@ int32_t Property();
 void Write(OrvexEngine::Component& component, const OrvexEngine::Color& color);
 OrvexEngine::Color Read(OrvexEngine::Component& component);
 } // namespace HudTint
+
+namespace HudFade
+{
+// The HUD shader's fade colour's id: its alpha fades the picture out.
+int32_t Property();
+} // namespace HudFade

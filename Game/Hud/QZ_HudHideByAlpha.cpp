@@ -2,21 +2,12 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 
 using ScriptRuntime::Ref;
-
-namespace
-{
-int32_t HideByAlphaFadeProperty()
-{
-    static const int32_t id = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kHudFadeProperty));
-    return id;
-}
-} // namespace
 
 void QZ_HudHideByAlpha::ScriptConstructor()
 {
@@ -38,7 +29,7 @@ Ref<OrvexEngine::Material> QZ_HudHideByAlpha::FadeMaterial()
 void QZ_HudHideByAlpha::SetCurrentAlpha(float alpha)
 {
     if (Ref<OrvexEngine::Material> material = FadeMaterial())
-        material->SetColor(HideByAlphaFadeProperty(), OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f - alpha));
+        material->SetColor(HudFade::Property(), OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f - alpha));
 }
 
 void QZ_HudHideByAlpha::SetAlphaWhenShow()

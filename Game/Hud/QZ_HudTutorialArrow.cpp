@@ -2,7 +2,6 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "ScriptAPI/Material.h"
@@ -29,17 +28,6 @@ void QZ_HudTutorialArrow::ScriptConstructor()
     arrowsScale = 1.0f;
 }
 
-namespace
-{
-// The arrows fade through the HUD shader's fade colour: written into the
-// tint, which multiplies the picture, a shown arrow would be clear black.
-int32_t ArrowFadeProperty()
-{
-    static const int32_t id = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kHudFadeProperty));
-    return id;
-}
-} // namespace
-
 void QZ_HudTutorialArrow::InitArrows()
 {
     Ref<OrvexEngine::Transform> transform = get_transform();
@@ -54,9 +42,10 @@ void QZ_HudTutorialArrow::InitArrows()
     }
     if (count == 0 || !arrows[0])
         return;
-    // One material for all arrows, fading together.
+    // One material for all arrows, fading together through the HUD shader's
+    // fade colour (the tint multiplies the picture: a shown arrow would be black).
     Ref<OrvexEngine::Material> shared = arrows[0]->get_material();
-    shared->SetColor(ArrowFadeProperty(), Color(0.0f, 0.0f, 0.0f, 0.0f));
+    shared->SetColor(HudFade::Property(), Color(0.0f, 0.0f, 0.0f, 0.0f));
     for (int32_t i = 1; i < count; i++)
         if (arrows[size_t(i)])
             arrows[size_t(i)]->set_material(shared);
@@ -120,7 +109,7 @@ void QZ_HudTutorialArrow::SetCurrentAlpha(float alpha)
     if (!isAddedToHudManager || !arrows || arrows.Length() == 0 || !arrows[0])
         return;
     if (Ref<OrvexEngine::Material> shared = arrows[0]->get_sharedMaterial())
-        shared->SetColor(ArrowFadeProperty(), Color(0.0f, 0.0f, 0.0f, 1.0f - alpha));
+        shared->SetColor(HudFade::Property(), Color(0.0f, 0.0f, 0.0f, 1.0f - alpha));
 }
 
 void QZ_HudTutorialArrow::Show()
