@@ -12,6 +12,7 @@
 #include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
@@ -711,6 +712,17 @@ void ReleasePrePassTextures(PrePassOutputs& outputs)
         for (RenderTexture* rt : outputs.temporaries)
             pool->Release(rt);
     outputs = PrePassOutputs();
+}
+
+void CleanupPrePassResources()
+{
+    for (int* slot :
+         {&gLightingMaterial, &gCombineDepthNormalsMaterial, &gLightMeshes[0], &gLightMeshes[1], &gLightMeshes[2]})
+    {
+        if (Object* kept = FindObjectByInstanceID(*slot))
+            DestroyObjectWithChecks(kept);
+        *slot = 0;
+    }
 }
 
 Shader* FindPrePassLightingShader()

@@ -49,6 +49,10 @@ void RenderLightPrePass(RenderLoop& loop, DynamicArray<RenderObjectEntry>& entri
 // Returns the loop's textures to the pool once the camera no longer reads them.
 void ReleasePrePassTextures(PrePassOutputs& outputs);
 
+// Destroys the lighting materials and light meshes kept for the process,
+// while the device they were made on still exists.
+void CleanupPrePassResources();
+
 // The shader the lighting pass draws with, looked up once per process (the
 // script mapper first, then the built-in shader source).
 Shader* FindPrePassLightingShader();

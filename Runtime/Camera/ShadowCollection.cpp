@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
@@ -275,6 +276,16 @@ namespace
 {
 int gCollectShadowsMaterial = 0;
 } // namespace
+
+void CleanupShadowCollectionResources()
+{
+    for (int* slot : {&gShadowBlurMaterial, &gShadowBlurRotatedMaterial, &gCollectShadowsMaterial})
+    {
+        if (Object* kept = FindObjectByInstanceID(*slot))
+            DestroyObjectWithChecks(kept);
+        *slot = 0;
+    }
+}
 
 RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight& light, RenderTexture* shadowMap,
                                               const ShadowReceiverData& receiving)

@@ -40,6 +40,9 @@ RenderTexture* RenderLightShadowMap(ShadowCullContext& context, const ShadowLigh
 // type, then depth front to back.
 uint64_t ScreenShadowCollectorKey(uint32_t stateKey, uint32_t rendererKey, int transformType, float clipDepth);
 
+// Destroys the blur and collection materials kept for the process.
+void CleanupShadowCollectionResources();
+
 // The full-screen resolve of a directional light's map without receiver
 // passes: every pixel's world position comes from the camera's depth texture
 // (bound as "_CameraDepthTexture" by the caller) through the

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
+#include "Runtime/Camera/ShadowCollection.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
@@ -120,6 +122,10 @@ void CameraTest::TearDown()
             }
         }
     m_Objects.clear();
+    // The pre-pass and the shadow collection keep their materials and meshes
+    // for the process; they must go with the device they were made on.
+    CleanupPrePassResources();
+    CleanupShadowCollectionResources();
     Renderer::UpdateQueuedRenderers();
     DestroySceneCullingState();
     RenderManager::CleanupClass();
