@@ -144,6 +144,12 @@ void HeatDistortion_ChaseCamera::Unpause()
 
 void HeatDistortion_ChaseCamera::Update()
 {
+    // A heat effect standing on its own gets no initialisation from the level
+    // start (only logic objects do), so it finds the camera itself.
+    if (!Game::Alive(gameCamera))
+        gameCamera = Game::FindObject<QZ_GameCamera>();
+    if (!Game::Alive(gameCamera))
+        return;
     const OrvexEngine::Vector2 size = QZ_ConfigurationManager::GetInstance().GetGameSize();
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_localScale(Vector3(size.x, size.y, 1.0f));

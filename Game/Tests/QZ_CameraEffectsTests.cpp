@@ -184,6 +184,22 @@ TEST_F(CameraEffectsTest, HeatDistortionCoversTheGameAtTheCameraAndHidesWhilePau
     EXPECT_TRUE(go->GetComponent<OrvexEngine::Renderer>()->get_enabled());
 }
 
+TEST_F(CameraEffectsTest, HeatDistortionOnAnObjectTheLevelNeverInitialisedStillFollowsTheCamera)
+{
+    // The level start initialises logic objects only; a heat effect standing
+    // on its own gets its frames without that.
+    Ref<OrvexEngine::GameObject> go = world.Make("Heat");
+    LevelFlowTesting::GiveRenderer(go);
+    Ref<HeatDistortion_ChaseCamera> heat = world.Add<HeatDistortion_ChaseCamera>(go);
+    go->get_transform()->set_position(Vector3(0.0f, 0.0f, -8.5f));
+    Camera()->set_position(Vector3(120.0f, 30.0f, -12.0f));
+    heat->Update();
+    EXPECT_EQ(Vector3(120.0f, 30.0f, -8.5f), go->get_transform()->get_position());
+    Camera()->set_position(Vector3(-60.0f, 5.0f, -12.0f));
+    heat->Update();
+    EXPECT_EQ(Vector3(-60.0f, 5.0f, -8.5f), go->get_transform()->get_position());
+}
+
 TEST_F(CameraEffectsTest, TiltScrollFollowsTiltBeyondTheJitterAndLessForFarLayers)
 {
     world.input->minDisplacementForScrollWithAccelerometer = 0.05f;
