@@ -30,6 +30,7 @@ import ambient  # noqa: E402
 import mechanisms  # noqa: E402
 import menus  # noqa: E402
 import tutorial  # noqa: E402
+import shadefx  # noqa: E402
 import texts  # noqa: E402
 import trig  # noqa: E402
 
@@ -1016,6 +1017,7 @@ def world_files():
     files.update(colorlesson.files(sys.modules[__name__]))
     files.update(lights.files(sys.modules[__name__]))
     files.update(trig.files(sys.modules[__name__]))
+    files.update(shadefx.files(sys.modules[__name__]))
     return files
 
 
