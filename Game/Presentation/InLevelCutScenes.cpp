@@ -266,6 +266,10 @@ void QZ_CutSceneW00L01GameStart::Initialize()
 void QZ_CutSceneW00L01GameStart::Reset()
 {
     QZ_CutScene::Reset();
+    // The light only fades and grows while it is on the HUD; nothing else
+    // puts it there before the opening, so its flickers would never show.
+    if (Game::Alive(hudManager) && Game::Alive(hudFocusLightSpark))
+        hudManager->AddHudElement(hudFocusLightSpark->get_gameObject()->get_name());
     if (Game::Alive(audioManager))
         audioManager->RestartSong();
 }

@@ -33,6 +33,7 @@ import tutorial  # noqa: E402
 import shadefx  # noqa: E402
 import texts  # noqa: E402
 import trig  # noqa: E402
+import cutlevel  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1018,6 +1019,7 @@ def world_files():
     files.update(lights.files(sys.modules[__name__]))
     files.update(trig.files(sys.modules[__name__]))
     files.update(shadefx.files(sys.modules[__name__]))
+    files.update(cutlevel.files(sys.modules[__name__]))
     return files
 
 

@@ -22,6 +22,7 @@
 #include "Game/Presentation/CutSceneTexts.h"
 #include "Game/Presentation/QZ_CutSceneEndGame.h"
 #include "Game/Presentation/QZ_CutSceneStoryTelling.h"
+#include "Game/Presentation/Tests/TutorialTestSupport.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"
@@ -900,6 +901,31 @@ TEST_F(CutSceneTest, TheGameStartGivesControlBackAfterElevenAndAHalfSeconds)
     EXPECT_NEAR(1.0 + 1.5 + 0.1 + 1.3 + 0.1 + 1.5 + 0.3, double(blackUntil) * dt, 14.0 * dt)
         << "the cover goes on entering Step07";
     EXPECT_TRUE(world.input->canControl);
+}
+
+// The opening's light is the HUD's, which no other part of a level puts on
+// the HUD before the opening runs: off the HUD it never fades in or grows,
+// so the opening puts it there itself once its level is reset.
+TEST_F(CutSceneTest, TheGameStartPutsItsLightOnTheHudSoItsFlickersShow)
+{
+    Ref<OrvexEngine::GameObject> hud = world.hud->get_gameObject();
+    Ref<QZ_HudFocusPointLightSpark> light =
+        world.MakeWith<QZ_HudFocusPointLightSpark>(CutSceneTexts::kLightSparkElement, hud);
+    light->hudLight =
+        TutorialTesting::MarkObject(world, GameTexts::kHudFocusLight, hud)->AddComponent<QZ_HudLightSparkElement>();
+    light->spark =
+        TutorialTesting::MarkObject(world, GameTexts::kHudFocusSpark, hud)->AddComponent<QZ_HudLightSparkElement>();
+    light->hudLight->Initialize();
+    light->spark->Initialize();
+    light->Initialize();
+    ASSERT_FALSE(light->isAddedToHudManager);
+    Ref<QZ_CutSceneW00L01GameStart> cut = world.MakeWith<QZ_CutSceneW00L01GameStart>("GameStart");
+    Start(cut);
+    EXPECT_TRUE(world.hud->HasHudElement(Game::Text(CutSceneTexts::kLightSparkElement)));
+    EXPECT_TRUE(light->isAddedToHudManager);
+    EXPECT_TRUE(world.hud->HasHudElement(Game::Text(GameTexts::kHudFocusLight))) << "with its two parts";
+    cut->Reset();
+    EXPECT_TRUE(light->isAddedToHudManager) << "a second reset keeps it there";
 }
 
 // The end of a world: with the Void it eats the screen, grants the world's
