@@ -34,6 +34,7 @@ import shadefx  # noqa: E402
 import texts  # noqa: E402
 import trig  # noqa: E402
 import cutlevel  # noqa: E402
+import camfx  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1020,6 +1021,7 @@ def world_files():
     files.update(trig.files(sys.modules[__name__]))
     files.update(shadefx.files(sys.modules[__name__]))
     files.update(cutlevel.files(sys.modules[__name__]))
+    files.update(camfx.files(sys.modules[__name__]))
     return files
 
 
