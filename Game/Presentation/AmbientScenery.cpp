@@ -297,8 +297,14 @@ void QZ_MovingFoggySpawner::InitMaterials()
         bool known = false;
         for (const auto& entry : fogMaterials)
             known = known || entry.first == m;
-        if (!known)
-            fogMaterials.emplace_back(m, MovingFoggyMaterial(m));
+        if (known)
+            continue;
+        fogMaterials.emplace_back(m, MovingFoggyMaterial(m));
+        if (!fogMaterialCopies)
+            fogMaterialCopies = ScriptRuntime::New<ScriptRuntime::List<Ref<OrvexEngine::Material>>>();
+        const MovingFoggyMaterial& copies = fogMaterials.back().second;
+        for (const Ref<OrvexEngine::Material>& copy : {copies.GetFadeIn(), copies.GetFadeOut(), copies.GetMoving()})
+            fogMaterialCopies->Add(copy);
     }
 }
 
@@ -815,6 +821,7 @@ ORVEX_SCRIPT_CLASS(QZ_MovingFoggySpawner, GameRegistration::kModule, "", "QZ_Mov
     c.Field("alphaCycleTime", &S::alphaCycleTime, kLevelData);
     c.Field("currentAlphaCycleTime", &S::currentAlphaCycleTime, kRuntime);
     c.Field("zDisplacement", &S::zDisplacement, kRuntime);
+    c.Field("fogMaterialCopies", &S::fogMaterialCopies, kRuntime);
     c.Method<&S::CalculateSpawnPosition>("CalculateSpawnPosition", kVirtual);
     c.Method<&S::UpdateMaterials>("UpdateMaterials", kVirtual);
     c.Method<&S::SpawnMovingFoggy>("SpawnMovingFoggy");

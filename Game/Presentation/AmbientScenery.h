@@ -104,6 +104,10 @@ public:
     // One entry per distinct prefab material, in the order first met.
     std::vector<std::pair<ScriptRuntime::Ref<OrvexEngine::Material>, MovingFoggyMaterial>> fogMaterials;
     float zDisplacement;
+    // Every copy in fogMaterials again, in a field the collectors walk: no
+    // renderer uses the copies, so an unused-asset pass (a language change
+    // runs one) would free them under the emitter.
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<OrvexEngine::Material>>> fogMaterialCopies;
 
     ~QZ_MovingFoggySpawner() override;
     void ScriptConstructor();

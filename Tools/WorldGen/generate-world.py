@@ -25,6 +25,7 @@ import level104  # noqa: E402
 import level105  # noqa: E402
 import level106  # noqa: E402
 import lights  # noqa: E402
+import smoke  # noqa: E402
 import loading  # noqa: E402
 import ambient  # noqa: E402
 import mechanisms  # noqa: E402
@@ -1022,6 +1023,7 @@ def world_files():
     files.update(shadefx.files(sys.modules[__name__]))
     files.update(cutlevel.files(sys.modules[__name__]))
     files.update(camfx.files(sys.modules[__name__]))
+    files.update(smoke.files(sys.modules[__name__]))
     return files
 
 

@@ -21,6 +21,7 @@
 #include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Runtime/Player/UnusedAssetCollection.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
@@ -288,6 +289,26 @@ TEST_F(SceneryFogTest, EachPrefabMaterialGetsFadingCopiesThatFollowTheCycleAndTh
                 EXPECT_NEAR(t.blend, m->GetFloat(blend), 1e-5f) << "frame " << t.frame;
         }
     }
+}
+
+TEST_F(SceneryFogTest, TheFadingCopiesOutliveAnUnusedAssetPassAndTheCycleGoesOn)
+{
+    // No renderer uses the copies: only the emitter keeps them (a language
+    // change runs the unused-asset pass in the middle of a level).
+    Ref<OrvexEngine::GameObject> a = Prefab<QZ_MovingFoggy>("puff a");
+    Ref<QZ_SpawnerMagentaEffect> s = FogEmitter<QZ_SpawnerMagentaEffect>({a});
+    s->alphaCycleTime = 1.0f;
+    s->Initialize();
+    s->Reset();
+    ASSERT_EQ(1u, s->fogMaterials.size());
+    GarbageCollectSharedAssets(true);
+    const MovingFoggyMaterial& copies = s->fogMaterials[0].second;
+    for (const Ref<OrvexEngine::Material>& m : {copies.GetFadeIn(), copies.GetFadeOut(), copies.GetMoving()})
+        EXPECT_TRUE(Game::Alive(m)) << "a fading copy was freed under its emitter";
+    const Ref<ScriptRuntime::String> color = Game::Text("_Color");
+    for (int frame = 0; frame < 4; frame++)
+        ASSERT_NO_THROW(FogFrame(s)) << "frame " << frame;
+    EXPECT_FLOAT_EQ(0.375f, copies.GetFadeIn()->GetColor(color).a);
 }
 
 TEST_F(SceneryFogTest, AMagentaEmitterPlacesPuffsOnlyOverUnpaintableGroundElseAtItsNode)
