@@ -32,6 +32,7 @@ import mechanisms  # noqa: E402
 import menus  # noqa: E402
 import tutorial  # noqa: E402
 import shadefx  # noqa: E402
+import endgame  # noqa: E402
 import texts  # noqa: E402
 import trig  # noqa: E402
 import cutlevel  # noqa: E402
@@ -1024,6 +1025,7 @@ def world_files():
     files.update(cutlevel.files(sys.modules[__name__]))
     files.update(camfx.files(sys.modules[__name__]))
     files.update(smoke.files(sys.modules[__name__]))
+    files.update(endgame.files(sys.modules[__name__]))
     return files
 
 
