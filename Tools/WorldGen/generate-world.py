@@ -31,6 +31,7 @@ import mechanisms  # noqa: E402
 import menus  # noqa: E402
 import tutorial  # noqa: E402
 import texts  # noqa: E402
+import gallery  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1014,6 +1015,7 @@ def world_files():
     files.update(texts.files(sys.modules[__name__]))
     files.update(colorlesson.files(sys.modules[__name__]))
     files.update(lights.files(sys.modules[__name__]))
+    files.update(gallery.files(sys.modules[__name__]))
     return files
 
 
