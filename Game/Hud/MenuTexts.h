@@ -75,9 +75,11 @@ inline constexpr const char* kGalleryHighResolution = "HudGalleryHighResolution"
 // The element after the low-resolution button, then the two last ones.
 inline constexpr const char* kGalleryFurther[3] = {"HudGalleryPageSelector", "HudGalleryUnlockMark",
                                                    "HudGalleryCaption"};
-// The achievements screen: its back element and three elements.
-inline constexpr const char* kAchievementsElements[3] = {"HudAchievementsScreen", GameTexts::kAchievementsPrevious,
-                                                         GameTexts::kAchievementsNext};
+// The achievements screen: its back element and three elements. The page
+// buttons go up before the screen, which opens on page 1 and takes the
+// previous-page button down again: put up after it, that button would stay.
+inline constexpr const char* kAchievementsElements[3] = {GameTexts::kAchievementsPrevious, GameTexts::kAchievementsNext,
+                                                         "HudAchievementsScreen"};
 
 // ---- Profiles and the first run -----------------------------------------------------------
 inline constexpr const char* kProfiles[5] = {"HudProfile1", "HudProfile2", "HudProfile3", "HudProfileDelete",

@@ -37,6 +37,7 @@ import texts  # noqa: E402
 import trig  # noqa: E402
 import cutlevel  # noqa: E402
 import camfx  # noqa: E402
+import gallery  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1026,6 +1027,7 @@ def world_files():
     files.update(camfx.files(sys.modules[__name__]))
     files.update(smoke.files(sys.modules[__name__]))
     files.update(endgame.files(sys.modules[__name__]))
+    files.update(gallery.files(sys.modules[__name__]))
     return files
 
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
@@ -475,6 +476,33 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
         EXPECT_EQ(scene.Screen(), c.elements) << "screen " << int(c.state);
         scene.world.menu->SetGameState(GameState::NotInitialized);
         EXPECT_EQ(scene.Screen(), std::set<std::string>()) << "left on the HUD by " << int(c.state);
+    }
+}
+
+// The achievements screen entered from the main menu opens on page 1 with
+// no way back a page, and comes back the same after leaving it on page 3.
+TEST(QZ_MenuManagerTests, TheAchievementsScreenOpensOnItsFirstPageWithoutThePreviousPageButton)
+{
+    MenuScene scene({MT::kAchievementsElements[0], MT::kAchievementsElements[1], MT::kAchievementsElements[2],
+                     GameTexts::kAchievementsBack});
+    Ref<QZ_HudAchievementsManager> screen =
+        HudTestContent::MakeAchievementsScreen(scene.world, scene.world.hud->get_gameObject());
+    auto onHud = [&](const char* name) { return scene.world.hud->HasHudElement(Game::Text(name)); };
+    for (int visit = 0; visit < 2; visit++)
+    {
+        scene.Force(GameState::MainMenu);
+        scene.world.menu->SetGameState(GameState::Achievements);
+        const std::string what = "visit " + std::to_string(visit);
+        ASSERT_TRUE(onHud("HudAchievementsScreen")) << what;
+        EXPECT_EQ(1, screen->currentPage) << what;
+        EXPECT_FALSE(onHud(GameTexts::kAchievementsPrevious)) << what;
+        EXPECT_TRUE(onHud(GameTexts::kAchievementsNext)) << what;
+        EXPECT_TRUE(onHud(GameTexts::kAchievementsBack)) << what;
+        screen->SetPage(3);
+        EXPECT_TRUE(onHud(GameTexts::kAchievementsPrevious)) << what;
+        scene.world.menu->SetGameState(GameState::MainMenu);
+        EXPECT_FALSE(onHud(GameTexts::kAchievementsPrevious)) << what;
+        EXPECT_FALSE(onHud("HudAchievementsScreen")) << what;
     }
 }
 
