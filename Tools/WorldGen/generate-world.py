@@ -32,6 +32,7 @@ import menus  # noqa: E402
 import tutorial  # noqa: E402
 import texts  # noqa: E402
 import cutlevel  # noqa: E402
+import storycol  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1016,6 +1017,7 @@ def world_files():
     files.update(colorlesson.files(sys.modules[__name__]))
     files.update(lights.files(sys.modules[__name__]))
     files.update(cutlevel.files(sys.modules[__name__]))
+    files.update(storycol.files(sys.modules[__name__]))
     return files
 
 
