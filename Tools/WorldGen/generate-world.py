@@ -38,6 +38,7 @@ import trig  # noqa: E402
 import cutlevel  # noqa: E402
 import camfx  # noqa: E402
 import gallery  # noqa: E402
+import storycol  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1028,6 +1029,7 @@ def world_files():
     files.update(smoke.files(sys.modules[__name__]))
     files.update(endgame.files(sys.modules[__name__]))
     files.update(gallery.files(sys.modules[__name__]))
+    files.update(storycol.files(sys.modules[__name__]))
     return files
 
 
