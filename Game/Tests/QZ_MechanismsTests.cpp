@@ -38,6 +38,26 @@ protected:
         for (int i = 0; i < count; i++)
             LevelFlowTesting::Frame(clock, dt, logic);
     }
+
+    struct UnlitFireflyLamp
+    {
+        Ref<OrvexEngine::Material> overlay;
+        Ref<QZ_ColorChecker> checker;
+        Ref<QZ_FireflyLight> light;
+    };
+
+    // The lamp's overlay, colour checker and light, started unlit.
+    UnlitFireflyLamp StartUnlitFireflyLight(const Ref<OrvexEngine::GameObject>& lamp)
+    {
+        UnlitFireflyLamp made;
+        made.overlay = LevelFlowTesting::GiveRenderer(world.Make(LevelFlowTexts::kFireflyOverlayChild, lamp));
+        made.checker = world.MakeWith<QZ_ColorChecker>("Checker", lamp);
+        made.light = world.Add<QZ_FireflyLight>(lamp);
+        made.light->initialState = State::Disactivated;
+        made.light->Initialize();
+        made.light->Reset();
+        return made;
+    }
 };
 } // namespace MechanismsTestsDetail
 using namespace MechanismsTestsDetail;
@@ -106,13 +126,10 @@ TEST_F(MechanismsTest, FireflyLightSwingsBetweenYellowAndRedWhilePaintedAndTurns
         return flies->GetComponent<OrvexEngine::Renderer>()->get_material()->GetColor(
             Game::Text(QZ_GraphicsComponent::kColorProperty));
     };
-    Ref<OrvexEngine::Material> overlay =
-        LevelFlowTesting::GiveRenderer(world.Make(LevelFlowTexts::kFireflyOverlayChild, lamp));
-    Ref<QZ_ColorChecker> checker = world.MakeWith<QZ_ColorChecker>("Checker", lamp);
-    Ref<QZ_FireflyLight> light = world.Add<QZ_FireflyLight>(lamp);
-    light->initialState = State::Disactivated;
-    light->Initialize();
-    light->Reset();
+    const UnlitFireflyLamp made = StartUnlitFireflyLight(lamp);
+    Ref<OrvexEngine::Material> overlay = made.overlay;
+    Ref<QZ_ColorChecker> checker = made.checker;
+    Ref<QZ_FireflyLight> light = made.light;
     const Color yellow(1.0f, 0.92156863f, 0.015686275f, 1.0f);
     const Color red(1.0f, 0.0f, 0.0f, 1.0f);
     Frames({light}, 5);
@@ -165,12 +182,9 @@ TEST_F(MechanismsTest, FireflyLightOnAChildSpriteTheLevelNeverInitialisedStillSh
          SpriteKitTesting::SpriteKitScene::MakeAnimation(LevelFlowTexts::kFireflyLitAnimation, atlas.cells, 10.0f,
                                                          -1)});
     Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(flies);
-    LevelFlowTesting::GiveRenderer(world.Make(LevelFlowTexts::kFireflyOverlayChild, lamp));
-    Ref<QZ_ColorChecker> checker = world.MakeWith<QZ_ColorChecker>("Checker", lamp);
-    Ref<QZ_FireflyLight> light = world.Add<QZ_FireflyLight>(lamp);
-    light->initialState = State::Disactivated;
-    light->Initialize();
-    light->Reset();
+    const UnlitFireflyLamp made = StartUnlitFireflyLight(lamp);
+    Ref<QZ_ColorChecker> checker = made.checker;
+    Ref<QZ_FireflyLight> light = made.light;
     Frames({light}, 2);
     EXPECT_EQ(LevelFlowTexts::kRestAnimation, Game::Utf8(sprite->GetCurrentAnimation()));
     checker->ChangeState(State::Activated);
