@@ -13,7 +13,7 @@ W, H = 96, 64  # the screens' pictures, stretched over the view
 SCENE_SKIES = [(70, 120, 230), (60, 170, 80), (235, 200, 50), (210, 60, 50), (130, 85, 45)]
 SCENE_GROUNDS = [(30, 50, 110), (25, 80, 35), (120, 95, 20), (100, 25, 20), (60, 38, 20)]
 VOID_COLOUR = (60, 20, 90)
-VOID_PIECE_COLOUR = (12, 2, 24)  # darker than the dusk it closes in over
+VOID_SHARD_COLOUR = (12, 2, 24)  # darker than the dusk it closes in over
 DUSK_TOP, DUSK_BOTTOM = (25, 10, 40), (90, 40, 110)
 LIGHT_COLOUR = (255, 240, 190)
 NEW_SKY, NEW_GROUND = (150, 220, 250), (90, 200, 120)
@@ -156,7 +156,7 @@ def files(gen):
     for world in range(5):
         out["CutScenes/EndGame/Scene%d.png" % world] = scene_picture(gen, world)
     out["CutScenes/EndGame/Bars.png"] = bars_picture(gen)
-    out["CutScenes/EndGame/VoidPiece.png"] = blob_picture(gen, 32, VOID_PIECE_COLOUR)
+    out["CutScenes/EndGame/VoidShard.png"] = blob_picture(gen, 32, VOID_SHARD_COLOUR)
     out["CutScenes/EndGame/Dusk.png"] = gradient_picture(gen, DUSK_TOP, DUSK_BOTTOM)
     out["CutScenes/EndGame/VoidRise.png"] = gradient_picture(gen, VOID_COLOUR, (10, 0, 20))
     out["CutScenes/EndGame/Light.png"] = light_picture(gen)
