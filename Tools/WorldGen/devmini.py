@@ -103,30 +103,8 @@ def life_frame(gen, step):
     return gen.png_bytes(16, 16, pixel)
 
 
-def restart_picture(gen):
-    # A white arrow going round on an orange disc: run again from the start.
-    import math
-
-    def pixel(x, y):
-        dx, dy = x + 0.5 - 24.0, y + 0.5 - 24.0
-        d = math.hypot(dx, dy)
-        if d > 23.5:
-            return CLEAR
-        angle = math.degrees(math.atan2(dy, dx)) % 360.0
-        if 10.0 <= d <= 15.0 and not 300.0 <= angle <= 350.0:
-            return RIM
-        # The arrow's head at the ring's open end, pointing along it.
-        hx, hy = x + 0.5 - 37.0, y + 0.5 - 17.0
-        if -6.0 <= hy <= 2.0 and abs(hx) <= (hy + 6.0) * 0.75:
-            return RIM
-        return (230, 130, 40, 235)
-
-    return gen.hud_png_bytes(48, 48, pixel)
-
-
 def files(gen):
     out = {
-        "Menu/MinigameRestart.png": restart_picture(gen),
         "Sprites/Devuradidu/TutorialJump.png": jump_prompt(gen),
         "Sprites/Devuradidu/TutorialAttack.png": attack_prompt(gen),
     }
