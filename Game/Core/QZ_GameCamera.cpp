@@ -15,6 +15,7 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Resources.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Time.h"
@@ -259,7 +260,9 @@ void QZ_GameCamera::UpdateCamera()
             InterpolateCam();
         break;
     case CameraMode::CameraVoid:
-        SetPosition(voidSprite1->GetNextCameraPosition());
+        // Without a Void the camera holds where it is.
+        if (Game::Alive(voidSprite1))
+            SetPosition(voidSprite1->GetNextCameraPosition());
         break;
     case CameraMode::ZoomIn:
     case CameraMode::ZoomOut:
@@ -398,9 +401,14 @@ void QZ_GameCamera::CreateVoidObjects()
         {
             Ref<OrvexEngine::Object> prefab = OrvexEngine::Resources::Load(Game::Text(GameTexts::kVoidSpritePrefab));
             Ref<OrvexEngine::GameObject> made =
-                gameWorldManager->CreateGameObject(prefab, at, OrvexEngine::Quaternion::get_identity(), true);
-            voidSprite1 = made->GetComponent<QZ_LogicVoidSprite>();
-            voidSprite1->SetVoidScreenCenter();
+                prefab ? gameWorldManager->CreateGameObject(prefab, at, OrvexEngine::Quaternion::get_identity(), true)
+                       : nullptr;
+            voidSprite1 = made ? made->GetComponent<QZ_LogicVoidSprite>() : nullptr;
+            if (voidSprite1)
+                voidSprite1->SetVoidScreenCenter();
+            else
+                OrvexEngine::Debug::LogError(Game::Text(std::string("The Void's camera mode has no Void: no ") +
+                                                        GameTexts::kVoidSpritePrefab + " in the scene or the data"));
         }
     }
     if (!Game::Alive(voidWall))
@@ -410,8 +418,9 @@ void QZ_GameCamera::CreateVoidObjects()
         {
             Ref<OrvexEngine::Object> prefab = OrvexEngine::Resources::Load(Game::Text(GameTexts::kVoidWallPrefab));
             Ref<OrvexEngine::GameObject> made =
-                gameWorldManager->CreateGameObject(prefab, at, OrvexEngine::Quaternion::get_identity(), true);
-            voidWall = made->GetComponent<QZ_LogicVoidWall>();
+                prefab ? gameWorldManager->CreateGameObject(prefab, at, OrvexEngine::Quaternion::get_identity(), true)
+                       : nullptr;
+            voidWall = made ? made->GetComponent<QZ_LogicVoidWall>() : nullptr;
         }
     }
 }
@@ -470,7 +479,8 @@ void QZ_GameCamera::ZoomOut(CameraMode nextCameraMode)
     cameraModeAfterZoomOut = nextCameraMode;
     targetZoomScale = initialZoomScale;
     if (cameraMode == CameraMode::CameraVoid)
-        targetZoomCenter = voidSprite1->GetNextCameraPosition();
+        targetZoomCenter =
+            Game::Alive(voidSprite1) ? voidSprite1->GetNextCameraPosition() : get_transform()->get_position();
     else if (cameraMode == CameraMode::CameraNormal)
         targetZoomCenter = targetCamPos;
     ChangeCameraMode(CameraMode::ZoomOut, false);
@@ -510,16 +520,17 @@ void QZ_GameCamera::Reset()
 
 void QZ_GameCamera::LateReset()
 {
-    if (cameraMode != CameraMode::CameraVoid)
+    if (cameraMode != CameraMode::CameraVoid || !Game::Alive(voidSprite1))
         return;
     SetPosition(voidSprite1->GetNextCameraPosition());
     voidSprite1->UpdatePosition();
-    voidWall->UpdatePosition();
+    if (Game::Alive(voidWall))
+        voidWall->UpdatePosition();
 }
 
 void QZ_GameCamera::UpdateCameraElementsResolution()
 {
-    if (cameraMode != CameraMode::CameraVoid)
+    if (cameraMode != CameraMode::CameraVoid || !Game::Alive(voidSprite1))
         return;
     voidSprite1->UpdateResolution();
     SetPosition(voidSprite1->GetNextCameraPosition());

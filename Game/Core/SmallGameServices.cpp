@@ -24,6 +24,7 @@ bool QZ_AddsManager::HasInternetConnectionToShowAdd() const
 
 void QZ_ApplyMaterialChanges::ScriptConstructor()
 {
+    QZ_Logic::ScriptConstructor();
     alphaToGive = 0.5f;
 }
 

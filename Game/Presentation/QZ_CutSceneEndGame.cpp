@@ -10,6 +10,7 @@
 #include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
 #include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -122,6 +123,23 @@ void QZ_CutSceneEndGame::Initialize()
     if (Game::Alive(audioManager))
         for (const char* song : CutSceneTexts::kFinaleSongs)
             audioManager->PreloadSong(Game::Text(song));
+}
+
+void QZ_CutSceneEndGame::ShowSkipButton(bool shown)
+{
+    if (!Game::Alive(skipCutSceneButton))
+        return;
+    Ref<QZ_HudManager> hudManager = Game::FindObject<QZ_HudManager>();
+    if (!There(hudManager, "the HUD manager"))
+        return;
+    const Ref<ScriptRuntime::String> name = skipCutSceneButton->get_gameObject()->get_name();
+    if (!shown)
+    {
+        hudManager->RemoveHudElement(name);
+        return;
+    }
+    hudManager->AddHudElement(name);
+    skipCutSceneButton->SetCanControl(true);
 }
 
 void QZ_CutSceneEndGame::SetSkipSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
@@ -501,6 +519,7 @@ void QZ_CutSceneEndGame::Entry(int step)
         StopFx(CutSceneTexts::kWindFx);
         break;
     case 45:
+        ShowSkipButton(false);
         EndCutScene();
         LoadLevelAfterStoryTelling();
         break;
@@ -531,6 +550,9 @@ void QZ_CutSceneEndGame::ChangeState(LogicState state)
                 p->ForceShow();
         if (There(lightSpark, "the light spark"))
             lightSpark->ForceHide();
+        // The skip button is found and placed, but only the HUD lets it be
+        // seen and pressed; the control taken away above must not reach it.
+        ShowSkipButton(true);
     }
     else if (step >= 0)
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Tests/GameTestWorld.h"
+#include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/Transform.h"
 
 using GameTesting::GameWorld;
@@ -139,4 +140,29 @@ TEST_F(QZ_GameCameraTest, MovingAndZoomingReachTheirTargetsAndRestoreTheMode)
     EXPECT_EQ(CameraMode::CameraNormal, camera->cameraMode);
     EXPECT_TRUE(world.input->CanControl());
     EXPECT_TRUE(camera->VoidFinishedEatScreen()) << "a level without a Void";
+}
+
+TEST_F(QZ_GameCameraTest, TheVoidModeWithoutAVoidHoldsTheCameraInsteadOfFailingEveryFrame)
+{
+    // No Void in the scene and no Void prefab in the data (the ending's scenes).
+    Ref<QZ_GameCamera> camera = world.camera;
+    camera->ForceCameraPos(Vector3(12.0f, 7.0f, 0.0f));
+    const Vector3 held = CameraPosition();
+    ConsoleCapture console;
+    EXPECT_NO_THROW(camera->ChangeCameraMode(CameraMode::CameraVoid, true));
+    EXPECT_EQ(CameraMode::CameraVoid, camera->cameraMode);
+    for (int i = 0; i < 3; i++)
+        EXPECT_NO_THROW(Frame(0.1)) << "frame " << i;
+    const std::string logged = console.AllText();
+    EXPECT_NE(std::string::npos, logged.find("Void/VoidSprite")) << "the missing Void is named once: " << logged;
+    EXPECT_EQ(logged.find("Void/VoidSprite"), logged.rfind("Void/VoidSprite")) << logged;
+    EXPECT_NO_THROW(camera->LateReset());
+    EXPECT_NO_THROW(camera->UpdateCameraElementsResolution());
+    EXPECT_EQ(held, CameraPosition());
+    EXPECT_TRUE(camera->VoidFinishedEatScreen());
+    EXPECT_NO_THROW(camera->ZoomOut(CameraMode::CameraNormal));
+    for (int i = 0; i < 10; i++)
+        EXPECT_NO_THROW(Frame(0.1));
+    EXPECT_EQ(CameraMode::CameraNormal, camera->cameraMode);
+    EXPECT_NEAR(held.x, CameraPosition().x, 1e-3f) << "the zoom out ends where the camera held";
 }

@@ -705,6 +705,22 @@ TEST_F(EndGameTest, SkippingEveryStepStillRunsEveryEntryInOrder)
     EXPECT_EQ("Credits", Requested());
 }
 
+// The ending's skip button is put on the HUD while the ending runs, can be
+// pressed though the player's control is taken, and leaves with the ending.
+TEST_F(EndGameTest, TheSkipButtonIsOnTheHudWhileTheEndingRuns)
+{
+    const Ref<ScriptRuntime::String> button = Game::Text(CutSceneTexts::kSkipButtonChild);
+    cut->StartCutScene();
+    Step();
+    EXPECT_TRUE(world.hud->HasHudElement(button));
+    EXPECT_FALSE(world.input->canControl);
+    EXPECT_TRUE(cut->skipCutSceneButton->CanControl()) << "pressable while the player cannot move";
+    RunToTheEnd(true);
+    Step();
+    EXPECT_EQ("Credits", Requested());
+    EXPECT_FALSE(world.hud->HasHudElement(button)) << "off the HUD once the next level is asked for";
+}
+
 namespace CutSceneTestsDetail
 {
 class CreditsTest : public CutSceneTest
