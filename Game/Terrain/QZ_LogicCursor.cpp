@@ -23,7 +23,6 @@ using State = QZ_Logic::LogicState;
 
 namespace LogicCursorDetail
 {
-constexpr const char* kNoPaintingsLeft = "HudNoPaintingsLeft";
 constexpr const char* kAnimIdle = "CursorIdle";
 constexpr const char* kAnimPaintStart = "CursorPaintStart";
 constexpr const char* kAnimClick = "CursorClick";
@@ -59,13 +58,18 @@ void QZ_LogicCursor::Initialize()
     brushManager = Game::FindObject<QZ_BrushManager>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
     inputManager = Game::FindObject<QZ_InputManager>();
-    Ref<OrvexEngine::GameObject> noPaint = OrvexEngine::GameObject::Find(Game::Text(kNoPaintingsLeft));
+    Ref<OrvexEngine::GameObject> noPaint = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kHudNoMorePaintings));
     hudNoPaintingsLeft = Game::Alive(noPaint) ? noPaint->GetComponent<QZ_HudElement>() : nullptr;
     QZ_Logic::Initialize();
 }
 
 void QZ_LogicCursor::Reset()
 {
+    // The cursor lives on the brush manager, which outlasts the levels: the
+    // world manager resets it with the level's logics but leaves persistent
+    // objects to initialize themselves.
+    if (!isInitialized)
+        Initialize();
     QZ_Logic::Reset();
     showParticleEffect = false;
 }

@@ -40,6 +40,7 @@ import camfx  # noqa: E402
 import gallery  # noqa: E402
 import storycol  # noqa: E402
 import devmini  # noqa: E402
+import hudplay  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1032,6 +1033,7 @@ def world_files():
     files.update(gallery.files(sys.modules[__name__]))
     files.update(storycol.files(sys.modules[__name__]))
     files.update(devmini.files(sys.modules[__name__]))
+    files.update(hudplay.files(sys.modules[__name__]))
     return files
 
 

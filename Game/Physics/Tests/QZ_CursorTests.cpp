@@ -5,6 +5,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameMessages.h"
+#include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Hud/QZ_HudElement.h"
@@ -168,9 +169,12 @@ TEST_F(QZ_CursorTest, MagentaFinishesTheCursorParticlesOnceAndTheLevelsEndFinish
 
 TEST_F(QZ_CursorTest, TheCursorFollowsPaintingErasingAnEmptySupplyAndMenus)
 {
-    Ref<OrvexEngine::GameObject> noPaint = world.Make("HudNoPaintingsLeft");
-    world.Add<QZ_HudElement>(noPaint);
-    LevelFlowTesting::GiveRenderer(noPaint);
+    // The cursor reads the palette's own out-of-paint sign, which the HUD
+    // already holds.
+    Ref<OrvexEngine::GameObject> noPaint = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kHudNoMorePaintings));
+    ASSERT_TRUE(Game::Alive(noPaint));
+    if (!noPaint->GetComponent<OrvexEngine::Renderer>())
+        LevelFlowTesting::GiveRenderer(noPaint);
     Ref<OrvexEngine::Renderer> noPaintRenderer = noPaint->GetComponent<OrvexEngine::Renderer>();
     noPaintRenderer->set_enabled(false);
 
@@ -242,4 +246,22 @@ TEST_F(QZ_CursorTest, TheCursorFollowsPaintingErasingAnEmptySupplyAndMenus)
     brush->mMouseVisible = true;
     EXPECT_EQ(State::Idle, Settle(*cursor));
     EXPECT_FALSE(sprite->isEnabled);
+}
+
+TEST_F(QZ_CursorTest, ACursorResetBeforeAnyInitializeTakesItsSpriteAndShowsAtRest)
+{
+    // As on the brush manager that outlasts the levels: the level's reset
+    // reaches the cursor before anything initialized it.
+    Ref<OrvexEngine::GameObject> go = world.Make("CursorSprite");
+    Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(go);
+    world.Add<PackedSprite>(go);
+    Ref<QZ_LogicCursor> cursor = world.Add<QZ_LogicCursor>(go);
+    world.world->hideCursor = false;
+    cursor->initialState = State::Idle;
+    ASSERT_FALSE(cursor->IsInitialized());
+    cursor->Reset();
+    EXPECT_TRUE(cursor->IsInitialized());
+    EXPECT_EQ(sprite, cursor->sprite);
+    EXPECT_EQ(State::Idle, cursor->GetCurrentState());
+    EXPECT_TRUE(sprite->isEnabled) << "the cursor at rest shows";
 }
