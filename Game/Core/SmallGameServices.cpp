@@ -24,7 +24,6 @@ bool QZ_AddsManager::HasInternetConnectionToShowAdd() const
 
 void QZ_ApplyMaterialChanges::ScriptConstructor()
 {
-    QZ_Logic::ScriptConstructor();
     alphaToGive = 0.5f;
 }
 

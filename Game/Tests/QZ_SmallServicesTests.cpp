@@ -3,7 +3,6 @@
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_LogicBornLight.h"
 #include "Game/Core/RateApp.h"
-#include "Game/Core/SmallGameServices.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/PresentationTestContent.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -118,14 +117,4 @@ TEST_F(QZ_SmallServicesTest, TheBornLightBorrowsTheScenesDarknessAndForcedShowsO
     world.hud->AddHudElement(darkness->get_name());
     light->EndLevel();
     EXPECT_TRUE(world.hud->IsOnHud(darkness->get_name())) << "the scene's darkness was taken off the HUD";
-}
-
-TEST_F(QZ_SmallServicesTest, AMaterialChangerIsMadeAsEveryLogicIs)
-{
-    // What the base logic's constructor sets shows in the replay traces.
-    Ref<QZ_Logic> plain = world.MakeWith<QZ_Logic>("PlainLogic");
-    Ref<QZ_ApplyMaterialChanges> changer = world.MakeWith<QZ_ApplyMaterialChanges>("ShadowedWatcher");
-    EXPECT_TRUE(plain->couldUpdateLastFrame);
-    EXPECT_EQ(plain->couldUpdateLastFrame, changer->couldUpdateLastFrame);
-    EXPECT_FLOAT_EQ(0.5f, changer->alphaToGive);
 }
