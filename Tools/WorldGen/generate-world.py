@@ -41,6 +41,7 @@ import gallery  # noqa: E402
 import storycol  # noqa: E402
 import devmini  # noqa: E402
 import hudplay  # noqa: E402
+import extras  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1034,6 +1035,7 @@ def world_files():
     files.update(storycol.files(sys.modules[__name__]))
     files.update(devmini.files(sys.modules[__name__]))
     files.update(hudplay.files(sys.modules[__name__]))
+    files.update(extras.files(sys.modules[__name__]))
     return files
 
 
