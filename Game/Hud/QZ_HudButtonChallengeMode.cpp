@@ -132,9 +132,21 @@ void QZ_HudButtonChallengeMode::UpdateChallengeModeActivation()
     if (!Game::Alive(challengeBackground))
         return;
     if (gameWorldManager->IsChallengeModeActivated())
+    {
+        PutBackgroundOnHud();
         challengeBackground->Show();
+    }
     else
         challengeBackground->Hide();
+}
+
+void QZ_HudButtonChallengeMode::PutBackgroundOnHud()
+{
+    // Only the HUD's elements fade and are placed over the screen: a
+    // background left off it would never turn opaque, and the automatic
+    // switch-on, which waits for that, would keep the HUD blocked for good.
+    if (Game::Alive(hudManager) && !challengeBackground->isAddedToHudManager)
+        hudManager->AddHudElement(challengeBackground->get_gameObject()->get_name());
 }
 
 void QZ_HudButtonChallengeMode::ForceChallengeModeActivation()
@@ -143,7 +155,10 @@ void QZ_HudButtonChallengeMode::ForceChallengeModeActivation()
     if (!Game::Alive(challengeBackground))
         return;
     if (gameWorldManager->IsChallengeModeActivated())
+    {
+        PutBackgroundOnHud();
         challengeBackground->ForceShow();
+    }
     else
         challengeBackground->ForceHide();
 }

@@ -74,4 +74,5 @@ public:
 private:
     void SetOverlayShown(bool on);
     void PlayAnimation(const char* name);
+    void PutBackgroundOnHud();
 };

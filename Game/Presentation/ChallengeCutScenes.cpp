@@ -221,6 +221,10 @@ void QZ_CutSceneUnlockChallengeMode::Reset()
         gameWorldManager->SetBornEnabled(false);
     StartCutScene();
     ChallengeCutScenesCpp::ShowChallengeWorlds(*this);
+    // The game's end can be reached without the last level's clearing that
+    // opens the mode; what is announced here must then be open.
+    if (Game::Alive(gameWorldManager) && !gameWorldManager->EventHappened(GameEvent::UnlockedChallengeMode))
+        gameWorldManager->SetGameEventHappened(GameEvent::UnlockedChallengeMode);
 }
 
 void QZ_CutSceneUnlockChallengeMode::LateReset()

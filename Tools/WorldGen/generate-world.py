@@ -42,6 +42,7 @@ import storycol  # noqa: E402
 import devmini  # noqa: E402
 import hudplay  # noqa: E402
 import extras  # noqa: E402
+import challenge  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1036,6 +1037,7 @@ def world_files():
     files.update(devmini.files(sys.modules[__name__]))
     files.update(hudplay.files(sys.modules[__name__]))
     files.update(extras.files(sys.modules[__name__]))
+    files.update(challenge.files(sys.modules[__name__]))
     return files
 
 

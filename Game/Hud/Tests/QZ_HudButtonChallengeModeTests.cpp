@@ -33,7 +33,7 @@ Ref<OrvexEngine::GameObject> MeshObject(GameTesting::GameWorld& world, const std
 // challenge background, over a selected profile.
 struct ChallengePage
 {
-    explicit ChallengePage(bool unlocked, bool autoDone = false)
+    explicit ChallengePage(bool unlocked, bool autoDone = false, bool backgroundOnHud = true)
     {
         world.profile->Profile(0).isEmpty = false;
         world.profile->Profile(0).name = Game::Text("Ana");
@@ -45,7 +45,10 @@ struct ChallengePage
         Ref<OrvexEngine::GameObject> bg = MeshObject(world, MT::kChallengeBackground, world.hud->get_gameObject());
         background = world.Add<QZ_HudBackgroundTexture>(bg);
         background->transitionSpeed = 2.0f;
-        world.hud->AddHudElement(Game::Text(MT::kChallengeBackground));
+        if (backgroundOnHud)
+            world.hud->AddHudElement(Game::Text(MT::kChallengeBackground));
+        else
+            background->Initialize();
         Ref<OrvexEngine::GameObject> go = MeshObject(world, MT::kChallengeMode, world.hud->get_gameObject());
         Ref<OrvexEngine::GameObject> anim = MeshObject(world, MT::kChallengeAnimationsChild, go);
         Ref<PackedSprite> kit = world.Add<PackedSprite>(anim);
@@ -175,6 +178,31 @@ TEST(QZ_HudButtonChallengeMode, TheAutomaticSwitchOnWaitsForShortFrames)
     EXPECT_TRUE(page.world.input->inputEnabled);
     EXPECT_TRUE(page.world.world->EventHappened(GameEvent::AutoActivateChallengeModeAnimationDone));
     EXPECT_FALSE(page.button->autoChangeToChallengeMode);
+}
+
+// A level page whose challenge background is not on the HUD yet (the menu
+// puts none there): switching on puts it there, so it fades in and is drawn,
+// and the automatic switch-on ends instead of keeping the HUD blocked.
+TEST(QZ_HudButtonChallengeMode, SwitchingOnPutsTheBackgroundOnTheHud)
+{
+    for (bool automatic : {true, false})
+    {
+        ChallengePage page(true, !automatic, false);
+        ASSERT_FALSE(page.background->isAddedToHudManager);
+        page.Show();
+        EXPECT_FALSE(page.background->isAddedToHudManager) << "off, the background stays off the HUD";
+        if (!automatic)
+        {
+            page.button->my_enabled = true;
+            page.button->isPressUp = true;
+            page.button->ApplyHudElementEffects();
+        }
+        for (int i = 0; i < 60 && page.Blocked() == automatic; i++)
+            page.Frame(0.0625);
+        EXPECT_TRUE(page.world.world->IsChallengeModeActivated()) << automatic;
+        EXPECT_TRUE(page.world.hud->HasHudElement(Game::Text(MT::kChallengeBackground))) << automatic;
+        EXPECT_FALSE(page.Blocked()) << automatic;
+    }
 }
 
 // A tap flips challenge mode, asks the level buttons to refresh and fades

@@ -1162,3 +1162,16 @@ TEST_F(CutSceneTest, TheChallengeAnnouncementReturnsToTheFirstWorldsLevels)
     EXPECT_TRUE(world.world->HasToSetNextLevelStartingGameState());
     EXPECT_EQ(GameState::SelectLevelMenuWorld01, world.world->nextLevelStartingGameState);
 }
+
+// A profile that reached the announcement without the unlock (the game's end
+// reached without the last level's clearing) has the mode open after it, so
+// the level pages offer the switch the announcement speaks of.
+TEST_F(CutSceneTest, TheChallengeAnnouncementOpensTheModeItAnnounces)
+{
+    Ref<QZ_CutSceneUnlockChallengeMode> cut = Story(*this, MakeCutScene<QZ_CutSceneUnlockChallengeMode>(3));
+    GiveWorlds(world, *cut);
+    ASSERT_FALSE(world.world->EventHappened(GameEvent::UnlockedChallengeMode));
+    Start(cut);
+    EXPECT_TRUE(world.world->EventHappened(GameEvent::UnlockedChallengeMode));
+    EXPECT_FALSE(world.world->EventHappened(GameEvent::GameCleared)) << "only the mode is opened";
+}
