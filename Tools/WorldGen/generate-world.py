@@ -43,6 +43,7 @@ import devmini  # noqa: E402
 import hudplay  # noqa: E402
 import extras  # noqa: E402
 import challenge  # noqa: E402
+import settings  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1038,6 +1039,7 @@ def world_files():
     files.update(hudplay.files(sys.modules[__name__]))
     files.update(extras.files(sys.modules[__name__]))
     files.update(challenge.files(sys.modules[__name__]))
+    files.update(settings.files(sys.modules[__name__]))
     return files
 
 
