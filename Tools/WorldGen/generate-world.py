@@ -44,6 +44,7 @@ import hudplay  # noqa: E402
 import extras  # noqa: E402
 import challenge  # noqa: E402
 import settings  # noqa: E402
+import mainmenu  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1040,6 +1041,7 @@ def world_files():
     files.update(extras.files(sys.modules[__name__]))
     files.update(challenge.files(sys.modules[__name__]))
     files.update(settings.files(sys.modules[__name__]))
+    files.update(mainmenu.files(sys.modules[__name__]))
     return files
 
 
