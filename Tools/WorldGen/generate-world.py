@@ -39,6 +39,7 @@ import cutlevel  # noqa: E402
 import camfx  # noqa: E402
 import gallery  # noqa: E402
 import storycol  # noqa: E402
+import vizmini  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1030,6 +1031,7 @@ def world_files():
     files.update(endgame.files(sys.modules[__name__]))
     files.update(gallery.files(sys.modules[__name__]))
     files.update(storycol.files(sys.modules[__name__]))
+    files.update(vizmini.files(sys.modules[__name__]))
     return files
 
 
