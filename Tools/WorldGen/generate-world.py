@@ -45,6 +45,7 @@ import extras  # noqa: E402
 import challenge  # noqa: E402
 import settings  # noqa: E402
 import mainmenu  # noqa: E402
+import vizmini  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1042,6 +1043,7 @@ def world_files():
     files.update(challenge.files(sys.modules[__name__]))
     files.update(settings.files(sys.modules[__name__]))
     files.update(mainmenu.files(sys.modules[__name__]))
+    files.update(vizmini.files(sys.modules[__name__]))
     return files
 
 

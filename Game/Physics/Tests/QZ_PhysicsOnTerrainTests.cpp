@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Hud/GameState.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
@@ -275,6 +276,31 @@ TEST_F(QZ_PhysicsOnTerrainTest, ABodyArrivingAtAWallAlongTheGroundStopsTouchingI
         // arriving at speed short of the wall.
         const float edge = body->GetPosition().x + c.facing * 3.0f;
         EXPECT_NEAR(c.face, edge, 1.0f) << c.side << ": " << Describe(*body);
+        body->Disable();
+    }
+}
+
+TEST_F(QZ_PhysicsOnTerrainTest, BodiesFallInPlayAndMinigamesAndStayStillInMenusAndPauses)
+{
+    Level(GroundWithStepAndWall());
+    const struct
+    {
+        GameState state;
+        bool moves;
+    } cases[] = {{GameState::Playing, true},         {GameState::CutSceneStoryTelling, true},
+                 {GameState::Minigame, true},        {GameState::MinigamePause, false},
+                 {GameState::MinigameFinish, false}, {GameState::ExtrasMenu, false},
+                 {GameState::PauseMainMenu, false}};
+    for (const auto& c : cases)
+    {
+        scene.world.menu->currentGameState = c.state;
+        Ref<QZ_PhysicsMovable> body = Body(Vector3(16.0f, 24.0f, 0.0f));
+        Steps(10);
+        const float fallen = 24.0f - body->GetPosition().y;
+        if (c.moves)
+            EXPECT_GT(fallen, 2.0f) << int(c.state) << ": " << Describe(*body);
+        else
+            EXPECT_EQ(0.0f, fallen) << int(c.state) << ": " << Describe(*body);
         body->Disable();
     }
 }
