@@ -10,9 +10,60 @@ A probe is one of
 X and Y count from the top-left corner; each channel may differ by 2.
 Exit status 0 when every probe holds, 1 otherwise (each failure printed).
 """
+import itertools
+import operator
 import struct
 import sys
 import zlib
+
+
+def _unfilter_row(kind, line, prev, bpp):
+    """The row's bytes with its PNG filter undone. The common filters run as
+    whole-row byte operations; only Average and Paeth go byte by byte."""
+    if kind == 0:
+        return bytes(line)
+    if kind == 2:
+        return bytes(map(_WRAP.__getitem__, map(operator.add, line, prev)))
+    if kind == 1:
+        out = bytearray(len(line))
+        for c in range(bpp):
+            out[c::bpp] = bytes(map((255).__and__, itertools.accumulate(line[c::bpp])))
+        return bytes(out)
+    line = bytearray(line)
+    n = len(line)
+    if kind == 3:
+        for i in range(bpp):
+            line[i] = (line[i] + (prev[i] >> 1)) & 255
+        for i in range(bpp, n):
+            line[i] = (line[i] + ((line[i - bpp] + prev[i]) >> 1)) & 255
+        return bytes(line)
+    # Paeth; at the row's start the left and upper-left bytes are 0, which
+    # picks the byte above.
+    for i in range(bpp):
+        line[i] = (line[i] + prev[i]) & 255
+    for i in range(bpp, n):
+        a = line[i - bpp]
+        b = prev[i]
+        c = prev[i - bpp]
+        pa = b - c
+        pb = a - c
+        pc = pa + pb
+        if pa < 0:
+            pa = -pa
+        if pb < 0:
+            pb = -pb
+        if pc < 0:
+            pc = -pc
+        if pa <= pb and pa <= pc:
+            line[i] = (line[i] + a) & 255
+        elif pb <= pc:
+            line[i] = (line[i] + b) & 255
+        else:
+            line[i] = (line[i] + c) & 255
+    return bytes(line)
+
+
+_WRAP = [v & 255 for v in range(512)]
 
 
 def read_png(path):
@@ -35,25 +86,12 @@ def read_png(path):
     bpp = 3 if colour == 2 else 4
     raw = zlib.decompress(idat)
     stride = width * bpp
-    rows, prev = [], bytearray(stride)
+    rows, prev = [], bytes(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 255
+        if kind > 4:
+            raise ValueError("%s: row %d has an unknown filter %d" % (path, y, kind))
+        line = _unfilter_row(kind, raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)], prev, bpp)
         rows.append(line)
         prev = line
     return width, height, bpp, rows
@@ -63,17 +101,40 @@ def near(got, expected):
     return all(abs(g - e) <= 2 for g, e in zip(got, expected))
 
 
+def _near_tables(expected):
+    """Per channel, a byte table marking the values within 2 of the expected one."""
+    return [bytes(1 if abs(v - e) <= 2 else 0 for v in range(256)) for e in expected]
+
+
+def _near_mask(row, bpp, width, tables):
+    """One byte per pixel of the row: 1 where all three channels are near."""
+    mask = -1
+    for c, table in enumerate(tables):
+        mask &= int.from_bytes(row[c::bpp].translate(table), "big")
+    return mask.to_bytes(width, "big")
+
+
 def check_inside(width, height, bpp, rows, box, expected):
     """Failure text, or None when the colour appears and only inside the box."""
     x0, y0, x1, y1 = box
+    tables = _near_tables(expected)
     count, outside = 0, None
     for y in range(height):
-        row = rows[y]
-        for x in range(width):
-            if near(row[x * bpp:x * bpp + 3], expected):
-                count += 1
-                if outside is None and not (x0 <= x <= x1 and y0 <= y <= y1):
-                    outside = (x, y)
+        mask = _near_mask(rows[y], bpp, width, tables)
+        found = mask.count(1)
+        if found == 0:
+            continue
+        count += found
+        if outside is None:
+            if not (y0 <= y <= y1):
+                outside = (mask.find(1), y)
+            else:
+                left = mask.find(1, 0, max(x0, 0))
+                right = mask.find(1, max(x1 + 1, 0))
+                if left >= 0:
+                    outside = (left, y)
+                elif right >= 0:
+                    outside = (right, y)
     if count == 0:
         return "colour %s: no pixel has it" % expected
     if outside is not None:
@@ -86,9 +147,12 @@ def check_same(width, height, bpp, rows, other):
     if (o_width, o_height) != (width, height):
         return "%s is %dx%d, not %dx%d" % (other, o_width, o_height, width, height)
     for y in range(height):
+        row, o_row = rows[y], o_rows[y]
+        if bpp == o_bpp and row == o_row:
+            continue
         for x in range(width):
-            a = rows[y][x * bpp:x * bpp + 3]
-            b = o_rows[y][x * o_bpp:x * o_bpp + 3]
+            a = row[x * bpp:x * bpp + 3]
+            b = o_row[x * o_bpp:x * o_bpp + 3]
             if not near(a, b):
                 return "pixel (%d, %d): %s here, %s in %s" % (x, y, list(a), list(b), other)
     return None
