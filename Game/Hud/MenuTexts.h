@@ -120,6 +120,11 @@ inline constexpr const char* kSelectLevelNext[5] = {"HudSelectLevelNext1", "HudS
 inline constexpr const char* kSelectLevelPrevious[5] = {nullptr, "HudSelectLevelPrevious2", "HudSelectLevelPrevious3",
                                                         "HudSelectLevelPrevious4", "HudSelectLevelPrevious5"};
 inline constexpr const char* kWorld5Extra = "HudSelectLevelWorld5Extra";
+// (The page element of each world is its background controller.) The
+// screen's paintings layer, on every page.
+inline constexpr const char* kSelectLevelPaintings = "HudSelectLevelPaintings";
+// The main menu's background controller (found by type by the manager too).
+inline constexpr const char* kMainMenuBackground = "HudMainMenuBackground";
 // Level buttons are "HudLevel" followed by the level number (HudLevel101 ... HudLevel508).
 inline constexpr const char* kLevelButtonPrefix = "HudLevel";
 // Buttons per world page: world 1 has nine, the others eight.
@@ -263,6 +268,8 @@ inline std::vector<std::string> AllElementNames()
                              kLowerLeft,
                              kSelectLevelFurther,
                              kWorld5Extra,
+                             kSelectLevelPaintings,
+                             kMainMenuBackground,
                              kPauseFrame,
                              kHudPause,
                              kResetButton,

@@ -80,6 +80,7 @@ void QZ_MenuManager::StartMainMenuGameState(bool aChangeHudElement)
         Add(MT::kMainMenu[5]);
     Add(MT::kMainMenu[6]);
     Add(MT::kMainMenu[7]);
+    Add(MT::kMainMenuBackground);
     const char* const* e = MT::kMainMenu; // element n is e[n - 1]
     const bool extras =
         profileManager->GetUnlockedArtGalleryCount() >= 1 || profileManager->GetUnlockedMinigameCount() >= 1;
@@ -126,6 +127,7 @@ void QZ_MenuManager::EndMainMenuGameState(bool aChangeHudElement)
         Remove(name);
     for (int n : {3, 4, 5, 6, 2, 8})
         Remove(MT::kMainMenu[n - 1]);
+    Remove(MT::kMainMenuBackground);
     FocusReset(aChangeHudElement);
 }
 
@@ -450,6 +452,7 @@ void QZ_MenuManager::StartSelectLevelMenuGameState(int32_t world, GameState stat
     Add(MT::kSelectLevelBack[page]);
     Add(MT::kSelectLevelLabel[page]);
     Add(MT::kSelectLevelPage[page]);
+    Add(MT::kSelectLevelPaintings);
     const int count = MT::kLevelsPerWorld[page];
     std::vector<std::string> buttons;
     for (int k = 1; k <= count; k++)
@@ -508,6 +511,7 @@ void QZ_MenuManager::EndSelectLevelMenuGameState(int32_t world, bool aChangeHudE
     Remove(MT::kChallengeMode);
     Remove(MT::kSelectLevelFurther);
     Remove(MT::kLowerLeft);
+    Remove(MT::kSelectLevelPaintings);
     if (page >= 0 && page <= 4)
     {
         Remove(MT::kSelectLevelLabel[page]);

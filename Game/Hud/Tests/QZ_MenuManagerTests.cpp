@@ -403,7 +403,8 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
         if (i != MT::kInternetButton)
             languages.insert(MT::kLanguageButtons[i]);
     std::set<std::string> world2 = {MT::kChallengeMode,       MT::kLowerLeft,          MT::kSelectLevelBack[1],
-                                    MT::kSelectLevelLabel[1], MT::kSelectLevelPage[1], MT::kSelectLevelPrevious[1]};
+                                    MT::kSelectLevelLabel[1], MT::kSelectLevelPage[1], MT::kSelectLevelPrevious[1],
+                                    MT::kSelectLevelPaintings};
     for (int k = 1; k <= 8; k++)
         world2.insert(QZ_MenuManager::LevelButtonName(200 + k));
     std::set<std::string> quality(std::begin(MT::kQualityElements), std::end(MT::kQualityElements));
@@ -411,7 +412,7 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
     const std::vector<Case> cases = {
         {S::NotInitialized, S::MainMenu,
          Names({MT::kMenuFrame, MT::kMainMenu[0], MT::kMainMenu[1], MT::kMainMenu[2], MT::kMainMenu[3],
-                MT::kMainMenu[4], MT::kMainMenu[5], MT::kMainMenu[6], MT::kMainMenu[7]})},
+                MT::kMainMenu[4], MT::kMainMenu[5], MT::kMainMenu[6], MT::kMainMenu[7], MT::kMainMenuBackground})},
         {S::MainMenu, S::SelectProfileMenu,
          Names({MT::kProfiles[0], MT::kProfiles[1], MT::kProfiles[2], MT::kProfiles[3], MT::kProfiles[4],
                 MT::kMenuFrame})},
