@@ -277,6 +277,16 @@ void QZ_LogicMouseAnimations::Initialize()
     QZ_Logic::Initialize();
 }
 
+// On the brush manager's cursor it outlasts the levels like the cursor itself:
+// the level's reset reaches it uninitialized, and without its sprite no state
+// would ever play.
+void QZ_LogicMouseAnimations::Reset()
+{
+    if (!isInitialized)
+        Initialize();
+    QZ_Logic::Reset();
+}
+
 void QZ_LogicMouseAnimations::Pause()
 {
     if (sprite)

@@ -59,7 +59,7 @@ public:
 
     ~QZ_LogicMouseAnimations() override;
     void Initialize() override;
-    void Reset() override { QZ_Logic::Reset(); }
+    void Reset() override;
     void Pause() override;
     void Unpause() override;
     // The state is set from outside.

@@ -47,6 +47,7 @@ import settings  # noqa: E402
 import mainmenu  # noqa: E402
 import vizmini  # noqa: E402
 import levelpage  # noqa: E402
+import hudtutor  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1046,6 +1047,7 @@ def world_files():
     files.update(mainmenu.files(sys.modules[__name__]))
     files.update(vizmini.files(sys.modules[__name__]))
     files.update(levelpage.files(sys.modules[__name__]))
+    files.update(hudtutor.files(sys.modules[__name__]))
     return files
 
 

@@ -13,6 +13,7 @@
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
+#include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_LogicCursor.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -264,4 +265,55 @@ TEST_F(QZ_CursorTest, ACursorResetBeforeAnyInitializeTakesItsSpriteAndShowsAtRes
     EXPECT_EQ(sprite, cursor->sprite);
     EXPECT_EQ(State::Idle, cursor->GetCurrentState());
     EXPECT_TRUE(sprite->isEnabled) << "the cursor at rest shows";
+}
+
+TEST_F(QZ_CursorTest, TheMouseAnimatorOnTheLastingCursorPlaysEveryStateSetFromOutside)
+{
+    // Like the cursor, it sits on the brush manager that outlasts the levels:
+    // the first thing to reach it is the level's reset.
+    SpriteKitTesting::SpriteKitScene kit;
+    const SpriteKitTesting::TestAtlas atlas =
+        kit.MakeAtlas({OrvexEngine::Color(1.0f, 0.5f, 0.1f, 1.0f), OrvexEngine::Color(0.4f, 0.2f, 0.1f, 1.0f)});
+    const char* const names[] = {"MouseIdle", "MouseWalk", "MouseAttack", "MouseCrash", "MouseTransform"};
+    std::vector<Ref<UVAnimation>> animations;
+    for (const char* name : names)
+        animations.push_back(SpriteKitTesting::SpriteKitScene::MakeAnimation(name, atlas.cells, 10.0f, -1));
+    Ref<OrvexEngine::GameObject> go = kit.MakeObject("PaintDrop");
+    kit.AddPackedSprite(go, atlas, animations);
+    Ref<QZ_GraphicsSprite> sprite = world.Add<QZ_GraphicsSprite>(go);
+    sprite->Initialize();
+    Ref<QZ_LogicMouseAnimations> mouse = world.Add<QZ_LogicMouseAnimations>(go);
+    mouse->initialState = State::Idle;
+    ASSERT_FALSE(mouse->IsInitialized());
+    mouse->Reset();
+    EXPECT_TRUE(mouse->IsInitialized());
+    EXPECT_EQ(sprite, mouse->sprite);
+    EXPECT_EQ("MouseIdle", Game::Utf8(sprite->GetCurrentAnimation())) << "at rest from the first reset";
+
+    struct Step
+    {
+        State set;
+        const char* plays;
+    };
+    const Step steps[] = {
+        {State::Walk, "MouseWalk"},           {State::Attack, "MouseAttack"},
+        {State::Disactivated, "MouseAttack"}, // a state of no animation of its own keeps what plays
+        {State::Crash, "MouseCrash"},         {State::DoTransform, "MouseTransform"},
+        {State::Idle, "MouseIdle"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(LogicStateName(step.set));
+        mouse->newState = step.set;
+        mouse->UpdateLogic();
+        EXPECT_EQ(step.set, mouse->GetCurrentState());
+        mouse->UpdateLogic();
+        EXPECT_EQ(step.set, mouse->GetCurrentState()) << "its own update moved the state";
+        EXPECT_EQ(step.plays, Game::Utf8(sprite->GetCurrentAnimation()));
+    }
+
+    mouse->Pause();
+    EXPECT_TRUE(sprite->IsPaused());
+    mouse->Unpause();
+    EXPECT_FALSE(sprite->IsPaused());
 }
