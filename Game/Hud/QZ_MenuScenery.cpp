@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Game/Core/DecorRandom.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
@@ -11,7 +12,6 @@
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
-#include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -37,9 +37,10 @@ SparkShape ShapeOfSpark(float sparkLength, float time, float fadeInShare)
 
 namespace QZ_MenuSceneryCpp
 {
+// The decor's own generator: the menu's sparks leave the levels' randomness alone.
 float MenuSceneryRandom()
 {
-    return OrvexEngine::Random::get_value();
+    return DecorRandom::Value();
 }
 
 Ref<OrvexEngine::Material> OwnMaterialOf(QZ_MenuBackground& layer)

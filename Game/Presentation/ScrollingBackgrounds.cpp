@@ -13,6 +13,7 @@
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Material.h"
+#include "Game/Core/DecorRandom.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -355,9 +356,10 @@ Ref<OrvexEngine::Material> MagentaMaterial(QZ_MagentaBackgroundMoving& layer)
 }
 } // namespace ScrollingBackgroundsCpp
 
+// The magenta layer draws from the decor generator, the menus' own.
 float QZ_MagentaBackgroundMoving::NewSparkTime() const
 {
-    return sparkTime + Random01() * sparkTimeVariance;
+    return sparkTime + DecorRandom::Value() * sparkTimeVariance;
 }
 
 bool QZ_MagentaBackgroundMoving::PaintedOnMagenta() const
@@ -380,14 +382,14 @@ void QZ_MagentaBackgroundMoving::Reset()
     }
     if (restrictMovementToNegX)
     {
-        currentMoveSpeed1X = Random01() * initSpeed;
+        currentMoveSpeed1X = DecorRandom::Value() * initSpeed;
         currentMoveSpeed1Y = 0.0f;
-        currentMoveSpeed2X = Random01() * initSpeed;
+        currentMoveSpeed2X = DecorRandom::Value() * initSpeed;
         currentMoveSpeed2Y = 0.0f;
     }
     else
         for (float* s : {&currentMoveSpeed1X, &currentMoveSpeed1Y, &currentMoveSpeed2X, &currentMoveSpeed2Y})
-            *s = initSpeed * (2.0f * Random01() - 1.0f);
+            *s = initSpeed * (2.0f * DecorRandom::Value() - 1.0f);
     UpdateTextureOffset();
 }
 
@@ -426,7 +428,8 @@ void QZ_MagentaBackgroundMoving::UpdateTextureOffset()
         currentMagentaFactor = std::fmax(targetMagentaFactor, currentMagentaFactor - change);
     if (!painted)
     {
-        auto jitter = [&](float s) { return CorrectSpeed(s + (0.5f - Random01()) * s * moveSpeedVariancePerc); };
+        auto jitter = [&](float s)
+        { return CorrectSpeed(s + (0.5f - DecorRandom::Value()) * s * moveSpeedVariancePerc); };
         currentMoveSpeed1X = jitter(currentMoveSpeed1X);
         if (restrictMovementToNegX)
             currentMoveSpeed1Y = 0.0f;
@@ -454,7 +457,8 @@ void QZ_MagentaBackgroundMoving::UpdateSparking()
     currentTime += OrvexEngine::Time::get_deltaTime();
     if (PaintedOnMagenta())
     {
-        SetLightingColor(std::sin(OrvexEngine::Time::get_time()) * cyclicSparkAmount + Random01() * randomSparkAmount);
+        SetLightingColor(std::sin(OrvexEngine::Time::get_time()) * cyclicSparkAmount +
+                         DecorRandom::Value() * randomSparkAmount);
         return;
     }
     if (sparking)
@@ -464,11 +468,11 @@ void QZ_MagentaBackgroundMoving::UpdateSparking()
         const float g = T > 0.0f ? std::fabs(T - t) / T : 0.0f;
         float amount;
         if (f > 0.0f && t < T * f)
-            amount = T * std::fabs(T * f - t) / f * cyclicSparkAmount + Random01() * randomSparkAmount;
+            amount = T * std::fabs(T * f - t) / f * cyclicSparkAmount + DecorRandom::Value() * randomSparkAmount;
         else
-            amount = (1.0f - g) * cyclicSparkAmount + Random01() * randomSparkAmount;
+            amount = (1.0f - g) * cyclicSparkAmount + DecorRandom::Value() * randomSparkAmount;
         SetLightingColor(T > 0.0f ? g * amount : amount);
-        if (Random01() < resparkChance)
+        if (DecorRandom::Value() < resparkChance)
         {
             currentTime = 0.0f;
             currentSparkTime = NewSparkTime();
@@ -482,7 +486,7 @@ void QZ_MagentaBackgroundMoving::UpdateSparking()
         return;
     }
     SetBaseColor();
-    if (currentTime >= nonSparkTime + Random01() * nonSparkTimeVariance)
+    if (currentTime >= nonSparkTime + DecorRandom::Value() * nonSparkTimeVariance)
     {
         sparking = true;
         currentSparkTime = NewSparkTime();

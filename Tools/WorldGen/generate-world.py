@@ -48,6 +48,7 @@ import mainmenu  # noqa: E402
 import vizmini  # noqa: E402
 import levelpage  # noqa: E402
 import hudtutor  # noqa: E402
+import menutitle  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1048,6 +1049,7 @@ def world_files():
     files.update(vizmini.files(sys.modules[__name__]))
     files.update(levelpage.files(sys.modules[__name__]))
     files.update(hudtutor.files(sys.modules[__name__]))
+    files.update(menutitle.files(sys.modules[__name__]))
     return files
 
 

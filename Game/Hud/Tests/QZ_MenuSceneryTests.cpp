@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "Game/Core/DecorRandom.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
@@ -124,7 +125,7 @@ TEST(QZ_MenuBackgroundMagenta, StartsWithItsDefaultsAtItsDepth)
 TEST(QZ_MenuBackgroundMagenta, ResetDrawsSpeedsInTheirRanges)
 {
     GameTesting::GameWorld world;
-    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(11));
+    DecorRandom::SetState(OrvexEngine::MakeRandomStateFromSeed(11));
     for (bool restricted : {false, true})
         for (int round = 0; round < 20; round++)
         {
@@ -150,6 +151,54 @@ TEST(QZ_MenuBackgroundMagenta, ResetDrawsSpeedsInTheirRanges)
             EXPECT_FALSE(m->sparking);
             EXPECT_EQ(0.0f, m->currentTime);
         }
+}
+
+// The layer draws its speeds and sparks from the decor's own generator: a
+// menu shown for many frames leaves the shared generator (the levels')
+// where it was, and the same decor state gives the same layer whatever the
+// shared state.
+TEST(QZ_MenuBackgroundMagenta, DrawsFromTheDecorGeneratorAndLeavesTheSharedOneAlone)
+{
+    GameTesting::TestClock clock;
+    GameTesting::GameWorld world;
+    const OrvexEngine::RandomState decor = OrvexEngine::MakeRandomStateFromSeed(31);
+    struct Drawn
+    {
+        float speeds[4];
+        float sparkTime;
+        Color light;
+    };
+    const auto run = [&](uint32_t sharedSeed)
+    {
+        const OrvexEngine::RandomState shared = OrvexEngine::MakeRandomStateFromSeed(sharedSeed);
+        OrvexEngine::SetRandomState(shared);
+        DecorRandom::SetState(decor);
+        Ref<QZ_MenuBackgroundMagenta> m = MakeLayer<QZ_MenuBackgroundMagenta>(world, "HudTestMagenta", nullptr);
+        m->nonSparkTime = 0.25f;
+        m->Initialize();
+        m->Reset();
+        Drawn d{{m->currentMoveSpeed1X, m->currentMoveSpeed1Y, m->currentMoveSpeed2X, m->currentMoveSpeed2Y},
+                m->currentSparkTime,
+                {}};
+        for (int frame = 0; frame < 40; frame++)
+        {
+            clock.Frame(kFrame);
+            m->UpdateState();
+        }
+        d.light = Lighting(*m);
+        const OrvexEngine::RandomState after = OrvexEngine::GetRandomState();
+        EXPECT_TRUE(after.x == shared.x && after.y == shared.y && after.z == shared.z && after.w == shared.w)
+            << "the menu's layer stepped the shared generator";
+        const OrvexEngine::RandomState stepped = DecorRandom::GetState();
+        EXPECT_FALSE(stepped.w == decor.w && stepped.x == decor.x) << "the layer drew nothing from the decor's";
+        return d;
+    };
+    const Drawn first = run(5);
+    const Drawn second = run(77);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(first.speeds[i], second.speeds[i]) << i;
+    EXPECT_EQ(first.sparkTime, second.sparkTime);
+    EXPECT_EQ(first.light, second.light);
 }
 
 TEST(QZ_MenuBackgroundMagenta, CorrectSpeedClampsAndKeepsAMinimumBothWays)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Core/DecorRandom.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Patrol.h"
@@ -105,6 +106,7 @@ MenuScenery::MenuScenery(int pixels, const SceneryCounts& counts)
       m_Pixels(pixels)
 {
     OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(211));
+    DecorRandom::SetState(OrvexEngine::MakeRandomStateFromSeed(211));
     const float size = float(pixels);
     // One screen over the view: the layers part from its centre.
     Ref<QZ_Screen> screen = world.MakeWith<QZ_Screen>("screen");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "Game/Core/DecorRandom.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Core/QZ_GameCamera.h"
@@ -281,7 +282,7 @@ TEST(SceneryMagentaBackground, TwoLayersScrollAlikeAndZeroTunablesSparkAtOnceWit
 {
     GameTesting::GameWorld world;
     GameTesting::TestClock clock;
-    OrvexEngine::SetRandomState(OrvexEngine::MakeRandomStateFromSeed(4));
+    DecorRandom::SetState(OrvexEngine::MakeRandomStateFromSeed(4));
     Ref<OrvexEngine::Material> materials[2];
     Ref<QZ_MagentaBackgroundMoving> layers[2];
     for (int i = 0; i < 2; i++)
@@ -317,4 +318,36 @@ TEST(SceneryMagentaBackground, TwoLayersScrollAlikeAndZeroTunablesSparkAtOnceWit
     EXPECT_NE(0.0f, offset(0).x) << "the texture scrolls";
     // The second reset drew the shared start speeds anew after the first layer's first step.
     EXPECT_NEAR(offset(0).x, offset(1).x, 5e-3f) << "both layers scroll with the shared speeds";
+}
+
+// The magenta layer's drifts and sparks come from the decor's generator:
+// a minute of it leaves the shared one (the levels') where it was, and the
+// same decor state gives the same start speeds whatever the shared state.
+TEST(SceneryMagentaBackground, DrawsFromTheDecorGeneratorAndLeavesTheSharedOneAlone)
+{
+    GameTesting::GameWorld world;
+    GameTesting::TestClock clock;
+    float startSpeeds[2] = {};
+    for (int round = 0; round < 2; round++)
+    {
+        const OrvexEngine::RandomState shared = OrvexEngine::MakeRandomStateFromSeed(round == 0 ? 3u : 90u);
+        OrvexEngine::SetRandomState(shared);
+        DecorRandom::SetState(OrvexEngine::MakeRandomStateFromSeed(12));
+        Ref<OrvexEngine::GameObject> go = world.Make("magenta" + std::to_string(round));
+        LevelFlowTesting::GiveRenderer(go);
+        Ref<QZ_MagentaBackgroundMoving> layer = world.Add<QZ_MagentaBackgroundMoving>(go);
+        layer->Initialize();
+        layer->Reset();
+        startSpeeds[round] = QZ_MagentaBackgroundMoving::currentMoveSpeed1X;
+        for (int frame = 0; frame < 60 * 30; frame++)
+        {
+            clock.Frame(kBackgroundFrame);
+            layer->UpdateLogic();
+        }
+        const OrvexEngine::RandomState after = OrvexEngine::GetRandomState();
+        EXPECT_TRUE(after.x == shared.x && after.y == shared.y && after.z == shared.z && after.w == shared.w)
+            << "the magenta layer stepped the shared generator";
+    }
+    EXPECT_NE(0.0f, startSpeeds[0]);
+    EXPECT_EQ(startSpeeds[0], startSpeeds[1]);
 }
