@@ -101,6 +101,11 @@ void QZ_CutSceneEndGameChallenge::ChangeState(LogicState state)
         if (There(inputManager, "the input manager"))
             inputManager->DisableControl();
         ShowChallengeWorlds(*this);
+        ShowSkipButton(skipCutSceneButton, true);
+        break;
+    case State::Step00:
+        // Starting the scene took the control away again.
+        KeepSkipButtonPressable(skipCutSceneButton);
         break;
     case State::Step01:
         if (Game::Alive(audioManager) && There(worldsWithVoid01, "worldsWithVoid01"))
@@ -127,6 +132,7 @@ void QZ_CutSceneEndGameChallenge::ChangeState(LogicState state)
     case State::Step10:
         if (There(inputManager, "the input manager"))
             inputManager->EnableControl();
+        ShowSkipButton(skipCutSceneButton, false);
         LoadLevelAfterStoryTelling();
         break;
     default:

@@ -3,6 +3,8 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -27,6 +29,29 @@ void QZ_CutScene::Reset()
     startCutScene = false;
     if (Game::Alive(gameWorldManager) && !gameWorldManager->IsBornEnabled())
         StartCutScene();
+}
+
+void QZ_CutScene::ShowSkipButton(const Ref<QZ_HudSkipCutScene>& button, bool shown)
+{
+    if (!Game::Alive(button))
+        return;
+    Ref<QZ_HudManager> hudManager = Game::FindObject<QZ_HudManager>();
+    if (!There(hudManager, "the HUD manager"))
+        return;
+    const Ref<ScriptRuntime::String> name = button->get_gameObject()->get_name();
+    if (!shown)
+    {
+        hudManager->RemoveHudElement(name);
+        return;
+    }
+    hudManager->AddHudElement(name);
+    button->SetCanControl(true);
+}
+
+void QZ_CutScene::KeepSkipButtonPressable(const Ref<QZ_HudSkipCutScene>& button)
+{
+    if (Game::Alive(button) && button->isAddedToHudManager)
+        button->SetCanControl(true);
 }
 
 void QZ_CutScene::UpdateLogic()

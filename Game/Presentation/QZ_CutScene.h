@@ -12,6 +12,7 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/QZ_Logic.h"
 
+class QZ_HudSkipCutScene;
 class QZ_InputManager;
 class QZ_MenuManager;
 class QZ_Physics;
@@ -46,6 +47,13 @@ public:
     {
         return There(Game::Alive(object), what);
     }
+
+protected:
+    // A skip button is seen and pressed only on the HUD; once there it stays
+    // pressable though the scene takes the player's control away.
+    void ShowSkipButton(const ScriptRuntime::Ref<QZ_HudSkipCutScene>& button, bool shown);
+    // Gives a button on the HUD back the control that DisableControl took.
+    void KeepSkipButtonPressable(const ScriptRuntime::Ref<QZ_HudSkipCutScene>& button);
 
 private:
     std::set<std::string> m_ReportedMissing;

@@ -125,23 +125,6 @@ void QZ_CutSceneEndGame::Initialize()
             audioManager->PreloadSong(Game::Text(song));
 }
 
-void QZ_CutSceneEndGame::ShowSkipButton(bool shown)
-{
-    if (!Game::Alive(skipCutSceneButton))
-        return;
-    Ref<QZ_HudManager> hudManager = Game::FindObject<QZ_HudManager>();
-    if (!There(hudManager, "the HUD manager"))
-        return;
-    const Ref<ScriptRuntime::String> name = skipCutSceneButton->get_gameObject()->get_name();
-    if (!shown)
-    {
-        hudManager->RemoveHudElement(name);
-        return;
-    }
-    hudManager->AddHudElement(name);
-    skipCutSceneButton->SetCanControl(true);
-}
-
 void QZ_CutSceneEndGame::SetSkipSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
     d->hideSpeed = hideSpeedSkip;
@@ -519,7 +502,7 @@ void QZ_CutSceneEndGame::Entry(int step)
         StopFx(CutSceneTexts::kWindFx);
         break;
     case 45:
-        ShowSkipButton(false);
+        ShowSkipButton(skipCutSceneButton, false);
         EndCutScene();
         LoadLevelAfterStoryTelling();
         break;
@@ -552,7 +535,7 @@ void QZ_CutSceneEndGame::ChangeState(LogicState state)
             lightSpark->ForceHide();
         // The skip button is found and placed, but only the HUD lets it be
         // seen and pressed; the control taken away above must not reach it.
-        ShowSkipButton(true);
+        ShowSkipButton(skipCutSceneButton, true);
     }
     else if (step >= 0)
     {

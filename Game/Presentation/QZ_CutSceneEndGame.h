@@ -66,7 +66,6 @@ public:
     virtual void LoadLevelAfterStoryTelling();
 
     // Puts the skip button on the HUD, pressable, or takes it off.
-    void ShowSkipButton(bool shown);
     void SetSkipSpeed(const ScriptRuntime::Ref<QZ_StoryTellingTextDisplay>& d);
     void SetNormalSpeed(const ScriptRuntime::Ref<QZ_StoryTellingTextDisplay>& d);
     void SetNextText(const ScriptRuntime::Ref<QZ_StoryTellingTextDisplay>& d);

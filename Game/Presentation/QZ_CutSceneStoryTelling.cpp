@@ -409,6 +409,7 @@ void QZ_CutSceneStoryTelling::ChangeState(LogicState state)
             if (Game::Alive(born->GetAura()))
                 born->GetAura()->SetColor(TerrainColor::Black);
         skip = false;
+        ShowSkipButton(skipCutSceneButton, true);
         break;
     case State::Step00:
         currentElapsedTime = 0.0f;
@@ -417,6 +418,7 @@ void QZ_CutSceneStoryTelling::ChangeState(LogicState state)
             born->SetStoryTellingState(true, true);
         if (There(inputManager, "the input manager"))
             inputManager->DisableControl();
+        KeepSkipButtonPressable(skipCutSceneButton);
         break;
     case State::Step01:
         StartStep01();
@@ -441,6 +443,7 @@ void QZ_CutSceneStoryTelling::ChangeState(LogicState state)
             born->SetStoryTellingState(false, true);
         if (Game::Alive(textManager))
             textManager->UnLoadTextPack(storyTellingTextPackId);
+        ShowSkipButton(skipCutSceneButton, false);
         LoadLevelAfterStoryTelling();
         currentElapsedTime = 0.0f;
         skip = false;

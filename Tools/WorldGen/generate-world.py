@@ -49,6 +49,7 @@ import vizmini  # noqa: E402
 import levelpage  # noqa: E402
 import hudtutor  # noqa: E402
 import menutitle  # noqa: E402
+import challengeend  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1050,6 +1051,7 @@ def world_files():
     files.update(levelpage.files(sys.modules[__name__]))
     files.update(hudtutor.files(sys.modules[__name__]))
     files.update(menutitle.files(sys.modules[__name__]))
+    files.update(challengeend.files(sys.modules[__name__]))
     return files
 
 

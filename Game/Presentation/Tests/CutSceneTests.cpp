@@ -180,9 +180,10 @@ TEST_F(CutSceneTest, AStoryOfFourTextsTakesTurnsOnThreeDisplaysThenAsksForTheLev
         world.world->loadLevelName = nullptr;
         Ref<QZ_CutSceneStoryTelling> cut = Story(*this, MakeCutScene<QZ_CutSceneStoryTelling>(3));
         world.menu->currentGameState = GameState::CutSceneStoryTelling;
-        Start(cut);
+        cut->Initialize();
         EXPECT_EQ(Vector3(-2.9f, -1.9f, 0.0f), cut->skipCutSceneButton->get_transform()->get_localPosition())
             << "the skip button sits near the view's corner whatever the cut scene's place";
+        cut->Reset(); // from here the HUD places the button
         Frame(cut);
         EXPECT_TRUE(cut->CutSceneStarted()) << "a story level is not played, so it starts at once";
         EXPECT_FALSE(world.input->canControl);
@@ -1175,3 +1176,88 @@ TEST_F(CutSceneTest, TheChallengeAnnouncementOpensTheModeItAnnounces)
     EXPECT_TRUE(world.world->EventHappened(GameEvent::UnlockedChallengeMode));
     EXPECT_FALSE(world.world->EventHappened(GameEvent::GameCleared)) << "only the mode is opened";
 }
+
+namespace CutSceneTestsDetail
+{
+// The story-telling scenes that end the game's two runs, one per case.
+enum class SkippableScene
+{
+    ChallengeAnnouncement,
+    LanguageAnnouncement,
+    ChallengeEnding
+};
+
+class StorySkipButtonTest : public CutSceneTest, public ::testing::WithParamInterface<SkippableScene>
+{
+protected:
+    Ref<QZ_CutSceneStoryTelling> MakeScene()
+    {
+        switch (GetParam())
+        {
+        case SkippableScene::ChallengeAnnouncement:
+        {
+            Ref<QZ_CutSceneUnlockChallengeMode> cut = Story(*this, MakeCutScene<QZ_CutSceneUnlockChallengeMode>(3));
+            GiveWorlds(world, *cut);
+            return cut;
+        }
+        case SkippableScene::LanguageAnnouncement:
+            return Story(*this, MakeCutScene<QZ_CutSceneUnlockInternetLanguage>(3));
+        case SkippableScene::ChallengeEnding:
+        {
+            Ref<QZ_CutSceneEndGameChallenge> cut = Story(*this, MakeCutScene<QZ_CutSceneEndGameChallenge>(3));
+            GiveWorlds(world, *cut);
+            return cut;
+        }
+        }
+        return nullptr;
+    }
+};
+} // namespace CutSceneTestsDetail
+
+// Each of these scenes puts its skip button on the HUD, where it can be
+// pressed while the player's control is taken: a release over it ends the
+// step it is in; the button leaves the HUD with the scene.
+TEST_P(StorySkipButtonTest, TheSkipButtonIsOnTheHudAndEndsTheStepItIsPressedIn)
+{
+    world.world->SetBorn(world.MakeBorn("Born"), BornType::Born);
+    world.world->SetBornEnabled(true);
+    Ref<QZ_CutSceneStoryTelling> cut = MakeScene();
+    const Ref<ScriptRuntime::String> name = Game::Text(CutSceneTexts::kSkipButtonChild);
+    Start(cut);
+    RunWhile(cut, State::Idle);
+    ASSERT_EQ(State::Step00, cut->GetCurrentState());
+    Ref<QZ_HudSkipCutScene> button = cut->skipCutSceneButton;
+    ASSERT_TRUE(Game::Alive(button));
+    EXPECT_TRUE(world.hud->HasHudElement(name));
+    EXPECT_FALSE(world.input->canControl) << "the player's control is taken";
+    EXPECT_TRUE(button->CanControl()) << "the HUD lets only controllable elements be touched";
+    EXPECT_EQ(cut.Get(), static_cast<QZ_CutScene*>(button->cutScene.Get())) << "the button reaches its own scene";
+    // Each step waits a second or more; one press ends the current one.
+    Frame(cut);
+    ASSERT_EQ(State::Step00, cut->GetCurrentState());
+    button->isPressUp = true;
+    EXPECT_TRUE(button->isElementPressUpAndFingerReleased());
+    button->ApplyHudElementEffects();
+    EXPECT_TRUE(cut->skip);
+    Frame(cut);
+    Frame(cut);
+    EXPECT_NE(State::Step00, cut->GetCurrentState()) << "the press ended the step";
+    for (int n = 0; n < 2000 && Requested().empty(); n++)
+        Frame(cut);
+    EXPECT_FALSE(Requested().empty());
+    EXPECT_FALSE(world.hud->HasHudElement(name)) << "off the HUD once the next level is asked for";
+}
+
+namespace CutSceneTestsDetail
+{
+std::string SkippableSceneName(const ::testing::TestParamInfo<SkippableScene>& info)
+{
+    static const char* const names[] = {"ChallengeAnnouncement", "LanguageAnnouncement", "ChallengeEnding"};
+    return names[int(info.param)];
+}
+} // namespace CutSceneTestsDetail
+
+INSTANTIATE_TEST_SUITE_P(EndScenes, StorySkipButtonTest,
+                         ::testing::Values(SkippableScene::ChallengeAnnouncement, SkippableScene::LanguageAnnouncement,
+                                           SkippableScene::ChallengeEnding),
+                         SkippableSceneName);
