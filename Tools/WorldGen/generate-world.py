@@ -46,6 +46,7 @@ import challenge  # noqa: E402
 import settings  # noqa: E402
 import mainmenu  # noqa: E402
 import vizmini  # noqa: E402
+import devlevel  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1044,6 +1045,7 @@ def world_files():
     files.update(settings.files(sys.modules[__name__]))
     files.update(mainmenu.files(sys.modules[__name__]))
     files.update(vizmini.files(sys.modules[__name__]))
+    files.update(devlevel.files(sys.modules[__name__]))
     return files
 
 
