@@ -50,6 +50,7 @@ import levelpage  # noqa: E402
 import hudtutor  # noqa: E402
 import menutitle  # noqa: E402
 import challengeend  # noqa: E402
+import devlevel  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1052,6 +1053,7 @@ def world_files():
     files.update(hudtutor.files(sys.modules[__name__]))
     files.update(menutitle.files(sys.modules[__name__]))
     files.update(challengeend.files(sys.modules[__name__]))
+    files.update(devlevel.files(sys.modules[__name__]))
     return files
 
 
