@@ -309,6 +309,32 @@ TEST(VizozuzGame, AnIntroFrameOfHalfASecondDoesNotAdvanceTheIntroClock)
     EXPECT_NEAR(level.logic->mTimerIntro, 6.0f, 0.11f);
 }
 
+TEST(VizozuzGame, EscapeInTheIntroOrInPlayPausesTheGameWithTheCursorShownButNotOnceItIsOver)
+{
+    using Phase = QZ_MiniGameController::TGameStates;
+    const struct
+    {
+        Phase phase;
+        GameState after;
+        bool cursor;
+    } cases[] = {
+        {Phase::INTRO, GameState::MinigamePause, true},
+        {Phase::PLAY, GameState::MinigamePause, true},
+        {Phase::END, GameState::Minigame, false},
+    };
+    for (const auto& k : cases)
+    {
+        VizozuzMinigameLevel level;
+        level.terrain.world.loading->ForceHide(); // the game is in view
+        level.runGame = false;
+        level.logic->mGameState = k.phase;
+        level.Frame();
+        level.Frame({KeyCode::Escape});
+        EXPECT_EQ(level.terrain.world.menu->GetGameState(), k.after) << int(k.phase);
+        EXPECT_EQ(level.terrain.world.brush->IsMouseVisisble(), k.cursor) << int(k.phase);
+    }
+}
+
 TEST(VizozuzGame, TheVizozuzWalksWithinTheFloorAndBothKeysStopIt)
 {
     const struct
