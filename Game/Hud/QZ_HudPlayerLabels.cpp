@@ -4,6 +4,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
+#include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
@@ -87,6 +88,11 @@ void QZ_HudPuntuationExtras::OnAddedToHudManager()
 {
     QZ_HudText::OnAddedToHudManager();
     mMinigameName = Game::Text(MenuTexts::kMinigameButtons[0]);
+    // On a minigame's finish screen the best is that minigame's, not the
+    // extras' default one.
+    if (Ref<QZ_MiniGameController> running = Game::FindObject<QZ_MiniGameController>())
+        if (running->GetMiniGameName() && !Game::Utf8(running->GetMiniGameName()).empty())
+            mMinigameName = running->GetMiniGameName();
     ShowPoints();
     UpdateText();
 }

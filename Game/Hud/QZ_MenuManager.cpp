@@ -769,6 +769,11 @@ void QZ_MenuManager::OnESCAction()
     case GameState::MinigamePause:
         SetGameState(GameState::Minigame);
         break;
+    case GameState::Minigame:
+        // The minigames hand their back key here with the cursor shown: it
+        // pauses them as the pause key does (it plays the sound itself).
+        OnPauseButtonAction();
+        return;
     case GameState::ConfirmPauseMinigameBackToMainMenu:
     case GameState::ConfirmPauseMinigameResetLevel:
     case GameState::PauseMinigameSettingsMenu:

@@ -2,7 +2,8 @@
 the paint-eating Vizozuz walking, turning and dying, the paint box that
 hangs in the row and bursts, the little figure that peeks in during the
 intro, the two arrows that tell which keys walk it, the floor and the sky
-behind it, and the box's crash and the Vizozuz's death.
+behind it, the box's crash and the Vizozuz's death, and the minigame
+pause's button that starts the game again.
 
 files(gen) takes the generator's own writers (gen.png_bytes, gen.wav_bytes,
 gen.effect, gen.RATE) so every file comes out byte for byte the same on each
@@ -158,6 +159,26 @@ def flash_frame(gen, step):
     return gen.png_bytes(size, size, pixel)
 
 
+def restart_picture(gen):
+    # A round arrow turning back on itself on a warm disc: the game again
+    # from its start.
+    def pixel(x, y):
+        px, py = x + 0.5 - 24.0, y + 0.5 - 24.0
+        d = math.hypot(px, py)
+        if d > 23.5:
+            return (0, 0, 0, 0)
+        angle = math.degrees(math.atan2(py, px)) % 360.0
+        if 9.0 <= d <= 14.0 and angle < 300.0:
+            return (250, 250, 250, 255)
+        # the arrow's head at the ring's open end, pointing along the turn
+        hx, hy = px - 11.5 * math.cos(math.radians(300.0)), py - 11.5 * math.sin(math.radians(300.0))
+        if abs(hy) < 7.0 and -1.0 <= hx <= 7.0 - abs(hy):
+            return (250, 250, 250, 255)
+        return (200, 90, 40, 255)
+
+    return gen.hud_png_bytes(48, 48, pixel)
+
+
 def files(gen):
     out = {"Terrain/Vizozuz.png": floor_terrain(gen)}
     for phase in range(4):
@@ -176,5 +197,6 @@ def files(gen):
     # The box's burst and the Vizozuz's last cry, at pitches of their own
     # (the mix checks tell effects apart by pitch).
     out["Sounds/VizozuzBoxCrash.wav"] = gen.wav_bytes(gen.effect(540.0, 0.25, noise=0.6, seed=52), gen.RATE)
+    out["Menu/MinigameRestart.png"] = restart_picture(gen)
     out["Sounds/VizozuzDeath.wav"] = gen.wav_bytes(gen.effect(1180.0, 0.6, pulses=3, seed=53), gen.RATE)
     return out

@@ -5,6 +5,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
+#include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Core/QZ_Profile.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudExtrasAndSongButtons.h"
@@ -150,6 +151,37 @@ TEST(QZ_HudButtonLoadLevelMinigame, LockTrophyAndMarkFollowTheProfile)
         }
         s.world.hud->RemoveHudElement(s.b->get_gameObject()->get_name());
         EXPECT_FALSE(RendererOn(s.trophy) || RendererOn(Mark(s.b->get_gameObject()))) << k.what;
+    }
+}
+
+TEST(QZ_HudPuntuationExtras, AddedItShowsTheBestOfTheMinigameRunningInTheSceneElseTheDefaultOne)
+{
+    // The finish screen of every minigame shows this label as its best.
+    const struct
+    {
+        const char* what;
+        bool controller;
+        const char* running; // the controller's minigame name; null: not set yet
+        const char* shown;
+    } cases[] = {
+        {"extras, no minigame in the scene", false, nullptr, "700"},
+        {"the Vizozuz's finish screen", true, MT::kMinigameButtons[3], "4.321"},
+        {"the default minigame's own finish screen", true, MT::kMinigameButtons[0], "700"},
+        {"a minigame whose name is not set yet", true, nullptr, "700"},
+    };
+    for (const auto& k : cases)
+    {
+        ExtrasScreen s;
+        s.world.profile->SetMinigamePoints(Game::Text(MT::kMinigameButtons[0]), 700);
+        s.world.profile->SetMinigamePoints(Game::Text(MT::kMinigameButtons[3]), 4321);
+        if (k.controller)
+        {
+            Ref<QZ_MiniGameController> controller = s.world.MakeWith<QZ_MiniGameController>("HudTestRunningGame");
+            if (k.running)
+                controller->mMinigameName = Game::Text(k.running);
+        }
+        s.world.hud->AddHudElement(s.label->get_gameObject()->get_name());
+        EXPECT_EQ(k.shown, Game::Utf8(s.label->textMesh->get_text())) << k.what;
     }
 }
 

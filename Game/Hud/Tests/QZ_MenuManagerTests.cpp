@@ -346,6 +346,8 @@ TEST(QZ_MenuManagerTests, TheBackAndPauseKeysFollowTheirTables)
         {S::ConfirmMinigameBackToMainMenu, false, S::MinigameFinish},
         {S::ConfirmMinigameResetLevel, false, S::MinigameFinish},
         {S::MinigamePause, false, S::Minigame},
+        // A minigame's back key pauses it, as the pause key does.
+        {S::Minigame, false, S::MinigamePause},
         {S::ConfirmPauseMinigameBackToMainMenu, false, S::MinigamePause},
         {S::ConfirmPauseMinigameResetLevel, false, S::MinigamePause},
         {S::PauseMinigameSettingsMenu, false, S::MinigamePause},

@@ -309,6 +309,32 @@ TEST(VizozuzGame, AnIntroFrameOfHalfASecondDoesNotAdvanceTheIntroClock)
     EXPECT_NEAR(level.logic->mTimerIntro, 6.0f, 0.11f);
 }
 
+TEST(VizozuzGame, EscapeInTheIntroOrInPlayPausesTheGameWithTheCursorShownButNotOnceItIsOver)
+{
+    using Phase = QZ_MiniGameController::TGameStates;
+    const struct
+    {
+        Phase phase;
+        GameState after;
+        bool cursor;
+    } cases[] = {
+        {Phase::INTRO, GameState::MinigamePause, true},
+        {Phase::PLAY, GameState::MinigamePause, true},
+        {Phase::END, GameState::Minigame, false},
+    };
+    for (const auto& k : cases)
+    {
+        VizozuzMinigameLevel level;
+        level.terrain.world.loading->ForceHide(); // the game is in view
+        level.runGame = false;
+        level.logic->mGameState = k.phase;
+        level.Frame();
+        level.Frame({KeyCode::Escape});
+        EXPECT_EQ(level.terrain.world.menu->GetGameState(), k.after) << int(k.phase);
+        EXPECT_EQ(level.terrain.world.brush->IsMouseVisisble(), k.cursor) << int(k.phase);
+    }
+}
+
 TEST(VizozuzGame, TheVizozuzWalksWithinTheFloorAndBothKeysStopIt)
 {
     const struct
@@ -451,6 +477,36 @@ TEST(VizozuzBoxes, ABoxLandingOnTheVizozuzKillsItPaintsNothingAndEndsTheGame)
     EXPECT_FALSE(level.logic->mPlaying) << "the game goes on after the Vizozuz died";
     for (float dx : {-8.0f, 0.0f, 6.0f})
         EXPECT_EQ(level.ColorAt(x + dx, kVizozuzFloorTop - 2.0f), TerrainColor::Black) << "paint at " << dx;
+}
+
+TEST(VizozuzBoxes, ARowMadeBeforeThePhysicsLevelStartStillKillsTheVizozuz)
+{
+    // The game's own order: the controller makes the row first, then the
+    // physics manager starts the level (forgetting every body and which may
+    // touch) and the Vizozuz's body joins afterwards with a fresh id. Both an
+    // intro box and a stepped one must still land on it.
+    for (bool forceFall : {true, false})
+    {
+        VizozuzMinigameLevel level;
+        level.runGame = false;
+        level.logic->mPlaying = true;
+        QZ_PhysicsManager& physics = *level.terrain.world.physics;
+        physics.InitializeLevelBodies();
+        for (Ref<QZ_Physics> joining : {Ref<QZ_Physics>(level.body), Ref<QZ_Physics>(level.parts.bornBody)})
+        {
+            joining->id = -1;
+            physics.EnablePhysicsObject(joining);
+        }
+        const float x = level.SlotX(7);
+        level.body->SetPositionWithoutDetectingCollisions(Vector3(x, kVizozuzFloorTop + 10.5f, 0.0f));
+        level.Frame();
+        Ref<QZ_LogicVizozuzBox> box = level.Drop(7, TerrainColor::Red, forceFall);
+        ASSERT_TRUE(level.RunUntilPutAway(box, 1200)) << "forceFall " << forceFall;
+        EXPECT_TRUE(level.vizozuz->isDead) << "the box fell through the Vizozuz, forceFall " << forceFall;
+        for (float dx : {-8.0f, 0.0f, 6.0f})
+            EXPECT_EQ(level.ColorAt(x + dx, kVizozuzFloorTop - 2.0f), TerrainColor::Black)
+                << "paint at " << dx << ", forceFall " << forceFall;
+    }
 }
 
 TEST(VizozuzGame, WalkingOverPaintEatsItForFiftyPointsAParticleAndStandingStillScoresNothing)
