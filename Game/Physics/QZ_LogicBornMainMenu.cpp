@@ -9,6 +9,7 @@
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
@@ -29,9 +30,14 @@ QZ_LogicBornMainMenu::~QZ_LogicBornMainMenu() = default;
 
 void QZ_LogicBornMainMenu::Initialize()
 {
-    Ref<OrvexEngine::GameObject> child = get_transform()->Find(Game::Text(GameTexts::kBornSprite))->get_gameObject();
-    sprite = child->GetComponent<QZ_GraphicsSpriteWithMultipleAtlas>();
-    SendGameMessage(child, GameMessage::Initialize);
+    Ref<OrvexEngine::Transform> child = get_transform()->Find(Game::Text(GameTexts::kBornSprite));
+    sprite = child ? child->GetComponent<QZ_GraphicsSpriteWithMultipleAtlas>() : nullptr;
+    if (Game::Alive(sprite))
+        SendGameMessage(child->get_gameObject(), GameMessage::Initialize);
+    else
+        // Without its picture the character only follows the menu's state.
+        OrvexEngine::Debug::LogError(Game::Text(Game::Utf8(get_name()) + ": no sprite child \"" +
+                                                GameTexts::kBornSprite + "\", the menu character stays hidden"));
     menuManager = Game::FindObject<QZ_MenuManager>();
     textManager = Game::FindObject<QZ_TextManager>();
     profileManager = Game::FindObject<QZ_ProfileManager>();
@@ -42,25 +48,29 @@ void QZ_LogicBornMainMenu::Initialize()
 
 void QZ_LogicBornMainMenu::Pause()
 {
-    sprite->Pause();
+    if (Game::Alive(sprite))
+        sprite->Pause();
     QZ_Logic::Pause();
 }
 
 void QZ_LogicBornMainMenu::Unpause()
 {
-    sprite->Unpause();
+    if (Game::Alive(sprite))
+        sprite->Unpause();
     QZ_Logic::Unpause();
 }
 
 void QZ_LogicBornMainMenu::Hide()
 {
-    sprite->Disable();
+    if (Game::Alive(sprite))
+        sprite->Disable();
 }
 
 void QZ_LogicBornMainMenu::SetAnimation(Ref<ScriptRuntime::String> animation, bool isLookingRight,
                                         bool reverseAnimation)
 {
-    sprite->SetAnimation(animation, isLookingRight, reverseAnimation);
+    if (Game::Alive(sprite))
+        sprite->SetAnimation(animation, isLookingRight, reverseAnimation);
 }
 
 void QZ_LogicBornMainMenu::SetAnimation(Ref<ScriptRuntime::String> animation, bool isLookingRight)
@@ -102,18 +112,18 @@ void QZ_LogicBornMainMenu::ChangeState(LogicState state)
             pose = PhysicsTexts::kAnimIdle;
         else if (started)
             pose = kAnimMenuStarted;
-        if (pose)
+        if (pose && Game::Alive(sprite))
         {
             sprite->Enable();
             SetAnimation(Game::Text(pose), true);
         }
         else
-            sprite->Disable();
+            Hide();
         ShowDecorations(pose != nullptr);
     }
     else if (state == LogicState::Idle)
     {
-        sprite->Disable();
+        Hide();
         ShowDecorations(false);
     }
     ChangeBaseState(state);

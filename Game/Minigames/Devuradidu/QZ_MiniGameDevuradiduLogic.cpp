@@ -27,11 +27,7 @@ namespace
 Ref<QZ_LogicTutorialDevuradidu> DevuradiduTutorial(const char* name)
 {
     Ref<OrvexEngine::GameObject> go = OrvexEngine::GameObject::Find(Game::Text(name));
-    Ref<QZ_LogicTutorialDevuradidu> tutorial = go ? go->GetComponent<QZ_LogicTutorialDevuradidu>() : nullptr;
-    if (!tutorial)
-        OrvexEngine::Debug::LogWarning(
-            Game::Text(std::string("Devuradidu: the scene has no tutorial prompt \"") + name + "\""));
-    return tutorial;
+    return go ? go->GetComponent<QZ_LogicTutorialDevuradidu>() : nullptr;
 }
 } // namespace
 
@@ -53,6 +49,17 @@ void QZ_MiniGameDevuradiduLogic::Initialize()
     mVoid = Game::FindObject<QZ_LogicVoidSprite>();
     tutorial1 = DevuradiduTutorial(DevuradiduTexts::kTutorial1);
     tutorial2 = DevuradiduTutorial(DevuradiduTexts::kTutorial2);
+    // A missing prompt would fail at play start: the run never starts. A scene
+    // without a Void (the world's runner has none yet) runs on without one.
+    const char* missing = !tutorial1 ? DevuradiduTexts::kTutorial1 : !tutorial2 ? DevuradiduTexts::kTutorial2 : nullptr;
+    if (missing)
+    {
+        isInitialized = false;
+        ScriptRuntime::RaiseNullReferenceException(std::string("Devuradidu: the scene has no tutorial prompt \"") +
+                                                   missing + "\", the run does not start");
+    }
+    if (!Game::Alive(mVoid))
+        OrvexEngine::Debug::LogWarning(Game::Text("Devuradidu: the scene has no Void, the run ends without it"));
     mScreensManager->Initialize();
 }
 

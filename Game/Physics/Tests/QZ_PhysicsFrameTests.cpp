@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -312,5 +313,43 @@ TEST_F(QZ_PhysicsFrameTest, ABodyThatPassesThroughABoxWithinOneStepStillMeetsIt)
         body->velocityModifier = c.lent;
         w.Step();
         EXPECT_TRUE(body->IsCollisionWithObject(c.side, Ref<QZ_Physics>(box))) << c.name << ": " << Describe(*body);
+    }
+}
+
+TEST_F(QZ_PhysicsFrameTest, ABoxFallingAtItsTopSpeedComesToRestOnTopOfAThinBarNeverInIt)
+{
+    // A box dropped from high up falls at its speed limit, far more than the
+    // bar's height in one step; it must neither sink into the bar nor pass it.
+    struct Case
+    {
+        float barHeight, drop;
+        bool barStill;
+    };
+    const Case cases[] = {{16.0f, 40.0f, false},
+                          {16.0f, 1600.0f, false},
+                          {2.0f, 1600.0f, false},
+                          {2.0f, 1600.0f, true},
+                          {6.0f, 400.0f, true}};
+    for (const Case& c : cases)
+    {
+        PhysicsWorld v;
+        Ref<QZ_PhysicsSolidMovable> bar =
+            v.MakeBody<QZ_PhysicsSolidMovable>("bar", Vector3(0, 0, 0), 64.0f, c.barHeight);
+        if (c.barStill)
+            bar->SetCanMove(false);
+        Ref<QZ_PhysicsMovable> box = v.MakeBody<QZ_PhysicsMovable>("box", Vector3(0, c.drop, 0), 38.0f, 40.0f);
+        box->maxVelocityDefault = Vector3(60.0f, 2000.0f, 0.0f);
+        box->disableAutoSleeping = bar->disableAutoSleeping = true;
+        const float resting = c.barHeight / 2.0f + 20.0f;
+        float lowest = c.drop;
+        for (int i = 0; i < 120; i++)
+        {
+            v.Step();
+            lowest = std::min(lowest, box->GetPosition().y);
+        }
+        const std::string name = "bar " + std::to_string(c.barHeight) + " dropped from " + std::to_string(c.drop);
+        EXPECT_FLOAT_EQ(resting, lowest) << name << ": " << Describe(*box);
+        EXPECT_FLOAT_EQ(resting, box->GetPosition().y) << name << ": " << Describe(*box);
+        EXPECT_TRUE(box->IsCollisionWithObject(Direction::Floor, Ref<QZ_Physics>(bar))) << name;
     }
 }

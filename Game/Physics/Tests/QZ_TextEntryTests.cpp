@@ -11,6 +11,7 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -139,5 +140,34 @@ TEST_F(QZ_TextEntryTest, TheMenuCharacterShowsInTheMainMenuPosedByTheProfile)
         EXPECT_EQ(s.expected, character->GetCurrentState()) << s.what;
         EXPECT_EQ(s.visible, sprite->isEnabled) << s.what;
         EXPECT_EQ(s.pose, Game::Utf8(sprite->GetCurrentAnimation())) << s.what;
+    }
+}
+
+TEST_F(QZ_TextEntryTest, AMenuCharacterWithoutItsSpriteLogsItAndFollowsTheMenuHidden)
+{
+    // A sprite child without the sprite component counts as missing too.
+    for (bool childWithoutSprite : {false, true})
+    {
+        const std::string name = childWithoutSprite ? "BareBorn" : "LoneBorn";
+        Ref<OrvexEngine::GameObject> root = world.Make(name);
+        if (childWithoutSprite)
+            world.Make(GameTexts::kBornSprite, root);
+        Ref<QZ_LogicBornMainMenu> character = root->AddComponent<QZ_LogicBornMainMenu>();
+        LogRecorder log;
+        SendGameMessage(root, GameMessage::Initialize);
+        character->initialState = QZ_Logic::LogicState::Idle;
+        character->Reset();
+        world.profile->CreateProfile(Game::Text("Ana"), world.profile->GetSelectedProfileNumber());
+        world.profile->SetGameEventHappened(GameEvent::StartedGame);
+        for (GameState state : {GameState::MainMenu, GameState::Playing, GameState::MainMenu})
+        {
+            world.menu->currentGameState = state;
+            character->UpdateLogic();
+            character->UpdateLogic();
+            character->Pause();
+            character->Unpause();
+        }
+        EXPECT_EQ(QZ_Logic::LogicState::Activated, character->GetCurrentState()) << name;
+        EXPECT_EQ(1, log.Count(name + ": no sprite child \"BornSprite\", the menu character stays hidden")) << name;
     }
 }

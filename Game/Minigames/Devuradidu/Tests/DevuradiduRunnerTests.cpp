@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -55,7 +56,8 @@ const Vector3 kRunnerRaise(0.0f, 112.0f, 0.0f);
 
 struct RunnerLevel
 {
-    RunnerLevel()
+    // withPrompt: which of the two tutorial prompts the scene has.
+    explicit RunnerLevel(std::array<bool, 2> withPrompt = {true, true})
         : level(CreatureTesting::GroundArt(500, 10, 10), 4.0f),
           minigame(level.scene.world, level.scene.clock)
     {
@@ -88,16 +90,32 @@ struct RunnerLevel
         track->mPositionRespawnBoxTop = track->mPositionRespawnBoxTop + kRunnerRaise;
         track->mPositionRespawnSpikes = track->mPositionRespawnSpikes + kRunnerRaise;
 
+        const char* prompts[] = {DevuradiduTexts::kTutorial1, DevuradiduTexts::kTutorial2};
+        for (size_t i = 0; i < 2; i++)
+            if (withPrompt[i])
+            {
+                Ref<OrvexEngine::GameObject> prompt = world.Make(prompts[i]);
+                LevelFlowTesting::GiveRenderer(prompt);
+                prompt->AddComponent<QZ_LogicTutorialDevuradidu>();
+            }
         world.hud->InitializeLevel();
         for (const Ref<QZ_LogicTrophyAnimation>& flash : {minigame.barFlash, minigame.medalFlash})
         {
             flash->Initialize();
             flash->Reset();
         }
-        logic->Initialize();
+        try
+        {
+            logic->Initialize();
+        }
+        catch (const ScriptRuntime::ScriptException& failure)
+        {
+            initializeFailure = failure.GetException()->GetMessage();
+        }
         level.Start(Ref<QZ_Logic>(player.Get()));
         logic->Reset();
-        track->Reset();
+        if (initializeFailure.empty()) // a stopped Initialize left the track uninitialised
+            track->Reset();
     }
     ~RunnerLevel()
     {
@@ -151,7 +169,7 @@ struct RunnerLevel
             logic->ProcessKeyboardInput();
         level.scene.world.physics->UpdatePhysics();
         player->UpdateLogic();
-        for (int32_t i = 0; i < track->mBoxesLogic->Count(); i++)
+        for (int32_t i = 0; track->mBoxesLogic && i < track->mBoxesLogic->Count(); i++)
             (*track->mBoxesLogic)[i]->UpdateLogic();
         for (const Ref<QZ_LogicCoinDevuradidu>& coin : Game::FindObjects<QZ_LogicCoinDevuradidu>())
             coin->UpdateLogic();
@@ -173,6 +191,7 @@ struct RunnerLevel
     Ref<QZ_MiniGameDevuRadiduScreensManager> track;
     int frame = 0;
     int prefabs = 0;
+    std::string initializeFailure; // what stopped the minigame's Initialize
 };
 
 struct RunResult
@@ -308,4 +327,24 @@ TEST(DevuradiduRunner, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
     const RunResult golden{2300, QZ_MiniGameController::Medal::Gold, 2300, "Gold", 458};
     EXPECT_EQ(first, golden) << "score " << first.score << ", medal " << int(first.medal) << ", trophy " << first.trophy
                              << ", " << first.frames << " frames";
+}
+
+TEST(DevuradiduRunner, WithoutATutorialPromptTheRunNeverStartsAndSaysWhy)
+{
+    const struct
+    {
+        std::array<bool, 2> prompts;
+        const char* missing;
+    } cases[] = {{{false, true}, DevuradiduTexts::kTutorial1}, {{true, false}, DevuradiduTexts::kTutorial2}};
+    for (const auto& c : cases)
+    {
+        RunnerLevel r(c.prompts);
+        EXPECT_FALSE(r.logic->isInitialized) << c.missing;
+        EXPECT_EQ(std::string("Devuradidu: the scene has no tutorial prompt \"") + c.missing +
+                      "\", the run does not start",
+                  r.initializeFailure);
+        r.PlayUntil([] { return false; }, 400, {KeyCode::Space});
+        EXPECT_EQ(0.0f, r.logic->mTimerIntro) << c.missing;
+        EXPECT_EQ(0, r.logic->mPuntuation) << c.missing;
+    }
 }
