@@ -1,6 +1,7 @@
 #include "Game/Tests/HudTestContent.h"
 
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <sstream>
 
@@ -57,24 +58,30 @@ Ref<T> HudContentElement(GameWorld& world, const std::string& name, const Ref<Ga
 }
 } // namespace
 
-Ref<OrvexEngine::Shader> HudShader()
+Ref<OrvexEngine::Shader> ContentShader(const std::string& file)
 {
-    static ::Shader* shader = []
+    static std::map<std::string, ::Shader*> loaded;
+    ::Shader*& shader = loaded[file];
+    if (shader == nullptr)
     {
         ScriptAPITesting::InitializeModuleClassesForScriptAPI();
-        std::ifstream in(std::string(ORVEX_GAME_CONTENT) + "/Shaders/HudFlat.shader", std::ios::binary);
+        std::ifstream in(std::string(ORVEX_GAME_CONTENT) + "/Shaders/" + file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        ::Shader* made = static_cast<::Shader*>(::Shader::Produce(kMemShader, kCreateObjectDefault));
-        ::Object::AssignNewInstanceID(made);
-        EXPECT_TRUE(made->SetScriptText(text.str())) << "the HUD shader does not parse";
-        made->SetHideFlags(kDontSave);
-        return made;
-    }();
+        shader = static_cast<::Shader*>(::Shader::Produce(kMemShader, kCreateObjectDefault));
+        ::Object::AssignNewInstanceID(shader);
+        EXPECT_TRUE(shader->SetScriptText(text.str())) << "the content shader " << file << " does not parse";
+        shader->SetHideFlags(kDontSave);
+    }
     ScriptMapper& mapper = ScriptAPITesting::ManagerInSlot<ScriptMapper>(kScriptMapper);
     if (mapper.FindShader(shader->GetShaderName()) == nullptr)
         mapper.AddShader(*shader, shader->GetShaderName());
     return HudContentWrapper<OrvexEngine::Shader>(*shader);
+}
+
+Ref<OrvexEngine::Shader> HudShader()
+{
+    return ContentShader("HudFlat.shader");
 }
 
 Ref<OrvexEngine::Material> FlatMaterial(const Color& color)

@@ -48,7 +48,10 @@ inline constexpr const char* kDarknessElement = "HudTestDarkness";
 // The box font: every glyph a kGlyph x kGlyph square.
 inline constexpr float kGlyph = 10.0f;
 
-// The game's HUD shader (Content/Game/Shaders/HudFlat.shader), loaded once.
+// A shader of the game's content (Content/Game/Shaders/<file>), loaded once
+// and registered with the script mapper.
+Ref<OrvexEngine::Shader> ContentShader(const std::string& file);
+// The game's HUD shader (Content/Game/Shaders/HudFlat.shader).
 Ref<OrvexEngine::Shader> HudShader();
 // A material of the HUD shader tinted in the colour.
 Ref<OrvexEngine::Material> FlatMaterial(const Color& color);

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +26,6 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
@@ -51,22 +47,7 @@ constexpr int kTextEffectsPixels = 64;
 
 Ref<OrvexEngine::Shader> TextEffectsShader()
 {
-    static ::Shader* shader = []
-    {
-        ScriptAPITesting::InitializeModuleClassesForScriptAPI();
-        std::ifstream in(std::string(ORVEX_GAME_CONTENT) + "/Shaders/TextEffects.shader", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ::Shader* made = static_cast<::Shader*>(::Shader::Produce(kMemShader, kCreateObjectDefault));
-        ::Object::AssignNewInstanceID(made);
-        EXPECT_TRUE(made->SetScriptText(text.str())) << "the text effects shader does not parse";
-        made->SetHideFlags(kDontSave);
-        return made;
-    }();
-    ScriptMapper& mapper = ScriptAPITesting::ManagerInSlot<ScriptMapper>(kScriptMapper);
-    if (mapper.FindShader(shader->GetShaderName()) == nullptr)
-        mapper.AddShader(*shader, shader->GetShaderName());
-    return SR::As<OrvexEngine::Shader>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(shader)));
+    return HudTestContent::ContentShader("TextEffects.shader");
 }
 
 // A glyph quad `width` wide whose texture coordinates cover the font
