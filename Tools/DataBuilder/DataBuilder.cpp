@@ -451,6 +451,9 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
     std::set<int> usedIDs;
     for (const auto& object : target->objects)
         usedIDs.insert(object->localID);
+    const bool keepsPreloadList = m_PreloadListFiles.count(fileName) != 0;
+    if (keepsPreloadList)
+        usedIDs.insert(kPreloadListLocalID);
     const size_t first = target->objects.size();
     for (size_t i = 0; i < objects.size(); i++)
     {
@@ -521,6 +524,9 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
                 Error(entry->where,
                       "\"localID\" of a scene object must be from 1 to " + std::to_string(kMaxSceneLocalID) +
                           " (the player numbers a level's objects by their local ids), got " + Shorten(id));
+            else if (keepsPreloadList && localID == kPreloadListLocalID)
+                Error(entry->where,
+                      "local id " + Shorten(id) + " of " + fileName + " is kept for the level's preload list");
             else if (!usedIDs.insert(localID).second)
                 Error(entry->where, "local id " + Shorten(id) + " is used twice in " + fileName);
             else
@@ -825,6 +831,94 @@ void DataFolderBuilder::ResolveReferences(FileEntry& file, const std::string& wh
         ResolveReferences(file, where, child);
 }
 
+void DataFolderBuilder::AddPreloadList(const std::string& levelFile, const std::string& sharedFile)
+{
+    FileEntry* shared = nullptr;
+    std::map<std::string, int> fileOrder;
+    for (const auto& file : m_Files)
+    {
+        fileOrder.emplace(file->name, int(fileOrder.size()));
+        if (file->name == sharedFile)
+            shared = file.get();
+    }
+    if (shared == nullptr)
+        return;
+
+    // A level entered again after an unused-asset sweep finds what it refers
+    // to in other files gone: the loader reads this list back in first.
+    std::set<const ObjectEntry*> seen;
+    std::vector<const ObjectEntry*> pending;
+    for (const auto& file : m_Files)
+        if (file->name == levelFile || file->name == sharedFile)
+            for (const auto& object : file->objects)
+                if (seen.insert(object.get()).second)
+                    pending.push_back(object.get());
+    std::set<std::pair<std::string, int>> outside;
+    auto visit = [&](const Value& root, auto& self) -> void
+    {
+        if (root.kind == ValueKind::kReference)
+        {
+            const ReferenceValue& reference = root.reference;
+            const ObjectEntry* target = nullptr;
+            if (!reference.targetName.empty())
+                target = m_ObjectsByName.at(reference.targetName);
+            else if (!reference.targetFile.empty())
+            {
+                target = FindObject(reference.targetFile, reference.pathID);
+                // A file built elsewhere: listed, not followed.
+                if (target == nullptr && reference.targetFile != levelFile && reference.targetFile != sharedFile)
+                    outside.emplace(reference.targetFile, reference.pathID);
+            }
+            if (target == nullptr || target->inScene || !seen.insert(target).second)
+                return;
+            if (target->fileName != levelFile && target->fileName != sharedFile)
+                outside.emplace(target->fileName, target->localID);
+            pending.push_back(target);
+            return;
+        }
+        for (const Value& child : root.children)
+            self(child, self);
+    };
+    while (!pending.empty())
+    {
+        const ObjectEntry* object = pending.back();
+        pending.pop_back();
+        visit(object->value, visit);
+    }
+    if (outside.empty())
+        return;
+
+    std::vector<std::pair<std::string, int>> listed(outside.begin(), outside.end());
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&](const auto& a, const auto& b)
+                     {
+                         const auto orderOf = [&](const std::string& name)
+                         {
+                             auto it = fileOrder.find(name);
+                             return it != fileOrder.end() ? it->second : int(fileOrder.size());
+                         };
+                         return std::make_pair(orderOf(a.first), a.second) < std::make_pair(orderOf(b.first), b.second);
+                     });
+    json assets = json::array();
+    for (const auto& [file, localID] : listed)
+        assets.push_back({{"file", file}, {"localID", localID}});
+
+    std::string error;
+    auto entry = std::make_unique<ObjectEntry>();
+    entry->fileName = sharedFile;
+    entry->where = sharedFile + ": the preload list";
+    entry->defaults = GetClassDefaults("PreloadData", error);
+    if (entry->defaults == nullptr)
+        return Error(entry->where, error);
+    entry->localID = kPreloadListLocalID;
+    entry->value = entry->defaults->defaults;
+    Value* field = entry->value.FindChild("m_Assets");
+    if (field == nullptr)
+        return Error(entry->where, "the PreloadData class has no m_Assets field");
+    ApplyJSON(entry->where + ", field m_Assets", *field, assets);
+    shared->objects.insert(shared->objects.begin(), std::move(entry));
+}
+
 // ---------------------------------------------------------------------------
 // What the player can load
 
@@ -1007,6 +1101,7 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
 {
     m_Files.clear();
     m_ObjectsByName.clear();
+    m_PreloadListFiles.clear();
     m_Errors.clear();
     out.clear();
 
@@ -1059,6 +1154,10 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
                         Error(where, "unknown key '" + key + "' (expected scene, sharedAssets)");
                 // The entries keep pointers into the description: no copies here.
                 static const json kNoObjects = json::array();
+                // The first level's shared assets load with the first content
+                // and stay; every later level is entered by a level load.
+                if (i > 0)
+                    m_PreloadListFiles.insert(SharedAssetsFileName(int(i)));
                 CollectFile(LevelFileName(int(i)), level.contains("scene") ? level["scene"] : kNoObjects, true);
                 CollectFile(SharedAssetsFileName(int(i)),
                             level.contains("sharedAssets") ? level["sharedAssets"] : kNoObjects, false);
@@ -1079,6 +1178,11 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
         for (auto& file : m_Files)
             for (auto& object : file->objects)
                 CheckPlayerRules(*object);
+    if (!m_Errors.empty())
+        return false;
+    if (description.contains("levels") && description["levels"].is_array())
+        for (size_t i = 1; i < description["levels"].size(); i++)
+            AddPreloadList(LevelFileName(int(i)), SharedAssetsFileName(int(i)));
     if (!m_Errors.empty())
         return false;
 

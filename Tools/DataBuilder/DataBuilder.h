@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct BuiltFile
 // The player gives a level's objects fresh instance ids numbered by their local
 // ids, so a scene's local ids stay small.
 constexpr int kMaxSceneLocalID = 1 << 20;
+// A level's shared assets file (levels after the first) keeps this local id
+// for its preload list.
+constexpr int kPreloadListLocalID = 1;
 
 class DataFolderBuilder
 {
@@ -144,6 +148,9 @@ private:
     void CheckPlayerRules(const ObjectEntry& object);
     void CheckComponentList(const ObjectEntry& object);
     void CheckReferences(const ObjectEntry& object, const std::string& where, const Value& value);
+    // Lists, in the level's shared assets file, what the level's two files
+    // refer to in other files, and what that refers to in turn.
+    void AddPreloadList(const std::string& levelFile, const std::string& sharedFile);
     const ObjectEntry* FindObject(const std::string& fileName, int localID) const;
     int ExternalFileID(FileEntry& file, const std::string& targetFile);
     void Error(const std::string& where, const std::string& message);
@@ -151,6 +158,7 @@ private:
     std::map<std::string, std::unique_ptr<ClassDefaults>> m_Classes;
     std::vector<std::unique_ptr<FileEntry>> m_Files;
     std::map<std::string, ObjectEntry*> m_ObjectsByName;
+    std::set<std::string> m_PreloadListFiles; // shared assets files keeping kPreloadListLocalID
     std::vector<std::string> m_Errors;
     std::vector<BuiltFile> m_Written;
     nlohmann::json m_Expanded; // the description with its game object trees expanded

@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -355,9 +356,75 @@ TEST_F(DataBuilderTest, BuiltFolderReadsBackObjectForObject)
     DBTestComponent* spare = dynamic_pptr_cast<DBTestComponent>(reader.Read("level0", 1));
     ASSERT_NE(nullptr, spare);
     EXPECT_EQ(iron->GetInstanceID(), spare->m_Asset.GetInstanceID());
+    // Its shared assets list what it reaches in other files, for the loader
+    // to read back in after a sweep: the asset and, not followed, the file
+    // built elsewhere.
     SerializedFile* shared1 = reader.Open("sharedassets1.assets");
     ASSERT_NE(nullptr, shared1);
-    EXPECT_TRUE(shared1->GetObjectTable().empty());
+    ASSERT_EQ(1u, shared1->GetObjectTable().size());
+    PreloadData* preload = dynamic_pptr_cast<PreloadData>(reader.Read("sharedassets1.assets", 1));
+    ASSERT_NE(nullptr, preload) << "no preload list at local id 1";
+    std::vector<int> listed;
+    for (const PPtr<Object>& asset : preload->m_Assets)
+        listed.push_back(asset.GetInstanceID());
+    EXPECT_EQ((std::vector<int>{iron->GetInstanceID(), reader.InstanceID("library/orvex default resources", 10)}),
+              listed);
+}
+
+TEST_F(DataBuilderTest, ALaterLevelsPreloadListHoldsWhatItReachesInOtherFilesAndNothingOfItsOwn)
+{
+    // Level 1 reaches Steel (another level's shared asset) through its own
+    // shared asset Rope; Steel reaches Iron; Iron comes back to Rope. Level 2
+    // reaches nothing outside its files and gets no list.
+    const char* description = R"({
+      "levels": [
+        { "scene": [], "sharedAssets": [
+            { "class": "DBTestAsset", "name": "Steel", "fields": { "m_Next": "Iron" } },
+            { "class": "DBTestAsset", "name": "Iron", "fields": { "m_Next": "Rope" } },
+            { "class": "DBTestAsset", "name": "Unused" } ] },
+        { "scene": [ { "class": "DBTestComponent", "name": "Hook", "fields": { "m_Asset": "Rope" } } ],
+          "sharedAssets": [ { "class": "DBTestAsset", "name": "Rope", "fields": { "m_Name": "Rope", "m_Next": "Steel" } } ] },
+        { "scene": [ { "class": "DBTestComponent", "name": "Alone", "fields": { "m_Asset": "Own" } } ],
+          "sharedAssets": [ { "class": "DBTestAsset", "name": "Own" } ] }
+      ]
+    })";
+    const std::string folder = FolderPath("preload_lists");
+    const std::string descriptionPath = folder + ".json";
+    std::ofstream(descriptionPath) << description;
+    DataFolderBuilder builder;
+    ASSERT_TRUE(builder.BuildFolder(descriptionPath, folder))
+        << (builder.GetErrors().empty() ? "" : builder.GetErrors()[0]);
+
+    FolderReader reader(folder);
+    PreloadData* preload = dynamic_pptr_cast<PreloadData>(reader.Read("sharedassets1.assets", 1));
+    ASSERT_NE(nullptr, preload);
+    std::vector<int> listed;
+    for (const PPtr<Object>& asset : preload->m_Assets)
+        listed.push_back(asset.GetInstanceID());
+    EXPECT_EQ(
+        (std::vector<int>{reader.InstanceID("sharedassets0.assets", 1), reader.InstanceID("sharedassets0.assets", 2)}),
+        listed);
+    DBTestAsset* rope = dynamic_pptr_cast<DBTestAsset>(reader.Read("sharedassets1.assets", 2));
+    ASSERT_NE(nullptr, rope) << "the level's own asset did not move past the kept id";
+    EXPECT_STREQ("Rope", rope->GetName());
+
+    SerializedFile* shared2 = reader.Open("sharedassets2.assets");
+    ASSERT_NE(nullptr, shared2);
+    ASSERT_EQ(1u, shared2->GetObjectTable().size());
+    EXPECT_EQ(2, shared2->GetObjectTable()[0].localID);
+    SerializedFile* shared0 = reader.Open("sharedassets0.assets");
+    ASSERT_NE(nullptr, shared0);
+    EXPECT_EQ(1, shared0->GetObjectTable()[0].localID) << "the first level keeps no list";
+
+    // The kept id cannot be given to an asset.
+    json taken = json::parse(description);
+    taken["levels"][1]["sharedAssets"][0]["localID"] = 1;
+    std::ofstream(descriptionPath, std::ios::trunc) << taken.dump();
+    DataFolderBuilder refusing;
+    EXPECT_FALSE(refusing.BuildFolder(descriptionPath, folder + "_taken"));
+    ASSERT_FALSE(refusing.GetErrors().empty());
+    EXPECT_NE(std::string::npos, refusing.GetErrors()[0].find("kept for the level's preload list"))
+        << refusing.GetErrors()[0];
 }
 
 TEST_F(DataBuilderTest, ErrorsNameTheObjectAndFieldAndNothingIsBuilt)
@@ -496,7 +563,7 @@ TEST_F(DataBuilderTest, AFolderThatCannotBeWrittenKeepsItsFilesAndTheErrorSaysWh
     std::vector<std::string> written;
     for (const BuiltFile& file : builder.GetWrittenFiles())
         written.push_back(file.name + " " + std::to_string(file.objectCount));
-    EXPECT_EQ((std::vector<std::string>{"mainData 6", "sharedassets0.assets 2", "level0 1", "sharedassets1.assets 0"}),
+    EXPECT_EQ((std::vector<std::string>{"mainData 6", "sharedassets0.assets 2", "level0 1", "sharedassets1.assets 1"}),
               written);
     std::filesystem::remove(path);
 }
