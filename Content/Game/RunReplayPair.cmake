@@ -30,6 +30,10 @@
 # a fresh copy of what the first saved, on OpenGL ES 2.0 for names starting
 # "es2" (ES 3.0 otherwise); every run must hold the shots and the one golden.
 #
+# With SERVE=<folder> that folder is served over HTTP on the loopback address
+# while each second run plays (Content/Game/ServeFolder.py, with PYTHON), and
+# the player takes it as its promotion server.
+#
 # With SAVE_TO, the data the second replay's first run saved is kept in that
 # folder (emptied first), for a test that goes on from it.
 #
@@ -151,7 +155,20 @@ foreach(run ${runs})
   foreach(shot ${shots})
     list(APPEND shotOptions --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
   endforeach()
+  set(serverPid)
+  if(DEFINED SERVE)
+    execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/ServeFolder.py" "${SERVE}" 120
+                    OUTPUT_VARIABLE served RESULT_VARIABLE serving OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT serving EQUAL 0 OR NOT served MATCHES "^([0-9]+) ([0-9]+)$")
+      message(FATAL_ERROR "${NAME}: ${SERVE} could not be served (${serving}): ${served}")
+    endif()
+    set(serverPid ${CMAKE_MATCH_2})
+    list(APPEND shotOptions --promotion-server "http://127.0.0.1:${CMAKE_MATCH_1}/")
+  endif()
   play(${run} "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
+  if(serverPid)
+    execute_process(COMMAND kill ${serverPid})
+  endif()
   foreach(shot ${shots})
     check_picture("${WORK}/${run}-shot${shot}.png" "${SHOT_PROBES_${shot}}" "frame ${shot} of the ${run} run"
                "${SHOT_NAME_${shot}}")

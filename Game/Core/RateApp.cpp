@@ -35,7 +35,13 @@ void RateApp::CallRateApp()
         pm->SaveMetaProfileData();
     }
     const Ref<String> pack = gwm->startingLevel;
-    auto text = [&](const char* id) { return textManager->GetText(pack, Game::Text(id))->GetText(); };
+    // A text the pack lacks shows empty: the prompt still asks and is still recorded.
+    auto text = [&](const char* id)
+    {
+        Ref<QZ_Text> found = textManager ? textManager->GetText(pack, Game::Text(id)) : nullptr;
+        Ref<String> shown = found ? found->GetText() : nullptr;
+        return shown ? shown : Game::Text("");
+    };
     const Ref<String> title =
         Game::Text(Game::Utf8(text(GameTexts::kRateTitle)) + Game::Utf8(text(GameTexts::kRateTitleSecond)));
     const Ref<String> first = text(GameTexts::kRateButtonRate);

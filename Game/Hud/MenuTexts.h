@@ -39,8 +39,12 @@ inline constexpr const char* kMenuFrame = "HudMenuFrame";
 inline constexpr const char* kMainMenu[8] = {"HudMainMenuPlay",     "HudMainMenuTitle",        "HudMainMenuProfiles",
                                              "HudMainMenuShare",    "HudMainMenuAchievements", "HudMainMenuProfileBar",
                                              "HudMainMenuSettings", "HudMainMenuExtras"};
-inline constexpr const char* kShareButtons[3] = {"HudShareMail", "HudShareMessage", "HudShareWeb"};
+// The share button's ways: rating the game, a message on the social service, the web.
+inline constexpr const char* kShareButtons[3] = {"HudShareRate", "HudShareMessage", "HudShareWeb"};
 inline constexpr const char* kMainMenuFurther = "HudMainMenuNews";
+// The promotion banner: on the main menu with the other elements, shown only
+// once a promotion server has handed out a record and both pictures.
+inline constexpr const char* kMainMenuBanner = "HudMainMenuBanner";
 inline constexpr const char* kExtrasTitle = "HudExtrasTitle";
 inline constexpr const char* kExtrasBack = "HudExtrasBack";
 // The minigame buttons bear the minigames' names.
@@ -252,6 +256,7 @@ inline std::vector<std::string> AllElementNames()
     addAll(kFullScreen);
     for (const char* name : {kMenuFrame,
                              kMainMenuFurther,
+                             kMainMenuBanner,
                              kExtrasTitle,
                              kExtrasBack,
                              kGalleryPanel,

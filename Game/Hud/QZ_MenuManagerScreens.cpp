@@ -81,6 +81,7 @@ void QZ_MenuManager::StartMainMenuGameState(bool aChangeHudElement)
     Add(MT::kMainMenu[6]);
     Add(MT::kMainMenu[7]);
     Add(MT::kMainMenuBackground);
+    Add(MT::kMainMenuBanner);
     const char* const* e = MT::kMainMenu; // element n is e[n - 1]
     const bool extras =
         profileManager->GetUnlockedArtGalleryCount() >= 1 || profileManager->GetUnlockedMinigameCount() >= 1;
@@ -128,6 +129,7 @@ void QZ_MenuManager::EndMainMenuGameState(bool aChangeHudElement)
     for (int n : {3, 4, 5, 6, 2, 8})
         Remove(MT::kMainMenu[n - 1]);
     Remove(MT::kMainMenuBackground);
+    Remove(MT::kMainMenuBanner);
     FocusReset(aChangeHudElement);
 }
 

@@ -47,6 +47,19 @@ TEST_F(QZ_SmallServicesTest, TheRatePromptWaitsForAnHourOfPlayAndShowsOncePerIns
     EXPECT_FALSE(world.profile->hasToSaveMetaprofileData) << "a forced prompt recorded the flag again";
 }
 
+TEST_F(QZ_SmallServicesTest, ThePromptAsksWithEmptyTextsWhereThePackLacksThem)
+{
+    // No pack loaded: every text of the prompt is missing.
+    RateApp& rate = *world.menu->GetRateApp();
+    world.TakeTrace();
+    ConsoleCapture capture;
+    rate.ForceRateApp();
+    EXPECT_EQ(1u, world.TraceStartingWith("rateApp.").size());
+    EXPECT_TRUE(world.world->GetHasPromptedRateApplication());
+    EXPECT_NE(std::string::npos, capture.AllText().find("Alert \"\"")) << capture.AllText();
+    EXPECT_NE(std::string::npos, capture.AllText().find("[] [] []")) << capture.AllText();
+}
+
 TEST_F(QZ_SmallServicesTest, AnAlertWithoutAWindowIsLoggedAndDismissed)
 {
     ConsoleCapture capture;

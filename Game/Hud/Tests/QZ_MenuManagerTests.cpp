@@ -414,7 +414,8 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
     const std::vector<Case> cases = {
         {S::NotInitialized, S::MainMenu,
          Names({MT::kMenuFrame, MT::kMainMenu[0], MT::kMainMenu[1], MT::kMainMenu[2], MT::kMainMenu[3],
-                MT::kMainMenu[4], MT::kMainMenu[5], MT::kMainMenu[6], MT::kMainMenu[7], MT::kMainMenuBackground})},
+                MT::kMainMenu[4], MT::kMainMenu[5], MT::kMainMenu[6], MT::kMainMenu[7], MT::kMainMenuBackground,
+                MT::kMainMenuBanner})},
         {S::MainMenu, S::SelectProfileMenu,
          Names({MT::kProfiles[0], MT::kProfiles[1], MT::kProfiles[2], MT::kProfiles[3], MT::kProfiles[4],
                 MT::kMenuFrame})},
