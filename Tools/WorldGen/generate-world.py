@@ -52,6 +52,7 @@ import menutitle  # noqa: E402
 import challengeend  # noqa: E402
 import devlevel  # noqa: E402
 import rate  # noqa: E402
+import magenta  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1056,6 +1057,7 @@ def world_files():
     files.update(challengeend.files(sys.modules[__name__]))
     files.update(devlevel.files(sys.modules[__name__]))
     files.update(rate.files(sys.modules[__name__]))
+    files.update(magenta.files(sys.modules[__name__]))
     return files
 
 
