@@ -53,6 +53,7 @@ import challengeend  # noqa: E402
 import devlevel  # noqa: E402
 import rate  # noqa: E402
 import magenta  # noqa: E402
+import loadlevel  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1058,6 +1059,7 @@ def world_files():
     files.update(devlevel.files(sys.modules[__name__]))
     files.update(rate.files(sys.modules[__name__]))
     files.update(magenta.files(sys.modules[__name__]))
+    files.update(loadlevel.files(sys.modules[__name__]))
     return files
 
 
