@@ -54,6 +54,7 @@ import devlevel  # noqa: E402
 import rate  # noqa: E402
 import magenta  # noqa: E402
 import loadlevel  # noqa: E402
+import voidrunner  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1060,6 +1061,7 @@ def world_files():
     files.update(rate.files(sys.modules[__name__]))
     files.update(magenta.files(sys.modules[__name__]))
     files.update(loadlevel.files(sys.modules[__name__]))
+    files.update(voidrunner.files(sys.modules[__name__]))
     return files
 
 

@@ -50,7 +50,7 @@ void QZ_MiniGameDevuradiduLogic::Initialize()
     tutorial1 = DevuradiduTutorial(DevuradiduTexts::kTutorial1);
     tutorial2 = DevuradiduTutorial(DevuradiduTexts::kTutorial2);
     // A missing prompt would fail at play start: the run never starts. A scene
-    // without a Void (the world's runner has none yet) runs on without one.
+    // without a Void runs on without one, only warned about.
     const char* missing = !tutorial1 ? DevuradiduTexts::kTutorial1 : !tutorial2 ? DevuradiduTexts::kTutorial2 : nullptr;
     if (missing)
     {
