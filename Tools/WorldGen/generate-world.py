@@ -55,6 +55,7 @@ import rate  # noqa: E402
 import magenta  # noqa: E402
 import loadlevel  # noqa: E402
 import voidrunner  # noqa: E402
+import rudo  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1062,6 +1063,7 @@ def world_files():
     files.update(magenta.files(sys.modules[__name__]))
     files.update(loadlevel.files(sys.modules[__name__]))
     files.update(voidrunner.files(sys.modules[__name__]))
+    files.update(rudo.files(sys.modules[__name__]))
     return files
 
 

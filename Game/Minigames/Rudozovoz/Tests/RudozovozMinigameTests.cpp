@@ -21,6 +21,7 @@
 #include "Game/Minigames/Rudozovoz/QZ_RudozovozActors.h"
 #include "Game/Minigames/Rudozovoz/RudozovozTexts.h"
 #include "Game/Minigames/Tests/MinigameScene.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
@@ -713,4 +714,39 @@ TEST(RudozovozMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
     const FeedRun golden{700, QZ_MiniGameController::Medal::Bronze, 700, "Bronze", 616};
     EXPECT_EQ(first, golden) << "score " << first.score << ", medal " << int(first.medal) << ", trophy " << first.trophy
                              << ", " << first.frames << " frames";
+}
+
+TEST(RudozovozMinigame, FoodMadeBeforeThePhysicsLevelStartIsStillSwallowedAndEaten)
+{
+    // The game's own order: the logic makes the food pools first, then the
+    // physics manager starts the level (forgetting which bodies may touch)
+    // and the creatures' mouths, winds and the Dudeved join with fresh ids.
+    // An item spawned afterwards must still reach a mouth and the Dudeved.
+    struct Case
+    {
+        const char* name;
+        bool ontoDudeved;
+        int points;
+    };
+    const Case cases[] = {{"into the mouth that wants it", false, 400}, {"onto the Dudeved", true, 50}};
+    for (const Case& c : cases)
+    {
+        FeedLevel r;
+        QZ_PhysicsManager& physics = *r.level.scene.world.physics;
+        physics.InitializeLevelBodies();
+        for (const Ref<QZ_PhysicsTrigger>& trigger : Game::FindObjects<QZ_PhysicsTrigger>())
+        {
+            trigger->id = -1;
+            physics.EnablePhysicsObject(Ref<QZ_Physics>(trigger.Get()));
+        }
+        r.ToPlay();
+        r.Frames(12);
+        r.logic->ForcePuntuation(300);
+        Ref<QZ_LogicPlayerRudozovoz> a = r.creatures[0];
+        Ref<QZ_LogicAlimentRudozovoz> food = r.InPlay(r.KindOf(r.Head(0)));
+        r.Drop(food, c.ontoDudeved ? r.dudeved->get_gameObject() : a->get_gameObject());
+        r.PlayUntil([&] { return food->GetCurrentState() != FeedTestState::Activated; }, 5);
+        EXPECT_EQ(food->GetCurrentState(), FeedTestState::Crash) << c.name << ": it passed through";
+        EXPECT_EQ(r.logic->mPuntuation, c.points) << c.name;
+    }
 }
