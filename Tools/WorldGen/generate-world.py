@@ -56,6 +56,7 @@ import magenta  # noqa: E402
 import loadlevel  # noqa: E402
 import voidrunner  # noqa: E402
 import rudo  # noqa: E402
+import duvo  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1064,6 +1065,7 @@ def world_files():
     files.update(loadlevel.files(sys.modules[__name__]))
     files.update(voidrunner.files(sys.modules[__name__]))
     files.update(rudo.files(sys.modules[__name__]))
+    files.update(duvo.files(sys.modules[__name__]))
     return files
 
 

@@ -7,8 +7,9 @@ namespace DuvozovazTexts
 {
 inline constexpr const char* kMinigameName = "Duvozovaz";
 
-// Scene objects found by name.
-inline constexpr const char* kDuvozovaz = "Duvozovaz";
+// Scene objects found by name. The figure is not "Duvozovaz": the extras' button
+// to this game has that name and would be found first.
+inline constexpr const char* kDuvozovaz = "DuvozovazBrute";
 inline constexpr const char* kArm1Path[2] = {"ArmsLeft", "ArmLeft"};
 inline constexpr const char* kArm2Path[2] = {"ArmsRight", "ArmRight"};
 inline constexpr const char* kEye = "Eye";

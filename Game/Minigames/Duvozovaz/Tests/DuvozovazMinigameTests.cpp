@@ -15,6 +15,7 @@
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/Hud/MenuTexts.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_DuvozovazCreatures.h"
 #include "Game/Minigames/Duvozovaz/QZ_DuvozovazParts.h"
@@ -53,6 +54,8 @@ constexpr float kRoundsFrame = 1.0f / 30.0f;
 struct RoundsGaps
 {
     bool noRoundCounter = false;
+    // The HUD's extras buttons, one named after each minigame, made first as the HUD is in a real scene.
+    bool extrasButtons = false;
 };
 
 // 512 x 128 units of terrain (a reader reads whole power-of-two sizes), its ground 80 high: the floor's
@@ -84,6 +87,9 @@ struct RoundsLevel
         atlas = kit.MakeAtlas(std::vector<OrvexEngine::Color>(24, OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
         GameTesting::GameWorld& world = scene.world;
 
+        if (gaps.extrasButtons)
+            for (const char* button : MenuTexts::kMinigameButtons)
+                LevelFlowTesting::GiveRenderer(world.Make(button));
         // The Duvozovaz: the head's volume over the middle of the floor, each arm's to one side.
         Ref<OrvexEngine::GameObject> duvozovaz = world.Make(RoundsTestNames::kDuvozovaz);
         duvozovaz->get_transform()->set_position(Vector3(0.0f, -66.0f, 0.0f));
@@ -668,6 +674,16 @@ TEST(DuvozovazMinigame, ASceneMissingACounterLogsOnceAndStillEnds)
     for (const std::string& m : logs.Take())
         mentions += m.find(RoundsTestNames::kRoundCounter) != std::string::npos ? 1 : 0;
     EXPECT_EQ(mentions, 1);
+}
+
+TEST(DuvozovazMinigame, TheFigureIsFoundBesideTheExtrasButtonNamedAfterTheGame)
+{
+    RoundsLevel r(RoundsGaps{false, true});
+    EXPECT_EQ(r.logic->mPlayer, r.head);
+    EXPECT_EQ(r.logic->mVedededezArm1, r.arms[0]);
+    EXPECT_EQ(r.logic->mVedededezArm2, r.arms[1]);
+    r.ToPlay();
+    EXPECT_EQ(r.logic->mRoundCount, 1);
 }
 
 TEST(DuvozovazMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
