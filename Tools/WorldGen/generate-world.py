@@ -51,6 +51,7 @@ import hudtutor  # noqa: E402
 import menutitle  # noqa: E402
 import challengeend  # noqa: E402
 import devlevel  # noqa: E402
+import vadi  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1054,6 +1055,7 @@ def world_files():
     files.update(menutitle.files(sys.modules[__name__]))
     files.update(challengeend.files(sys.modules[__name__]))
     files.update(devlevel.files(sys.modules[__name__]))
+    files.update(vadi.files(sys.modules[__name__]))
     return files
 
 
