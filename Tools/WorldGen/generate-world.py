@@ -57,6 +57,7 @@ import loadlevel  # noqa: E402
 import voidrunner  # noqa: E402
 import rudo  # noqa: E402
 import duvo  # noqa: E402
+import vadi  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1066,6 +1067,7 @@ def world_files():
     files.update(voidrunner.files(sys.modules[__name__]))
     files.update(rudo.files(sys.modules[__name__]))
     files.update(duvo.files(sys.modules[__name__]))
+    files.update(vadi.files(sys.modules[__name__]))
     return files
 
 
