@@ -58,6 +58,7 @@ import voidrunner  # noqa: E402
 import rudo  # noqa: E402
 import duvo  # noqa: E402
 import vadi  # noqa: E402
+import logo  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1068,6 +1069,7 @@ def world_files():
     files.update(rudo.files(sys.modules[__name__]))
     files.update(duvo.files(sys.modules[__name__]))
     files.update(vadi.files(sys.modules[__name__]))
+    files.update(logo.files(sys.modules[__name__]))
     return files
 
 
