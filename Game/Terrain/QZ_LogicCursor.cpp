@@ -238,9 +238,31 @@ void QZ_LogicCursor::ChangeState(State state)
         Play(kAnimNoPaintStart, true);
         break;
     default:
-        break;
+        QZ_Logic::ChangeState(state);
+        return;
     }
+    // The drop it carries marks the mouse also while the ring gives way to the
+    // paint under the finger, but goes wherever the cursor is put away.
+    ShowCarried(state != State::Disactivated && !gameWorldManager->hideCursor);
     QZ_Logic::ChangeState(state);
+}
+
+void QZ_LogicCursor::ShowCarried(bool shown)
+{
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); i++)
+    {
+        Ref<OrvexEngine::Transform> child = transform->GetChild(i);
+        if (!child->GetComponent<QZ_LogicMouseAnimations>())
+            continue;
+        if (Ref<QZ_GraphicsSprite> carried = child->GetComponent<QZ_GraphicsSprite>())
+        {
+            if (shown)
+                carried->Enable();
+            else
+                carried->Disable();
+        }
+    }
 }
 
 void QZ_LogicCursor::ShowParticleEffect()

@@ -49,6 +49,8 @@ public:
 
 private:
     void Play(const char* animation, bool reverse = false);
+    // Shows or hides the sprites of the mouse animators on its children.
+    void ShowCarried(bool shown);
 };
 
 class QZ_LogicMouseAnimations : public QZ_Logic

@@ -317,3 +317,75 @@ TEST_F(QZ_CursorTest, TheMouseAnimatorOnTheLastingCursorPlaysEveryStateSetFromOu
     mouse->Unpause();
     EXPECT_FALSE(sprite->IsPaused());
 }
+
+TEST_F(QZ_CursorTest, TheDropTheCursorCarriesGoesWithTheCursorAndStaysOverThePaint)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make("CursorSprite");
+    Ref<QZ_GraphicsSprite> ring = world.Add<QZ_GraphicsSprite>(go);
+    world.Add<PackedSprite>(go);
+    Ref<QZ_LogicCursor> cursor = world.Add<QZ_LogicCursor>(go);
+    Ref<OrvexEngine::GameObject> dropObject = world.Make("PaintDrop", go);
+    Ref<QZ_GraphicsSprite> drop = world.Add<QZ_GraphicsSprite>(dropObject);
+    world.Add<PackedSprite>(dropObject);
+    Ref<QZ_LogicMouseAnimations> mouse = world.Add<QZ_LogicMouseAnimations>(dropObject);
+    // A sprite on another child that is no mouse animator is not the cursor's.
+    Ref<OrvexEngine::GameObject> otherObject = world.Make("Other", go);
+    Ref<QZ_GraphicsSprite> other = world.Add<QZ_GraphicsSprite>(otherObject);
+    world.Add<PackedSprite>(otherObject);
+    other->Enable();
+
+    world.world->hideCursor = false;
+    cursor->initialState = State::Disactivated;
+    cursor->Reset();
+    mouse->initialState = State::Idle;
+    mouse->Reset();
+    EXPECT_FALSE(drop->isEnabled) << "the cursor starts put away";
+
+    Ref<QZ_BrushManager> brush = world.brush;
+    struct Step
+    {
+        const char* what;
+        GameState game;
+        bool mouseVisible;
+        bool paletteOnHud;
+        bool painting;
+        bool hideCursor;
+        State expected;
+        bool ringShown;
+        bool dropShown;
+    };
+    const Step steps[] = {
+        {"playing, the mouse still", GameState::Playing, true, true, false, false, State::Idle, true, true},
+        {"painting: the ring gives way, the drop stays", GameState::Playing, true, true, true, false, State::PaintLoop,
+         false, true},
+        {"a menu", GameState::MainMenu, true, true, false, false, State::Disactivated, false, false},
+        {"playing again", GameState::Playing, true, true, false, false, State::Idle, true, true},
+        {"a minigame without the palette", GameState::Minigame, true, false, false, false, State::Disactivated, false,
+         false},
+        {"back in play", GameState::Playing, true, true, false, false, State::Idle, true, true},
+        {"the mouse hidden by a cut scene", GameState::Playing, false, true, false, false, State::Disactivated, false,
+         false},
+        {"a level that hides the cursor", GameState::Playing, true, true, false, true, State::Idle, false, false},
+        {"and paints", GameState::Playing, true, true, true, true, State::PaintLoop, false, false},
+    };
+    for (const Step& s : steps)
+    {
+        world.menu->currentGameState = s.game;
+        brush->mMouseVisible = s.mouseVisible;
+        palette->isAddedToHudManager = s.paletteOnHud;
+        brush->particlesActive = s.painting;
+        world.world->hideCursor = s.hideCursor;
+        EXPECT_EQ(s.expected, Settle(*cursor)) << s.what;
+        EXPECT_EQ(s.ringShown, ring->isEnabled) << s.what;
+        EXPECT_EQ(s.dropShown, drop->isEnabled) << s.what;
+    }
+
+    // The level's pause puts the cursor away with its drop.
+    world.world->hideCursor = false;
+    brush->particlesActive = false;
+    EXPECT_EQ(State::Idle, Settle(*cursor));
+    ASSERT_TRUE(drop->isEnabled);
+    cursor->Pause();
+    EXPECT_FALSE(drop->isEnabled);
+    EXPECT_TRUE(other->isEnabled);
+}
