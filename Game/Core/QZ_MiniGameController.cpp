@@ -450,7 +450,8 @@ void QZ_MiniGameController::ShowTrophy()
     if (!mFinishMedalAnimations)
         return;
     SetRendererEnabled(mAnimationTrophy, true);
-    SetRendererEnabled(mTrophy, true);
+    // Without a medal the bar never showed the trophy, whose mesh is still the scene's.
+    SetRendererEnabled(mTrophy, GetMedal() != Medal::None);
 }
 
 void QZ_MiniGameController::SpawnFinish()

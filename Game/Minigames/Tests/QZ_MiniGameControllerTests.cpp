@@ -284,6 +284,37 @@ TEST(QZ_MiniGameController, AnotherMenuFromTheFinishCompletesTheBarAtOnce)
     EXPECT_TRUE(scene.world.hud->HasHudElement(Game::Text(MinigameNames::kFinishRecord)));
 }
 
+// The start-again question and its "no": the finish screen comes back as it
+// was, the trophy only where the score won a medal (without one the trophy
+// keeps the mesh the scene gave it, in the world a gold one).
+TEST(QZ_MiniGameController, TheFinishScreenAfterTheStartAgainQuestionShowsOnlyAWonTrophy)
+{
+    struct Case
+    {
+        int score;
+        bool trophy;
+        const char* trophyMesh;
+    };
+    const Case cases[] = {{99, false, ""}, {100, true, "trophy bronze"}, {900, true, "trophy gold"}};
+    for (const Case& c : cases)
+    {
+        ControllerLevel level;
+        MinigameScene& scene = level.scene;
+        level.PlayAndFinish(c.score);
+        scene.Frames(600); // the bar has come to rest
+        ASSERT_EQ(scene.world.menu->GetGameState(), GameState::MinigameFinish) << c.score;
+        ASSERT_EQ(scene.RendererOn(scene.trophy), c.trophy) << c.score;
+        scene.world.menu->SetGameState(GameState::ConfirmMinigameResetLevel);
+        scene.Frame();
+        EXPECT_FALSE(scene.RendererOn(scene.trophy)) << c.score;
+        scene.world.menu->SetGameState(GameState::MinigameFinish);
+        scene.Frame();
+        EXPECT_TRUE(scene.RendererOn(scene.bar)) << c.score;
+        EXPECT_EQ(scene.RendererOn(scene.trophy), c.trophy) << c.score << ": the trophy after the question";
+        EXPECT_EQ(scene.MeshTag(scene.trophy), c.trophyMesh) << c.score;
+    }
+}
+
 TEST(QZ_MiniGameController, TheFinishRecordElementNeedsAMedal)
 {
     struct Case
