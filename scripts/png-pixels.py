@@ -11,7 +11,6 @@ X and Y count from the top-left corner; each channel may differ by 2.
 Exit status 0 when every probe holds, 1 otherwise (each failure printed).
 """
 import itertools
-import operator
 import struct
 import sys
 import zlib
@@ -19,32 +18,55 @@ import zlib
 
 def _unfilter_row(kind, line, prev, bpp):
     """The row's bytes with its PNG filter undone. The common filters run as
-    whole-row byte operations; only Average and Paeth go byte by byte."""
+    whole-row byte operations, Paeth mostly too; only Average goes byte by
+    byte."""
     if kind == 0:
         return bytes(line)
     if kind == 2:
-        return bytes(map(_WRAP.__getitem__, map(operator.add, line, prev)))
+        return _add_bytes(line, prev)
     if kind == 1:
         out = bytearray(len(line))
         for c in range(bpp):
             out[c::bpp] = bytes(map((255).__and__, itertools.accumulate(line[c::bpp])))
         return bytes(out)
+    if kind == 4:
+        out = bytearray(len(line))
+        for c in range(bpp):
+            out[c::bpp] = _paeth_channel(line[c::bpp], prev[c::bpp])
+        return bytes(out)
     line = bytearray(line)
-    n = len(line)
-    if kind == 3:
-        for i in range(bpp):
-            line[i] = (line[i] + (prev[i] >> 1)) & 255
-        for i in range(bpp, n):
-            line[i] = (line[i] + ((line[i - bpp] + prev[i]) >> 1)) & 255
-        return bytes(line)
-    # Paeth; at the row's start the left and upper-left bytes are 0, which
-    # picks the byte above.
     for i in range(bpp):
-        line[i] = (line[i] + prev[i]) & 255
-    for i in range(bpp, n):
-        a = line[i - bpp]
+        line[i] = (line[i] + (prev[i] >> 1)) & 255
+    for i in range(bpp, len(line)):
+        line[i] = (line[i] + ((line[i - bpp] + prev[i]) >> 1)) & 255
+    return bytes(line)
+
+
+def _paeth_channel(line, prev):
+    """One channel of a Paeth row (its bytes and those above them). Where the
+    bytes above two neighbours are equal the predictor is the left byte, as
+    filter Sub's: those runs, most of a rendered frame, are summed at once."""
+    n = len(line)
+    out = bytearray(n)
+    if n == 0:
+        return out
+    # At the row's start the left and upper-left bytes are 0, which picks
+    # the byte above.
+    out[0] = (line[0] + prev[0]) & 255
+    changes = (int.from_bytes(prev[1:], "big") ^ int.from_bytes(prev[:-1], "big")).to_bytes(n - 1, "big")
+    changes = changes.translate(_NONZERO)
+    i = 1
+    while i < n:
+        change = changes.find(1, i - 1)
+        end = n if change < 0 else change + 1
+        if end > i:
+            out[i:end] = bytes(map((255).__and__, itertools.accumulate(line[i:end], initial=out[i - 1])))[1:]
+            i = end
+            if i == n:
+                break
+        a = out[i - 1]
         b = prev[i]
-        c = prev[i - bpp]
+        c = prev[i - 1]
         pa = b - c
         pb = a - c
         pc = pa + pb
@@ -55,15 +77,31 @@ def _unfilter_row(kind, line, prev, bpp):
         if pc < 0:
             pc = -pc
         if pa <= pb and pa <= pc:
-            line[i] = (line[i] + a) & 255
+            out[i] = (line[i] + a) & 255
         elif pb <= pc:
-            line[i] = (line[i] + b) & 255
+            out[i] = (line[i] + b) & 255
         else:
-            line[i] = (line[i] + c) & 255
-    return bytes(line)
+            out[i] = (line[i] + c) & 255
+        i += 1
+    return out
 
 
-_WRAP = [v & 255 for v in range(512)]
+_NONZERO = bytes([0] + [1] * 255)
+def _add_bytes(x, y):
+    """The bytewise sums (mod 256) of two byte strings of one length, added
+    as two whole numbers: the low seven bits of each byte cannot carry into
+    the next, and the top bit is their carry's and the two top bits' sum."""
+    n = len(x)
+    masks = _MASKS.get(n)
+    if masks is None:
+        masks = _MASKS[n] = (int.from_bytes(b"\x7f" * n, "big"), int.from_bytes(b"\x80" * n, "big"))
+    low, high = masks
+    a = int.from_bytes(x, "big")
+    b = int.from_bytes(y, "big")
+    return (((a & low) + (b & low)) ^ ((a ^ b) & high)).to_bytes(n, "big")
+
+
+_MASKS = {}
 
 
 def read_png(path):
