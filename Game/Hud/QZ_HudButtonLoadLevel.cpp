@@ -1,5 +1,6 @@
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 
+#include "Game/Core/DecorRandom.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_ProfileManager.h"
@@ -88,7 +89,17 @@ void QZ_HudButtonLoadLevelAnimations::ChangeAnimation(Ref<ScriptRuntime::String>
     sprite->SetAnimation(aAnimation, true);
     // Buttons of a page would otherwise animate in step.
     if (randomize && changed)
-        sprite->SetRandomFrame();
+        SetDecorRandomFrame();
+}
+
+void QZ_HudButtonLoadLevelAnimations::SetDecorRandomFrame()
+{
+    // The menu's decor generator, not the shared one: opening the page must
+    // leave the levels' random scenery as it was.
+    Ref<PackedSprite> kit = sprite->GetSprite();
+    Ref<UVAnimation> current = Game::Alive(kit) ? kit->GetCurAnim() : nullptr;
+    if (current)
+        kit->SetCurFrame(GraphicsRandomFrame(current->GetFrameCount(), DecorRandom::Value()));
 }
 
 void QZ_HudButtonLoadLevelAnimations::DisableAnimation()

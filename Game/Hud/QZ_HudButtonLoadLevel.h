@@ -38,6 +38,7 @@ public:
 
 private:
     void SetSpriteRenderer(bool on);
+    void SetDecorRandomFrame();
 };
 
 class QZ_HudButtonLoadLevel : public QZ_HudButtonWithText

@@ -59,6 +59,7 @@ import rudo  # noqa: E402
 import duvo  # noqa: E402
 import vadi  # noqa: E402
 import logo  # noqa: E402
+import levelring  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1070,6 +1071,7 @@ def world_files():
     files.update(duvo.files(sys.modules[__name__]))
     files.update(vadi.files(sys.modules[__name__]))
     files.update(logo.files(sys.modules[__name__]))
+    files.update(levelring.files(sys.modules[__name__]))
     return files
 
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Core/DecorRandom.h"
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
 #include "Game/Core/QZ_Profile.h"
@@ -350,4 +351,40 @@ TEST(QZ_HudButtonLoadLevel, TheRewardChainOfChallengeMode)
     EXPECT_FALSE(page.Held());
     EXPECT_EQ(GameState::SelectLevelMenuWorld05, page.scene.world.menu->GetGameState());
     EXPECT_FALSE(page.scene.world.world->HasToDoUnclockLastLevelAnimation());
+}
+
+// The buttons of a page start their animations on frames of their own, drawn
+// from the menu decor's generator: opening the page, touching and leaving a
+// button leave the shared generator (the levels' random scenery) as it was,
+// and the frames follow the decor's sequence whatever the shared one holds.
+TEST(QZ_HudButtonLoadLevel, OpeningThePageLeavesTheSharedRandomSequenceAlone)
+{
+    const auto open = [](uint32_t sharedSeed, uint32_t decorSeed)
+    {
+        LevelPage page(104);
+        std::vector<Ref<QZ_HudButtonLoadLevel>> buttons;
+        for (int32_t level = 101; level <= 109; level++)
+            buttons.push_back(page.Button(level));
+        const OrvexEngine::RandomState shared = OrvexEngine::MakeRandomStateFromSeed(sharedSeed);
+        OrvexEngine::SetRandomState(shared);
+        DecorRandom::SetState(OrvexEngine::MakeRandomStateFromSeed(decorSeed));
+        std::vector<int32_t> frames;
+        for (const Ref<QZ_HudButtonLoadLevel>& b : buttons)
+        {
+            page.scene.world.hud->AddHudElement(b->get_gameObject()->get_name());
+            frames.push_back(b->mAnimatedButton->sprite->GetCurrentFrame());
+        }
+        buttons[1]->SetTouched(true);
+        EXPECT_EQ(MT::kLevelHighlighted, page.Animation(*buttons[1]));
+        buttons[1]->SetTouched(false);
+        frames.push_back(buttons[1]->mAnimatedButton->sprite->GetCurrentFrame());
+        const OrvexEngine::RandomState after = OrvexEngine::GetRandomState();
+        EXPECT_TRUE(after.x == shared.x && after.y == shared.y && after.z == shared.z && after.w == shared.w)
+            << "the level page stepped the shared generator";
+        return frames;
+    };
+    const std::vector<int32_t> first = open(5, 11);
+    EXPECT_EQ(first, open(77, 11)) << "the frames depend on the shared generator";
+    EXPECT_NE(first, open(5, 12)) << "the frames do not come from the decor's generator";
+    EXPECT_NE(std::vector<int32_t>(first.size(), first[0]), first) << "the page's buttons animate in step";
 }
