@@ -56,9 +56,14 @@ void QZ_HudLoading::ForceHideStars()
 
 void QZ_HudLoading::Initialize()
 {
+    InitializeScreen(true);
+}
+
+void QZ_HudLoading::InitializeScreen(bool withStars)
+{
     firstTime = true;
-    loadingSprite = Game::FindObject<QZ_HudLoadingStars>();
-    loadingBall = Game::FindObject<QZ_HudLoadingBall>();
+    loadingSprite = withStars ? Game::FindObject<QZ_HudLoadingStars>() : nullptr;
+    loadingBall = withStars ? Game::FindObject<QZ_HudLoadingBall>() : nullptr;
     audioManager = Game::FindObject<QZ_AudioManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     QZ_HudBackgroundTexture::Initialize();
@@ -199,7 +204,10 @@ void QZ_HudBackgroundTextureMinigame::ScriptConstructor()
 
 void QZ_HudBackgroundTextureMinigame::Initialize()
 {
-    QZ_HudLoading::Initialize();
+    // The stars and the ball are the loading screen's, one pair in the game: a
+    // minigame's screen taking them would hide them every frame, carry them
+    // on and off the HUD and flash them at its first showing.
+    InitializeScreen(false);
     mCurrentFrames = 0.0f;
     mMinigameTimeToWait = 0.1f;
 }

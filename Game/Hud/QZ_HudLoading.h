@@ -80,6 +80,10 @@ public:
     void Show(bool stopAllSoundFx, bool showLoadingSprite) { Show(stopAllSoundFx, showLoadingSprite, true); }
     OrvexEngine::Color GetBallColor();
 
+protected:
+    // Initialize, with or without finding the scene's stars and ball.
+    void InitializeScreen(bool withStars);
+
 private:
     bool HasStars() const;
     void ForceHideStars();

@@ -168,6 +168,8 @@ void QZ_MiniGameVadizudadaLogic::Reset()
         mBrushManager->ChangeMouseCursor(mMinigameCursor);
     if (mMultiplicadorCounter)
         mMultiplicadorCounter->get_transform()->set_localScale(mInitialScaleMultiplicadorCounter);
+    // The counter belongs to play: a game started again shows none in its intro.
+    mHudManager->RemoveHudElement(Game::Text(VadizudadaNames::kMultiplierCounter));
     StopCoroutineByName(Game::Text(VadizudadaNames::kMultiplicadorCounterAnimation));
     mPaused = false;
     if (mVadizudadaMinigame)
@@ -229,7 +231,7 @@ void QZ_MiniGameVadizudadaLogic::EndLevel()
         mBoomFlash->Hide();
     if (mHudFlash)
         mHudFlash->Hide();
-    mHudManager->RemoveHudElement(Game::Text(VadizudadaNames::kPauseButton));
+    mHudManager->RemoveHudElement(Game::Text(VadizudadaNames::kMultiplierCounter));
     CursorBack();
     StopCoroutineByName(Game::Text(VadizudadaNames::kMultiplicadorCounterAnimation));
 }
@@ -260,6 +262,10 @@ void QZ_MiniGameVadizudadaLogic::IntroGameState()
 
 void QZ_MiniGameVadizudadaLogic::OnPlayStart()
 {
+    // Up with the score, as the other games put up their play counters; the
+    // further element the level's end takes off.
+    if (mMultiplicadorCounter)
+        mHudManager->AddHudElement(mMultiplicadorCounter->get_gameObject()->get_name());
     if (mVadizudadaLogic)
         mVadizudadaLogic->ShootPosition();
     StartCoroutineByName(Game::Text(VadizudadaNames::kMultiplicadorCounterAnimation));

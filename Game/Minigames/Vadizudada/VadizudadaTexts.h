@@ -18,8 +18,6 @@ inline constexpr const char* kMultiplierX8Extra = "VadizudadaMultiplierX8Extra";
 inline constexpr const char* kScreenFlash = "HudVadizudadaScreenFlash";
 inline constexpr const char* kBoomFlash = "HudVadizudadaBoomFlash";
 inline constexpr const char* kMultiplierCounter = "HudVadizudadaMultiplierCounter";
-// Taken off the HUD at the level's end with the lives.
-inline constexpr const char* kPauseButton = "HudVadizudadaPauseButton";
 // Between an object's name and its instance id in its HUD element's name.
 inline constexpr const char* kHudNameSeparator = "_";
 // The colour of the shot flash's material.

@@ -55,7 +55,15 @@ VadizudadaScene::VadizudadaScene(const VadizudadaSetup& gaps)
         world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
     }
     world.Add<QZ_HudBackgroundTextureMinigame>(VadizudadaHudObject(world, VadizudadaNames::kScreenFlash));
-    world.Add<QZ_HudElementTextured>(VadizudadaHudObject(world, VadizudadaNames::kBoomFlash));
+    // The kind the world's scene gives it: it stays where the game puts it.
+    world.Add<QZ_HudElementTextureMovable>(VadizudadaHudObject(world, VadizudadaNames::kBoomFlash));
+    if (gaps.loadingStars)
+    {
+        // The loading screen finds them as it does in a scene that has them.
+        HudTestContent::MakeLoadingParts(world, world.hud->get_gameObject());
+        world.loading->Initialize();
+    }
+    m_HudMessages = gaps.hudMessages;
 
     Ref<GameObject> player = world.Make("Vadizudada");
     player->get_transform()->set_position(Vector3(-250.0f, -150.0f, -6.0f));
@@ -153,7 +161,23 @@ void VadizudadaScene::Frame(std::initializer_list<Ref<QZ_LogicElementsVadizudada
         beam->UpdateLogic();
     logic->Update();
     LevelFlowTesting::RunCoroutines();
+    if (m_HudMessages)
+        HudMessages();
     frame++;
+}
+
+void VadizudadaScene::HudMessages()
+{
+    GameTesting::GameWorld& world = minigame.world;
+    // The engine sends Update to every loading screen, on the HUD or not.
+    world.loading->Update();
+    if (logic->mHudFlash)
+        logic->mHudFlash->Update();
+    std::vector<Ref<QZ_HudElement>> placed;
+    for (int32_t i = 0; i < world.hud->hudElements->Count(); i++)
+        placed.push_back((*world.hud->hudElements)[i]);
+    for (const Ref<QZ_HudElement>& element : placed)
+        element->LateUpdate();
 }
 
 void VadizudadaScene::Frames(int count)

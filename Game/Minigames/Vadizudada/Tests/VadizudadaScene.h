@@ -6,7 +6,7 @@
 // with box, bonus and bomb templates (each with its touch element and shot
 // flash). Frames run at 1/30 s: the clock, the keys, the HUD's touches, the
 // logic step of every pooled object and the Vadizudada, the game's Update,
-// then the coroutines.
+// then the coroutines (and, when asked, the HUD's per-frame messages).
 
 #include <initializer_list>
 #include <memory>
@@ -30,6 +30,11 @@ struct VadizudadaSetup
     float launchInterval = 0.5f;
     float minimumInterval = 0.4f;
     int lives = 5;
+    // The game's loading screen with its stars and ball, as every scene has them.
+    bool loadingStars = false;
+    // Each frame ends with the HUD's per-frame messages: the loading screens'
+    // Update and every element's placement (LateUpdate).
+    bool hudMessages = false;
 };
 
 class VadizudadaScene
@@ -56,5 +61,7 @@ public:
 
 private:
     Ref<OrvexEngine::GameObject> Template(const char* name, bool box, bool bomb);
+    void HudMessages();
+    bool m_HudMessages = false;
 };
 } // namespace VadizudadaTesting

@@ -1,6 +1,7 @@
 // The Vadizudada shooting game: the multiplier's steps, time and blink, lives,
-// taps, the spawner's launch rules, the flight, the bomb, a damaged scene and
-// a seeded replay played to the finish screen twice.
+// taps, the spawner's launch rules, the flight, the bomb and its flashes, the
+// counter on the HUD in play, a damaged scene and a seeded replay played to
+// the finish screen twice.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Minigames/Vadizudada/Tests/VadizudadaScene.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
@@ -18,6 +20,7 @@
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -37,16 +40,18 @@ void SeedVadizudada(uint32_t seed)
 // A scene in play with no launches, so the test alone decides what flies.
 struct QuietGame
 {
-    QuietGame()
-        : scene(Quiet())
+    explicit QuietGame(bool hudMessages = false, bool loadingStars = false)
+        : scene(Quiet(hudMessages, loadingStars))
     {
         scene.SkipIntro();
     }
-    static VadizudadaSetup Quiet()
+    static VadizudadaSetup Quiet(bool hudMessages = false, bool loadingStars = false)
     {
         SeedVadizudada(58);
         VadizudadaSetup setup;
         setup.launchInterval = -1.0f;
+        setup.hudMessages = hudMessages;
+        setup.loadingStars = loadingStars;
         return setup;
     }
     // A pooled object thrown from the launch point straight up.
@@ -263,6 +268,98 @@ TEST(VadizudadaGame, ABombPaysForEveryBoxInFlightButNotForOneAlreadyShot)
     EXPECT_GT(logic.mBoomFlash->get_transform()->get_localScale().x, 1.0f) << "the boom flash did not grow";
     g.scene.Frames(20);
     EXPECT_TRUE(logic.mBoomFlash->IsHidden()) << "the boom flash stayed after half a second";
+}
+
+TEST(VadizudadaGame, TheBoomFlashShowsWhereEachBombWasShotAfterTheHudPlacedItsElements)
+{
+    QuietGame g(true);
+    QZ_MiniGameVadizudadaLogic& logic = *g.scene.logic;
+    const float z = logic.mBoomFlash->get_transform()->get_position().z;
+    // Two bombs thrown from two spots, shot at two points of their flights.
+    const struct
+    {
+        int bomb;
+        float launchX;
+        float angle;
+        int flight;
+    } cases[] = {{0, -150.0f, 60.0f, 8}, {1, 200.0f, 120.0f, 20}};
+    for (const auto& c : cases)
+    {
+        Ref<QZ_LogicElementsVadizudada> bomb = (*g.scene.spawner->mBombsList)[c.bomb];
+        bomb->GetComponent<OrvexEngine::Renderer>()->set_enabled(true);
+        bomb->EnablePhysics(Vector3(c.launchX, -170.0f, -6.0f), 60.0f, c.angle, 9.8f, 3.0f);
+        g.scene.Frames(c.flight);
+        const Vector3 at = bomb->get_transform()->get_position();
+        g.scene.Frame({bomb});
+        g.scene.Frames(3);
+        ASSERT_FALSE(logic.mBoomFlash->IsHidden()) << "bomb " << c.bomb << ": no boom";
+        const Vector3 boom = logic.mBoomFlash->get_transform()->get_position();
+        EXPECT_NEAR(boom.x, at.x, 1e-3f) << "bomb " << c.bomb << ": the boom is not over it";
+        EXPECT_NEAR(boom.y, at.y, 1e-3f) << "bomb " << c.bomb << ": the boom is not over it";
+        EXPECT_EQ(boom.z, z) << "bomb " << c.bomb << ": the boom left its plane";
+        g.scene.Frames(20);
+    }
+}
+
+TEST(VadizudadaGame, TheMultiplierCounterIsOnTheHudWhileTheGameIsInPlay)
+{
+    VadizudadaScene scene(QuietGame::Quiet());
+    QZ_MiniGameVadizudadaLogic& logic = *scene.logic;
+    const Ref<ScriptRuntime::String> name = Game::Text(VadizudadaTexts::kMultiplierCounter);
+    const auto up = [&] { return scene.minigame.world.hud->HasHudElement(name); };
+    const auto drawn = [&]
+    { return logic.mMultiplicadorCounter->textMesh->GetComponent<OrvexEngine::Renderer>()->get_enabled(); };
+    scene.Frames(30);
+    EXPECT_FALSE(up()) << "the counter is up in the intro";
+    scene.SkipIntro();
+    scene.Frame();
+    ASSERT_TRUE(up()) << "the counter never came up in play";
+    EXPECT_TRUE(drawn()) << "the counter is up but not drawn";
+    EXPECT_EQ(Game::Utf8(logic.mMultiplicadorCounter->textMesh->get_text()), "0");
+    // Started again: none in the new intro, up again in its play.
+    logic.Reset();
+    logic.LateReset();
+    scene.Frames(30);
+    EXPECT_FALSE(up()) << "the counter stayed up into the intro of a game started again";
+    EXPECT_FALSE(drawn());
+    scene.SkipIntro();
+    EXPECT_TRUE(up());
+    logic.EndLevel();
+    EXPECT_FALSE(up()) << "the counter stayed up after the level's end";
+}
+
+TEST(VadizudadaGame, TheScreenFlashLeavesTheLoadingScreensStarsAndBallAlone)
+{
+    QuietGame g(true, true);
+    GameTesting::GameWorld& world = g.scene.minigame.world;
+    Ref<QZ_HudLoading> loading = world.loading;
+    ASSERT_TRUE(Game::Alive(loading->loadingSprite) && Game::Alive(loading->loadingBall));
+    const auto starsDrawn = [&]
+    {
+        return loading->loadingSprite->GetComponent<OrvexEngine::Renderer>()->get_enabled() ||
+               loading->loadingBall->GetComponent<OrvexEngine::Renderer>()->get_enabled();
+    };
+    const auto starsUp = [&]
+    {
+        return world.hud->HasHudElement(loading->loadingSprite->get_gameObject()->get_name()) ||
+               world.hud->HasHudElement(loading->loadingBall->get_gameObject()->get_name());
+    };
+    // The first bomb: the red flash comes and goes with no stars or ball.
+    g.scene.Frame({g.Throw(g.scene.spawner->mBombsList)});
+    ASSERT_EQ(g.scene.logic->mHudFlash->currentLoadingColor, LoadingColor::Red);
+    for (int i = 0; i < 40; i++)
+    {
+        EXPECT_FALSE(starsDrawn()) << "frame " << i << " after the bomb: the loading stars or ball are drawn";
+        EXPECT_FALSE(starsUp()) << "frame " << i << " after the bomb: the flash put the loading stars on the HUD";
+        g.scene.Frame();
+    }
+    // The loading screen showing its stars over the game keeps them.
+    world.hud->AddHudElement(loading->get_gameObject()->get_name());
+    loading->ForceShow();
+    loading->Show(false, true, false);
+    for (int i = 0; i < 5; i++)
+        g.scene.Frame();
+    EXPECT_TRUE(starsDrawn()) << "the flash hid the loading screen's stars";
 }
 
 TEST(VadizudadaGame, WhilePausedTheMultiplierAndItsShownSecondsStandStill)
