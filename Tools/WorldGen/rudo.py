@@ -257,6 +257,9 @@ SOUNDS = [
     ("RudozovozBonus", 1590.0, 0.3, 3, 0.0),
     ("RudozovozDudevedEat", 430.0, 0.25, 2, 0.3),
     ("RudozovozDudevedDeath", 250.0, 0.6, 1, 0.4),
+    # the finger taking a food and letting it go (played at the palette)
+    ("RudozovozGrab", 2550.0, 0.12, 1, 0.0),
+    ("RudozovozRelease", 2150.0, 0.15, 1, 0.1),
 ]
 
 

@@ -40,6 +40,13 @@ QZ_LogicDudevedRudozovoz::~QZ_LogicDudevedRudozovoz() = default;
 QZ_HudElementDragableMinigame::~QZ_HudElementDragableMinigame() = default;
 QZ_HudMenuCounterMinigame::~QZ_HudMenuCounterMinigame() = default;
 
+void QZ_HudMenuCounterMinigame::Reset()
+{
+    QZ_HudText::Reset();
+    if (isAddedToHudManager)
+        QZ_HudText::UpdateText();
+}
+
 namespace
 {
 void FeedSwallow(const Ref<QZ_Physics>& body)

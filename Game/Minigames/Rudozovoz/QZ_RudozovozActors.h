@@ -192,12 +192,15 @@ private:
     void Sound(const char* name);
 };
 
-// The play screen's menu text: it keeps what the scene wrote.
+// The play screen's menu text. The play step refreshes it every frame and
+// that refresh leaves it alone; its text in the selected language is fetched
+// when it joins the HUD, so a Spanish player does not read the English word.
 class QZ_HudMenuCounterMinigame : public QZ_HudText
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudMenuCounterMinigame, QZ_HudText)
 public:
     ~QZ_HudMenuCounterMinigame() override;
     void Initialize() override { QZ_HudText::Initialize(); }
+    void Reset() override;
     void UpdateText() override {}
 };

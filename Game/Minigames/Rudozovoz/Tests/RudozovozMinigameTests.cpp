@@ -24,6 +24,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Presentation/QZ_TextManager.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
@@ -701,6 +702,49 @@ TEST(RudozovozMinigame, TheDragHandleLiftsTheFoodOutOfPlayAndPutsItBack)
     EXPECT_FALSE(body->IsGravityTemporarilyDisactivated());
     EXPECT_FALSE(body->ignoreObjectCollisions);
     EXPECT_TRUE(body->canActivateTriggers);
+}
+
+TEST(RudozovozMinigame, TheMenuCounterShowsItsTextInTheLanguageChosenBeforeTheGame)
+{
+    struct Case
+    {
+        Language first;
+        Language later;
+        const char* shown;
+        const char* shownNextGame;
+    };
+    const Case cases[] = {
+        {Language::English, Language::Spanish, "Menu", "Menú"},
+        {Language::Spanish, Language::English, "Menú", "Menu"},
+    };
+    for (const Case& c : cases)
+    {
+        FeedLevel r;
+        GameTesting::GameWorld& world = r.level.scene.world;
+        Ref<QZ_TextPack> pack = ScriptRuntime::New<QZ_TextPack>();
+        pack->Initialize(Game::Text("Menu"), world.text, nullptr);
+        pack->SetText(Game::Text("RudozovozMenu"), Language::English, Game::Text("Menu"));
+        pack->SetText(Game::Text("RudozovozMenu"), Language::Spanish, Game::Text("Menú"));
+        world.text->textPacks->Add(Game::Text("Menu"), pack);
+        Ref<QZ_HudMenuCounterMinigame> counter = r.logic->mMenuCounter;
+        ASSERT_TRUE(counter);
+        counter->doNotLoadText = false;
+        counter->useCustomTextPack = true;
+        counter->textPackID = Game::Text("Menu");
+        counter->textID = Game::Text("RudozovozMenu");
+        world.text->SetSelectedLanguage(c.first);
+        r.ToPlay();
+        const auto shown = [&] { return Game::Utf8(counter->textMesh->get_text()); };
+        EXPECT_EQ(shown(), c.shown) << "on the play screen";
+        // A language chosen during the game shows from the next game on; the
+        // play step's refresh every frame leaves the text as it is.
+        world.text->SetSelectedLanguage(c.later);
+        r.Frames(10);
+        EXPECT_EQ(shown(), c.shown) << "during the game";
+        r.logic->Reset();
+        r.ToPlay();
+        EXPECT_EQ(shown(), c.shownNextGame) << "in the next game";
+    }
 }
 
 TEST(RudozovozMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
