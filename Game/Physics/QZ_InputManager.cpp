@@ -42,6 +42,23 @@ using ScriptRuntime::Ref;
 
 namespace InputFrameDetail
 {
+// The minigame's screens over a paused game whose way back is the back key's.
+bool AnswersEscapeOnMinigameScreen(GameState state)
+{
+    switch (state)
+    {
+    case GameState::MinigamePause:
+    case GameState::PauseMinigameSettingsMenu:
+    case GameState::ConfirmPauseMinigameBackToMainMenu:
+    case GameState::ConfirmPauseMinigameResetLevel:
+    case GameState::ConfirmMinigameBackToMainMenu:
+    case GameState::ConfirmMinigameResetLevel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QZ_Touch EmptyTouch()
 {
     QZ_Touch t{};
@@ -151,7 +168,8 @@ void QZ_InputManager::UpdateInput()
         ReadInputTouch();
         ProcessAccelerometerInput();
         UpdateReservedFingerIds();
-        if (menuManager->GetGameState() != GameState::Minigame)
+        const GameState state = menuManager->GetGameState();
+        if (state != GameState::Minigame)
             mTime += OrvexEngine::Time::get_deltaTime();
         else if (Game::Alive(minigameController))
             minigameController->ProcessKeyboardInput();
@@ -161,6 +179,12 @@ void QZ_InputManager::UpdateInput()
             UpdateMousePosition();
             ProcessKeyboardPC();
         }
+        // The minigames hand Escape to the back key only while they run: on
+        // their pause and finish screens it is read here. The state the frame
+        // began in decides, so the press that paused a game does not resume it.
+        if (AnswersEscapeOnMinigameScreen(state) && menuManager->GetGameState() == state &&
+            Input::GetKeyDown(OrvexEngine::KeyCode::Escape))
+            menuManager->OnESCAction();
         CallInputFunctions();
     }
     ResetInputVars();

@@ -268,10 +268,19 @@ void QZ_PhysicsManager::ResetAllCollisionsWithObjects()
 
 void QZ_PhysicsManager::InitializeLevelBodies()
 {
-    enabledPhysicsObjects->Clear();
-    disabledPhysicsObjects->Clear();
-    sleepingPhysicsObjects->Clear();
+    // Only the bodies gone with the last level leave. Bodies this scene made
+    // before its level start (a minigame's controller makes its pieces first)
+    // stay and get their pairs afresh: emptied lists would leave them meeting
+    // nothing, and out of the frame until they are switched on or off again.
+    for (BodyList* list : {enabledPhysicsObjects.Get(), disabledPhysicsObjects.Get(), sleepingPhysicsObjects.Get()})
+        for (int32_t i = list->Count() - 1; i >= 0; i--)
+            if (!Game::Alive((*list)[i]))
+                list->RemoveAt(i);
     m_CanCollision.clear();
+    for (BodyList* list : {enabledPhysicsObjects.Get(), disabledPhysicsObjects.Get(), sleepingPhysicsObjects.Get()})
+        for (int32_t i = 0; i < list->Count(); i++)
+            if ((*list)[i]->id != -1)
+                SetIDAndPrecalculateCollisions((*list)[i]);
     if (gameWorldManager && Game::Alive(gameWorldManager->GetBorn()))
     {
         const int32_t bornId = gameWorldManager->GetBorn()->GetBornPhysics()->id;

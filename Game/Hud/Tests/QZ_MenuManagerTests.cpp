@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Core/GameLookup.h"
+#include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
@@ -14,6 +15,7 @@
 #include "Game/Hud/QZ_HudMenuContentButtons.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
+#include "Game/Physics/QZ_InputManager.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/HudTestContent.h"
@@ -21,7 +23,10 @@
 #include "Game/Tests/HudScene.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
+#include "Runtime/Player/InputManager.h"
+#include "ScriptAPI/Input.h"
 #include "ScriptAPI/Random.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -151,7 +156,42 @@ std::string NameOf(const Ref<QZ_HudElement>& element)
 {
     return element ? Game::Utf8(element->get_gameObject()->get_name()) : "none";
 }
+
+// A minigame that does with Escape what every minigame's keys do: the back key.
+class EscapeForwardingMinigame : public QZ_MiniGameController
+{
+    ORVEX_SCRIPT_OBJECT(EscapeForwardingMinigame, QZ_MiniGameController)
+public:
+    void ProcessKeyboardInput() override
+    {
+        if (OrvexEngine::Input::GetKeyDown(OrvexEngine::KeyCode::Escape))
+            Game::FindObject<QZ_MenuManager>()->OnESCAction();
+    }
+};
+
+// One input frame with Escape held (pressed when it was up the frame before).
+void EscapeFrame(GameWorld& world)
+{
+    InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+    keys.InputEndFrame();
+    if (!keys.GetKey(int(OrvexEngine::KeyCode::Escape)))
+        keys.SetKeyState(int(OrvexEngine::KeyCode::Escape), true);
+    keys.ProcessInput();
+    world.input->UpdateInput();
+}
+
+void ReleaseEscape()
+{
+    InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+    keys.SetKeyState(int(OrvexEngine::KeyCode::Escape), false);
+    keys.InputEndFrame();
+}
 } // namespace MenuManagerTestsDetail
+
+ORVEX_SCRIPT_CLASS(MenuManagerTestsDetail::EscapeForwardingMinigame, "Assembly-CSharp.dll", "",
+                   "MenuManagerTestsEscapeForwardingMinigame")
+{
+}
 
 using namespace MenuManagerTestsDetail;
 
@@ -380,6 +420,42 @@ TEST(QZ_MenuManagerTests, TheBackAndPauseKeysFollowTheirTables)
         else
             scene.world.menu->OnESCAction();
         EXPECT_EQ(scene.world.menu->GetGameState(), c.to) << int(c.from) << (c.pauseKey ? " pause" : " back");
+    }
+}
+
+TEST(QZ_MenuManagerTests, EscapeOnAMinigamesPauseOptionsAndQuestionsGoesBackAsTheBackKeyDoes)
+{
+    // The minigame reads Escape only while it runs; over its paused screens
+    // the press must still go back, once per press, and the press that
+    // paused the game must not resume it in the same frame.
+    using S = GameState;
+    struct Case
+    {
+        S from, pressed, held;
+    };
+    const Case cases[] = {
+        {S::Minigame, S::MinigamePause, S::MinigamePause},
+        {S::MinigamePause, S::Minigame, S::Minigame},
+        {S::PauseMinigameSettingsMenu, S::MinigamePause, S::MinigamePause},
+        {S::ConfirmPauseMinigameBackToMainMenu, S::MinigamePause, S::MinigamePause},
+        {S::ConfirmPauseMinigameResetLevel, S::MinigamePause, S::MinigamePause},
+        {S::ConfirmMinigameBackToMainMenu, S::MinigameFinish, S::MinigameFinish},
+        {S::ConfirmMinigameResetLevel, S::MinigameFinish, S::MinigameFinish},
+        {S::MinigameFinish, S::MinigameFinish, S::MinigameFinish},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.world.loading->ForceHide(); // clear
+        scene.world.input->Reset();
+        scene.world.input->minigameController = scene.world.MakeWith<EscapeForwardingMinigame>("Minigame");
+        scene.Force(c.from);
+        scene.world.menu->gameStateBeforePause = S::Minigame;
+        EscapeFrame(scene.world);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.pressed) << int(c.from) << " pressed";
+        EscapeFrame(scene.world);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.held) << int(c.from) << " held on";
+        ReleaseEscape();
     }
 }
 

@@ -563,11 +563,6 @@ void QZ_LogicAlimentRudozovoz::ChangeState(FeedState state)
     switch (state)
     {
     case FeedState::Activated:
-        // The pools are made while the logic starts, before the physics
-        // manager starts the level and forgets which bodies may touch:
-        // without this the food passes through every mouth and the Dudeved.
-        if (physics)
-            physics->RecalculateCollisionsLayers();
         if (hudElement && Game::Alive(hudManager))
             hudManager->AddHudElement(hudElement->get_gameObject()->get_name());
         [[fallthrough]];

@@ -112,10 +112,6 @@ void QZ_LogicVizozuzBox::Unpause()
 void QZ_LogicVizozuzBox::Empieza(TerrainColor aColor, bool aForceFall)
 {
     forceFall = aForceFall;
-    // The row is made while the controller starts, before the physics manager
-    // starts the level and forgets which bodies may touch: without this the
-    // box would fall through the Vizozuz and the game could never end.
-    physics->RecalculateCollisionsLayers();
     if (forceFall)
         physics->Enable();
     else

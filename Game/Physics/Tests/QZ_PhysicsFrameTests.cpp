@@ -153,6 +153,68 @@ TEST_F(QZ_PhysicsFrameTest, ABodyEnabledDuringTheFrameKeepsItsContactsAndSkipsTh
         << "bodies that did not move record no new contacts, the old ones go";
 }
 
+TEST_F(QZ_PhysicsFrameTest, BodiesMadeBeforeTheLevelStartStillMoveAndMeetTheOthers)
+{
+    // A scene may make bodies before its level start (a minigame's pieces are
+    // made as its controller starts): the start keeps them in the frame and
+    // able to meet the bodies made before and after it, layers still apart.
+    struct Case
+    {
+        const char* name;
+        bool boxBefore, fallerBefore, fallerOffUntilAfter, layersApart;
+    };
+    const Case cases[] = {
+        {"both made before", true, true, false, false},
+        {"the box before, the faller after", true, false, false, false},
+        {"the faller before, the box after", false, true, false, false},
+        {"the faller made before but off, switched on after", false, true, true, false},
+        {"both before, the faller off until after", true, true, true, false},
+        {"both before, their layers kept apart", true, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        PhysicsWorld v;
+        v.physics->gravity = 0.0f;
+        Ref<QZ_PhysicsSolidMovable> box;
+        Ref<QZ_PhysicsMovable> faller;
+        auto makeBox = [&]
+        {
+            box = v.MakeBody<QZ_PhysicsSolidMovable>("box", Vector3(0.0f, 0.0f, 0.0f));
+            if (c.layersApart)
+            {
+                box->doNotCollisionWith->Add(CollisionLayer::Coconut);
+                box->RecalculateCollisionsLayers();
+            }
+        };
+        auto makeFaller = [&]
+        {
+            faller = v.MakeBody<QZ_PhysicsMovable>("faller", Vector3(0.0f, 11.0f, 0.0f));
+            faller->collisionLayer = CollisionLayer::Coconut;
+            faller->RecalculateCollisionsLayers();
+            if (c.fallerOffUntilAfter)
+                faller->Disable();
+        };
+        if (c.boxBefore)
+            makeBox();
+        if (c.fallerBefore)
+            makeFaller();
+        v.physics->InitializeLevel();
+        if (!c.boxBefore)
+            makeBox();
+        if (!c.fallerBefore)
+            makeFaller();
+        if (c.fallerOffUntilAfter)
+            faller->Enable();
+        faller->velocity = Vector3(0.0f, -90.0f, 0.0f);
+        v.Step();
+        EXPECT_LT(faller->GetPosition().y, 11.0f) << c.name << ": the level start left the faller out of the frame";
+        EXPECT_EQ(!c.layersApart, faller->IsCollisionWithObject(Direction::Floor, Ref<QZ_Physics>(box)))
+            << c.name << ": " << Describe(*faller);
+        EXPECT_EQ(!c.layersApart, box->IsCollisionWithObject(Direction::Roof, Ref<QZ_Physics>(faller))) << c.name;
+        EXPECT_FLOAT_EQ(c.layersApart ? 8.0f : 10.0f, faller->GetPosition().y) << c.name;
+    }
+}
+
 TEST_F(QZ_PhysicsFrameTest, InAMinigameThePlayerMovesInListOrderAndNothingSleeps)
 {
     w.physics->gravity = 0.0f;

@@ -763,9 +763,9 @@ TEST(RudozovozMinigame, ASeededReplayReachesTheFinishTwiceWithTheSameResult)
 TEST(RudozovozMinigame, FoodMadeBeforeThePhysicsLevelStartIsStillSwallowedAndEaten)
 {
     // The game's own order: the logic makes the food pools first, then the
-    // physics manager starts the level (forgetting which bodies may touch)
-    // and the creatures' mouths, winds and the Dudeved join with fresh ids.
-    // An item spawned afterwards must still reach a mouth and the Dudeved.
+    // physics manager starts the level and the creatures' mouths, winds and
+    // the Dudeved join with fresh ids. An item spawned afterwards must still
+    // reach a mouth and the Dudeved.
     struct Case
     {
         const char* name;

@@ -482,9 +482,9 @@ TEST(VizozuzBoxes, ABoxLandingOnTheVizozuzKillsItPaintsNothingAndEndsTheGame)
 TEST(VizozuzBoxes, ARowMadeBeforeThePhysicsLevelStartStillKillsTheVizozuz)
 {
     // The game's own order: the controller makes the row first, then the
-    // physics manager starts the level (forgetting every body and which may
-    // touch) and the Vizozuz's body joins afterwards with a fresh id. Both an
-    // intro box and a stepped one must still land on it.
+    // physics manager starts the level and the Vizozuz's body joins
+    // afterwards with a fresh id. Both an intro box and a stepped one must
+    // still land on it.
     for (bool forceFall : {true, false})
     {
         VizozuzMinigameLevel level;
