@@ -15,9 +15,9 @@ import zlib
 
 def load_reader():
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "png-pixels.py")
-    spec = importlib.util.spec_from_file_location("png_pixels", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("png_pixels", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
