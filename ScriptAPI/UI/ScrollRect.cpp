@@ -444,6 +444,7 @@ namespace UISRES = OrvexEngine::EventSystems;
 
 ORVEX_SCRIPT_CLASS(UISR::ScrollRect::ScrollRectEvent, "OrvexEngine.dll", "OrvexEngine.UI", "ScrollRect/ScrollRectEvent")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
 }
 
 ORVEX_SCRIPT_CLASS(UISR::ScrollRect, "OrvexEngine.dll", "OrvexEngine.UI", "ScrollRect")

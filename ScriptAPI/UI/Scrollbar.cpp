@@ -324,7 +324,10 @@ void Scrollbar::OnRectTransformDimensionsChange()
 namespace UISB = OrvexEngine::UI;
 namespace UISBES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar/ScrollEvent") {}
+ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar/ScrollEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UISB::Scrollbar, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar")
 {

@@ -334,7 +334,10 @@ void Slider::OnRectTransformDimensionsChange()
 namespace UISL = OrvexEngine::UI;
 namespace UISLES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Slider/SliderEvent") {}
+ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Slider/SliderEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UISL::Slider, "OrvexEngine.dll", "OrvexEngine.UI", "Slider")
 {

@@ -201,7 +201,10 @@ void ToggleGroup::SetAllTogglesOff()
 namespace UIB = OrvexEngine::UI;
 namespace UIBES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UIB::Button::ButtonClickedEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Button/ButtonClickedEvent") {}
+ORVEX_SCRIPT_CLASS(UIB::Button::ButtonClickedEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Button/ButtonClickedEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UIB::Button, "OrvexEngine.dll", "OrvexEngine.UI", "Button")
 {
@@ -217,7 +220,10 @@ ORVEX_SCRIPT_CLASS(UIB::Button, "OrvexEngine.dll", "OrvexEngine.UI", "Button")
     c.Method<&UIB::Button::OnSubmit>("OnSubmit", kVirtual);
 }
 
-ORVEX_SCRIPT_CLASS(UIB::Toggle::ToggleEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle/ToggleEvent") {}
+ORVEX_SCRIPT_CLASS(UIB::Toggle::ToggleEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle/ToggleEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UIB::Toggle, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle")
 {
