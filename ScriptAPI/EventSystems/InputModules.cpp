@@ -552,6 +552,18 @@ void TouchInputModule::ProcessTouchEvents()
     }
 }
 
+bool TouchInputModule::IsPointerOverGameObject(int32_t pointerId)
+{
+    // Touch records are keyed by finger id; no mouse record is ever made here,
+    // so the mouse's id would always answer false on a touch screen.
+    if (pointerId != kMouseLeftId || UseFakeInput())
+        return PointerInputModule::IsPointerOverGameObject(pointerId);
+    for (const auto& [id, record] : m_PointerData)
+        if (id >= 0 && record && IsAlive(record->pointerEnter))
+            return true;
+    return false;
+}
+
 std::string TouchInputModule::Describe() const
 {
     std::string text = UseFakeInput() ? "Input: Faked" : "Input: Touch";

@@ -82,12 +82,25 @@ TEST_F(UIDescriptionTest, EveryStoredFieldOfTheUIComponentsIsDescribable)
 // the loaded text.
 TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
 {
+    // The scripts sit in the scene's own file, so the test reads one file.
     auto ui = [](const char* script, json fields)
     {
-        return json{
-            {"script", script}, {"namespace", "OrvexEngine.UI"}, {"assembly", "OrvexEngine.dll"}, {"fields", fields}};
+        fields["m_Script"] = std::string(script) + ".Script";
+        fields["m_Name"] = "";
+        fields["m_Enabled"] = 1;
+        return json{{"class", "MonoBehaviour"}, {"fields", fields}};
     };
-    json call = {{"m_Target", "Canvas/Button/Label.Text"},
+    auto monoScript = [](const char* script)
+    {
+        return json{{"class", "MonoScript"},
+                    {"name", std::string(script) + ".Script"},
+                    {"fields",
+                     {{"m_Name", script},
+                      {"m_ClassName", script},
+                      {"m_Namespace", "OrvexEngine.UI"},
+                      {"m_AssemblyName", "OrvexEngine.dll"}}}};
+    };
+    json call = {{"m_Target", "Canvas/Button/Label.MonoBehaviour"},
                  {"m_MethodName", "set_text"},
                  {"m_Mode", 5},
                  {"m_Arguments", {{"m_StringArgument", "Pressed"}}},
@@ -112,6 +125,8 @@ TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
                                                      {"m_Alignment", 4},
                                                      {"m_LineSpacing", 1.5},
                                                      {"m_RichText", 0}}}})}}}}}}}}}});
+    scene.push_back(monoScript("Button"));
+    scene.push_back(monoScript("Text"));
     const std::string folder = m_Temp.Join("button");
     std::ofstream(folder + ".json") << json{{"levels", json::array({json{{"scene", scene}}})}}.dump();
     DataFolderBuilder builder;
@@ -121,8 +136,6 @@ TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
         CreatePersistentManager();
     const std::string mounted = "ui-button/mainData";
     GetPersistentManager().SetPathRemap(mounted, folder + "/mainData");
-    // The scripts of the tree's components are in the first level's shared assets.
-    GetPersistentManager().SetPathRemap(SharedAssetsFileName(0), folder + "/" + SharedAssetsFileName(0));
 
     OrvexEngine::UI::Text* text = nullptr;
     OrvexEngine::UI::Button* button = nullptr;
