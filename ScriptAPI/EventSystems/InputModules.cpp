@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/EventSystems/InputModules.h"
 
 #include <algorithm>
@@ -740,6 +741,8 @@ ORVEX_SCRIPT_CLASS(ES::TouchInputModule, "OrvexEngine.dll", "OrvexEngine.EventSy
 
 ORVEX_SCRIPT_CLASS(ES::PhysicsRaycaster, "OrvexEngine.dll", "OrvexEngine.EventSystems", "PhysicsRaycaster")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::Camera>);
     c.Field("m_EventCamera", &ES::PhysicsRaycaster::m_EventCamera, SR::FieldAttr::Private);
     c.Field("m_EventMask", &ES::PhysicsRaycaster::m_EventMask, SR::FieldAttr::Private,
             {&OrvexEngine::SerializeField::StaticClass});

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 
 #include <cmath>
@@ -449,6 +450,8 @@ ORVEX_SCRIPT_CLASS(UISR::ScrollRect::ScrollRectEvent, "OrvexEngine.dll", "OrvexE
 
 ORVEX_SCRIPT_CLASS(UISR::ScrollRect, "OrvexEngine.dll", "OrvexEngine.UI", "ScrollRect")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISRES::IBeginDragHandler>();
     c.Implements<UISRES::IInitializePotentialDragHandler>();
     c.Implements<UISRES::IDragHandler>();

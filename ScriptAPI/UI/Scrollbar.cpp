@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 
 #include <algorithm>
@@ -331,6 +332,8 @@ ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine
 
 ORVEX_SCRIPT_CLASS(UISB::Scrollbar, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISBES::IBeginDragHandler>();
     c.Implements<UISBES::IDragHandler>();
     c.Implements<UISBES::IInitializePotentialDragHandler>();

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Selectable.h"
 
 #include <algorithm>
@@ -604,6 +605,7 @@ ORVEX_SCRIPT_CLASS(UISel::Navigation, "OrvexEngine.dll", "OrvexEngine.UI", "Navi
 
 ORVEX_SCRIPT_CLASS(UISel::Selectable, "OrvexEngine.dll", "OrvexEngine.UI", "Selectable")
 {
+    c.CustomAttribute(&OrvexEngine::DisallowMultipleComponent::StaticClass);
     c.Implements<UIES::IMoveHandler>();
     c.Implements<UIES::IPointerDownHandler>();
     c.Implements<UIES::IPointerUpHandler>();

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Slider.h"
 
 #include "ScriptAPI/Mathf.h"
@@ -341,6 +342,8 @@ ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI
 
 ORVEX_SCRIPT_CLASS(UISL::Slider, "OrvexEngine.dll", "OrvexEngine.UI", "Slider")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISLES::IDragHandler>();
     c.Implements<UISLES::IInitializePotentialDragHandler>();
     c.Implements<UISL::ICanvasElement>();

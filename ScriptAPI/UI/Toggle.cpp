@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Toggle.h"
 
 #include <algorithm>
@@ -227,6 +228,8 @@ ORVEX_SCRIPT_CLASS(UIB::Toggle::ToggleEvent, "OrvexEngine.dll", "OrvexEngine.UI"
 
 ORVEX_SCRIPT_CLASS(UIB::Toggle, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UIBES::IPointerClickHandler>();
     c.Implements<UIBES::ISubmitHandler>();
     c.Implements<UIB::ICanvasElement>();
