@@ -456,7 +456,8 @@ TEST_F(AudioTest, AClipTheDecodersRefuseSaysSoOnceByName)
         int type;
     };
     const Case cases[] = {
-        {"a WAV cut inside its header", std::vector<uint8_t>(wav.begin(), wav.begin() + 30), SoundEngine::kSoundTypeWAV},
+        {"a WAV cut inside its header", std::vector<uint8_t>(wav.begin(), wav.begin() + 30),
+         SoundEngine::kSoundTypeWAV},
         {"Ogg pages of noise", ogg, SoundEngine::kSoundTypeOggVorbis},
         {"an MPEG tag and no frame", mp3, SoundEngine::kSoundTypeMPEG},
         {"noise said to be WAV", std::vector<uint8_t>(4000, 0x5A), SoundEngine::kSoundTypeWAV},
