@@ -326,8 +326,8 @@ void AudioClip::ReportCreateFailure(SoundEngine::Result result)
     if (m_FailureReported)
         return;
     m_FailureReported = true;
-    ErrorStringObject(std::string("The AudioClip '") + GetName() + "' could not be decoded: " +
-                          SoundResultText(int(result)) + " It stays silent.",
+    ErrorStringObject(std::string("The AudioClip '") + GetName() +
+                          "' could not be decoded: " + SoundResultText(int(result)) + " It stays silent.",
                       GetInstanceID());
 }
 
