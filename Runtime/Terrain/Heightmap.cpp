@@ -368,6 +368,11 @@ Heightmap::Heightmap(Heightmap&& other) noexcept
 
 Heightmap::~Heightmap()
 {
+    ReleasePhysics();
+}
+
+void Heightmap::ReleasePhysics()
+{
     ReleasePhysicsHeightField();
     m_Colliders.clear();
 }
@@ -408,6 +413,15 @@ void Heightmap::ReleasePhysicsHeightField()
 {
     if (m_HeightField == nullptr)
         return;
+    // The kit reads a shape's heights from its field on every query and
+    // contact: the shapes go first. A collider that is not a user of the
+    // terrain data hears of it only here. Unlinked first, so its cleanup
+    // finds nothing left to unlink.
+    const std::vector<int> colliders = std::move(m_Colliders);
+    m_Colliders.clear();
+    for (int id : colliders)
+        if (Collider* collider = PPtr<Collider>::FromInstanceID(id).Resolve())
+            collider->Cleanup();
     if (IPhysics* physics = GetIPhysics())
         physics->ReleaseNxHeightField(m_HeightField);
     m_HeightField = nullptr;
@@ -422,9 +436,10 @@ PhysicsKit::HeightField* Heightmap::GetPhysicsHeightField()
 
 void Heightmap::UpdatePhysics()
 {
-    CreatePhysicsHeightField();
-    // A collider's Create relinks it; walk a copy.
+    // Rebuilding the field drops the linked colliders' shapes; each builds
+    // its shape again on the new field and links itself again.
     const std::vector<int> colliders = m_Colliders;
+    CreatePhysicsHeightField();
     for (int id : colliders)
         if (Collider* collider = PPtr<Collider>::FromInstanceID(id).Resolve())
             collider->Create(nullptr);

@@ -33,7 +33,7 @@ public:
     static constexpr float kMaxSample = 32766.0f;
 
     Heightmap() = default;
-    // Releases the height field and lets go of the linked colliders.
+    // As ReleasePhysics.
     virtual ~Heightmap();
     Heightmap(const Heightmap&) = delete;
     Heightmap& operator=(const Heightmap&) = delete;
@@ -101,6 +101,9 @@ public:
     // Builds the height field again from the current heights, then has every
     // linked collider build its shape again.
     void UpdatePhysics();
+    // Drops the linked colliders' shapes (they are unlinked), then releases
+    // the height field: no shape outlives the field it reads.
+    void ReleasePhysics();
     // Colliders whose shapes stand on the height field, by instance id.
     void LinkCollider(Collider* collider);
     void UnlinkCollider(Collider* collider);

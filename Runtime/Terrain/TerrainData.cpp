@@ -34,6 +34,10 @@ TerrainData::~TerrainData()
 {
     UpdateUsers(kTerrainWillBeDestroyed);
     m_Users.clear();
+    // Colliders on objects that are not users (no terrain, or a disabled
+    // one) still stand on the height field: they drop their shapes while
+    // this asset can still be found.
+    m_Heightmap.ReleasePhysics();
 }
 
 void TerrainData::InitializeClass()
