@@ -12,6 +12,21 @@
 
 namespace OrvexEngine
 {
+// What a downloaded sound is: the sound engine's type numbers (UNKNOWN: from
+// the address's extension).
+enum class AudioType : int32_t
+{
+    UNKNOWN = 0,
+    AIFF = 2,
+    IT = 10,
+    MOD = 12,
+    MPEG = 13,
+    OGGVORBIS = 14,
+    S3M = 17,
+    WAV = 20,
+    XM = 21,
+};
+
 // AudioClip.PCMReaderCallback: fills an array of samples.
 class PCMReaderCallback final : public ScriptRuntime::MulticastDelegate
 {
@@ -82,3 +97,5 @@ public:
     bool get_isFrontFacing() const { return (m_Flags & 1) != 0; }
 };
 } // namespace OrvexEngine
+
+ORVEX_SCRIPT_ENUM(OrvexEngine::AudioType, "OrvexEngine.dll", "OrvexEngine", "AudioType")
