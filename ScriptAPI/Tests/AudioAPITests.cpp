@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
@@ -152,6 +153,20 @@ protected:
 } // namespace AudioAPITestsLocal
 
 using AudioAPITestsLocal::AudioAPITest;
+
+// The module's whole class list, as the player registers it.
+void RegisterEveryAudioClass()
+{
+    static const bool registered = []
+    {
+        RegisterAudioModuleClasses();
+        Object::InitializeAllClasses();
+        BuildClassMessageTables();
+        return true;
+    }();
+    (void)registered;
+    GetMonoManager().RebuildClassIDToScriptingClass();
+}
 using AudioAPITestsLocal::ScriptOf;
 
 TEST_F(AudioAPITest, VolumeIsClampedAndTheSameClipDoesNotStopTheSource)
@@ -280,17 +295,9 @@ TEST_F(AudioAPITest, ClipCallbacksAndCameraEntriesAnswerTheirScripts)
 // component is, and the filter's unit gets it at once.
 TEST_F(AudioAPITest, FilterAndZonePropertiesReachTheSoundEngineClamped)
 {
-    static const bool registered = []
-    {
-        RegisterAudioModuleClasses();
-        Object::InitializeAllClasses();
-        BuildClassMessageTables();
-        return true;
-    }();
-    (void)registered;
-    GetMonoManager().RebuildClassIDToScriptingClass();
-    ::GameObject& go = CreateGameObject("speaker", "Transform", "AudioSource", "AudioLowPassFilter",
-                                        "AudioEchoFilter", "AudioReverbZone", nullptr);
+    RegisterEveryAudioClass();
+    ::GameObject& go = CreateGameObject("speaker", "Transform", "AudioSource", "AudioLowPassFilter", "AudioEchoFilter",
+                                        "AudioReverbZone", nullptr);
     m_Objects.push_back(go.GetInstanceID());
     Ref<OrvexEngine::Component> any = ScriptOf<OrvexEngine::Component>(go.QueryComponent<::AudioSource>());
     Ref<OrvexEngine::AudioLowPassFilter> lowPass =
@@ -328,5 +335,32 @@ TEST_F(AudioAPITest, FilterAndZonePropertiesReachTheSoundEngineClamped)
     zone->set_reverbPreset(27);
     zone->set_room(-500);
     EXPECT_EQ(zone->get_room(), -500);
+}
+// A script makes a camera texture and plays it: with the stand-in's camera
+// list a camera that is not there logs its name, and the texture still
+// reports playing without capturing.
+TEST_F(AudioAPITest, AScriptMadeCameraTexturePlaysWhatTheCameraListHolds)
+{
+    RegisterEveryAudioClass();
+    const std::vector<WebCamDeviceEntry> cameras = GetWebCamDevices();
+    SR::ArrayRef<OrvexEngine::WebCamDevice> devices = OrvexEngine::WebCamTexture::get_devices();
+    ASSERT_EQ(devices.Length(), cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        EXPECT_EQ(SR::ToUtf8(devices[i].get_name()), cameras[i].name);
+
+    Ref<OrvexEngine::WebCamTexture> texture =
+        OrvexEngine::WebCamTexture::New(SR::String::FromUtf8("Nowhere Camera"), 320, 240, 15);
+    ::WebCamTexture* native = dynamic_pptr_cast<::WebCamTexture>(ScriptingObjectGetNativeObject(texture.Get()));
+    ASSERT_NE(native, nullptr);
+    m_Objects.push_back(native->GetInstanceID());
+    EXPECT_EQ(native->GetRequestedWidth(), 320);
+    EXPECT_EQ(native->GetRequestedFPS(), 15.0f);
+    EXPECT_EQ(SR::ToUtf8(texture->get_deviceName()), "Nowhere Camera");
+    texture->Play();
+    EXPECT_EQ(m_Log->Count("Cannot find webcam device Nowhere Camera."), 1) << m_Log->Last();
+    EXPECT_TRUE(texture->get_isPlaying());
+    EXPECT_FALSE(native->IsCapturing());
+    texture->Stop();
+    EXPECT_FALSE(texture->get_isPlaying());
 }
 } // namespace AudioAPITestsCpp
