@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
+#include "Tools/DataBuilder/AudioAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
@@ -1204,6 +1205,11 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
             EncodeValue(object->value, bytes);
             std::string clipError;
             if (object->defaults->classID == ClassID(AnimationClip) && !PrepareAnimationClip(bytes, clipError))
+            {
+                Error(object->where, clipError);
+                continue;
+            }
+            if (object->defaults->classID == ClassID(AudioClip) && !CheckAudioClip(bytes, clipError))
             {
                 Error(object->where, clipError);
                 continue;
