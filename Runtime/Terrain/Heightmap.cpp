@@ -21,14 +21,20 @@ constexpr int kGridSize = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
 constexpr int kMaxLevels = 10;
 } // namespace HeightmapCpp
 
-bool Heightmap::IsConsistent() const
+bool Heightmap::SamplesFillTheGrid() const
 {
     if (m_Levels < 0 || m_Levels > HeightmapCpp::kMaxLevels)
         return false;
     const int side = kPatchCells * (1 << m_Levels) + 1;
+    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side);
+}
+
+bool Heightmap::IsConsistent() const
+{
+    if (!SamplesFillTheGrid())
+        return false;
     const size_t patches = size_t(PatchCount(m_Levels));
-    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side) &&
-           m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+    return m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
 }
 
 std::string Heightmap::DescribeInconsistency() const
@@ -270,6 +276,8 @@ void Heightmap::RecomputeInvalidPatches(std::vector<int>& recomputed)
 
 void Heightmap::RecomputeAllPatches()
 {
+    if (!SamplesFillTheGrid())
+        return;
     const size_t patches = size_t(PatchCount(m_Levels));
     m_PrecomputedError.assign(patches, std::numeric_limits<float>::infinity());
     m_MinMaxPatchHeights.assign(2 * patches, 0.0f);

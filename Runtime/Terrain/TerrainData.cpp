@@ -79,11 +79,17 @@ void TerrainData::TransferTypeTree(TypeTreeBuilder& builder)
     builder.EndField();
 }
 
-std::string TerrainData::DescribeInconsistency() const
+std::string TerrainData::DescribeInconsistency(std::string* field) const
 {
     std::string reason = m_Heightmap.DescribeInconsistency();
+    const char* where = "m_Heightmap";
     if (reason.empty())
+    {
         reason = m_DetailDatabase.DescribeInconsistency();
+        where = "m_DetailDatabase";
+    }
+    if (field != nullptr)
+        *field = reason.empty() ? std::string() : where;
     return reason;
 }
 

@@ -33,6 +33,7 @@
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/TerrainAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
 using nlohmann::json;
@@ -1191,6 +1192,13 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
         for (auto& object : file->objects)
         {
             ResolveReferences(*file, object->where, object->value);
+            std::string terrainField, terrainError;
+            if (m_CheckPlayerRules && object->defaults->classID == ClassID(TerrainData) &&
+                !PrepareTerrainData(object->value, terrainField, terrainError))
+            {
+                Error(object->where + (terrainField.empty() ? "" : ", field " + terrainField), terrainError);
+                continue;
+            }
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
             std::string clipError;
