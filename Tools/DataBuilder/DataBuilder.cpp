@@ -12,7 +12,6 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -34,9 +33,11 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
+#include "Tools/DataBuilder/AudioAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/TerrainAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
 using nlohmann::json;
@@ -54,8 +55,7 @@ void InitializeDataBuilderClasses()
     initialized = true;
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
-    RegisterShaderClasses();
-    RegisterCameraClassCallbacks();
+    // Packages are described for the procedural tests and tools; the player has no system for them.
     RegisterProceduralAssetClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
@@ -1317,10 +1317,22 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
         for (auto& object : file->objects)
         {
             ResolveReferences(*file, object->where, object->value);
+            std::string terrainField, terrainError;
+            if (m_CheckPlayerRules && object->defaults->classID == ClassID(TerrainData) &&
+                !PrepareTerrainData(object->value, terrainField, terrainError))
+            {
+                Error(object->where + (terrainField.empty() ? "" : ", field " + terrainField), terrainError);
+                continue;
+            }
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
             std::string clipError;
             if (object->defaults->classID == ClassID(AnimationClip) && !PrepareAnimationClip(bytes, clipError))
+            {
+                Error(object->where, clipError);
+                continue;
+            }
+            if (object->defaults->classID == ClassID(AudioClip) && !CheckAudioClip(bytes, clipError))
             {
                 Error(object->where, clipError);
                 continue;
