@@ -1287,7 +1287,8 @@ bool ParseDescription(const std::string& text, json& description, std::string& r
 {
     try
     {
-        description = json::parse(text);
+        // Comments (// and /* */) let a description explain itself, as the samples' do.
+        description = json::parse(text, nullptr, true, true);
         return true;
     }
     catch (const json::out_of_range& e)

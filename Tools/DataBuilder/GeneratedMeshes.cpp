@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GeneratedMeshes.h"
 
 #include <sstream>
+#include <vector>
 
 #include "Tools/DataBuilder/GeneratedClips.h"
 
@@ -28,6 +29,54 @@ Mesh* CreateLightShape(const LightShapeMesh& shape)
     mesh->RecalculateBounds();
     return mesh;
 }
+
+// "grid <width> <height> <cells>": the quad cut into cells x cells squares,
+// for what bends (a cloth needs vertices inside it, not only corners).
+Mesh* CreateGrid(std::istringstream& words, std::string& error)
+{
+    float width = 0.0f, height = 0.0f;
+    int cells = 0;
+    std::string rest;
+    if (!(words >> width >> height >> cells) || (words >> rest) || width <= 0.0f || height <= 0.0f ||
+        width > 100000.0f || height > 100000.0f || cells < 1 || cells > 256)
+    {
+        error = "a generated grid is 'grid <width> <height> <cells>' (cells from 1 to 256)";
+        return nullptr;
+    }
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    if (mesh == nullptr)
+    {
+        error = "class 'Mesh' could not be created";
+        return nullptr;
+    }
+    mesh->Reset();
+    const int side = cells + 1;
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uvs;
+    for (int row = 0; row < side; row++)
+        for (int column = 0; column < side; column++)
+        {
+            const float u = float(column) / float(cells), v = float(row) / float(cells);
+            positions.emplace_back((u - 0.5f) * width, (v - 0.5f) * height, 0.0f);
+            uvs.emplace_back(u, v);
+        }
+    std::vector<int32_t> indices;
+    for (int row = 0; row < cells; row++)
+        for (int column = 0; column < cells; column++)
+        {
+            const int32_t corner = row * side + column;
+            // Facing -z, wound as the quad.
+            for (int32_t index : {corner, corner + side + 1, corner + 1, corner, corner + side, corner + side + 1})
+                indices.push_back(index);
+        }
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetUv(0, uvs.data(), uint32_t(uvs.size()));
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
 } // namespace
 
 Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
@@ -41,6 +90,11 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         light = CreateLightShape(MakeLightPyramid());
     if (light != nullptr)
         return light;
+    if (shape.rfind("grid ", 0) == 0)
+    {
+        std::istringstream words(shape.substr(5));
+        return CreateGrid(words, error);
+    }
     // "quad" or "quad <width> <height>", optionally followed by "uv <left>
     // <bottom> <right> <top>", the part of the texture it shows (looks that
     // share one picture); "diagonal-quad" the same.
@@ -63,7 +117,7 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         error = "unknown generated mesh '" + shape +
                 "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
                 "either quad's size followed by uv <left> <bottom> <right> <top> within 0..1, "
-                "icosahedron, icosphere or pyramid)";
+                "grid <width> <height> <cells>, icosahedron, icosphere or pyramid)";
         return nullptr;
     }
     Mesh* mesh =
