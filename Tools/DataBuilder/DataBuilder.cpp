@@ -490,11 +490,11 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
-        else if (generated != description.end() &&
-                 ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") ||
-                  !generated->is_string()))
-            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, or "
-                         "describes a SubstanceArchive's graph, got " +
+        else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
+                                                     className != "AudioClip" && className != "NavMesh") ||
+                                                    !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
+                         "object, or describes a SubstanceArchive's graph, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);

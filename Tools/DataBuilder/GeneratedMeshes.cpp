@@ -9,6 +9,7 @@
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/GeneratedNavMesh.h"
 #include "Tools/DataBuilder/GeneratedTextures.h"
 
 namespace DataBuilder
@@ -30,6 +31,37 @@ Mesh* CreateLightShape(const LightShapeMesh& shape)
     return mesh;
 }
 
+// A fresh mesh, or null with the error.
+Mesh* NewMesh(std::string& error)
+{
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    if (mesh == nullptr)
+    {
+        error = "class 'Mesh' could not be created";
+        return nullptr;
+    }
+    mesh->Reset();
+    return mesh;
+}
+
+// "triangle": base along the bottom of the unit quad, apex at its top centre.
+Mesh* CreateTriangle(std::string& error)
+{
+    Mesh* mesh = NewMesh(error);
+    if (mesh == nullptr)
+        return nullptr;
+    const Vector3f positions[3] = {{-0.5f, -0.5f, 0}, {0, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    const Vector2f uvs[3] = {{0, 0}, {0.5f, 1}, {1, 0}};
+    const int32_t indices[3] = {0, 1, 2};
+    mesh->SetVertices(positions, 3);
+    mesh->SetUv(0, uvs, 3);
+    mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
 // "grid <width> <height> <cells>": the quad cut into cells x cells squares,
 // for what bends (a cloth needs vertices inside it, not only corners).
 Mesh* CreateGrid(std::istringstream& words, std::string& error)
@@ -43,14 +75,9 @@ Mesh* CreateGrid(std::istringstream& words, std::string& error)
         error = "a generated grid is 'grid <width> <height> <cells>' (cells from 1 to 256)";
         return nullptr;
     }
-    Mesh* mesh =
-        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* mesh = NewMesh(error);
     if (mesh == nullptr)
-    {
-        error = "class 'Mesh' could not be created";
         return nullptr;
-    }
-    mesh->Reset();
     const int side = cells + 1;
     std::vector<Vector3f> positions;
     std::vector<Vector2f> uvs;
@@ -90,6 +117,8 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         light = CreateLightShape(MakeLightPyramid());
     if (light != nullptr)
         return light;
+    if (shape == "triangle")
+        return CreateTriangle(error);
     if (shape.rfind("grid ", 0) == 0)
     {
         std::istringstream words(shape.substr(5));
@@ -117,17 +146,12 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         error = "unknown generated mesh '" + shape +
                 "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
                 "either quad's size followed by uv <left> <bottom> <right> <top> within 0..1, "
-                "grid <width> <height> <cells>, icosahedron, icosphere or pyramid)";
+                "triangle, grid <width> <height> <cells>, icosahedron, icosphere or pyramid)";
         return nullptr;
     }
-    Mesh* mesh =
-        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* mesh = NewMesh(error);
     if (mesh == nullptr)
-    {
-        error = "class 'Mesh' could not be created";
         return nullptr;
-    }
-    mesh->Reset();
     const float w = width / 2.0f, h = height / 2.0f;
     // Corners counter-clockwise from the bottom left, or top left, bottom
     // right, bottom left, top right: the order bar templates take their size
@@ -158,6 +182,7 @@ const ClassDefaults* DataFolderBuilder::GetGeneratedDefaults(const std::string& 
         return found->second.get();
     Object* object = className == "Texture2D"   ? CreateGeneratedTexture(shape, error)
                      : className == "AudioClip" ? CreateGeneratedClip(shape, error)
+                     : className == "NavMesh"   ? CreateGeneratedNavMesh(shape, error)
                                                 : CreateGeneratedMesh(shape, error);
     return KeepObjectDefaults(key, object, className, error);
 }
