@@ -496,11 +496,11 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
-        else if (generated != description.end() &&
-                 ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") ||
-                  !generated->is_string()))
-            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, or "
-                         "describes a SubstanceArchive's graph, got " +
+        else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
+                                                     className != "AudioClip" && className != "NavMesh") ||
+                                                    !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
+                         "object, or describes a SubstanceArchive's graph, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
@@ -1426,7 +1426,8 @@ bool ParseDescription(const std::string& text, json& description, std::string& r
 {
     try
     {
-        description = json::parse(text);
+        // Comments (// and /* */) let a description explain itself, as the samples' do.
+        description = json::parse(text, nullptr, true, true);
         return true;
     }
     catch (const json::out_of_range& e)

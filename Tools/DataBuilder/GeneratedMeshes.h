@@ -11,6 +11,10 @@
 //     in the order top left, bottom right, bottom left, top right (a
 //     template a bar reads its size and texture rectangle from).
 //
+//   "triangle": the unit quad's bottom edge and its top centre, facing -z.
+//
+//   "grid 4 4 16": a 4x4 quad cut into 16x16 squares (what a cloth bends).
+//
 //   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
 //     the light pre-pass (positions only, one triangle list).
 //
