@@ -157,7 +157,7 @@ namespace AudioBenchLocal
 // A voice of noise-like content (a few partials), at the output rate.
 std::vector<float> Rich(int frames, int voice)
 {
-    std::vector<float> out(size_t(frames));
+    std::vector<float> out(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
     {
         double sum = 0.0;
@@ -241,7 +241,7 @@ void BM_AudioMixPrefilteredPlainLoopBaseline(benchmark::State& state)
         channel.SetChannelGroup(group);
         std::vector<float> stereo(size_t(kOutputRate) * 2);
         system->Mix(kOutputRate, stereo.data());
-        std::vector<float> mono(size_t(kOutputRate));
+        std::vector<float> mono(static_cast<size_t>(kOutputRate));
         for (int i = 0; i < kOutputRate; ++i)
             mono[size_t(i)] = stereo[size_t(i) * 2];
         buffers.push_back(std::move(mono));
