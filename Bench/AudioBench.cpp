@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -270,6 +271,50 @@ void BM_AudioMixPrefilteredPlainLoopBaseline(benchmark::State& state)
     state.counters["audio_s_per_iteration"] = 1.0;
 }
 BENCHMARK(BM_AudioMixPrefilteredPlainLoopBaseline)->Unit(benchmark::kMillisecond);
+
+// The filtered mix's whole work written plainly: per voice the same
+// low-pass biquad (the unit's coefficients, double state, both channels of
+// the voice's stereo group) run over the voice, then summed into stereo.
+void BM_AudioMixFilterAndSumPlainLoopBaseline(benchmark::State& state)
+{
+    using namespace AudioBenchLocal;
+    std::vector<std::vector<float>> buffers;
+    for (int v = 0; v < kVoices; ++v)
+        buffers.push_back(Rich(kOutputRate, v));
+    const double w = 2.0 * 3.14159265358979323846 * kCutoff / kOutputRate;
+    const double alpha = std::sin(w) / 2.0;
+    const double a0 = 1.0 + alpha;
+    const double b0 = (1.0 - std::cos(w)) / 2.0 / a0, b1 = (1.0 - std::cos(w)) / a0, b2 = b0;
+    const double a1 = -2.0 * std::cos(w) / a0, a2 = (1.0 - alpha) / a0;
+    std::vector<std::array<double, 8>> states(kVoices, std::array<double, 8>{});
+    const float gain = 0.25f * 0.70710678f;
+    std::vector<float> out(size_t(kOutputRate) * 2);
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int v = 0; v < kVoices; ++v)
+        {
+            const float* in = buffers[size_t(v)].data();
+            std::array<double, 8>& s = states[size_t(v)];
+            double x1l = s[0], x2l = s[1], y1l = s[2], y2l = s[3], x1r = s[4], x2r = s[5], y1r = s[6], y2r = s[7];
+            for (int i = 0; i < kOutputRate; ++i)
+            {
+                const double x = double(in[i] * gain);
+                const double yl = b0 * x + b1 * x1l + b2 * x2l - a1 * y1l - a2 * y2l;
+                const double yr = b0 * x + b1 * x1r + b2 * x2r - a1 * y1r - a2 * y2r;
+                x2l = x1l, x1l = x, y2l = y1l, y1l = yl;
+                x2r = x1r, x1r = x, y2r = y1r, y1r = yr;
+                out[size_t(i) * 2] += float(yl);
+                out[size_t(i) * 2 + 1] += float(yr);
+            }
+            s = {x1l, x2l, y1l, y2l, x1r, x2r, y1r, y2r};
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["audio_s_per_iteration"] = 1.0;
+}
+BENCHMARK(BM_AudioMixFilterAndSumPlainLoopBaseline)->Unit(benchmark::kMillisecond);
 
 // Play, then mix blocks until the sound's first sample comes out.
 void BM_AudioPlayToFirstSampleManual(benchmark::State& state)
