@@ -43,9 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -498,12 +496,9 @@ int main(int argc, char** argv)
             made = replaySandbox.Make(error);
         else
         {
-            std::ifstream file(args.replayRun, std::ios::binary);
-            std::stringstream text;
-            text << file.rdbuf();
-            if (!file)
-                error = "cannot read the replay \"" + args.replayRun + "\"";
-            else if (ParseReplaySettings(text.str(), replaySettings, events, error) && replay.Parse(events, error))
+            std::string text;
+            if (InputReplay::ReadFile(args.replayRun, "replay", text, error) &&
+                ParseReplaySettings(text, replaySettings, events, error) && replay.Parse(events, error))
                 made = !args.sandbox.empty() || replaySandbox.Make(error);
         }
         if (!made)

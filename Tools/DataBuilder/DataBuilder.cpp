@@ -11,7 +11,6 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -34,6 +33,7 @@
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/TerrainAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
 using nlohmann::json;
@@ -51,8 +51,7 @@ void InitializeDataBuilderClasses()
     initialized = true;
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
-    RegisterShaderClasses();
-    RegisterCameraClassCallbacks();
+    // Packages are described for the procedural tests and tools; the player has no system for them.
     RegisterProceduralAssetClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
@@ -1193,6 +1192,13 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
         for (auto& object : file->objects)
         {
             ResolveReferences(*file, object->where, object->value);
+            std::string terrainField, terrainError;
+            if (m_CheckPlayerRules && object->defaults->classID == ClassID(TerrainData) &&
+                !PrepareTerrainData(object->value, terrainField, terrainError))
+            {
+                Error(object->where + (terrainField.empty() ? "" : ", field " + terrainField), terrainError);
+                continue;
+            }
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
             std::string clipError;
