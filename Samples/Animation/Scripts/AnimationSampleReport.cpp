@@ -28,7 +28,7 @@ public:
     void ScriptConstructor()
     {
         triggerFrame = 30;
-        reportFrame = 90;
+        reportFrame = 105;
     }
 
     void Update()
@@ -52,10 +52,24 @@ public:
         line += ", walker from state " + m_StateBeforeTrigger + " to " + StateName(walker) + ", twin in state " +
                 StateName(twin);
         line += ", twin plays " + ClipNames(twin);
+        // The clips move each animator's child "Body": Slide along x, Hop (Slide's override) along y.
+        line += ", walker body at " + BodyPosition("Walker") + ", twin body at " + BodyPosition("Twin");
         OrvexEngine::Debug::Log(SR::String::FromUtf8(line));
     }
 
 private:
+    static std::string BodyPosition(const char* animator)
+    {
+        SR::Ref<OrvexEngine::GameObject> body =
+            OrvexEngine::GameObject::Find(SR::String::FromUtf8(std::string(animator) + "/Body"));
+        if (!body)
+            return "(none)";
+        const OrvexEngine::Vector3 p = body->get_transform()->get_localPosition();
+        char text[64];
+        std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
+        return text;
+    }
+
     std::string m_StateBeforeTrigger = "(not yet)";
 
     static SR::Ref<OrvexEngine::Animator> AnimatorOf(const char* name)
