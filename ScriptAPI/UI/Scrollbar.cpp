@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 
 #include <algorithm>
@@ -324,10 +325,15 @@ void Scrollbar::OnRectTransformDimensionsChange()
 namespace UISB = OrvexEngine::UI;
 namespace UISBES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar/ScrollEvent") {}
+ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar/ScrollEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UISB::Scrollbar, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISBES::IBeginDragHandler>();
     c.Implements<UISBES::IDragHandler>();
     c.Implements<UISBES::IInitializePotentialDragHandler>();

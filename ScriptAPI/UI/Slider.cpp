@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Slider.h"
 
 #include "ScriptAPI/Mathf.h"
@@ -334,10 +335,15 @@ void Slider::OnRectTransformDimensionsChange()
 namespace UISL = OrvexEngine::UI;
 namespace UISLES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Slider/SliderEvent") {}
+ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Slider/SliderEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UISL::Slider, "OrvexEngine.dll", "OrvexEngine.UI", "Slider")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISLES::IDragHandler>();
     c.Implements<UISLES::IInitializePotentialDragHandler>();
     c.Implements<UISL::ICanvasElement>();

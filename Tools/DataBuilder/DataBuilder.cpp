@@ -11,7 +11,6 @@
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -52,8 +51,7 @@ void InitializeDataBuilderClasses()
     initialized = true;
     // Every class the player registers, so every class it loads can be described.
     RegisterAllEngineClasses();
-    RegisterShaderClasses();
-    RegisterCameraClassCallbacks();
+    // Packages are described for the procedural tests and tools; the player has no system for them.
     RegisterProceduralAssetClasses();
     Object::InitializeAllClasses();
     CreateMessageHandlerTable();
