@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/GeneratedMeshes.h"
 
+#include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "Tools/DataBuilder/GeneratedClips.h"
 
@@ -28,6 +30,46 @@ Mesh* CreateLightShape(const LightShapeMesh& shape)
     mesh->RecalculateBounds();
     return mesh;
 }
+// "cone <radius> <height>": an upright cone standing on the origin, its base
+// at y = 0 and its tip at y = height, eight sides with their own normals.
+Mesh* CreateCone(const std::string& shape, std::string& error)
+{
+    std::istringstream words(shape);
+    std::string word, rest;
+    float radius = 0.0f, height = 0.0f;
+    if (!(words >> word >> radius >> height) || (words >> rest) || !(radius > 0.0f) || !(height > 0.0f) ||
+        radius > 100000.0f || height > 100000.0f)
+    {
+        error = "unknown generated mesh '" + shape + "' (a cone is 'cone <radius> <height>', both above 0)";
+        return nullptr;
+    }
+    constexpr int kSides = 8;
+    std::vector<Vector3f> positions;
+    std::vector<int32_t> indices;
+    for (int i = 0; i < kSides; ++i)
+    {
+        // Each side a triangle of its own, so that its normal is its face's.
+        const float a0 = 6.2831853f * float(i) / kSides, a1 = 6.2831853f * float(i + 1) / kSides;
+        const int32_t first = int32_t(positions.size());
+        positions.push_back(Vector3f(radius * std::cos(a0), 0, radius * std::sin(a0)));
+        positions.push_back(Vector3f(0, height, 0));
+        positions.push_back(Vector3f(radius * std::cos(a1), 0, radius * std::sin(a1)));
+        indices.insert(indices.end(), {first, first + 1, first + 2});
+    }
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    if (mesh == nullptr)
+    {
+        error = "class 'Mesh' could not be created";
+        return nullptr;
+    }
+    mesh->Reset();
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
 } // namespace
 
 Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
@@ -41,6 +83,8 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         light = CreateLightShape(MakeLightPyramid());
     if (light != nullptr)
         return light;
+    if (shape.rfind("cone", 0) == 0)
+        return CreateCone(shape, error);
     // "quad" or "quad <width> <height>", optionally followed by "uv <left>
     // <bottom> <right> <top>", the part of the texture it shows (looks that
     // share one picture); "diagonal-quad" the same.
@@ -63,7 +107,7 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         error = "unknown generated mesh '" + shape +
                 "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
                 "either quad's size followed by uv <left> <bottom> <right> <top> within 0..1, "
-                "icosahedron, icosphere or pyramid)";
+                "icosahedron, icosphere, pyramid or cone <radius> <height>)";
         return nullptr;
     }
     Mesh* mesh =

@@ -1,0 +1,19 @@
+#!/usr/bin/env python3
+"""Fails when a screenshot is blank: one colour over nearly all of it.
+Usage: frame-not-blank.py FILE.png"""
+import collections
+import importlib.util
+import sys
+from pathlib import Path
+
+# The project's own PNG reader.
+spec = importlib.util.spec_from_file_location("png_pixels", Path(__file__).resolve().parents[2] / "scripts/png-pixels.py")
+png_pixels = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(png_pixels)
+
+width, height, bpp, rows = png_pixels.read_png(sys.argv[1])
+counts = collections.Counter(bytes(rows[y][x * bpp:x * bpp + 3]) for y in range(0, height, 4) for x in range(0, width, 4))
+common, n = counts.most_common(1)[0]
+share = n / sum(counts.values())
+print(f"{len(counts)} colours, the commonest {tuple(common)} on {share:.0%} of the frame")
+sys.exit(0 if len(counts) >= 16 and share < 0.9 else 1)
