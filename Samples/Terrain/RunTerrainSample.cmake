@@ -17,7 +17,8 @@ foreach(device GLES3 GLES2)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${device}: ${out}${err}")
   endif()
-  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/frame-not-blank.py ${run}/Frame.png
+  # The bowl's bottom, below the ball: the grass layer.
+  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/frame-not-blank.py ${run}/Frame.png 512,300=green
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${device}: ${out}${err}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when a screenshot is blank: one colour over nearly all of it.
-Usage: frame-not-blank.py FILE.png"""
+"""Fails when a screenshot is blank (one colour over nearly all of it), or when
+a pixel named X,Y=green is not green (its green above its red and blue by 40).
+Usage: frame-not-blank.py FILE.png [X,Y=green ...]"""
 import collections
 import importlib.util
 import sys
@@ -16,4 +17,12 @@ counts = collections.Counter(bytes(rows[y][x * bpp:x * bpp + 3]) for y in range(
 common, n = counts.most_common(1)[0]
 share = n / sum(counts.values())
 print(f"{len(counts)} colours, the commonest {tuple(common)} on {share:.0%} of the frame")
-sys.exit(0 if len(counts) >= 16 and share < 0.9 else 1)
+ok = len(counts) >= 16 and share < 0.9
+for probe in sys.argv[2:]:
+    place, colour = probe.split("=")
+    x, y = (int(v) for v in place.split(","))
+    r, g, b = rows[y][x * bpp:x * bpp + 3]
+    green = colour == "green" and g >= r + 40 and g >= b + 40
+    print(f"pixel {x},{y} is ({r}, {g}, {b}): {'green' if green else 'not ' + colour}")
+    ok = ok and green
+sys.exit(0 if ok else 1)
