@@ -27,6 +27,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWW, "OrvexEngine.dll", "OrvexEngine", "WWW")
     c.Method<&WWW::get_isDone>("get_isDone");
     c.Method<&WWW::get_error>("get_error");
     c.Method<&WWW::get_bytes>("get_bytes");
+    c.Method<&WWW::get_bytesDownloaded>("get_bytesDownloaded");
     c.Method<&WWW::get_text>("get_text");
     c.Method<&WWW::get_responseHeadersString>("get_responseHeadersString");
     c.Method<&WWW::get_responseHeaders>("get_responseHeaders");
@@ -195,6 +196,12 @@ static ArrayRef<uint8_t> WWW_get_bytes(WWW* self)
     if (data == nullptr)
         return ArrayRef<uint8_t>::New(0);
     return ScriptRuntime::NewByteArray(std::string(reinterpret_cast<const char*>(data), request.GetSize()));
+}
+
+static int WWW_get_bytesDownloaded(WWW* self)
+{
+    const size_t received = Request(*self).GetPartialSize();
+    return received > size_t(INT32_MAX) ? INT32_MAX : int(received);
 }
 
 static Ref<Texture2D> WWW_GetTexture(WWW* self, bool markNonReadable)
@@ -374,6 +381,7 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::DestroyWWW", WWW_DestroyWWW);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_isDone", WWW_get_isDone);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_error", WWW_get_error);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytes", WWW_get_bytes);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytesDownloaded", WWW_get_bytesDownloaded);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_responseHeadersString", WWW_get_responseHeadersString);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetTexture", WWW_GetTexture);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetAudioClipInternal", WWW_GetAudioClipInternal);
@@ -386,6 +394,8 @@ static InternalCallSlot<decltype(&WWW_DestroyWWW)> gDestroyWWW("OrvexEngine.WWW:
 static InternalCallSlot<decltype(&WWW_get_isDone)> gGetIsDone("OrvexEngine.WWW::get_isDone()");
 static InternalCallSlot<decltype(&WWW_get_error)> gGetError("OrvexEngine.WWW::get_error()");
 static InternalCallSlot<decltype(&WWW_get_bytes)> gGetBytes("OrvexEngine.WWW::get_bytes()");
+static InternalCallSlot<decltype(&WWW_get_bytesDownloaded)> gGetBytesDownloaded(
+    "OrvexEngine.WWW::get_bytesDownloaded()");
 static InternalCallSlot<decltype(&WWW_get_responseHeadersString)> gGetResponseHeadersString(
     "OrvexEngine.WWW::get_responseHeadersString()");
 
@@ -417,6 +427,11 @@ ArrayRef<uint8_t> WWW::get_bytes()
 Ref<AudioClip> WWW::GetAudioClipInternal(bool threeD, bool stream, bool compressed, AudioType audioType)
 {
     return gWWWGetAudioClipInternal.Get()(this, threeD, stream, compressed, audioType);
+}
+
+int WWW::get_bytesDownloaded()
+{
+    return gGetBytesDownloaded.Get()(this);
 }
 
 Ref<Texture2D> WWW::GetTexture(bool markNonReadable)

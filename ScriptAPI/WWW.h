@@ -30,6 +30,8 @@ public:
     Ref<ScriptRuntime::String> get_error();
     // Empty until the request is done.
     ArrayRef<uint8_t> get_bytes();
+    // The body's bytes received so far, also while the request runs.
+    int get_bytesDownloaded();
     Ref<ScriptRuntime::String> get_text();
     Ref<ScriptRuntime::String> get_responseHeadersString();
     // Header names in upper case.
