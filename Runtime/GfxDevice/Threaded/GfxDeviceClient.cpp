@@ -1106,7 +1106,10 @@ bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
 {
     if (!SendsJobsToWorker() || skin.outVertices != nullptr)
         return GfxDevice::SkinMesh(skin, vbo);
-    // The worker owns the record's buffers from here and frees them when the pass ends.
+    // The worker owns the record's buffers from here and frees them when the
+    // pass ends: a recording could play the record only once.
+    if (IsRecordingStream())
+        m_Current->unkeepable = true;
     WriteCommand(kGfxCmd_SkinMesh);
     m_Current->stream.WriteValueType<SkinMeshInfo>(skin, 8);
     WritePointer(vbo != nullptr ? static_cast<ThreadedVBO*>(vbo)->GetHandle() : nullptr);

@@ -623,6 +623,45 @@ TEST(GfxDeviceClient, SkinsAreDeformedWhereTheRealDeviceRuns)
     SetSkinMeshKernel(nullptr);
 }
 
+// A skin recorded by a threaded client runs at the recording's one call and
+// the list is not kept: a second replay would deform with matrices the first
+// one freed.
+TEST(GfxDeviceClient, RecordingThatSkinsGivesNoListButSkinsOnce)
+{
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    gCallingThread = std::this_thread::get_id();
+    gSkinsOnCallingThread = 0;
+    gSkinsElsewhere = 0;
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    VBO* vbo = client.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    const std::vector<uint8_t> initial(8 * 12, 1);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = 8;
+    data.streams[0] = {1, 0, 12};
+    vbo->UpdateVertexData(data);
+    ASSERT_TRUE(client.BeginRecording());
+    client.BeginSkinning(1);
+    SkinMeshInfo info;
+    info.Clear();
+    info.vertexCount = 8;
+    info.outStride = 12;
+    info.boneCount = 2;
+    info.AllocateBuffers();
+    EXPECT_TRUE(client.SkinMesh(info, vbo));
+    client.EndSkinning();
+    ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
+    EXPECT_FALSE(client.EndRecording(&list));
+    EXPECT_EQ(list, nullptr);
+    client.WaitOnCPUFence(client.InsertCPUFence());
+    EXPECT_EQ(gSkinsElsewhere.load(), 1) << "the worker ran the recorded skin once";
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+    SetSkinMeshKernel(nullptr);
+}
+
 // What the client writes is what the worker runs: the ids the worker read
 // from a threaded frame with skinning, batching and sprites all have names,
 // the worker never stopped, and the skinning and batching commands are
