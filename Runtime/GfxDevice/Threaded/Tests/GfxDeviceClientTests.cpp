@@ -662,6 +662,54 @@ TEST(GfxDeviceClient, RecordingThatSkinsGivesNoListButSkinsOnce)
     SetSkinMeshKernel(nullptr);
 }
 
+// A batch drawn on the worker leaves the world matrix its draw set, and the
+// client answers with it as the device does: the static batch's matrix, the
+// identity after a dynamic batch (its vertices are in world space). Callers
+// that save and restore the world matrix around their own draws rely on it.
+TEST(GfxDeviceClient, BatchesLeaveTheWorldMatrixTheirDrawSet)
+{
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    VertexDataView data = {};
+    data.data = reinterpret_cast<const uint8_t*>(triangle);
+    data.vertexCount = 3;
+    data.streams[0] = {1, 0, 12};
+    const uint16_t indices[3] = {0, 1, 2};
+    VertexChannelBindings channels;
+    auto worldAfter = [&](GfxDevice& device, bool dynamic)
+    {
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(data);
+        device.SetWorldMatrix(TestMatrix(1.0f));
+        if (dynamic)
+        {
+            device.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+            device.DynamicBatchMesh(TestMatrix(2.0f), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.EndDynamicBatching(kNoScaleTransform);
+        }
+        else
+        {
+            device.BeginStaticBatching(channels, kPrimitiveTriangles);
+            device.StaticBatchMesh(0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.EndStaticBatching(*vbo, TestMatrix(3.0f), kNoScaleTransform);
+        }
+        const Matrix4x4f world = device.GetWorldMatrix();
+        device.WaitOnCPUFence(device.InsertCPUFence());
+        device.DeleteVBO(vbo);
+        return std::vector<float>(world.m_Data, world.m_Data + 16);
+    };
+    for (bool dynamic : {false, true})
+    {
+        SCOPED_TRACE(dynamic ? "dynamic" : "static");
+        RecordingGfxDevice direct;
+        const std::vector<float> expected = worldAfter(direct, dynamic);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        EXPECT_EQ(worldAfter(client, dynamic), expected);
+        client.FinishRendering();
+        EXPECT_EQ(std::vector<float>(real.GetWorldMatrix().m_Data, real.GetWorldMatrix().m_Data + 16), expected);
+    }
+}
+
 // What the client writes is what the worker runs: the ids the worker read
 // from a threaded frame with skinning, batching and sprites all have names,
 // the worker never stopped, and the skinning and batching commands are
