@@ -229,7 +229,7 @@ float UpdateWork(float seed)
 }
 
 // The scheduler of a 2-processor machine and the engine's skinning kernel,
-// for one benchmark run; the previous state comes back afterwards.
+// for one benchmark run (the benchmarks run without a process scheduler).
 class TwoCoreSkinning
 {
 public:

@@ -144,8 +144,11 @@ void GfxDeviceWorker::AddSkinJob(ThreadedStreamBuffer& stream)
     job.outVertices = mapping.data;
     // Without a group of its own (none left, or no scheduler) the worker
     // deforms the skin itself: the mapped buffer must not go back unwritten.
+    // It does so too while the client has not yet sent the next command: it
+    // would only wait for it, on a processor the scheduler's workers need.
     JobScheduler* scheduler = GetJobScheduler();
-    if (scheduler == nullptr || m_SkinGroup < 0 || !scheduler->SubmitJob(m_SkinGroup, &RunSkinJob, &job, nullptr))
+    if (scheduler == nullptr || m_SkinGroup < 0 || !stream.HasPublishedUnread() ||
+        !scheduler->SubmitJob(m_SkinGroup, &RunSkinJob, &job, nullptr))
         RunSkinJob(&job);
 }
 
