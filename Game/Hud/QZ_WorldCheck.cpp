@@ -87,6 +87,19 @@ std::string RendererFault(const Ref<OrvexEngine::Renderer>& renderer, const char
     return {};
 }
 
+// Whether a child of the object has a renderer with a material.
+bool DrawsThroughChildren(OrvexEngine::GameObject& go)
+{
+    Ref<OrvexEngine::Transform> transform = go.get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); i++)
+    {
+        Ref<OrvexEngine::Renderer> r = transform->GetChild(i)->GetComponent<OrvexEngine::Renderer>();
+        if (Game::Alive(r) && Game::Alive(r->get_sharedMaterial()))
+            return true;
+    }
+    return false;
+}
+
 // The bounds' x and y ranges, (left, bottom, right, top).
 struct Box
 {
@@ -177,8 +190,12 @@ std::vector<std::string> QZ_WorldCheck::ElementFaults(QZ_HudElement& element, QZ
         Ref<OrvexEngine::MeshFilter> filter = go->GetComponent<OrvexEngine::MeshFilter>();
         if (!Game::Alive(filter) || !Game::Alive(filter->get_sharedMesh()))
             faults.push_back("no mesh for its picture");
-        if (std::string fault = RendererFault(go->GetComponent<OrvexEngine::Renderer>(), "picture"); !fault.empty())
-            faults.push_back(fault);
+        // A class that leaves its own renderer alone (the challenge switch)
+        // draws through its children; one of them must then draw.
+        Ref<OrvexEngine::Renderer> own = go->GetComponent<OrvexEngine::Renderer>();
+        if (Game::Alive(own) || !DrawsThroughChildren(*go))
+            if (std::string fault = RendererFault(own, "picture"); !fault.empty())
+                faults.push_back(fault);
     }
     if (dynamic_cast<QZ_HudSprite*>(&element) != nullptr ||
         dynamic_cast<QZ_HudSpriteWithMultipleAtlas*>(&element) != nullptr)

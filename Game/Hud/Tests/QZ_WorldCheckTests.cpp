@@ -55,21 +55,25 @@ Ref<QZ_HudButtonWithText> TextButton(HudScene& scene, const std::string& name, f
 } // namespace WorldCheckTestsDetail
 
 // What each kind of broken picture element reads as: no mesh, no renderer, a
-// renderer without a material; a whole one reads as nothing.
+// renderer without a material; a whole one, or one drawn by a child of its
+// own, reads as nothing.
 TEST(QZ_WorldCheck, APictureElementWithoutItsMeshRendererOrMaterialIsAFault)
 {
     namespace D = WorldCheckTestsDetail;
     struct Case
     {
         const char* name;
-        bool mesh, renderer, material;
+        bool mesh, renderer, material, drawingChild;
         const char* fault; // empty: none
     };
     const Case cases[] = {
-        {"Whole", true, true, true, ""},
-        {"NoMesh", false, true, true, "no mesh for its picture"},
-        {"NoRenderer", true, false, false, "no renderer for its picture"},
-        {"NoMaterial", true, true, false, "no material for its picture"},
+        {"Whole", true, true, true, false, ""},
+        {"NoMesh", false, true, true, false, "no mesh for its picture"},
+        {"NoRenderer", true, false, false, false, "no renderer for its picture"},
+        {"NoMaterial", true, true, false, false, "no material for its picture"},
+        // the challenge switch's way: its look is its children's
+        {"DrawnByItsChild", true, false, false, true, ""},
+        {"NoMaterialBesideItsChild", true, true, false, true, "no material for its picture"},
     };
     for (const Case& c : cases)
     {
@@ -85,6 +89,9 @@ TEST(QZ_WorldCheck, APictureElementWithoutItsMeshRendererOrMaterialIsAFault)
                 go->GetComponent<OrvexEngine::Renderer>()->set_sharedMaterial(
                     HudTestContent::FlatMaterial(D::Color(1, 1, 1, 1)));
         }
+        if (c.drawingChild)
+            HudTestContent::GiveMesh(scene.world.Make("Look", go), HudTestContent::Quad("Look.Mesh", 20.0f, 20.0f),
+                                     HudTestContent::FlatMaterial(D::Color(1, 1, 1, 1)));
         Ref<QZ_HudElementTextured> element = scene.world.Add<QZ_HudElementTextured>(go);
         scene.world.hud->AddHudElement(Game::Text(c.name));
         scene.Frame();
