@@ -192,9 +192,14 @@ std::vector<uint8_t> WriteScene(int bodies, int& objects)
 std::vector<double> RunCycle(std::vector<uint8_t> bytes, int objects, int steps)
 {
     PersistentManager& manager = GetPersistentManager();
-    uint8_t* block = bytes.data();
+    // A memory file is read in blocks of the reader's size (100 KB), as a
+    // downloaded level is held.
+    constexpr size_t kBlock = 102400;
+    std::vector<uint8_t*> blocks;
+    for (size_t at = 0; at < bytes.size(); at += kBlock)
+        blocks.push_back(bytes.data() + at);
     std::vector<double> times;
-    if (!manager.LoadFromMemory(kPath, &block, bytes.size()))
+    if (!manager.LoadFromMemory(kPath, blocks.data(), bytes.size()))
         return times;
     // Scene objects get fresh run-time ids, as a level's do.
     std::vector<int> localIDs(objects), loaded(objects);
