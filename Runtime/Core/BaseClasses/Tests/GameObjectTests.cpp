@@ -398,6 +398,26 @@ TEST_F(ObjectTest, AComponentReattachedByItsCheckWaitsForItsOwnersTransform)
     DestroyObjectWithChecks(&go);
 }
 
+// A second transform that names the object as its owner, hung below the
+// object's own: walks by game object (activation, destruction) went from it
+// back to the object for ever.
+TEST_F(ObjectTest, AStrayTransformBelowItsOwnersOwnIsNoWayBackToTheOwner)
+{
+    GameObject& go = MakeGameObject("owner");
+    Transform* stray = static_cast<Transform*>(
+        Object::CreateObjectOfClass(ClassID(Transform), 0, kMemBaseObject, kCreateObjectDefault));
+    stray->SetGameObjectInternal(&go);
+    stray->SetParentInternal(&go.GetTransform());
+    go.GetTransform().GetChildrenInternal().push_back(Transform::TransformLink(stray));
+    const int strayID = stray->GetInstanceID();
+    go.Deactivate(kNormalDeactivate);
+    go.Activate();
+    EXPECT_TRUE(go.IsActive());
+    DestroyObjectWithChecks(&go);
+    if (Object* left = FindObjectByInstanceID(strayID))
+        DestroyObjectWithChecks(left);
+}
+
 TEST_F(ObjectTest, RootPathLookupUsesActiveRootsAndNamePrefixes)
 {
     GameObject& nested = MakeGameObject("X");
