@@ -3,9 +3,11 @@
 #include "Runtime/Mono/InternalCallSlot.h"
 #include <strings.h>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/Mono/IAudio.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "ScriptAPI/Debug.h"
@@ -31,6 +33,18 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWW, "OrvexEngine.dll", "OrvexEngine", "WWW")
     c.Method<&WWW::get_responseHeaders>("get_responseHeaders");
     c.Method<&WWW::get_texture>("get_texture");
     c.Method<&WWW::GetTexture>("GetTexture");
+    c.Method<&WWW::get_audioClip>("get_audioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool)>(&WWW::GetAudioClip)>("GetAudioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool, bool)>(&WWW::GetAudioClip)>("GetAudioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool, bool, OrvexEngine::AudioType)>(&WWW::GetAudioClip)>(
+        "GetAudioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)()>(&WWW::GetAudioClipCompressed)>(
+        "GetAudioClipCompressed");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool)>(&WWW::GetAudioClipCompressed)>(
+        "GetAudioClipCompressed");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool, OrvexEngine::AudioType)>(
+        &WWW::GetAudioClipCompressed)>("GetAudioClipCompressed");
+    c.Method<&WWW::GetAudioClipInternal>("GetAudioClipInternal", SR::MethodAttr::Private);
     c.Method<&WWW::Dispose>("Dispose");
     c.Method<static_cast<Ref<SR::String> (*)(Ref<SR::String>)>(&WWW::EscapeURL)>("EscapeURL");
     c.Method<static_cast<Ref<SR::String> (*)(Ref<SR::String>, Ref<SR::Encoding>)>(&WWW::EscapeURL)>("EscapeURL");
@@ -205,6 +219,30 @@ static Ref<Texture2D> WWW_GetTexture(WWW* self, bool markNonReadable)
     return SR::As<Texture2D>(Ref<SR::Object>(GetOrCreateScriptingWrapper(texture)));
 }
 
+static Ref<AudioClip> WWW_GetAudioClipInternal(WWW* self, bool threeD, bool stream, bool compressed,
+                                               AudioType audioType)
+{
+    ::WWW& request = Request(*self);
+    if (request.GetSecurityPolicy() != ::WWW::kSecurityPolicyAllowed)
+        SR::RaiseSecurityException("No valid crossdomain policy available to allow access");
+    if (request.GetType() == ::WWW::kTypeCached)
+    {
+        ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+        return nullptr;
+    }
+    IAudio& audio = GetModule<IAudio>();
+    int soundType = int(audioType);
+    if (soundType == SoundEngine::kSoundTypeUnknown)
+        soundType = SoundTypeFromExtension(request.GetUrl());
+    // Ogg Vorbis plays from its whole bytes; any other sound reads the download as it arrives.
+    ::AudioClip* clip = soundType == SoundEngine::kSoundTypeOggVorbis && request.IsDownloadingDone()
+                            ? audio.ClipFromDownloadData(&request)
+                            : audio.ClipFromDownload(&request, threeD, stream, compressed, int(audioType));
+    if (clip == nullptr)
+        return nullptr;
+    return SR::As<AudioClip>(Ref<SR::Object>(GetOrCreateScriptingWrapper(clip)));
+}
+
 Ref<SR::String> WWW::get_text()
 {
     if (!get_isDone())
@@ -346,6 +384,9 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytes", WWW_get_bytes);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytesDownloaded", WWW_get_bytesDownloaded);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_responseHeadersString", WWW_get_responseHeadersString);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetTexture", WWW_GetTexture);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetAudioClipInternal", WWW_GetAudioClipInternal);
+static InternalCallSlot<decltype(&WWW_GetAudioClipInternal)> gWWWGetAudioClipInternal(
+    "OrvexEngine.WWW::GetAudioClipInternal(System.Boolean,System.Boolean,System.Boolean,OrvexEngine.AudioType)");
 static InternalCallSlot<decltype(&WWW_GetTexture)> gWWWGetTexture("OrvexEngine.WWW::GetTexture(System.Boolean)");
 static InternalCallSlot<decltype(&WWW_InitWWW)> gInitWWW(
     "OrvexEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])");
@@ -381,6 +422,11 @@ Ref<SR::String> WWW::get_error()
 ArrayRef<uint8_t> WWW::get_bytes()
 {
     return gGetBytes.Get()(this);
+}
+
+Ref<AudioClip> WWW::GetAudioClipInternal(bool threeD, bool stream, bool compressed, AudioType audioType)
+{
+    return gWWWGetAudioClipInternal.Get()(this, threeD, stream, compressed, audioType);
 }
 
 int WWW::get_bytesDownloaded()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
@@ -169,6 +170,15 @@ void AnimatorController::TransferRead(StreamedBinaryRead& reader)
 void RegisterAnimatorControllerClass()
 {
     RegisterRuntimeAnimatorControllerClass();
+    // At start-up the class waits for the class phases like any other: its
+    // message handler needs the message table, which does not exist yet.
+    if (GetMessageHandlerTable().GetMessageCount() == 0)
+    {
+        if (!ClassCallbacksRegistered(ClassID(AnimatorController)))
+            RegisterClassCallbacks(ClassID(AnimatorController), &AnimatorController::RegisterClass,
+                                   &AnimatorController::InitializeClass, nullptr, nullptr);
+        return;
+    }
     if (Object::ClassIDToRTTI(ClassID(AnimatorController)) != nullptr)
         return;
     AnimatorController::RegisterClass();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 
@@ -196,6 +197,15 @@ void AnimatorOverrideController::TransferTypeTree(TypeTreeBuilder& builder)
 void RegisterAnimatorOverrideControllerClass()
 {
     RegisterRuntimeAnimatorControllerClass();
+    // At start-up the class waits for the class phases like any other: its
+    // message handler needs the message table, which does not exist yet.
+    if (GetMessageHandlerTable().GetMessageCount() == 0)
+    {
+        if (!ClassCallbacksRegistered(ClassID(AnimatorOverrideController)))
+            RegisterClassCallbacks(ClassID(AnimatorOverrideController), &AnimatorOverrideController::RegisterClass,
+                                   &AnimatorOverrideController::InitializeClass, nullptr, nullptr);
+        return;
+    }
     if (Object::ClassIDToRTTI(ClassID(AnimatorOverrideController)) != nullptr)
         return;
     AnimatorOverrideController::RegisterClass();

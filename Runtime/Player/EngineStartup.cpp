@@ -19,6 +19,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Camera/ObjectBounds.h"
+#include "Runtime/Camera/RegisterCameraClasses.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -174,6 +175,25 @@ void RegisterAllEngineClasses()
     RegisterNavMeshPlayerClasses();
     RegisterTerrainPlayerClasses();
     RegisterNetworkPlayerClasses();
+    RegisterEngineModuleClasses();
+}
+
+void RegisterEngineModuleClasses()
+{
+    // After the start-up list, whose order and ids stay as they are: every
+    // module's whole class list, so whatever the engine builds can come from
+    // data or from AddComponent. Each list skips what is already registered.
+    RegisterCameraClassCallbacks();
+    RegisterAudioModuleClasses();
+    RegisterPhysicsModuleClasses();
+    RegisterAnimationModuleClasses();
+    RegisterPhysics2DModuleClasses();
+    RegisterNavMeshModuleClasses();
+    RegisterTerrainModuleClasses();
+    RegisterNetworkModuleClasses();
+    RegisterParticleModuleClasses();
+    // Not the procedural materials: the player makes no substance system to
+    // generate their textures, so they stay the builder's and the tests'.
 }
 
 bool InitializeEngineNoGraphics()

@@ -15,8 +15,11 @@
 
 class Object;
 
-// Hands every class of the build to the class registry (before the tables are built).
+// Hands every class of the build to the class registry (before the tables are
+// built): the start-up list, then RegisterEngineModuleClasses.
 void RegisterAllEngineClasses();
+// Every module's whole class list (docs/engine-classes.md).
+void RegisterEngineModuleClasses();
 
 bool InitializeEngineNoGraphics();
 bool InitializeEngineGraphics();

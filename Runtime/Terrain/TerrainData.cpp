@@ -34,6 +34,10 @@ TerrainData::~TerrainData()
 {
     UpdateUsers(kTerrainWillBeDestroyed);
     m_Users.clear();
+    // Colliders on objects that are not users (no terrain, or a disabled
+    // one) still stand on the height field: they drop their shapes while
+    // this asset can still be found.
+    m_Heightmap.ReleasePhysics();
 }
 
 void TerrainData::InitializeClass()
@@ -75,11 +79,17 @@ void TerrainData::TransferTypeTree(TypeTreeBuilder& builder)
     builder.EndField();
 }
 
-std::string TerrainData::DescribeInconsistency() const
+std::string TerrainData::DescribeInconsistency(std::string* field) const
 {
     std::string reason = m_Heightmap.DescribeInconsistency();
+    const char* where = "m_Heightmap";
     if (reason.empty())
+    {
         reason = m_DetailDatabase.DescribeInconsistency();
+        where = "m_DetailDatabase";
+    }
+    if (field != nullptr)
+        *field = reason.empty() ? std::string() : where;
     return reason;
 }
 

@@ -121,6 +121,12 @@ void TagManager::RegisterLayer(int layer, const std::string& name)
         Warn("Default GameObject BitMask for name: " + name + " already registered");
 }
 
+void TagManager::Reset()
+{
+    Super::Reset();
+    ResetToDefaults();
+}
+
 void TagManager::ResetToDefaults()
 {
     TagTables& t = Tables();

@@ -58,6 +58,8 @@ public:
     ~TagManager() override;
 
     bool SkipReferencesInAssetGC() override { return true; }
+    // A fresh manager holds the built-in tags and layers, as a loaded one does.
+    void Reset() override;
     virtual void ManagerOperation() {}
 
     // -1 when the name is no tag / no layer.

@@ -179,6 +179,17 @@ TEST_F(EngineObjectsTest, DestroyWorldObjectsTakesSceneHierarchiesAndSparesDontS
 
 TEST_F(EngineObjectsTest, CleanupAllObjectsKeepsOnlyDontSaveAssetsWhenAsked)
 {
+    // The engine's own do-not-save objects (the built-in textures the light
+    // classes make) stay with the keep flag too; only this test's are counted.
+    const std::vector<int> engineOwn = LiveIDs();
+    const auto madeHere = [&engineOwn]
+    {
+        std::vector<int> ids;
+        for (int id : LiveIDs())
+            if (std::find(engineOwn.begin(), engineOwn.end(), id) == engineOwn.end())
+                ids.push_back(id);
+        return ids;
+    };
     NewGameObject("scene");
     NewGameObject("hidden").SetHideFlags(kDontSave);
     TextAsset& keptAsset = NewObject<TextAsset>();
@@ -189,7 +200,7 @@ TEST_F(EngineObjectsTest, CleanupAllObjectsKeepsOnlyDontSaveAssetsWhenAsked)
     SetGameManager(kPlayerSettings, &settings);
 
     CleanupAllObjects(true);
-    EXPECT_EQ(std::vector<int>({keptAsset.GetInstanceID()}), LiveIDs())
+    EXPECT_EQ(std::vector<int>({keptAsset.GetInstanceID()}), madeHere())
         << "game objects, scripts and unflagged objects go; a flagged asset stays with the keep flag";
 
     CleanupAllObjects(false);

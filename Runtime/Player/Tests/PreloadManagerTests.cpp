@@ -51,7 +51,7 @@
 namespace
 {
 constexpr int kProbeClassID = 10;
-constexpr int kAssetClassID = 12;
+constexpr int kAssetClassID = 17; // an id no engine class of the player takes
 
 // A scene component that remembers the "OnLevelWasLoaded" messages it got
 // and may point at any object.
@@ -540,6 +540,8 @@ TEST_F(PreloadManagerTest, ATextureReadOnTheLoadingThreadIsUploadedOnceAndLeaves
     EXPECT_EQ(0u, Texture2D::GetPendingUploadCount()) << "the loaded texture stays queued";
     std::vector<Object*> textures;
     Object::FindObjectsOfClass(ClassID(Texture2D), &textures, false);
+    // The engine's built-in textures (made by the render settings' class) are not the level's.
+    std::erase_if(textures, [](Object* texture) { return (texture->GetHideFlags() & kDontSave) != 0; });
     ASSERT_EQ(1u, textures.size());
     EXPECT_TRUE(static_cast<Texture2D*>(textures[0])->IsUploaded());
     EXPECT_EQ(1, device.CountCalls("UploadTexture2D")) << "queued and awakened textures upload once";

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
@@ -182,7 +183,10 @@ void DrawScene(GfxDevice& device, int frame)
     VertexChannelBindings channels;
     vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
     vbo->DrawCustomIndexed(channels, indices, 3, kPrimitiveTriangles, 0, 3, 3);
-    // Batches are built on the calling thread and drawn through the buffers.
+    // Batches are built where the real device runs (the worker reads the
+    // caller's vertices and indices then) and drawn through its buffers. Like
+    // every batching caller, the scene keeps that memory until a fence set
+    // after the batches has passed.
     device.BeginStaticBatching(channels, kPrimitiveTriangles);
     device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 0, 6);
     device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 6, 3);
@@ -191,6 +195,7 @@ void DrawScene(GfxDevice& device, int frame)
     device.DynamicBatchMesh(TestMatrix(5.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
     device.DynamicBatchMesh(TestMatrix(6.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
     device.EndDynamicBatching(kNoScaleTransform);
+    device.WaitOnCPUFence(device.InsertCPUFence());
     device.DeleteVBO(vbo);
 
     DynamicVBO& dynamic = device.GetDynamicVBO();
@@ -537,44 +542,138 @@ TEST(GfxDeviceClient, MappedVertexStreamBytesReachTheRealBufferAtUnmap)
     EXPECT_EQ(real.CountCalls("DeleteVBO"), 1);
 }
 
+std::thread::id gCallingThread;
+std::atomic<int> gSkinsOnCallingThread{0};
+std::atomic<int> gSkinsElsewhere{0};
+
 void FillSkinnedVertices(SkinMeshInfo& info)
 {
     std::memset(info.outVertices, 0xAB, (size_t)info.vertexCount * (size_t)info.outStride);
+    (std::this_thread::get_id() == gCallingThread ? gSkinsOnCallingThread : gSkinsElsewhere)++;
 }
 
-// CPU skinning through the client writes into the buffer's client copy;
-// the skinned stream reaches the real buffer when skinning ends.
-TEST(GfxDeviceClient, CPUSkinningReachesTheRealBufferWhenSkinningEnds)
+// A skin into a buffer is deformed where the real device runs: threaded, by
+// the worker straight into the mapped real buffer; otherwise on the calling
+// thread (unthreaded, the queue run here, or the context borrowed). A skin
+// into the caller's own memory is deformed on the calling thread in every
+// mode. Each record owns its matrices: the sanitizer run reports a leak when
+// the side that ran it does not free them.
+TEST(GfxDeviceClient, SkinsAreDeformedWhereTheRealDeviceRuns)
+{
+    struct Mode
+    {
+        const char* what;
+        bool threaded, workerThread, borrow, onWorker;
+    };
+    const Mode modes[] = {
+        {"unthreaded", false, true, false, false},
+        {"threaded", true, true, false, true},
+        {"threaded, queue run on the calling thread", true, false, false, false},
+        {"threaded, context borrowed", true, true, true, false},
+    };
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    gCallingThread = std::this_thread::get_id();
+    for (const Mode& mode : modes)
+    {
+        SCOPED_TRACE(mode.what);
+        gSkinsOnCallingThread = 0;
+        gSkinsElsewhere = 0;
+        RecordingGfxDevice real;
+        GfxDeviceClient client(mode.threaded, real, 512, mode.workerThread);
+        VBO* vbo = client.CreateVBO();
+        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+        const std::vector<uint8_t> initial(32 * 24, 1);
+        VertexDataView data = {};
+        data.data = initial.data();
+        data.vertexCount = 32;
+        data.streams[0] = {3, 0, 24};
+        vbo->UpdateVertexData(data);
+        std::vector<uint8_t> own(32 * 24, 0);
+        if (mode.borrow)
+            client.AcquireContextOnThisThread();
+        client.BeginSkinning(2);
+        for (uint8_t* out : {(uint8_t*)nullptr, own.data()})
+        {
+            SkinMeshInfo info;
+            info.Clear();
+            info.vertexCount = 32;
+            info.outStride = 24;
+            info.boneCount = 2;
+            info.AllocateBuffers();
+            info.outVertices = out;
+            EXPECT_TRUE(client.SkinMesh(info, out == nullptr ? vbo : nullptr));
+        }
+        client.EndSkinning();
+        client.WaitOnCPUFence(client.InsertCPUFence());
+        EXPECT_EQ(own, std::vector<uint8_t>(32 * 24, 0xAB)) << "the caller's memory";
+        EXPECT_EQ(gSkinsOnCallingThread.load(), mode.onWorker ? 1 : 2);
+        EXPECT_EQ(gSkinsElsewhere.load(), mode.onWorker ? 1 : 0);
+        if (!mode.borrow)
+            client.AcquireContextOnThisThread();
+        VertexStreamMapping mapping;
+        VBO* realVBO = static_cast<ThreadedVBO*>(vbo)->GetHandle()->real;
+        ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
+        EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + 32 * 24),
+                  std::vector<uint8_t>(32 * 24, 0xAB));
+        realVBO->UnmapVertexStream(0);
+        client.ReleaseContextFromThisThread();
+        client.DeleteVBO(vbo);
+        client.FinishRendering();
+    }
+    SetSkinMeshKernel(nullptr);
+}
+
+// What the client writes is what the worker runs: the ids the worker read
+// from a threaded frame with skinning, batching and sprites all have names,
+// the worker never stopped, and the skinning and batching commands are
+// among them, in the order the frame made the calls.
+TEST(GfxDeviceClient, EveryCommandTheClientWritesIsOneTheWorkerRuns)
 {
     SetSkinMeshKernel(&FillSkinnedVertices);
     RecordingGfxDevice real;
-    GfxDeviceClient client(true, real, 512);
-    VBO* vbo = client.CreateVBO();
-    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-    const std::vector<uint8_t> initial(32 * 24, 1);
-    VertexDataView data = {};
-    data.data = initial.data();
-    data.vertexCount = 32;
-    data.streams[0] = {3, 0, 24};
-    vbo->UpdateVertexData(data);
-    SkinMeshInfo info;
-    info.Clear();
-    info.vertexCount = 32;
-    info.outStride = 24;
-    client.BeginSkinning(1);
-    EXPECT_TRUE(client.SkinMesh(info, vbo));
-    client.EndSkinning();
-    client.AcquireContextOnThisThread();
-    VertexStreamMapping mapping;
-    VBO* realVBO = static_cast<ThreadedVBO*>(vbo)->GetHandle()->real;
-    ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
-    EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + 32 * 24),
-              std::vector<uint8_t>(32 * 24, 0xAB));
-    realVBO->UnmapVertexStream(0);
-    client.ReleaseContextFromThisThread();
-    client.DeleteVBO(vbo);
-    client.FinishRendering();
+    std::vector<int32_t> log;
+    {
+        GfxDeviceClient client(true, real, 4096);
+        client.GetWorker().SetCommandLog(&log);
+        DrawScene(client, 0);
+        VBO* vbo = client.CreateVBO();
+        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+        const std::vector<uint8_t> initial(4 * 12, 1);
+        VertexDataView data = {};
+        data.data = initial.data();
+        data.vertexCount = 4;
+        data.streams[0] = {1, 0, 12};
+        vbo->UpdateVertexData(data);
+        client.BeginSkinning(1);
+        SkinMeshInfo info;
+        info.Clear();
+        info.vertexCount = 4;
+        info.outStride = 12;
+        client.SkinMesh(info, vbo);
+        client.EndSkinning();
+        const SpriteVertex sprite[3] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{0, 1, 0}, {0, 1}}};
+        const uint16_t indices[3] = {0, 1, 2};
+        VertexChannelBindings channels;
+        client.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+        client.DynamicBatchSprite(nullptr, sprite, 3, indices, 3, ColorRGBA32(255, 0, 0, 255));
+        client.DynamicBatchSprite(nullptr, sprite, 3, indices, 3, ColorRGBA32(0, 255, 0, 255));
+        client.EndDynamicBatching(kNoScaleTransform);
+        client.AddBatchingStats(2, 6, 1);
+        client.WaitOnCPUFence(client.InsertCPUFence());
+        client.DeleteVBO(vbo);
+        client.FinishRendering();
+        EXPECT_FALSE(client.GetWorker().StoppedOnError());
+        client.GetWorker().SetCommandLog(nullptr);
+    }
     SetSkinMeshKernel(nullptr);
+    ASSERT_FALSE(log.empty());
+    for (int32_t id : log)
+        EXPECT_NE(GetGfxCommandName(id), nullptr) << id;
+    std::vector<int32_t> jobs;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(jobs),
+                 [](int32_t id) { return id >= kGfxCmd_BeginSkinning && id <= kGfxCmd_AddBatchingStats; });
+    EXPECT_EQ(jobs, (std::vector<int32_t>{10049, 10050, 10050, 10051, 10052, 10053, 10053, 10055, 10046, 10047, 10048,
+                                          10052, 10054, 10054, 10055, 10056}));
 }
 
 void FillWithVertexCount(SkinMeshInfo& info)
@@ -616,6 +715,8 @@ TEST(GfxDeviceClient, ManySkinsInOnePassEachReachTheirOwnBuffer)
         EXPECT_TRUE(client.SkinMesh(info, vbos[(size_t)i]));
     }
     client.EndSkinning();
+    // The worker runs the pass on the scheduler: it must outlive the pass.
+    client.WaitOnCPUFence(client.InsertCPUFence());
     DestroyJobScheduler();
     client.AcquireContextOnThisThread();
     for (int i = 0; i < kSkins; ++i)
@@ -653,6 +754,20 @@ TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
     EXPECT_FALSE(client.IsSerializing());
     client.DisableFog();
     EXPECT_EQ(real.CountCalls("DisableFog"), 1) << "made on this thread, at once";
+    // Batches too, although batching otherwise asks whether the client is
+    // threaded: the parked worker must not run them without the context.
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    VertexDataView data = {};
+    data.data = reinterpret_cast<const uint8_t*>(triangle);
+    data.vertexCount = 3;
+    data.streams[0] = {1, 0, 12};
+    const uint16_t indices[3] = {0, 1, 2};
+    VertexChannelBindings channels;
+    client.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+    client.EndDynamicBatching(kNoScaleTransform);
+    EXPECT_EQ(real.CountCalls("DrawChunk"), 1) << "drawn on this thread, at once";
     client.ReleaseContextFromThisThread();
     EXPECT_TRUE(client.IsSerializing());
     EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
