@@ -21,6 +21,7 @@
 #include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/GraphicsSettings.h"
@@ -683,6 +684,12 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
                 const double d = json.get<double>();
                 std::memcpy(&value.scalarBits, &d, 8);
             }
+            return;
+        }
+        // A script's bool is stored as a byte marked as a Boolean: true and false fit it.
+        if (json.is_boolean() && (node.m_MetaFlag & kScriptBooleanMetaFlags) != 0 && node.m_ByteSize == 1)
+        {
+            value.scalarBits = json.get<bool>() ? 1 : 0;
             return;
         }
         const IntegerRange range = RangeOf(node);
