@@ -1,5 +1,6 @@
 // 3D physics through the engine against Bullet directly: the Physics3D
-// sample's scene (below), a pile of boxes
+// sample's scene (below: the player's fixed step over its bodies, joints,
+// cloth and constant force), a pile of boxes
 // falling for a number of fixed steps (the manager's step, its reports and the
 // write-back of every pose to its transform, against the same scene stepped in
 // Bullet with each pose read back), and a frame of ray casts.
@@ -22,10 +23,14 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Geometry/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/FixedJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/InteractiveCloth.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsClock.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -253,8 +258,9 @@ static void BM_PhysicsRaycastInBulletDirectly(benchmark::State& state)
 BENCHMARK(BM_PhysicsRaycastInBulletDirectly)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The Physics3D sample's scene (Samples/Physics3D): a floor, a crate and its
-// lid on a fixed joint, a ball, a hinged pendulum and a 12 x 12 cloth over a
-// post, stepped for the sample's ten seconds (500 fixed steps) through the
+// lid on a fixed joint, a ball, a hinged pendulum, a 12 x 12 cloth over a
+// post, a capsule, a box a constant force holds up and a box on a
+// mesh-collider shelf, stepped for the sample's ten seconds (500 fixed steps) through the
 // engine's components, against the same scene as a direct user of Bullet
 // builds it.
 namespace PhysicsBenchCpp
@@ -345,13 +351,39 @@ static void BM_PhysicsSampleSceneThroughComponents(benchmark::State& state)
         cloth->SetStretchingStiffness(1);
         cloth->SetFriction(0.8f);
         cloth->Create();
-        made.insert(made.end(), {&crate, &lid, &ball, &bob, &post, &sheet});
+        GameObject& capsule = CreateGameObject("capsule", "Transform", nullptr);
+        capsule.GetTransform().SetPosition(Vector3f(0, 3, 0));
+        auto* capsuleShape = static_cast<CapsuleCollider*>(AddComponent(capsule, ClassID(CapsuleCollider), &error));
+        // The direction first: the radius and height refit the shape to it.
+        capsuleShape->SetDirection(0);
+        capsuleShape->SetRadius(0.25f);
+        capsuleShape->SetHeight(1);
+        AddComponent(capsule, ClassID(Rigidbody), &error);
+        GameObject& floater = NewBox("floater", btVector3(-5.5f, 3, 0), true, Vector3f(0.6f, 0.6f, 0.6f));
+        static_cast<ConstantForce*>(AddComponent(floater, ClassID(ConstantForce), &error))->force =
+            Vector3f(0, 9.81f, 0);
+        GameObject& shelf = CreateGameObject("shelf", "Transform", nullptr);
+        shelf.GetTransform().SetPosition(Vector3f(5.8f, 2.5f, 0));
+        auto* quad =
+            static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        quad->Reset();
+        const Vector3f quadCorners[4] = {{-0.6f, 0, -0.6f}, {0.6f, 0, -0.6f}, {0.6f, 0, 0.6f}, {-0.6f, 0, 0.6f}};
+        const int32_t quadTriangles[6] = {0, 2, 1, 0, 3, 2};
+        quad->SetVertices(quadCorners, 4);
+        quad->SetIndices(quadTriangles, 6, 0, kPrimitiveTriangles);
+        quad->RecalculateBounds();
+        static_cast<MeshCollider*>(AddComponent(shelf, ClassID(MeshCollider), &error))->SetSharedMesh(PPtr<Mesh>(quad));
+        GameObject& shelfBox = NewBox("shelf box", btVector3(5.8f, 4, 0), true, Vector3f(0.5f, 0.5f, 0.5f));
+        made.insert(made.end(), {&crate, &lid, &ball, &bob, &post, &sheet, &capsule, &floater, &shelf, &shelfBox});
         state.ResumeTiming();
+        // The player's fixed step: the behaviours' fixed pass (the constant
+        // force), then the physics step.
         for (int s = 0; s < kSampleSteps; ++s)
         {
             clock.fixedTime += kStep;
             clock.time = clock.fixedTime;
             clock.inFixedStep = true;
+            GetFixedBehaviourManager().Update();
             manager.FixedUpdate();
             clock.inFixedStep = false;
         }
@@ -360,6 +392,7 @@ static void BM_PhysicsSampleSceneThroughComponents(benchmark::State& state)
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             DestroyObjectWithChecks(*it);
         DestroyObjectWithChecks(mesh);
+        DestroyObjectWithChecks(quad);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSampleSteps);
@@ -421,6 +454,17 @@ static void BM_PhysicsSampleSceneInBulletDirectly(benchmark::State& state)
         btRigidBody* bob = add(bobShape, 1, btVector3(2, 3.5f, 0));
         bob->setDamping(1.5f * kStep, 1.5f * kStep);
         add(postShape, 0, btVector3(4, 1, 0));
+        btCapsuleShapeX capsuleShape(0.25f, 0.5f);
+        add(capsuleShape, 1, btVector3(0, 3, 0));
+        btBoxShape floaterShape(btVector3(0.3f, 0.3f, 0.3f)), shelfBoxShape(btVector3(0.25f, 0.25f, 0.25f));
+        btRigidBody* floater = add(floaterShape, 1, btVector3(-5.5f, 3, 0));
+        // The shelf: the quad's two triangles lying flat, a static triangle mesh.
+        btTriangleMesh shelfTriangles;
+        shelfTriangles.addTriangle(btVector3(-0.6f, 0, -0.6f), btVector3(0.6f, 0, 0.6f), btVector3(0.6f, 0, -0.6f));
+        shelfTriangles.addTriangle(btVector3(-0.6f, 0, -0.6f), btVector3(-0.6f, 0, 0.6f), btVector3(0.6f, 0, 0.6f));
+        btBvhTriangleMeshShape shelfShape(&shelfTriangles, true);
+        add(shelfShape, 0, btVector3(5.8f, 2.5f, 0));
+        add(shelfBoxShape, 1, btVector3(5.8f, 4, 0));
         btFixedConstraint glue(*lid, *crate, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.75f, 0)),
                                btTransform::getIdentity());
         world.addConstraint(&glue, true);
@@ -459,6 +503,8 @@ static void BM_PhysicsSampleSceneInBulletDirectly(benchmark::State& state)
         state.ResumeTiming();
         for (int s = 0; s < kSampleSteps; ++s)
         {
+            floater->activate();
+            floater->applyCentralForce(btVector3(0, 9.81f, 0));
             world.stepSimulation(kStep, 0, kStep);
             for (size_t i = 0; i < bodies.size(); ++i)
                 poses[i] = bodies[i]->getWorldTransform();
