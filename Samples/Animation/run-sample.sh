@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the animation sample's data folder, plays it headless on GLES for 120
 # frames, then checks the printed end state and that the frame shows the
-# three quads.
+# three quads and the robot's head.
 #   run-sample.sh <orvex-databuild> <orvex> <python3> <sample folder> <png-pixels.py> <work folder>
 set -u
 builder=$1 player=$2 python=$3 sample=$4 pixels=$5 work=$6
@@ -11,13 +11,13 @@ if ! "$player" "$work/Data" 120 --gles --screenshot 115 "$work/frame.png" > "$wo
   echo "the player failed:"; cat "$work/player.log"; exit 1
 fi
 status=0
-expected="sample_animation: frame 105, door (legacy) at height 0.93, walker from state Idle to Walk, twin in state Walk, twin plays Rest+Hop, walker body at (0.99, 0.00), twin body at (0.00, 0.99)"
-if grep -qF "$expected" "$work/player.log"; then
+expected="sample_animation: frame 105, door (legacy) at height 0.93, walker from state Idle to Walk, twin in state Walk, twin plays Rest+Hop, walker body at (0.99, 0.00), twin body at (0.00, 0.99), robot is human, its head bone Head under Neck, robot in state Walk"
+if grep -qxF "$expected" "$work/player.log"; then
   echo "$expected"
 else
   echo "the end state differs; expected: $expected"; grep "sample_animation" "$work/player.log"; status=1
 fi
 # The frame is not blank: each quad shows in its colour.
 "$python" "$pixels" "$work/frame.png" "inside:0,0,4095,4095=230,64,51" "inside:0,0,4095,4095=51,204,77" \
-  "inside:0,0,4095,4095=64,102,242" || { echo "the frame lacks a quad"; status=1; }
+  "inside:0,0,4095,4095=64,102,242" "inside:0,0,4095,4095=242,217,51" || { echo "the frame lacks a quad"; status=1; }
 exit $status

@@ -1,8 +1,9 @@
 // The animation sample's one behaviour, on the Walker: it sets the
-// Animator's trigger "Go" at one frame, and at a later one prints the end
+// animators' trigger "Go" at one frame, and at a later one prints the end
 // state: where the legacy-animated door is, which state the Walker's and
-// the Twin's state machines are in, and which clips the Twin's override
-// controller plays.
+// the Twin's state machines are in, which clips the Twin's override
+// controller plays and where they moved the bodies, and what the Robot's
+// humanoid avatar maps.
 
 #include <cstdio>
 #include <string>
@@ -37,11 +38,12 @@ public:
         SR::Ref<OrvexEngine::Animator> walker = GetComponent<OrvexEngine::Animator>();
         SR::Ref<OrvexEngine::Animator> twin = AnimatorOf("Twin");
         // A trigger is a parameter that resets itself once a transition used it.
+        SR::Ref<OrvexEngine::Animator> robot = AnimatorOf("Robot");
         if (frame == triggerFrame)
         {
             m_StateBeforeTrigger = StateName(walker);
-            walker->SetTrigger(SR::String::FromUtf8("Go"));
-            twin->SetTrigger(SR::String::FromUtf8("Go"));
+            for (const SR::Ref<OrvexEngine::Animator>& animator : {walker, twin, robot})
+                animator->SetTrigger(SR::String::FromUtf8("Go"));
         }
         if (frame != reportFrame)
             return;
@@ -54,6 +56,14 @@ public:
         line += ", twin plays " + ClipNames(twin);
         // The clips move each animator's child "Body": Slide along x, Hop (Slide's override) along y.
         line += ", walker body at " + BodyPosition("Walker") + ", twin body at " + BodyPosition("Twin");
+        // The robot's avatar is a humanoid: its bones are found by what they play.
+        SR::Ref<OrvexEngine::Transform> head =
+            robot && robot->get_isHuman() ? robot->GetBoneTransform(OrvexEngine::HumanBodyBones::Head) : nullptr;
+        line += robot && robot->get_isHuman() ? ", robot is human" : ", robot is not human";
+        line += ", its head bone " +
+                (head ? SR::ToUtf8(head->get_name()) + " under " + SR::ToUtf8(head->get_parent()->get_name())
+                      : std::string("(none)"));
+        line += ", robot in state " + StateName(robot);
         OrvexEngine::Debug::Log(SR::String::FromUtf8(line));
     }
 
