@@ -11,7 +11,7 @@ if ! "$player" "$work/Data" 120 --gles --screenshot 115 "$work/frame.png" > "$wo
   echo "the player failed:"; cat "$work/player.log"; exit 1
 fi
 status=0
-expected="sample_animation: frame 105, door (legacy) at height 0.93, walker from state Idle to Walk, twin in state Walk, twin plays Rest+Hop, walker body at (0.99, 0.00), twin body at (0.00, 0.99), robot is human, its head bone Head under Neck, robot in state Walk"
+expected="sample_animation: frame 105, door (legacy) at height 0.93, walker from state Idle to Walk, twin in state Walk, twin plays Rest+Hop, walker body at (0.99, 0.00), twin body at (0.00, 0.99), walker gauge 0.99, robot is human, its head bone Head under Neck, robot in state Walk"
 if grep -qxF "$expected" "$work/player.log"; then
   echo "$expected"
 else

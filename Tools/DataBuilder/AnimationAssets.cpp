@@ -52,9 +52,9 @@ private:
     std::map<int, std::pair<int, int>> m_References;
 };
 
-// The transform curves of a generic clip, compiled into the form the
-// Animator samples: one dense clip sampled at the clip's rate over its
-// range (positions, rotations, scales, each binding's values side by side),
+// The transform and float curves of a generic clip, compiled into the form
+// the Animator samples: one dense clip sampled at the clip's rate over its
+// range (positions, rotations, scales, floats, each binding's values side by side),
 // its start and stop values, and a generic binding per curve. The records
 // live in the caller's allocator until the clip is written.
 constexpr uint32_t kGenericTransformClassID = 4;
@@ -67,6 +67,8 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         uint32_t attribute;
         int values;
         std::function<void(float, float*)> sample;
+        uint16_t classID = kGenericTransformClassID;
+        int32_t script = 0;
     };
     std::vector<Track> tracks;
     for (const Vector3Curve& curve : clip.GetPositionCurves())
@@ -90,12 +92,27 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
                               const Vector3f v = curve.curve.Evaluate(t);
                               out[0] = v.x, out[1] = v.y, out[2] = v.z;
                           }});
+    // A float curve drives a field of a component (or a script's field, or a
+    // game object's m_IsActive) by the hash of its field path.
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        if (curve.classID <= 0 || curve.classID > 0xFFFF || curve.attribute.empty())
+        {
+            error = "field m_FloatCurves: a curve of a generic clip needs a classID and an attribute";
+            return false;
+        }
+        Track track{kinetra::CRC32(curve.path), kinetra::CRC32(curve.attribute), 1,
+                    [&curve](float t, float* out) { out[0] = curve.curve.Evaluate(t); }};
+        track.classID = uint16_t(curve.classID);
+        track.script = curve.script.GetInstanceID();
+        tracks.push_back(std::move(track));
+    }
     if (tracks.empty())
         return true;
-    if (!clip.GetFloatCurves().empty() || !clip.GetPPtrCurves().empty())
+    if (!clip.GetPPtrCurves().empty())
     {
-        error = "is a generic clip with float or object-reference curves, which the builder does not compile for "
-                "the Animator yet; give it transform curves only";
+        error = "is a generic clip with object-reference curves, which the builder does not compile for the "
+                "Animator yet; give it transform and float curves only";
         return false;
     }
     const float rate = clip.GetSampleRate();
@@ -111,6 +128,8 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
     for (const ClipQuaternionCurve& curve : clip.GetRotationCurves())
         widen(curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetScaleCurves())
+        widen(curve.curve.GetRange());
+    for (const FloatCurve& curve : clip.GetFloatCurves())
         widen(curve.curve.GetRange());
     if (!(range.first <= range.second))
         range = {0.0f, 0.0f};
@@ -170,7 +189,8 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         GenericBinding binding;
         binding.path = track.path;
         binding.attribute = track.attribute;
-        binding.classID = kGenericTransformClassID;
+        binding.classID = track.classID;
+        binding.script = track.script;
         bindings.push_back(binding);
     }
     return true;

@@ -14,6 +14,7 @@
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
+#include "Samples/Animation/Scripts/Gauge.h"
 
 namespace AnimationSample
 {
@@ -56,6 +57,14 @@ public:
         line += ", twin plays " + ClipNames(twin);
         // The clips move each animator's child "Body": Slide along x, Hop (Slide's override) along y.
         line += ", walker body at " + BodyPosition("Walker") + ", twin body at " + BodyPosition("Twin");
+        // Slide also drives a script's field on the Walker's body.
+        SR::Ref<OrvexEngine::GameObject> walkerBody =
+            OrvexEngine::GameObject::Find(SR::String::FromUtf8("Walker/Body"));
+        SR::Ref<Gauge> gauge =
+            walkerBody ? SR::As<Gauge>(walkerBody->GetComponent(SR::String::FromUtf8("Gauge"))) : nullptr;
+        char level[32];
+        std::snprintf(level, sizeof level, "%.2f", gauge ? gauge->level : -1.0f);
+        line += std::string(", walker gauge ") + level;
         // The robot's avatar is a humanoid: its bones are found by what they play.
         SR::Ref<OrvexEngine::Transform> head =
             robot && robot->get_isHuman() ? robot->GetBoneTransform(OrvexEngine::HumanBodyBones::Head) : nullptr;
