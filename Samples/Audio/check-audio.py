@@ -13,8 +13,7 @@ import math
 import sys
 import wave
 
-END_STATE = ("sample_audio: frame 90, the source plays, low-pass cut-off 1000 Hz, "
-             "reverb zone preset 12 within 5 units")
+END_STATE = "Sample end state: frame=90 source.playing=true lowpass.cutoff=1000 zone.preset=12 zone.minDistance=5"
 LOW_HZ, HIGH_HZ, SCRIPT_HZ = 300.0, 6000.0, 150.0
 # The stretch after the start, while the looping chord plays steadily.
 FROM_S, TO_S = 0.5, 2.5
@@ -40,7 +39,7 @@ def main(argv):
     failed = False
     with open(log_path, encoding="utf-8", errors="replace") as f:
         log = f.read()
-    if END_STATE in log:
+    if END_STATE in log.splitlines():
         print(END_STATE)
     else:
         print(f"{log_path}: the end state line is missing; expected: {END_STATE}")

@@ -6,7 +6,7 @@
 set -u
 builder=$1 player=$2 python=$3 sample=$4 pixels=$5 work=$6
 rm -rf "$work" && mkdir -p "$work" || exit 1
-"$builder" "$sample/audio.json" "$work/Data" > "$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+"$builder" "$sample/sample.json" "$work/Data" > "$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 if ! "$player" "$work/Data" 100 --gles --screenshot 95 "$work/frame.png" --audio-wav "$work/mix.wav" \
     > "$work/player.log" 2>&1; then
   echo "the player failed:"; cat "$work/player.log"; exit 1
