@@ -140,10 +140,25 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         return false;
     }
     const int32_t frames = int32_t(frameCount);
-    uint32_t curves = 0;
+    uint64_t curves = 0;
     for (const Track& track : tracks)
-        curves += uint32_t(track.values);
+        curves += uint64_t(track.values);
+    // The clip's samples are held whole; what the player should not have to load is refused.
+    constexpr uint64_t kMaxSamples = uint64_t(1) << 24;
+    if (curves > 32767 || uint64_t(frames) * curves > kMaxSamples)
+    {
+        error = "is a generic clip of " + std::to_string(frames) + " frames of " + std::to_string(curves) +
+                " curves, more than the " + std::to_string(kMaxSamples) + " samples the builder compiles";
+        return false;
+    }
     float* samples = kinetra::memory::NewArray<float>(allocator, uint64_t(frames) * curves, 4);
+    kinetra::Clip* data = kinetra::memory::NewRecord<kinetra::Clip>(allocator);
+    kinetra::ValueDelta* deltas = kinetra::memory::NewArray<kinetra::ValueDelta>(allocator, curves, 4);
+    if (samples == nullptr || data == nullptr || deltas == nullptr)
+    {
+        error = "could not be compiled: out of memory";
+        return false;
+    }
     for (int32_t f = 0; f < frames; ++f)
     {
         const float t = std::min(range.first + float(f) / rate, range.second);
@@ -154,14 +169,12 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
             row += track.values;
         }
     }
-    kinetra::Clip* data = kinetra::memory::NewRecord<kinetra::Clip>(allocator);
     data->m_DenseClip.m_FrameCount = frames;
-    data->m_DenseClip.m_CurveCount = curves;
+    data->m_DenseClip.m_CurveCount = uint32_t(curves);
     data->m_DenseClip.m_SampleRate = rate;
     data->m_DenseClip.m_BeginTime = range.first;
-    data->m_DenseClip.m_SampleArraySize = uint32_t(frames) * curves;
+    data->m_DenseClip.m_SampleArraySize = uint32_t(uint64_t(frames) * curves);
     data->m_DenseClip.m_SampleArray.Set(samples);
-    kinetra::ValueDelta* deltas = kinetra::memory::NewArray<kinetra::ValueDelta>(allocator, curves, 4);
     for (uint32_t c = 0; c < curves; ++c)
     {
         deltas[c].m_Start = samples[c];
@@ -178,7 +191,7 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
     muscle->m_StopTime = range.second;
     // Wrap mode 2 loops, as legacy clips do.
     muscle->m_LoopTime = clip.GetWrapMode() == 2;
-    muscle->m_ValueArrayDeltaCount = curves;
+    muscle->m_ValueArrayDeltaCount = uint32_t(curves);
     muscle->m_ValueArrayDelta.Set(deltas);
     clip.SetMuscleClipSize(uint32_t(sizeof(kinetra::ClipMuscleConstant) + sizeof(kinetra::Clip) +
                                     (size_t(frames) * curves + 2 * curves) * sizeof(float)));

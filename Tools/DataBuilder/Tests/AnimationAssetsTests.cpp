@@ -118,3 +118,37 @@ TEST_F(AnimationAssets, AGenericClipDescribedByItsCurvesGetsItsMuscleClip)
     EXPECT_EQ(bindings[1].attribute, kinetra::CRC32("m_Enabled")) << "a field is bound by its path's hash";
     EXPECT_EQ(bindings[1].classID, 23);
 }
+
+// A generic clip the Animator could not hold, or whose curves the builder
+// cannot compile, is refused with the reason.
+TEST_F(AnimationAssets, AGenericClipTooLongOrWithCurvesItCannotCompileIsRefused)
+{
+    // 200 float curves over 90 001 frames: past the builder's 16 777 216 samples.
+    std::string many = R"("m_SampleRate": 100, "m_FloatCurves": [)";
+    for (int i = 0; i < 200; ++i)
+        many +=
+            std::string(i == 0 ? "" : ",") + R"({ "path": "Body", "attribute": "f)" + std::to_string(i) +
+            R"(", "classID": 114, "curve": { "m_Curve": [ { "time": 0, "value": 0 }, { "time": 900, "value": 1 } ] } })";
+    many += "]";
+    const struct
+    {
+        std::string fields;
+        const char* reason;
+    } cases[] = {
+        {R"("m_SampleRate": 1000, "m_PositionCurves": [ { "path": "Body", "curve": { "m_Curve": [
+            { "time": 0, "value": [0, 0, 0] }, { "time": 90000, "value": [1, 0, 0] } ] } } ])",
+         "a sample rate above 0 and at most 100000 frames"},
+        {many, "samples the builder compiles"},
+        {R"("m_FloatCurves": [ { "path": "Body", "attribute": "", "classID": 23, "curve": { "m_Curve": [
+            { "time": 0, "value": 1 } ] } } ] )",
+         "needs a classID and an attribute"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Errors.clear();
+        EXPECT_EQ(Build(OneClip(R"({ "m_Name": "Lid", "m_AnimationType": 2, )" + c.fields + " }")), nullptr)
+            << c.reason;
+        ASSERT_EQ(m_Errors.size(), 1u) << c.reason;
+        EXPECT_NE(m_Errors[0].find(c.reason), std::string::npos) << m_Errors[0];
+    }
+}
