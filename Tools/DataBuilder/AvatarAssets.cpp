@@ -33,6 +33,13 @@ int HumanBoneOf(const std::string& name)
 // The bones of the description, in its order, after the root (node 0).
 bool ReadBones(const nlohmann::json& list, std::vector<Bone>& bones, std::string& error)
 {
+    // An avatar's skeleton is walked per frame: a bound keeps a described one of sane size.
+    constexpr size_t kMaxBones = 1024;
+    if (list.size() > kMaxBones)
+    {
+        error = "a humanoid has at most " + std::to_string(kMaxBones) + " entries, not " + std::to_string(list.size());
+        return false;
+    }
     std::map<std::string, int32_t> nodeOfPath;
     std::vector<bool> mapped(kinetra::kLastHumanBone, false);
     for (const nlohmann::json& entry : list)

@@ -14,7 +14,7 @@
 // the avatar's skeleton and rest pose from them (node ids are the CRC-32 of
 // the paths) and the human that maps the named bones; the human's scale is
 // the hips' height. A humanoid needs at least the hips, the spine, the head
-// and both legs' and arms' three bones.
+// and both legs' and arms' three bones, and has at most 1024 entries.
 
 #include <string>
 
