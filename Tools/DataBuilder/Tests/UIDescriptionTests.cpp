@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/TestSupport/TempFolder.h"
 #include "ScriptAPI/Attributes.h"
@@ -124,7 +126,7 @@ TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
                                                     {{"m_FontSize", 32},
                                                      {"m_Alignment", 4},
                                                      {"m_LineSpacing", 1.5},
-                                                     {"m_RichText", 0}}}})}}}}}}}}}});
+                                                     {"m_RichText", false}}}})}}}}}}}}}});
     scene.push_back(monoScript("Button"));
     scene.push_back(monoScript("Text"));
     const std::string folder = m_Temp.Join("button");
@@ -162,4 +164,97 @@ TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
     ASSERT_TRUE(button->get_onClick());
     button->get_onClick()->Invoke();
     EXPECT_EQ("Pressed", ScriptRuntime::ToUtf8(text->get_text())) << "the stored click did not reach the text";
+}
+
+// A tree's UI components under AddComponent's rules: what one requires comes
+// with it into the built file, a second of a one-per-object kind fails the
+// build with AddComponent's message.
+TEST_F(UIDescriptionTest, TheBuilderAddsWhatAComponentRequiresAndRefusesASecondOfAKind)
+{
+    auto script = [](const char* nameSpace, const char* name) {
+        return json{{"script", name}, {"namespace", nameSpace}, {"assembly", "OrvexEngine.dll"}};
+    };
+    struct Case
+    {
+        const char* what;
+        json components;
+        bool rect;
+        const char* expected; // the built game object's components, or the build's error
+    };
+    const Case cases[] = {
+        {"a toggle", {script("OrvexEngine.UI", "Toggle")}, false, "RectTransform Toggle"},
+        {"a scaler", {script("OrvexEngine.UI", "CanvasScaler")}, false, "RectTransform Canvas CanvasScaler"},
+        {"an input module",
+         {script("OrvexEngine.EventSystems", "TouchInputModule")},
+         false,
+         "Transform EventSystem TouchInputModule"},
+        {"a module beside its event system",
+         {script("OrvexEngine.EventSystems", "EventSystem"),
+          script("OrvexEngine.EventSystems", "StandaloneInputModule")},
+         false,
+         "Transform EventSystem StandaloneInputModule"},
+        {"a button and a toggle",
+         {script("OrvexEngine.UI", "Button"), script("OrvexEngine.UI", "Toggle")},
+         true,
+         "Control: Can't add 'Toggle' to Control because a 'Button' is already added to the game object!\n"
+         "A GameObject can only contain one 'Selectable' component"},
+        {"two layout groups",
+         {script("OrvexEngine.UI", "VerticalLayoutGroup"), script("OrvexEngine.UI", "GridLayoutGroup")},
+         true,
+         "Control: Can't add 'GridLayoutGroup' to Control because a 'VerticalLayoutGroup' is already added to the "
+         "game object!\nA GameObject can only contain one 'LayoutGroup' component"},
+    };
+    // Every build names the same scripts, so each writes the same shared assets
+    // file, which the process reads once.
+    json scripts = json::array();
+    for (const auto& [nameSpace, name] :
+         std::vector<std::pair<std::string, std::string>>{{"OrvexEngine.UI", "Toggle"},
+                                                          {"OrvexEngine.UI", "CanvasScaler"},
+                                                          {"OrvexEngine.EventSystems", "TouchInputModule"},
+                                                          {"OrvexEngine.EventSystems", "EventSystem"},
+                                                          {"OrvexEngine.EventSystems", "StandaloneInputModule"},
+                                                          {"OrvexEngine.UI", "Button"},
+                                                          {"OrvexEngine.UI", "VerticalLayoutGroup"},
+                                                          {"OrvexEngine.UI", "GridLayoutGroup"}})
+        scripts.push_back({{"class", "MonoScript"},
+                           {"name", name + ".Script"},
+                           {"fields",
+                            {{"m_Name", name},
+                             {"m_ClassName", name},
+                             {"m_Namespace", nameSpace},
+                             {"m_AssemblyName", "OrvexEngine.dll"}}}});
+    if (GetPersistentManagerPtr() == nullptr)
+        CreatePersistentManager();
+    int build = 0;
+    for (const Case& c : cases)
+    {
+        json tree = {{"gameObject", "Control"}, {"components", c.components}};
+        if (c.rect)
+            tree["rect"] = json::object();
+        const std::string folder = m_Temp.Join("rules" + std::to_string(++build));
+        json level = {{"scene", json::array({tree})}, {"sharedAssets", scripts}};
+        std::ofstream(folder + ".json") << json{{"levels", json::array({level})}}.dump();
+        DataFolderBuilder builder;
+        if (!builder.BuildFolder(folder + ".json", folder))
+        {
+            EXPECT_EQ(std::string(c.expected), builder.GetErrors().empty() ? "" : builder.GetErrors()[0]) << c.what;
+            continue;
+        }
+        const std::string mounted = "ui-rules-" + std::to_string(build) + "/mainData";
+        GetPersistentManager().SetPathRemap(mounted, folder + "/mainData");
+        GetPersistentManager().SetPathRemap(SharedAssetsFileName(0), folder + "/" + SharedAssetsFileName(0));
+        auto* go = dynamic_pptr_cast<GameObject>(
+            DereferenceInstanceID(GetPersistentManager().GetInstanceIDForPath(mounted, 1)));
+        ASSERT_NE(nullptr, go) << c.what;
+        std::string names;
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+        {
+            Component* component = go->GetComponentPtrAtIndex(i);
+            ASSERT_NE(nullptr, component) << c.what;
+            auto* behaviour = dynamic_pptr_cast<MonoBehaviour>(component);
+            names += std::string(names.empty() ? "" : " ") +
+                     (behaviour != nullptr ? ScriptingClassGetName(behaviour->GetClass()) : component->GetClassName());
+        }
+        EXPECT_EQ(std::string(c.expected), names) << c.what;
+    }
 }
