@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
 #include "Tools/DataBuilder/AudioAssets.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
@@ -497,11 +498,14 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
+        else if (generated != description.end() && className == "Avatar")
+            entry->defaults = KeepObjectDefaults("Avatar (generated " + generated->dump() + ")",
+                                                 CreateGeneratedAvatar(*generated, classError), className, classError);
         else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
                                                      className != "AudioClip" && className != "NavMesh") ||
                                                     !generated->is_string()))
             classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
-                         "object, or describes a SubstanceArchive's graph, got " +
+                         "object, or describes a SubstanceArchive's graph or an Avatar's humanoid bones, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);

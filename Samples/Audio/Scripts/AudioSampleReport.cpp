@@ -37,13 +37,11 @@ public:
         SR::Ref<OrvexEngine::AudioReverbZone> zone =
             hall ? SR::As<OrvexEngine::AudioReverbZone>(hall->GetComponent(SR::String::FromUtf8("AudioReverbZone")))
                  : nullptr;
-        std::string line = "sample_audio: frame " + std::to_string(reportFrame);
-        line += source && source->get_isPlaying() ? ", the source plays" : ", the source is silent";
-        if (lowPass)
-            line += ", low-pass cut-off " + std::to_string(int(lowPass->get_cutoffFrequency())) + " Hz";
-        if (zone)
-            line += ", reverb zone preset " + std::to_string(zone->get_reverbPreset()) + " within " +
-                    std::to_string(int(zone->get_minDistance())) + " units";
+        std::string line = "Sample end state: frame=" + std::to_string(reportFrame);
+        line += std::string(" source.playing=") + (source && source->get_isPlaying() ? "true" : "false");
+        line += " lowpass.cutoff=" + (lowPass ? std::to_string(int(lowPass->get_cutoffFrequency())) : "none");
+        line += " zone.preset=" + (zone ? std::to_string(zone->get_reverbPreset()) : "none");
+        line += " zone.minDistance=" + (zone ? std::to_string(int(zone->get_minDistance())) : "none");
         OrvexEngine::Debug::Log(SR::String::FromUtf8(line));
     }
 };
