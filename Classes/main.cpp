@@ -327,7 +327,7 @@ int Usage()
                  "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
                  "[--lose-context <frame>] [--audio-wav <file>] "
                  "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
-                 "[--promotion-server <url>]\n");
+                 "[--promotion-server <url>] [--world-check <scene,scene...>]\n");
     return 1;
 }
 
@@ -395,7 +395,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.record = FromStartFolder(argv[++i]);
         else if (std::strcmp(a, "--end-state") == 0 && i + 1 < argc)
             args.endState = FromStartFolder(argv[++i]);
-        else if (std::strcmp(a, "--promotion-server") == 0 && i + 1 < argc)
+        else if ((std::strcmp(a, "--promotion-server") == 0 || std::strcmp(a, "--world-check") == 0) && i + 1 < argc)
             ++i; // the game's: the scripts read it from the command line
         else if (a[0] == '-' && a[1] == '-')
             return false;

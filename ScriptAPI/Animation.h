@@ -40,9 +40,16 @@ class AnimationClip final : public Motion
     ORVEX_SCRIPT_OBJECT(AnimationClip, Motion)
 };
 
+class AnimationClip;
+
+// A controller asset (an AnimatorController, or an override controller over one).
 class RuntimeAnimatorController : public Object
 {
     ORVEX_SCRIPT_OBJECT(RuntimeAnimatorController, Object)
+public:
+    // The clips its states play, in the controller's order; an override
+    // controller lists its replacements in place of the clips they replace.
+    ScriptRuntime::ArrayRef<Ref<AnimationClip>> get_animationClips();
 };
 
 // A native state of an Animation, kept alive by it; m_Ptr is the record.
@@ -239,6 +246,10 @@ public:
     void ResetTrigger(Ref<ScriptRuntime::String> name);
     // Null when none is set or it does not resolve.
     Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+    // The layer's current state (all zero without a controller, or for a layer
+    // past the last).
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    bool IsInTransition(int32_t layerIndex);
 };
 } // namespace OrvexEngine
 

@@ -63,7 +63,7 @@ def area_of(path):
         return "Runtime/" + sub, "module"
     if top == "ScriptAPI":
         return "scriptapi", "scriptapi"
-    if top in ("Game", "Content"):
+    if top in ("Game", "Content", "Samples"):
         return top, "game"
     if top == "Tools":
         return "tools", "tools"

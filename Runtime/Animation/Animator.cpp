@@ -506,6 +506,27 @@ int Animator::GetCurrentStateIndex(int layer) const
     return int(memory->m_StateMachineMemory[constant->m_StateMachineIndex]->m_CurrentStateIndex);
 }
 
+const kinetra::StateConstant* Animator::GetCurrentState(int layer, float* normalizedTime, float* duration) const
+{
+    const int index = GetCurrentStateIndex(layer);
+    if (index < 0)
+        return nullptr;
+    const kinetra::LayerConstant* constant =
+        kinetra::ConstantAt(m_ControllerConstant->m_LayerArray, m_ControllerConstant->m_LayerCount, uint32_t(layer));
+    const kinetra::StateMachineConstant* machine =
+        kinetra::ConstantAt(m_ControllerConstant->m_StateMachineArray, m_ControllerConstant->m_StateMachineCount,
+                            constant->m_StateMachineIndex);
+    if (machine == nullptr)
+        return nullptr;
+    const kinetra::StateMachineMemory* memory =
+        GetControllerMemory()->m_StateMachineMemory[constant->m_StateMachineIndex];
+    if (normalizedTime != nullptr)
+        *normalizedTime = memory->m_CurrentStatePreviousTime;
+    if (duration != nullptr)
+        *duration = memory->m_CurrentStateDuration;
+    return kinetra::ConstantAt(machine->m_StateConstantArray, machine->m_StateConstantCount, uint32_t(index));
+}
+
 bool Animator::IsInTransition(int layer) const
 {
     const kinetra::ControllerMemory* memory = GetControllerMemory();

@@ -30,6 +30,7 @@ class Renderer;
 class Transform;
 namespace kinetra
 {
+struct StateConstant;
 struct AvatarConstant;
 struct ControllerConstant;
 struct AnimationSetBindings;
@@ -169,6 +170,10 @@ public:
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
     // The index of the state layer's state machine plays, -1 without one.
     int GetCurrentStateIndex(int layer) const;
+    // The layer's current state and its normalized time at the last
+    // evaluation; null without a controller runtime or for a layer past the last.
+    const kinetra::StateConstant* GetCurrentState(int layer, float* normalizedTime = nullptr,
+                                                  float* duration = nullptr) const;
     bool IsInTransition(int layer) const;
 
 private:

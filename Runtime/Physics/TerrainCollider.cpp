@@ -149,6 +149,19 @@ void TerrainCollider::Cleanup()
     m_LinkedTerrainData = 0;
 }
 
+void TerrainCollider::TransformChanged(int changeMask)
+{
+    Collider::TransformChanged(changeMask);
+    if (GetShape() != nullptr)
+        UpdatePose();
+}
+
+void TerrainCollider::UpdatePose()
+{
+    if (PhysicsKit::Shape* shape = GetShape())
+        shape->setGlobalPose(MakeKitPose(GetTransform().GetPosition(), Quaternionf::identity()));
+}
+
 void TerrainCollider::OnTerrainChanged(int flags)
 {
     if (flags == 256)

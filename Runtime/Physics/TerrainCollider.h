@@ -26,6 +26,11 @@ public:
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override {}
     void Cleanup() override;
+    // The height field follows the object's position and never its rotation
+    // (terrains do not turn); the tree capsules stay where they were made.
+    void TransformChanged(int changeMask) override;
+    void ApplyShapeWorldPose() override { UpdatePose(); }
+    void UpdatePose();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

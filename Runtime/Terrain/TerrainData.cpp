@@ -134,8 +134,10 @@ void TerrainData::UpdateUsers(TerrainChangedFlags flags)
 
 void TerrainData::AwakeOnLoadingThread()
 {
-    // The base map is built here but registered on the main thread.
-    m_SplatDatabase.RecalculateBasemap(false);
+    // The base map is built here but registered on the main thread; with a
+    // texture that comes later in the file, the main thread builds it.
+    if (m_SplatDatabase.TexturesLoaded())
+        m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDetailPrototypesDirty();
     m_DetailDatabase.BuildPreloadedAtlas();
 }
@@ -150,7 +152,7 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kTerrainFlushEverythingImmediately);
     m_Heightmap.UpdatePhysics();
-    if (mode & 2)
+    if ((mode & 2) && !m_SplatDatabase.IsBasemapDirty())
         m_SplatDatabase.UploadBasemap();
     else
         m_SplatDatabase.RecalculateBasemapIfDirty();

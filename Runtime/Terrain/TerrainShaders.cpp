@@ -2,10 +2,16 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Shader.h"
 
 Shader* FindTerrainShader(const char* name)
 {
-    return FindBuiltinShader(name, name);
+    Shader* shader = FindBuiltinShader(name, name);
+    // A shader loaded from a file is parsed on first use; the materials made
+    // from it here take its properties right away.
+    if (shader != nullptr)
+        shader->ParseIfPending();
+    return shader;
 }
 
 void ReportMissingTerrainShaders(const std::vector<std::string>& names)

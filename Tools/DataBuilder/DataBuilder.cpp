@@ -21,6 +21,7 @@
 #include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/GraphicsSettings.h"
@@ -496,11 +497,11 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
-        else if (generated != description.end() &&
-                 ((className != "Mesh" && className != "Texture2D" && className != "AudioClip") ||
-                  !generated->is_string()))
-            classError = "\"generated\" names a shape of a Mesh or a kind of Texture2D or AudioClip object, or "
-                         "describes a SubstanceArchive's graph, got " +
+        else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
+                                                     className != "AudioClip" && className != "NavMesh") ||
+                                                    !generated->is_string()))
+            classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
+                         "object, or describes a SubstanceArchive's graph, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
@@ -683,6 +684,12 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
                 const double d = json.get<double>();
                 std::memcpy(&value.scalarBits, &d, 8);
             }
+            return;
+        }
+        // A script's bool is stored as a byte marked as a Boolean: true and false fit it.
+        if (json.is_boolean() && (node.m_MetaFlag & kScriptBooleanMetaFlags) != 0 && node.m_ByteSize == 1)
+        {
+            value.scalarBits = json.get<bool>() ? 1 : 0;
             return;
         }
         const IntegerRange range = RangeOf(node);
@@ -1426,7 +1433,8 @@ bool ParseDescription(const std::string& text, json& description, std::string& r
 {
     try
     {
-        description = json::parse(text);
+        // Comments (// and /* */) let a description explain itself, as the samples' do.
+        description = json::parse(text, nullptr, true, true);
         return true;
     }
     catch (const json::out_of_range& e)

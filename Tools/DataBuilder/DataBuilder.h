@@ -1,6 +1,7 @@
 #pragma once
 
-// Builds a player data folder from a readable JSON description. Every object
+// Builds a player data folder from a readable JSON description (comments
+// allowed). Every object
 // starts from its class's own default object (created, reset, written through
 // its transfer) and the description overwrites fields by their type-tree
 // names, so any class with a transfer function works without code here.

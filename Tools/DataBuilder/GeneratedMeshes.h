@@ -11,8 +11,15 @@
 //     in the order top left, bottom right, bottom left, top right (a
 //     template a bar reads its size and texture rectangle from).
 //
+//   "triangle": the unit quad's bottom edge and its top centre, facing -z.
+//
+//   "grid 4 4 16": a 4x4 quad cut into 16x16 squares (what a cloth bends).
+//
 //   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
 //     the light pre-pass (positions only, one triangle list).
+//
+//   "cone 0.8 3": an upright cone of radius 0.8 and height 3 standing on the
+//     origin, eight sides with their normals (a sample's tree, say).
 //
 // Other fields of the object still apply on top ("m_Name", ...).
 

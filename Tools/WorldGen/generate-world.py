@@ -60,6 +60,7 @@ import duvo  # noqa: E402
 import vadi  # noqa: E402
 import logo  # noqa: E402
 import levelring  # noqa: E402
+import songsets  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1072,6 +1073,7 @@ def world_files():
     files.update(vadi.files(sys.modules[__name__]))
     files.update(logo.files(sys.modules[__name__]))
     files.update(levelring.files(sys.modules[__name__]))
+    files.update(songsets.files(sys.modules[__name__]))
     return files
 
 

@@ -148,6 +148,9 @@ void BtCloth::ApplyMaterial()
     soft->m_cfg.kPR = (desc.flags & kClothPressure) ? btScalar(desc.pressure) : btScalar(0);
     soft->m_cfg.piterations = int(std::max<uint32_t>(desc.solverIterations, 1));
     soft->m_cfg.collisions = (desc.flags & kClothDisableCollision) ? 0 : int(btSoftBody::fCollision::Default);
+    // Contacts with static and kinematic colliders as firm as with bodies:
+    // Bullet's default (0.1) lets a resting cloth sink into what it lies on.
+    soft->m_cfg.kKHR = 1;
     soft->getCollisionShape()->setMargin(std::max(desc.thickness, 1e-3f));
 }
 

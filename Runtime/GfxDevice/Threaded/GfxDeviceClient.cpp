@@ -1106,7 +1106,10 @@ bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
 {
     if (!SendsJobsToWorker() || skin.outVertices != nullptr)
         return GfxDevice::SkinMesh(skin, vbo);
-    // The worker owns the record's buffers from here and frees them when the pass ends.
+    // The worker owns the record's buffers from here and frees them when the
+    // pass ends: a recording could play the record only once.
+    if (IsRecordingStream())
+        m_Current->unkeepable = true;
     WriteCommand(kGfxCmd_SkinMesh);
     m_Current->stream.WriteValueType<SkinMeshInfo>(skin, 8);
     WritePointer(vbo != nullptr ? static_cast<ThreadedVBO*>(vbo)->GetHandle() : nullptr);
@@ -1125,6 +1128,7 @@ void GfxDeviceClient::BeginStaticBatching(const VertexChannelBindings& channels,
 {
     if (!SendsJobsToWorker())
         return m_Real->BeginStaticBatching(channels, topology);
+    m_BatchedMeshes = 0;
     GfxWorkerBeginStaticBatchRecord record;
     std::memcpy(record.channels, &channels, sizeof(record.channels));
     record.topology = (int32_t)topology;
@@ -1137,6 +1141,7 @@ void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount
 {
     if (!SendsJobsToWorker())
         return m_Real->StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+    ++m_BatchedMeshes;
     WriteCommand(kGfxCmd_StaticBatchMesh);
     Write(GfxWorkerStaticBatchMeshRecord{firstVertex, vertexCount, indices, firstIndexByte, indexCount});
 }
@@ -1155,6 +1160,9 @@ void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, Tran
     std::memcpy(record.matrix, &matrix, sizeof(record.matrix));
     record.transformType = (int32_t)transformType;
     record.last = 0;
+    // The batch's draw leaves its matrix as the world matrix; getters answer so.
+    if (m_BatchedMeshes != 0)
+        StoreWorldMatrix(matrix);
     WriteCommand(kGfxCmd_EndStaticBatching);
     Write(record);
     Publish();
@@ -1165,6 +1173,7 @@ void GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& channels
 {
     if (!SendsJobsToWorker())
         return m_Real->BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology);
+    m_BatchedMeshes = 0;
     GfxWorkerBeginDynamicBatchRecord record = {};
     std::memcpy(record.channels, &channels, sizeof(record.channels));
     record.channelMask = channelMask;
@@ -1182,6 +1191,7 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDat
     if (!SendsJobsToWorker())
         return m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte,
                                         indexCount);
+    ++m_BatchedMeshes;
     WriteCommand(kGfxCmd_DynamicBatchMesh);
     auto* record = static_cast<GfxWorkerDynamicBatchMeshRecord*>(
         m_Current->stream.GetWriteDataPointer(sizeof(GfxWorkerDynamicBatchMeshRecord), 8));
@@ -1209,6 +1219,7 @@ void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteV
     record.indices = indices;
     record.indexCount = indexCount;
     record.color = color;
+    ++m_BatchedMeshes;
     WriteCommand(kGfxCmd_DynamicBatchSprite);
     Write(record);
     Publish();
@@ -1219,6 +1230,9 @@ void GfxDeviceClient::EndDynamicBatching(TransformType transformType)
     BeforeDrawCall(false);
     if (!SendsJobsToWorker())
         return m_Real->EndDynamicBatching(transformType);
+    // The batched vertices are in world space: the draw leaves the identity.
+    if (m_BatchedMeshes != 0)
+        StoreWorldMatrix(Matrix4x4f::Identity());
     WriteCommand(kGfxCmd_EndDynamicBatching);
     Write<int32_t>((int32_t)transformType);
     Publish();

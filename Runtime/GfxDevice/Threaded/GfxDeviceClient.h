@@ -435,6 +435,12 @@ private:
     bool SendsJobsToWorker() const { return m_Threaded && m_Serialize; }
     // The real buffer behind a client buffer (the worker's, once it made it).
     static VBO* RealVBO(VBO& vbo);
+    // The world matrix a draw on the worker leaves, kept without a command.
+    void StoreWorldMatrix(const Matrix4x4f& matrix)
+    {
+        m_World = matrix;
+        m_MatrixDirty |= 1;
+    }
     void WritePointer(const void* pointer) { m_Current->stream.WriteValueType<uintptr_t>((uintptr_t)pointer, 8); }
     void WriteMatrix(const Matrix4x4f& matrix);
     void WriteColor(const ColorRGBAf& color);
@@ -499,6 +505,8 @@ private:
     Matrix4x4f m_World, m_View, m_Projection, m_DeviceProjection, m_ViewProjection;
     mutable Matrix4x4f m_WorldView;
     mutable uint32_t m_MatrixDirty = 7;
+    // Meshes and sprites of the open batch, sent to the worker.
+    uint32_t m_BatchedMeshes = 0;
     RectInt m_Viewport;
     RectInt m_Scissor;
     int m_ScissorState = -1;

@@ -144,8 +144,11 @@ void GfxDeviceWorker::AddSkinJob(ThreadedStreamBuffer& stream)
     job.outVertices = mapping.data;
     // Without a group of its own (none left, or no scheduler) the worker
     // deforms the skin itself: the mapped buffer must not go back unwritten.
+    // It does so too while the client has not yet sent the next command: it
+    // would only wait for it, on a processor the scheduler's workers need.
     JobScheduler* scheduler = GetJobScheduler();
-    if (scheduler == nullptr || m_SkinGroup < 0 || !scheduler->SubmitJob(m_SkinGroup, &RunSkinJob, &job, nullptr))
+    if (scheduler == nullptr || m_SkinGroup < 0 || !stream.HasPublishedUnread() ||
+        !scheduler->SubmitJob(m_SkinGroup, &RunSkinJob, &job, nullptr))
         RunSkinJob(&job);
 }
 
@@ -651,26 +654,24 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         break;
     case kGfxCmd_SetRenderTargets:
-    {
-        const GfxWorkerRenderTargetsRecord r = Read<GfxWorkerRenderTargetsRecord>(stream);
-        RenderSurfaceHandle colors[4] = {};
-        for (int slot = 0; slot < 4; ++slot)
-            colors[slot] = RealColorOf(device, r.colors[slot]);
-        const int count = r.count < 0 ? 0 : (r.count > 4 ? 4 : r.count);
-        device.SetRenderTargets(count, colors, RealDepthOf(device, r.depth), r.mipLevel, r.cubeFace);
-        break;
-    }
     case kGfxCmd_SetRenderTarget:
     {
-        // The client's own SetRenderTarget is the base one (it sends 10061);
-        // a stream from elsewhere may still carry this form.
         const GfxWorkerRenderTargetsRecord r = Read<GfxWorkerRenderTargetsRecord>(stream);
-        Read<int32_t>(stream);
         RenderSurfaceHandle colors[4] = {};
         for (int slot = 0; slot < 4; ++slot)
             colors[slot] = RealColorOf(device, r.colors[slot]);
         const int count = r.count < 0 ? 0 : (r.count > 4 ? 4 : r.count);
-        device.SetRenderTarget(count, colors, RealDepthOf(device, r.depth), r.mipLevel, r.cubeFace);
+        RenderSurfaceHandle depth = RealDepthOf(device, r.depth);
+        if (id == kGfxCmd_SetRenderTargets)
+        {
+            device.SetRenderTargets(count, colors, depth, r.mipLevel, r.cubeFace);
+            break;
+        }
+        // The client's own SetRenderTarget is the base one (it sends 10061);
+        // a stream from elsewhere may carry this form, with an extra word the
+        // devices here do not take.
+        Read<int32_t>(stream);
+        device.SetRenderTarget(count, colors, depth, r.mipLevel, r.cubeFace);
         break;
     }
     case kGfxCmd_ResolveColorSurface:

@@ -139,7 +139,9 @@ ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Texture, kTestEngineModule, "OrvexEngin
     c.Attributes(SR::ClassAttr::Abstract);
 }
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Texture2D, kTestEngineModule, "OrvexEngine", "Texture2D") {}
-ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::AudioOnlyStandIn, kTestEngineModule, "OrvexEngine.Audio", "AudioOnlyStandIn") {}
+ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::AudioOnlyStandIn, kTestEngineModule, "OrvexEngine.Audio", "AudioOnlyStandIn")
+{
+}
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Node, kTestGameModule, "", "Node")
 {

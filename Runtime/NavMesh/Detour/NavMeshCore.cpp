@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace Nav
 {
@@ -1162,8 +1163,17 @@ dtPolyRef dtNavMesh::findNearestPolyInTile(const dtMeshTile* tile, const float* 
         bmax[i] = center[i] + halfExtents[i];
     }
     constexpr int kMaxPolys = 128;
-    dtPolyRef polys[kMaxPolys];
-    const int polyCount = queryPolygonsInTile(tile, bmin, bmax, polys, kMaxPolys);
+    dtPolyRef batch[kMaxPolys];
+    const dtPolyRef* polys = batch;
+    int polyCount = queryPolygonsInTile(tile, bmin, bmax, batch, kMaxPolys);
+    // A full batch may have left the nearest polygon out: take them all.
+    std::vector<dtPolyRef> many;
+    if (polyCount == kMaxPolys)
+    {
+        many.resize(size_t(tile->header->polyCount));
+        polyCount = queryPolygonsInTile(tile, bmin, bmax, many.data(), int(many.size()));
+        polys = many.data();
+    }
     dtPolyRef nearest = 0;
     float nearestDistanceSqr = std::numeric_limits<float>::max();
     for (int i = 0; i < polyCount; ++i)

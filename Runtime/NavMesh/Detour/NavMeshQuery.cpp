@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace Nav
 {
@@ -227,14 +228,24 @@ dtStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* halfE
     constexpr int kMaxTiles = 32;
     constexpr int kBatch = 256;
     const dtMeshTile* tiles[kMaxTiles];
-    dtPolyRef polys[kBatch];
+    dtPolyRef batch[kBatch];
+    std::vector<dtPolyRef> many;
     for (int y = miny; y <= maxy; ++y)
         for (int x = minx; x <= maxx; ++x)
         {
             const int ntiles = m_nav->getTilesAt(x, y, tiles, kMaxTiles);
             for (int t = 0; t < ntiles; ++t)
             {
-                const int npolys = m_nav->queryPolygonsInTile(tiles[t], bmin, bmax, polys, kBatch);
+                const dtPolyRef* polys = batch;
+                int npolys = m_nav->queryPolygonsInTile(tiles[t], bmin, bmax, batch, kBatch);
+                // A full batch may have left polygons out (a fine tile under a
+                // wide box): every one of them is a candidate, so ask again for all.
+                if (npolys == kBatch)
+                {
+                    many.resize(size_t(tiles[t]->header->polyCount));
+                    npolys = m_nav->queryPolygonsInTile(tiles[t], bmin, bmax, many.data(), int(many.size()));
+                    polys = many.data();
+                }
                 for (int i = 0; i < npolys; ++i)
                 {
                     const dtMeshTile* tile;

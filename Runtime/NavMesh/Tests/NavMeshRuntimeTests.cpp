@@ -197,6 +197,39 @@ std::vector<uint8_t> StackedHeightMeshTile()
 }
 } // namespace NavMeshRuntimeTestsCpp
 
+// A fine tile under a wide search box (an agent's query box is ten walkable
+// radii wide): the polygon under the point is found however many polygons
+// the box holds, in the query and in the mesh's own per-tile search.
+TEST_F(NavigationTest, TheNearestPolygonIsFoundAmongMoreCandidatesThanABatch)
+{
+    using namespace NavMeshRuntimeTestsCpp;
+    NavMesh& asset = Make<NavMesh>();
+    GridLayout layout;
+    layout.tileSize = 20.0f;
+    layout.cells = 40;
+    asset.SetMeshData(MakeNavMeshSet(20.0f, 1, 1600, {{TileRefFor(1, 1600, 0), MakeGridTile(layout)}}));
+    asset.Create();
+    Nav::dtNavMeshQuery* query = asset.GetInternalNavMeshQuery();
+    ASSERT_NE(query, nullptr);
+    const float extents[3] = {10, 7.5f, 10};
+    Nav::dtQueryFilter filter;
+    for (const float z : {0.75f, 8.25f, 19.75f})
+    {
+        const float point[3] = {8.25f, 0.0f, z};
+        Nav::dtPolyRef ref = 0;
+        float nearest[3] = {0, 0, 0};
+        ASSERT_TRUE(Nav::dtStatusSucceed(query->findNearestPoly(point, extents, &filter, &ref, nearest)));
+        EXPECT_NE(ref, 0u);
+        EXPECT_FLOAT_EQ(nearest[0], 8.25f) << "at z " << z;
+        EXPECT_FLOAT_EQ(nearest[2], z) << "a polygon of the first rows was taken for the one under the point";
+        float inTile[3] = {0, 0, 0};
+        const Nav::dtPolyRef tileRef = asset.GetInternalNavMesh()->findNearestPolyInTile(
+            asset.GetInternalNavMesh()->getTile(0), point, extents, inTile, nullptr);
+        EXPECT_EQ(tileRef, ref);
+        EXPECT_FLOAT_EQ(inTile[2], z);
+    }
+}
+
 TEST_F(NavigationTest, HeightQueryTakesTheDetailHeightNearestTheRaisedProbe)
 {
     using namespace NavMeshRuntimeTestsCpp;

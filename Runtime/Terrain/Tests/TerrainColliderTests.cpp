@@ -189,6 +189,25 @@ TEST_F(TerrainColliderTest, ANewHeightFieldTakesTheLinkedCollidersAlong)
     EXPECT_NEAR(90.0f, Hit(Vector3f(16, 100, 16), Vector3f(0, -1, 0)), 1e-3f) << "the new heights, 10 units up";
 }
 
+TEST_F(TerrainColliderTest, TheGroundFollowsTheObjectsPositionButNeverItsRotationAndTheTreesStay)
+{
+    TerrainData& data = FlatTerrain(5.0f);
+    Plant(data, TreePrefab(0.5f, 4.0f, Vector3f(0, 2, 0)), Vector3f(0.25f, 0.25f, 0.5f), 1, 1);
+    GameObject& go = NewObject("Ground");
+    // Turned a quarter about y: the ground still spans x and z from 0 to 32.
+    go.GetTransform().SetRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    TerrainCollider& collider = ColliderOn(go, data);
+    EXPECT_NEAR(95.0f, Hit(Vector3f(30, 100, 2), Vector3f(0, -1, 0)), 1e-3f);
+    EXPECT_NEAR(100.0f - 9.0f, Hit(Vector3f(8, 100, 16), Vector3f(0, -1, 0)), 1e-3f) << "the tree's top: 5 + 4";
+
+    go.GetTransform().SetPosition(Vector3f(0, -10, 0));
+    EXPECT_NEAR(105.0f, Hit(Vector3f(30, 100, 2), Vector3f(0, -1, 0)), 1e-3f) << "moved down with its object";
+    EXPECT_NEAR(100.0f - 9.0f, Hit(Vector3f(8, 100, 16), Vector3f(0, -1, 0)), 1e-3f)
+        << "the tree stays until the collider is made again";
+    collider.Create(nullptr);
+    EXPECT_NEAR(100.0f + 1.0f, Hit(Vector3f(8, 100, 16), Vector3f(0, -1, 0)), 1e-3f);
+}
+
 TEST_F(TerrainColliderTest, TreeCapsulesFollowTheirPrefabsCapsuleAndTheTreesScales)
 {
     TerrainData& data = FlatTerrain(0.0f);

@@ -7,6 +7,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Crc32.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/TestSupport/TempFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -84,3 +86,30 @@ TEST_F(AnimationAssets, AClipThePlayerWouldRefuseIsRefusedWithTheReason)
         << m_Errors[0];
 }
 } // namespace
+
+// A generic clip described by its transform curves is stored with the
+// compiled form the Animator samples: a dense clip at the clip's rate over
+// its range, and one transform binding per curve.
+TEST_F(AnimationAssets, AGenericClipDescribedByItsCurvesGetsItsMuscleClip)
+{
+    AnimationClip* clip = Build(OneClip(R"({ "m_Name": "Lid", "m_AnimationType": 2, "m_SampleRate": 10,
+        "m_WrapMode": 2, "m_PositionCurves": [ { "path": "Body", "curve": { "m_Curve": [
+          { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [2, 0, 0] } ] } } ] })"));
+    ASSERT_NE(clip, nullptr) << (m_Errors.empty() ? "" : m_Errors[0]);
+    const kinetra::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(muscle, nullptr) << "no muscle clip was compiled";
+    ASSERT_NE(muscle->m_Clip.Get(), nullptr);
+    const kinetra::DenseClip& dense = muscle->m_Clip.Get()->m_DenseClip;
+    EXPECT_EQ(dense.m_FrameCount, 11);
+    EXPECT_EQ(dense.m_CurveCount, 3u);
+    EXPECT_EQ(dense.m_SampleRate, 10.0f);
+    ASSERT_EQ(dense.m_SampleArraySize, 33u);
+    EXPECT_NEAR(dense.m_SampleArray.Get()[10 * 3], 2.0f, 1e-5f) << "the last frame's x";
+    EXPECT_TRUE(muscle->m_LoopTime);
+    EXPECT_EQ(muscle->m_StopTime, 1.0f);
+    const auto& bindings = clip->GetBindingConstant().genericBindings;
+    ASSERT_EQ(bindings.size(), 1u);
+    EXPECT_EQ(bindings[0].path, kinetra::CRC32("Body"));
+    EXPECT_EQ(bindings[0].attribute, 1u);
+    EXPECT_EQ(bindings[0].classID, 4);
+}

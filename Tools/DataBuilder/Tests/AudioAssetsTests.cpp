@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -89,5 +91,29 @@ TEST_F(AudioAssets, ClipsKeptInMemoryAreBuiltAsThePlayerReadsThem)
         EXPECT_TRUE(clip->GetResourcePath().empty());
         DestroyObjectWithChecks(m_Clip);
         m_Clip = nullptr;
+    }
+}
+
+// A chord of tones: each frequency at an equal share of the peak; a list the
+// builder cannot read is refused with the form it expects.
+TEST_F(AudioAssets, GeneratedTonesSoundTogether)
+{
+    AudioClip* clip = Build(R"("generated": "tone 300+6000 0.1")");
+    ASSERT_NE(clip, nullptr) << (m_Errors.empty() ? "" : m_Errors[0]);
+    const DynamicArray<uint8_t>& data = clip->GetAudioData();
+    ASSERT_EQ(data.size(), 44u + 2u * 4410u);
+    int peak = 0;
+    for (size_t i = 0; i < 4410; ++i)
+        peak = std::max(peak, std::abs(int(int16_t(data[44 + 2 * i] | data[45 + 2 * i] << 8))));
+    EXPECT_GT(peak, 15000) << "the tones do not add up";
+    EXPECT_LE(peak, 16384) << "two tones share half of full scale";
+    DestroyObjectWithChecks(m_Clip);
+    m_Clip = nullptr;
+    for (const char* kind : {"tone 300+ 1", "tone 300+abc 1", "tone 10+300 1"})
+    {
+        m_Errors.clear();
+        EXPECT_EQ(Build(std::string(R"("generated": ")") + kind + "\""), nullptr) << kind;
+        ASSERT_EQ(m_Errors.size(), 1u) << kind;
+        EXPECT_NE(m_Errors[0].find("tone"), std::string::npos) << m_Errors[0];
     }
 }

@@ -133,4 +133,37 @@ TEST(GeneratedQuads, AShapeWithAWrongSizeIsRefusedWithTheShapesKnown)
         EXPECT_NE(std::string::npos, error.find("diagonal-quad <width> <height>")) << shape << ": " << error;
     }
 }
+// A grid covers its rectangle with cells x cells squares, every triangle
+// facing the quad's way, every vertex inside it (a cloth's particles).
+TEST(GeneratedQuads, AGridCutsTheQuadIntoSquaresFacingTheSameWay)
+{
+    const QuadData q = ReadQuad("grid 3 2 4");
+    ASSERT_EQ(25u, q.positions.size());
+    ASSERT_EQ(4u * 4u * 6u, q.triangles.size());
+    float area = 0.0f;
+    for (size_t t = 0; t < q.triangles.size(); t += 3)
+    {
+        const Vector3f& a = q.positions[size_t(q.triangles[t])];
+        const Vector3f& b = q.positions[size_t(q.triangles[t + 1])];
+        const Vector3f& c = q.positions[size_t(q.triangles[t + 2])];
+        const float signedArea = 0.5f * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+        EXPECT_LT(signedArea, 0.0f) << "triangle " << t / 3;
+        area += signedArea;
+    }
+    EXPECT_FLOAT_EQ(-6.0f, area);
+    for (size_t i = 0; i < q.positions.size(); i++)
+    {
+        EXPECT_LE(std::fabs(q.positions[i].x), 1.5f);
+        EXPECT_LE(std::fabs(q.positions[i].y), 1.0f);
+        EXPECT_FLOAT_EQ(q.positions[i].x / 3.0f + 0.5f, q.uv[i].x);
+    }
+
+    InitializeDataBuilderClasses();
+    for (const char* shape : {"grid 3 2", "grid 3 2 0", "grid 3 2 257", "grid 0 2 4", "grid 3 2 4 1"})
+    {
+        std::string error;
+        EXPECT_EQ(nullptr, CreateGeneratedMesh(shape, error)) << shape;
+        EXPECT_NE(std::string::npos, error.find("grid <width> <height> <cells>")) << shape << ": " << error;
+    }
+}
 } // namespace GeneratedQuadsTestsDetail

@@ -126,7 +126,7 @@ TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
                                                     {{"m_FontSize", 32},
                                                      {"m_Alignment", 4},
                                                      {"m_LineSpacing", 1.5},
-                                                     {"m_RichText", 0}}}})}}}}}}}}}});
+                                                     {"m_RichText", false}}}})}}}}}}}}}});
     scene.push_back(monoScript("Button"));
     scene.push_back(monoScript("Text"));
     const std::string folder = m_Temp.Join("button");

@@ -216,6 +216,14 @@ void DrawScene(GfxDevice& device, int frame)
     device.PresentFrame();
 }
 
+// One triangle of positions as a batch reads it.
+struct BatchTriangle
+{
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[3] = {0, 1, 2};
+    VertexDataView view = {reinterpret_cast<const uint8_t*>(positions), 3, {{1, 0, 12}}};
+};
+
 std::vector<std::string> DirectCalls(int frames)
 {
     ByteCheckingDevice direct;
@@ -542,6 +550,20 @@ TEST(GfxDeviceClient, MappedVertexStreamBytesReachTheRealBufferAtUnmap)
     EXPECT_EQ(real.CountCalls("DeleteVBO"), 1);
 }
 
+// A buffer skins deform: one dynamic stream of the given layout, every byte 1.
+VBO* NewSkinBuffer(GfxDevice& device, uint32_t vertices, uint32_t channelMask, uint32_t stride)
+{
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    const std::vector<uint8_t> initial((size_t)vertices * stride, 1);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = vertices;
+    data.streams[0] = {channelMask, 0, stride};
+    vbo->UpdateVertexData(data);
+    return vbo;
+}
+
 std::thread::id gCallingThread;
 std::atomic<int> gSkinsOnCallingThread{0};
 std::atomic<int> gSkinsElsewhere{0};
@@ -580,14 +602,7 @@ TEST(GfxDeviceClient, SkinsAreDeformedWhereTheRealDeviceRuns)
         gSkinsElsewhere = 0;
         RecordingGfxDevice real;
         GfxDeviceClient client(mode.threaded, real, 512, mode.workerThread);
-        VBO* vbo = client.CreateVBO();
-        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-        const std::vector<uint8_t> initial(32 * 24, 1);
-        VertexDataView data = {};
-        data.data = initial.data();
-        data.vertexCount = 32;
-        data.streams[0] = {3, 0, 24};
-        vbo->UpdateVertexData(data);
+        VBO* vbo = NewSkinBuffer(client, 32, 3, 24);
         std::vector<uint8_t> own(32 * 24, 0);
         if (mode.borrow)
             client.AcquireContextOnThisThread();
@@ -623,6 +638,83 @@ TEST(GfxDeviceClient, SkinsAreDeformedWhereTheRealDeviceRuns)
     SetSkinMeshKernel(nullptr);
 }
 
+// A skin recorded by a threaded client runs at the recording's one call and
+// the list is not kept: a second replay would deform with matrices the first
+// one freed.
+TEST(GfxDeviceClient, RecordingThatSkinsGivesNoListButSkinsOnce)
+{
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    gCallingThread = std::this_thread::get_id();
+    gSkinsOnCallingThread = 0;
+    gSkinsElsewhere = 0;
+    RecordingGfxDevice real;
+    GfxDeviceClient client(true, real, 1024);
+    VBO* vbo = NewSkinBuffer(client, 8, 1, 12);
+    ASSERT_TRUE(client.BeginRecording());
+    client.BeginSkinning(1);
+    SkinMeshInfo info;
+    info.Clear();
+    info.vertexCount = 8;
+    info.outStride = 12;
+    info.boneCount = 2;
+    info.AllocateBuffers();
+    EXPECT_TRUE(client.SkinMesh(info, vbo));
+    client.EndSkinning();
+    ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
+    EXPECT_FALSE(client.EndRecording(&list));
+    EXPECT_EQ(list, nullptr);
+    client.WaitOnCPUFence(client.InsertCPUFence());
+    EXPECT_EQ(gSkinsElsewhere.load(), 1) << "the worker ran the recorded skin once";
+    client.DeleteVBO(vbo);
+    client.FinishRendering();
+    SetSkinMeshKernel(nullptr);
+}
+
+// A batch drawn on the worker leaves the world matrix its draw set, and the
+// client answers with it as the device does: the static batch's matrix, the
+// identity after a dynamic batch (its vertices are in world space). Callers
+// that save and restore the world matrix around their own draws rely on it.
+TEST(GfxDeviceClient, BatchesLeaveTheWorldMatrixTheirDrawSet)
+{
+    const BatchTriangle triangle;
+    const VertexDataView& data = triangle.view;
+    const uint16_t* indices = triangle.indices;
+    VertexChannelBindings channels;
+    auto worldAfter = [&](GfxDevice& device, bool dynamic)
+    {
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(data);
+        device.SetWorldMatrix(TestMatrix(1.0f));
+        if (dynamic)
+        {
+            device.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+            device.DynamicBatchMesh(TestMatrix(2.0f), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.EndDynamicBatching(kNoScaleTransform);
+        }
+        else
+        {
+            device.BeginStaticBatching(channels, kPrimitiveTriangles);
+            device.StaticBatchMesh(0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.EndStaticBatching(*vbo, TestMatrix(3.0f), kNoScaleTransform);
+        }
+        const Matrix4x4f world = device.GetWorldMatrix();
+        device.WaitOnCPUFence(device.InsertCPUFence());
+        device.DeleteVBO(vbo);
+        return std::vector<float>(world.m_Data, world.m_Data + 16);
+    };
+    for (bool dynamic : {false, true})
+    {
+        SCOPED_TRACE(dynamic ? "dynamic" : "static");
+        RecordingGfxDevice direct;
+        const std::vector<float> expected = worldAfter(direct, dynamic);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        EXPECT_EQ(worldAfter(client, dynamic), expected);
+        client.FinishRendering();
+        EXPECT_EQ(std::vector<float>(real.GetWorldMatrix().m_Data, real.GetWorldMatrix().m_Data + 16), expected);
+    }
+}
+
 // What the client writes is what the worker runs: the ids the worker read
 // from a threaded frame with skinning, batching and sprites all have names,
 // the worker never stopped, and the skinning and batching commands are
@@ -636,14 +728,7 @@ TEST(GfxDeviceClient, EveryCommandTheClientWritesIsOneTheWorkerRuns)
         GfxDeviceClient client(true, real, 4096);
         client.GetWorker().SetCommandLog(&log);
         DrawScene(client, 0);
-        VBO* vbo = client.CreateVBO();
-        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-        const std::vector<uint8_t> initial(4 * 12, 1);
-        VertexDataView data = {};
-        data.data = initial.data();
-        data.vertexCount = 4;
-        data.streams[0] = {1, 0, 12};
-        vbo->UpdateVertexData(data);
+        VBO* vbo = NewSkinBuffer(client, 4, 1, 12);
         client.BeginSkinning(1);
         SkinMeshInfo info;
         info.Clear();
@@ -694,16 +779,7 @@ TEST(GfxDeviceClient, ManySkinsInOnePassEachReachTheirOwnBuffer)
     std::vector<VBO*> vbos;
     for (int i = 0; i < kSkins; ++i)
     {
-        VBO* vbo = client.CreateVBO();
-        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-        const int vertices = 8 + i % 97;
-        const std::vector<uint8_t> initial((size_t)vertices * 4, 1);
-        VertexDataView data = {};
-        data.data = initial.data();
-        data.vertexCount = (uint32_t)vertices;
-        data.streams[0] = {1, 0, 4};
-        vbo->UpdateVertexData(data);
-        vbos.push_back(vbo);
+        vbos.push_back(NewSkinBuffer(client, (uint32_t)(8 + i % 97), 1, 4));
     }
     client.BeginSkinning(kSkins);
     for (int i = 0; i < kSkins; ++i)
@@ -756,12 +832,9 @@ TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
     EXPECT_EQ(real.CountCalls("DisableFog"), 1) << "made on this thread, at once";
     // Batches too, although batching otherwise asks whether the client is
     // threaded: the parked worker must not run them without the context.
-    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    VertexDataView data = {};
-    data.data = reinterpret_cast<const uint8_t*>(triangle);
-    data.vertexCount = 3;
-    data.streams[0] = {1, 0, 12};
-    const uint16_t indices[3] = {0, 1, 2};
+    const BatchTriangle triangle;
+    const VertexDataView& data = triangle.view;
+    const uint16_t* indices = triangle.indices;
     VertexChannelBindings channels;
     client.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
     client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);

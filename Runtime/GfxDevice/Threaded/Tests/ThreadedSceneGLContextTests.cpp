@@ -161,18 +161,7 @@ protected:
     // mesh buffers belong to the device they were made through.
     void DestroyScene()
     {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindObjectByInstanceID(*it))
-            {
-                if (GameObject* go = dynamic_pptr_cast<GameObject>(object))
-                    DestroyObjectWithChecks(go);
-                else
-                {
-                    object->PrepareForDestroy();
-                    DeleteObjectNow(object);
-                }
-            }
-        m_Objects.clear();
+        DestroyTracked();
         Renderer::UpdateQueuedRenderers();
     }
 
