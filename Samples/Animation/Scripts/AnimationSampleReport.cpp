@@ -5,18 +5,17 @@
 // the clips moved the bodies and the Walker's gauge, and what the Robot's
 // humanoid avatar maps.
 
-#include <cstdio>
 #include <string>
 
 #include "Samples/Animation/Scripts/Gauge.h"
+#include "Samples/Common/Scripts/SampleLog.h"
 #include "ScriptAPI/Animation.h"
-#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
-namespace AnimationSample
+namespace Samples
 {
 namespace SR = ScriptRuntime;
 
@@ -48,7 +47,7 @@ public:
         }
         if (frame != reportFrame)
             return;
-        std::string line = "Sample end state: frame=" + std::to_string(frame);
+        std::string line = "frame=" + std::to_string(frame);
         SR::Ref<OrvexEngine::GameObject> door = Find("Door");
         line += " door.y=" + Number(door ? door->get_transform()->get_position().y : -1.0f);
         line += " walker.before=" + m_StateBeforeTrigger + " walker.state=" + StateName(walker);
@@ -57,8 +56,9 @@ public:
         line += " walker.body.x=" + Number(BodyPosition("Walker").x) + " twin.body.y=" + Number(BodyPosition("Twin").y);
         // Slide also drives a script's field on the Walker's body.
         SR::Ref<OrvexEngine::GameObject> walkerBody = Find("Walker/Body");
-        SR::Ref<Gauge> gauge =
-            walkerBody ? SR::As<Gauge>(walkerBody->GetComponent(SR::String::FromUtf8("Gauge"))) : nullptr;
+        SR::Ref<Gauge> gauge = walkerBody ? SR::As<Gauge>(walkerBody->GetComponent(
+                                                SR::Cast<SR::TypeObject>(Gauge::StaticClass().GetTypeObject())))
+                                          : nullptr;
         line += " walker.gauge=" + Number(gauge ? gauge->level : -1.0f);
         // The robot's avatar is a humanoid: its bones are found by what they play.
         const bool human = robot && robot->get_isHuman();
@@ -69,7 +69,7 @@ public:
                 (head ? SR::ToUtf8(head->get_name()) + "/under/" + SR::ToUtf8(head->get_parent()->get_name())
                       : std::string("none"));
         line += " robot.state=" + StateName(robot);
-        OrvexEngine::Debug::Log(SR::String::FromUtf8(line));
+        PrintEndState(line);
     }
 
 private:
@@ -78,14 +78,6 @@ private:
     static SR::Ref<OrvexEngine::GameObject> Find(const std::string& path)
     {
         return OrvexEngine::GameObject::Find(SR::String::FromUtf8(path));
-    }
-
-    // Numbers in the end state carry three decimals.
-    static std::string Number(float value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f", double(value));
-        return text;
     }
 
     static OrvexEngine::Vector3 BodyPosition(const char* animator)
@@ -126,11 +118,11 @@ private:
         return names;
     }
 };
-} // namespace AnimationSample
+} // namespace Samples
 
-ORVEX_SCRIPT_CLASS(AnimationSample::AnimationSampleReport, "Assembly-CSharp.dll", "", "AnimationSampleReport")
+ORVEX_SCRIPT_CLASS(Samples::AnimationSampleReport, "Assembly-CSharp.dll", "Samples", "AnimationSampleReport")
 {
-    using AnimationSample::AnimationSampleReport;
+    using Samples::AnimationSampleReport;
     c.Constructor(&AnimationSampleReport::ScriptConstructor);
     c.Field("triggerFrame", &AnimationSampleReport::triggerFrame);
     c.Field("reportFrame", &AnimationSampleReport::reportFrame);

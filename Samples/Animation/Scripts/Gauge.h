@@ -7,7 +7,7 @@
 
 #include "ScriptAPI/MonoBehaviour.h"
 
-namespace AnimationSample
+namespace Samples
 {
 class Gauge : public OrvexEngine::MonoBehaviour
 {
@@ -17,4 +17,4 @@ public:
 
     void ScriptConstructor() { level = 0.0f; }
 };
-} // namespace AnimationSample
+} // namespace Samples

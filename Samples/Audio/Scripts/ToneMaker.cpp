@@ -7,7 +7,7 @@
 
 #include "ScriptAPI/MonoBehaviour.h"
 
-namespace AudioSample
+namespace Samples
 {
 class ToneMaker : public OrvexEngine::MonoBehaviour
 {
@@ -43,11 +43,11 @@ public:
 private:
     double m_Phase = 0.0;
 };
-} // namespace AudioSample
+} // namespace Samples
 
-ORVEX_SCRIPT_CLASS(AudioSample::ToneMaker, "Assembly-CSharp.dll", "", "ToneMaker")
+ORVEX_SCRIPT_CLASS(Samples::ToneMaker, "Assembly-CSharp.dll", "Samples", "ToneMaker")
 {
-    using AudioSample::ToneMaker;
+    using Samples::ToneMaker;
     c.Constructor(&ToneMaker::ScriptConstructor);
     c.Field("frequency", &ToneMaker::frequency);
     c.Field("amplitude", &ToneMaker::amplitude);
