@@ -6,7 +6,7 @@
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
 //         [--lose-context <frame>] [--audio-wav <file>]
 //         [--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>]
-//         [--promotion-server <url>]
+//         [--promotion-server <url>] [--texts <frame> <file>]...
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
@@ -30,6 +30,9 @@
 // to the end state's file name with the extension ".png"), summed up on
 // standard output.
 // --record writes a window's input, with those settings, as such a file.
+// --texts writes the texts the game shows in display-link frame <frame> (a
+// line each: their box on screen, their colour and their words), as a
+// screenshot of the same frame shows them; it may be given for several frames.
 // --promotion-server gives the game the http or https address its promotion
 // banner is fetched from (none by default: no banner, nothing fetched). The
 // scripts read it from the command line, which the player hands them whole.
@@ -43,9 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,6 +274,7 @@ struct Arguments
     bool logTouches = false;
     bool useGL = false;
     std::vector<std::pair<long, std::string>> screenshots; // frame, file
+    std::vector<std::pair<long, std::string>> shownTexts;  // frame, file
     long loseContextFrame = 0;                             // 0: never
     std::string audioWav;
     std::string replayRun; // --replay
@@ -329,7 +331,7 @@ int Usage()
                  "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
                  "[--lose-context <frame>] [--audio-wav <file>] "
                  "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
-                 "[--promotion-server <url>]\n");
+                 "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]...\n");
     return 1;
 }
 
@@ -370,6 +372,18 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.useGL = true;
             i += 2;
         }
+        else if (std::strcmp(a, "--texts") == 0 && i + 2 < argc)
+        {
+            long frame = 0;
+            if (!ParseCount(argv[i + 1], 1, frame))
+            {
+                std::fprintf(stderr, "orvex: the frame of --texts must be a whole number from 1 to %ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            args.shownTexts.emplace_back(frame, FromStartFolder(argv[i + 2]));
+            i += 2;
+        }
         else if (std::strcmp(a, "--lose-context") == 0 && i + 1 < argc)
         {
             // The loss comes between two display-link frames: frame 2 is the first it can precede.
@@ -397,7 +411,7 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.record = FromStartFolder(argv[++i]);
         else if (std::strcmp(a, "--end-state") == 0 && i + 1 < argc)
             args.endState = FromStartFolder(argv[++i]);
-        else if (std::strcmp(a, "--promotion-server") == 0 && i + 1 < argc)
+        else if ((std::strcmp(a, "--promotion-server") == 0 || std::strcmp(a, "--world-check") == 0) && i + 1 < argc)
             ++i; // the game's: the scripts read it from the command line
         else if (a[0] == '-' && a[1] == '-')
             return false;
@@ -498,12 +512,9 @@ int main(int argc, char** argv)
             made = replaySandbox.Make(error);
         else
         {
-            std::ifstream file(args.replayRun, std::ios::binary);
-            std::stringstream text;
-            text << file.rdbuf();
-            if (!file)
-                error = "cannot read the replay \"" + args.replayRun + "\"";
-            else if (ParseReplaySettings(text.str(), replaySettings, events, error) && replay.Parse(events, error))
+            std::string text;
+            if (InputReplay::ReadFile(args.replayRun, "replay", text, error) &&
+                ParseReplaySettings(text, replaySettings, events, error) && replay.Parse(events, error))
                 made = !args.sandbox.empty() || replaySandbox.Make(error);
         }
         if (!made)
@@ -672,12 +683,19 @@ int main(int argc, char** argv)
     bool stop = frames == 0;
     int status = 0;
     // The frame being presented is the one after the last that finished.
-    if (!screenshots.empty())
+    if (!screenshots.empty() || !args.shownTexts.empty())
         controller.SetAfterPresent(
             [&]
             {
                 for (FrameScreenshot& screenshot : screenshots)
                     screenshot.OnPresent(ran + 1, GetMainGLESHost());
+                for (const std::pair<long, std::string>& texts : args.shownTexts)
+                    if (texts.first == ran + 1 && !ReplayHarness::WriteShownTexts(texts.second))
+                    {
+                        std::fprintf(stderr, "orvex: the texts of frame %ld were not written to \"%s\"\n", texts.first,
+                                     texts.second.c_str());
+                        status = 1;
+                    }
             });
     controller.SetAfterFrame(
         [&]

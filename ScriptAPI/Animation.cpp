@@ -1,13 +1,18 @@
 #include "ScriptAPI/Animation.h"
+#include "ScriptAPI/Transform.h"
 
 #include <algorithm>
 #include <string>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
 #include "Runtime/Core/Animation/AnimationCurve.h"
 #include "Runtime/Core/BaseClasses/AnimationBinding.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -21,6 +26,7 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Motion, "OrvexEngine.dll", "OrvexEngine", "Motio
 ORVEX_SCRIPT_CLASS(OrvexEngine::RuntimeAnimatorController, "OrvexEngine.dll", "OrvexEngine",
                    "RuntimeAnimatorController")
 {
+    c.Method<&OrvexEngine::RuntimeAnimatorController::get_animationClips>("get_animationClips");
 }
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::AnimationClip, "OrvexEngine.dll", "OrvexEngine", "AnimationClip")
@@ -181,6 +187,10 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Animator, "OrvexEngine.dll", "OrvexEngine", "Ani
     c.Method<&Animator::SetTrigger>("SetTrigger");
     c.Method<&Animator::ResetTrigger>("ResetTrigger");
     c.Method<&Animator::get_runtimeAnimatorController>("get_runtimeAnimatorController");
+    c.Method<&Animator::GetCurrentAnimatorStateInfo>("GetCurrentAnimatorStateInfo");
+    c.Method<&Animator::IsInTransition>("IsInTransition");
+    c.Method<&Animator::get_isHuman>("get_isHuman");
+    c.Method<&Animator::GetBoneTransform>("GetBoneTransform");
 }
 
 namespace OrvexEngine
@@ -242,6 +252,49 @@ Ref<RuntimeAnimatorController> Animator_get_runtimeAnimatorController(Animator* 
         return Ref<RuntimeAnimatorController>();
     return SR::As<RuntimeAnimatorController>(
         Ref<SR::Object>(GetScriptingWrapperForInstanceID(controller->GetInstanceID())));
+}
+
+AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(Animator* self, int32_t layerIndex)
+{
+    AnimatorStateInfo info{};
+    float normalizedTime = 0.0f;
+    float duration = 0.0f;
+    const kinetra::StateConstant* state = NativeAnimator(self).GetCurrentState(layerIndex, &normalizedTime, &duration);
+    if (state == nullptr)
+        return info;
+    info.m_Name = int32_t(state->m_NameID);
+    info.m_Path = int32_t(state->m_PathID);
+    info.m_Tag = int32_t(state->m_TagID);
+    info.m_NormalizedTime = normalizedTime;
+    info.m_Length = duration;
+    info.m_Loop = state->m_Loop ? 1 : 0;
+    return info;
+}
+bool Animator_IsInTransition(Animator* self, int32_t layerIndex)
+{
+    return NativeAnimator(self).IsInTransition(layerIndex);
+}
+bool Animator_get_isHuman(Animator* self)
+{
+    return NativeAnimator(self).IsHuman();
+}
+Ref<Transform> Animator_GetBoneTransform(Animator* self, HumanBodyBones humanBoneId)
+{
+    ::Transform* bone = NativeAnimator(self).GetBoneTransform(int(humanBoneId));
+    if (bone == nullptr)
+        return nullptr;
+    return SR::As<Transform>(Ref<SR::Object>(GetOrCreateScriptingWrapper(bone)));
+}
+SR::ArrayRef<Ref<AnimationClip>> RuntimeAnimatorController_get_animationClips(RuntimeAnimatorController* self)
+{
+    ::RuntimeAnimatorController& controller = *static_cast<::RuntimeAnimatorController*>(
+        GetNativeObjectOfClassOrThrow(self, ::RuntimeAnimatorController::kClassIDStatic));
+    const ::RuntimeAnimatorController::AnimationClipList clips = controller.GetAnimationClips();
+    SR::ArrayRef<Ref<AnimationClip>> out = SR::ArrayRef<Ref<AnimationClip>>::New(clips.size());
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (::AnimationClip* clip = clips[i])
+            out[i] = SR::As<AnimationClip>(Ref<SR::Object>(GetOrCreateScriptingWrapper(clip)));
+    return out;
 }
 
 // ---- Animation ------------------------------------------------------------------
@@ -420,6 +473,11 @@ ANIMATION_CALL(AnimationEvent, set_messageOptions);
 ANIMATION_CALL(AnimationEvent, get_animationState);
 ANIMATION_CALL(AnimationCurve, Init);
 ANIMATION_CALL(AnimationCurve, Cleanup);
+ANIMATION_CALL(Animator, GetCurrentAnimatorStateInfo);
+ANIMATION_CALL(Animator, IsInTransition);
+ANIMATION_CALL(Animator, get_isHuman);
+ANIMATION_CALL(Animator, GetBoneTransform);
+ANIMATION_CALL(RuntimeAnimatorController, get_animationClips);
 #undef ANIMATION_CALL
 
 #define ANIMATION_SLOT(var, klass, name, parameters)                                                                   \
@@ -427,6 +485,11 @@ ANIMATION_CALL(AnimationCurve, Cleanup);
 ANIMATION_SLOT(gSetTriggerString, Animator, SetTriggerString, "(System.String)");
 ANIMATION_SLOT(gResetTriggerString, Animator, ResetTriggerString, "(System.String)");
 ANIMATION_SLOT(gGetRuntimeAnimatorController, Animator, get_runtimeAnimatorController, "()");
+ANIMATION_SLOT(gGetCurrentAnimatorStateInfo, Animator, GetCurrentAnimatorStateInfo, "(System.Int32)");
+ANIMATION_SLOT(gAnimatorIsInTransition, Animator, IsInTransition, "(System.Int32)");
+ANIMATION_SLOT(gAnimatorIsHuman, Animator, get_isHuman, "()");
+ANIMATION_SLOT(gGetBoneTransform, Animator, GetBoneTransform, "(OrvexEngine.HumanBodyBones)");
+ANIMATION_SLOT(gGetAnimationClips, RuntimeAnimatorController, get_animationClips, "()");
 ANIMATION_SLOT(gAnimationIsPlaying, Animation, get_isPlaying, "()");
 ANIMATION_SLOT(gAnimationPlay, Animation, Play, "(System.String,OrvexEngine.PlayMode)");
 ANIMATION_SLOT(gGetState, Animation, GetState, "(System.String)");
@@ -677,6 +740,27 @@ void Animator::ResetTrigger(Ref<SR::String> name)
 Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
 {
     return gGetRuntimeAnimatorController.Get()(this);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
+{
+    return gGetCurrentAnimatorStateInfo.Get()(this, layerIndex);
+}
+bool Animator::IsInTransition(int32_t layerIndex)
+{
+    return gAnimatorIsInTransition.Get()(this, layerIndex);
+}
+bool Animator::get_isHuman()
+{
+    return gAnimatorIsHuman.Get()(this);
+}
+Ref<Transform> Animator::GetBoneTransform(HumanBodyBones humanBoneId)
+{
+    return gGetBoneTransform.Get()(this, humanBoneId);
+}
+SR::ArrayRef<Ref<AnimationClip>> RuntimeAnimatorController::get_animationClips()
+{
+    return gGetAnimationClips.Get()(this);
 }
 
 int32_t Animator::StringToHash(Ref<SR::String> name)

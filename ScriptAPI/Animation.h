@@ -40,9 +40,16 @@ class AnimationClip final : public Motion
     ORVEX_SCRIPT_OBJECT(AnimationClip, Motion)
 };
 
+class AnimationClip;
+
+// A controller asset (an AnimatorController, or an override controller over one).
 class RuntimeAnimatorController : public Object
 {
     ORVEX_SCRIPT_OBJECT(RuntimeAnimatorController, Object)
+public:
+    // The clips its states play, in the controller's order; an override
+    // controller lists its replacements in place of the clips they replace.
+    ScriptRuntime::ArrayRef<Ref<AnimationClip>> get_animationClips();
 };
 
 // A native state of an Animation, kept alive by it; m_Ptr is the record.
@@ -227,6 +234,38 @@ public:
     HumanLimit limit;
 };
 
+// The bones a humanoid avatar maps, in the avatar's order.
+enum class HumanBodyBones : int32_t
+{
+    Hips = 0,
+    LeftUpperLeg,
+    RightUpperLeg,
+    LeftLowerLeg,
+    RightLowerLeg,
+    LeftFoot,
+    RightFoot,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftShoulder,
+    RightShoulder,
+    LeftUpperArm,
+    RightUpperArm,
+    LeftLowerArm,
+    RightLowerArm,
+    LeftHand,
+    RightHand,
+    LeftToes,
+    RightToes,
+    LeftEye,
+    RightEye,
+    Jaw,
+    LastBone,
+};
+
+class Transform;
+
 // The state-machine component: name hashes, the triggers by name and the controller.
 class Animator final : public Behaviour
 {
@@ -239,7 +278,16 @@ public:
     void ResetTrigger(Ref<ScriptRuntime::String> name);
     // Null when none is set or it does not resolve.
     Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+    // The layer's current state (all zero without a controller, or for a layer
+    // past the last).
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    bool IsInTransition(int32_t layerIndex);
+    // Whether the avatar describes a humanoid.
+    bool get_isHuman();
+    // The transform playing a human bone of a humanoid avatar; null otherwise.
+    Ref<Transform> GetBoneTransform(HumanBodyBones humanBoneId);
 };
 } // namespace OrvexEngine
 
 ORVEX_SCRIPT_ENUM(OrvexEngine::PlayMode, "OrvexEngine.dll", "OrvexEngine", "PlayMode")
+ORVEX_SCRIPT_ENUM(OrvexEngine::HumanBodyBones, "OrvexEngine.dll", "OrvexEngine", "HumanBodyBones")

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -59,6 +60,20 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WebCamDevice, "OrvexEngine.dll", "OrvexEngine", 
     c.Field("m_Flags", &WebCamDevice::m_Flags, SR::FieldAttr::Private);
     c.Method<&WebCamDevice::get_name>("get_name");
     c.Method<&WebCamDevice::get_isFrontFacing>("get_isFrontFacing");
+}
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::WebCamTexture, "OrvexEngine.dll", "OrvexEngine", "WebCamTexture")
+{
+    using OrvexEngine::WebCamTexture;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method<&WebCamTexture::Internal_CreateWebCamTexture>("Internal_CreateWebCamTexture", SR::MethodAttr::Private);
+    c.Method<&WebCamTexture::get_devices>("get_devices");
+    c.Method<&WebCamTexture::Play>("Play");
+    c.Method<&WebCamTexture::Pause>("Pause");
+    c.Method<&WebCamTexture::Stop>("Stop");
+    c.Method<&WebCamTexture::get_isPlaying>("get_isPlaying");
+    c.Method<&WebCamTexture::get_deviceName>("get_deviceName");
+    c.Method<&WebCamTexture::set_deviceName>("set_deviceName");
 }
 
 namespace OrvexEngine
@@ -162,6 +177,85 @@ void AudioSource_set_loop(AudioSource* self, bool loop)
     AudioSelf(self).SetLoop(loop);
 }
 
+::WebCamTexture& CameraSelf(const WebCamTexture* self)
+{
+    return *static_cast<::WebCamTexture*>(
+        GetNativeObjectOfClassOrThrow(const_cast<WebCamTexture*>(self), ClassID(WebCamTexture)));
+}
+
+void WebCamTexture_Internal_CreateWebCamTexture(WebCamTexture* self, Ref<SR::String> device, int32_t requestedWidth,
+                                                int32_t requestedHeight, int32_t maxFramerate)
+{
+    ScriptingCheckNotNull(self);
+    ::WebCamTexture* texture = static_cast<::WebCamTexture*>(
+        ::Object::CreateObjectOfClass(ClassID(WebCamTexture), 0, kMemTexture, kCreateObjectDefault));
+    texture->Reset();
+    texture->SetDevice(device ? SR::ToUtf8(device) : std::string());
+    texture->SetRequestedWidth(requestedWidth);
+    texture->SetRequestedHeight(requestedHeight);
+    texture->SetRequestedFPS(float(maxFramerate));
+    CreateScriptingWrapperLocked(self, texture);
+    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+SR::ArrayRef<WebCamDevice> WebCamTexture_get_devices()
+{
+    const std::vector<WebCamDeviceEntry> cameras = GetWebCamDevices();
+    SR::ArrayRef<WebCamDevice> devices = SR::ArrayRef<WebCamDevice>::New(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+    {
+        devices[i].m_Name = SR::String::FromUtf8(cameras[i].name);
+        devices[i].m_Flags = cameras[i].frontFacing ? 1 : 0;
+    }
+    return devices;
+}
+void WebCamTexture_Play(WebCamTexture* self)
+{
+    CameraSelf(self).Play();
+}
+void WebCamTexture_Pause(WebCamTexture* self)
+{
+    CameraSelf(self).Pause();
+}
+void WebCamTexture_Stop(WebCamTexture* self)
+{
+    CameraSelf(self).Stop();
+}
+bool WebCamTexture_get_isPlaying(const WebCamTexture* self)
+{
+    return CameraSelf(self).IsPlaying();
+}
+Ref<SR::String> WebCamTexture_get_deviceName(const WebCamTexture* self)
+{
+    return SR::String::FromUtf8(CameraSelf(self).GetDevice());
+}
+void WebCamTexture_set_deviceName(WebCamTexture* self, Ref<SR::String> name)
+{
+    CameraSelf(self).SetDevice(name ? SR::ToUtf8(name) : std::string());
+}
+
+#define CAMERA_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WebCamTexture::" #name, WebCamTexture_##name)
+CAMERA_CALL(Internal_CreateWebCamTexture);
+CAMERA_CALL(get_devices);
+CAMERA_CALL(Play);
+CAMERA_CALL(Pause);
+CAMERA_CALL(Stop);
+CAMERA_CALL(get_isPlaying);
+CAMERA_CALL(get_deviceName);
+CAMERA_CALL(set_deviceName);
+#undef CAMERA_CALL
+#define CAMERA_SLOT(slot, name, parameters)                                                                            \
+    InternalCallSlot<decltype(&WebCamTexture_##name)> slot("OrvexEngine.WebCamTexture::" #name parameters)
+CAMERA_SLOT(gCameraCreate, Internal_CreateWebCamTexture,
+            "(OrvexEngine.WebCamTexture,System.String,System.Int32,System.Int32,System.Int32)");
+CAMERA_SLOT(gCameraDevices, get_devices, "()");
+CAMERA_SLOT(gCameraPlay, Play, "()");
+CAMERA_SLOT(gCameraPause, Pause, "()");
+CAMERA_SLOT(gCameraStop, Stop, "()");
+CAMERA_SLOT(gCameraIsPlaying, get_isPlaying, "()");
+CAMERA_SLOT(gCameraGetDeviceName, get_deviceName, "()");
+CAMERA_SLOT(gCameraSetDeviceName, set_deviceName, "(System.String)");
+#undef CAMERA_SLOT
+
 #define AUDIO_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.AudioSource::" #name, AudioSource_##name)
 AUDIO_CALL(get_volume);
 AUDIO_CALL(set_volume);
@@ -229,5 +323,46 @@ bool AudioSource::get_isPlaying() const
 void AudioSource::set_loop(bool loop)
 {
     gSetLoop.Get()(this, loop);
+}
+
+Ref<WebCamTexture> WebCamTexture::New(Ref<SR::String> deviceName, int32_t requestedWidth, int32_t requestedHeight,
+                                      int32_t requestedFPS)
+{
+    Ref<WebCamTexture> texture = SR::New<WebCamTexture>();
+    Internal_CreateWebCamTexture(texture, std::move(deviceName), requestedWidth, requestedHeight, requestedFPS);
+    return texture;
+}
+void WebCamTexture::Internal_CreateWebCamTexture(Ref<WebCamTexture> self, Ref<SR::String> device,
+                                                 int32_t requestedWidth, int32_t requestedHeight, int32_t maxFramerate)
+{
+    gCameraCreate.Get()(self.Get(), std::move(device), requestedWidth, requestedHeight, maxFramerate);
+}
+SR::ArrayRef<WebCamDevice> WebCamTexture::get_devices()
+{
+    return gCameraDevices.Get()();
+}
+void WebCamTexture::Play()
+{
+    gCameraPlay.Get()(this);
+}
+void WebCamTexture::Pause()
+{
+    gCameraPause.Get()(this);
+}
+void WebCamTexture::Stop()
+{
+    gCameraStop.Get()(this);
+}
+bool WebCamTexture::get_isPlaying() const
+{
+    return gCameraIsPlaying.Get()(this);
+}
+Ref<SR::String> WebCamTexture::get_deviceName() const
+{
+    return gCameraGetDeviceName.Get()(this);
+}
+void WebCamTexture::set_deviceName(Ref<SR::String> name)
+{
+    gCameraSetDeviceName.Get()(this, std::move(name));
 }
 } // namespace OrvexEngine

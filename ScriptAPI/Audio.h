@@ -9,9 +9,25 @@
 
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/Texture.h"
 
 namespace OrvexEngine
 {
+// What a downloaded sound is: the sound engine's type numbers (UNKNOWN: from
+// the address's extension).
+enum class AudioType : int32_t
+{
+    UNKNOWN = 0,
+    AIFF = 2,
+    IT = 10,
+    MOD = 12,
+    MPEG = 13,
+    OGGVORBIS = 14,
+    S3M = 17,
+    WAV = 20,
+    XM = 21,
+};
+
 // AudioClip.PCMReaderCallback: fills an array of samples.
 class PCMReaderCallback final : public ScriptRuntime::MulticastDelegate
 {
@@ -81,4 +97,28 @@ public:
     Ref<ScriptRuntime::String> get_name() const { return m_Name; }
     bool get_isFrontFacing() const { return (m_Flags & 1) != 0; }
 };
+
+// A texture showing a device camera's frames. The camera list is the
+// platform's; a name not in it (or no camera) logs the reason at Play, and
+// the texture then reports playing without capturing.
+class WebCamTexture final : public Texture
+{
+    ORVEX_SCRIPT_OBJECT(WebCamTexture, Texture)
+public:
+    // deviceName empty: the first camera; sizes and rate 0: the camera's choice.
+    static Ref<WebCamTexture> New(Ref<ScriptRuntime::String> deviceName, int32_t requestedWidth,
+                                  int32_t requestedHeight, int32_t requestedFPS);
+    static Ref<WebCamTexture> New() { return New(nullptr, 0, 0, 0); }
+    static void Internal_CreateWebCamTexture(Ref<WebCamTexture> self, Ref<ScriptRuntime::String> device,
+                                             int32_t requestedWidth, int32_t requestedHeight, int32_t maxFramerate);
+    static ScriptRuntime::ArrayRef<WebCamDevice> get_devices();
+    void Play();
+    void Pause();
+    void Stop();
+    bool get_isPlaying() const;
+    Ref<ScriptRuntime::String> get_deviceName() const;
+    void set_deviceName(Ref<ScriptRuntime::String> name);
+};
 } // namespace OrvexEngine
+
+ORVEX_SCRIPT_ENUM(OrvexEngine::AudioType, "OrvexEngine.dll", "OrvexEngine", "AudioType")

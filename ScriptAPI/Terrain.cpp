@@ -6,6 +6,7 @@
 #include "Runtime/Terrain/TerrainDatabases.h"
 #include "Runtime/Terrain/TerrainScriptBindings.h"
 #include "ScriptAPI/Physics.h"
+#include "ScriptAPI/SerializationAttributes.h"
 
 namespace SR = ScriptRuntime;
 
@@ -19,23 +20,26 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::TerrainData, "OrvexEngine.dll", "OrvexEngine", "
 ORVEX_SCRIPT_CLASS(OrvexEngine::Terrain, "OrvexEngine.dll", "OrvexEngine", "Terrain")
 {
     using OrvexEngine::Terrain;
+    // The settings are stored with the component, so a terrain comes from
+    // data; the native instance's handle is the run's own.
+    const auto stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Attributes(SR::ClassAttr::Sealed);
-    c.Field("m_TerrainData", &Terrain::m_TerrainData, SR::FieldAttr::Private);
-    c.Field("m_TreeDistance", &Terrain::m_TreeDistance, SR::FieldAttr::Private);
-    c.Field("m_TreeBillboardDistance", &Terrain::m_TreeBillboardDistance, SR::FieldAttr::Private);
-    c.Field("m_TreeCrossFadeLength", &Terrain::m_TreeCrossFadeLength, SR::FieldAttr::Private);
-    c.Field("m_TreeMaximumFullLODCount", &Terrain::m_TreeMaximumFullLODCount, SR::FieldAttr::Private);
-    c.Field("m_DetailObjectDistance", &Terrain::m_DetailObjectDistance, SR::FieldAttr::Private);
-    c.Field("m_DetailObjectDensity", &Terrain::m_DetailObjectDensity, SR::FieldAttr::Private);
-    c.Field("m_HeightmapPixelError", &Terrain::m_HeightmapPixelError, SR::FieldAttr::Private);
-    c.Field("m_SplatMapDistance", &Terrain::m_SplatMapDistance, SR::FieldAttr::Private);
-    c.Field("m_HeightmapMaximumLOD", &Terrain::m_HeightmapMaximumLOD, SR::FieldAttr::Private);
-    c.Field("m_CastShadows", &Terrain::m_CastShadows, SR::FieldAttr::Private);
-    c.Field("m_LightmapIndex", &Terrain::m_LightmapIndex, SR::FieldAttr::Private);
-    c.Field("m_LightmapSize", &Terrain::m_LightmapSize, SR::FieldAttr::Private);
-    c.Field("m_DrawTreesAndFoliage", &Terrain::m_DrawTreesAndFoliage, SR::FieldAttr::Private);
-    c.Field("m_CollectDetailPatches", &Terrain::m_CollectDetailPatches, SR::FieldAttr::Private);
-    c.Field("m_MaterialTemplate", &Terrain::m_MaterialTemplate, SR::FieldAttr::Private);
+    c.Field("m_TerrainData", &Terrain::m_TerrainData, SR::FieldAttr::Private, stored);
+    c.Field("m_TreeDistance", &Terrain::m_TreeDistance, SR::FieldAttr::Private, stored);
+    c.Field("m_TreeBillboardDistance", &Terrain::m_TreeBillboardDistance, SR::FieldAttr::Private, stored);
+    c.Field("m_TreeCrossFadeLength", &Terrain::m_TreeCrossFadeLength, SR::FieldAttr::Private, stored);
+    c.Field("m_TreeMaximumFullLODCount", &Terrain::m_TreeMaximumFullLODCount, SR::FieldAttr::Private, stored);
+    c.Field("m_DetailObjectDistance", &Terrain::m_DetailObjectDistance, SR::FieldAttr::Private, stored);
+    c.Field("m_DetailObjectDensity", &Terrain::m_DetailObjectDensity, SR::FieldAttr::Private, stored);
+    c.Field("m_HeightmapPixelError", &Terrain::m_HeightmapPixelError, SR::FieldAttr::Private, stored);
+    c.Field("m_SplatMapDistance", &Terrain::m_SplatMapDistance, SR::FieldAttr::Private, stored);
+    c.Field("m_HeightmapMaximumLOD", &Terrain::m_HeightmapMaximumLOD, SR::FieldAttr::Private, stored);
+    c.Field("m_CastShadows", &Terrain::m_CastShadows, SR::FieldAttr::Private, stored);
+    c.Field("m_LightmapIndex", &Terrain::m_LightmapIndex, SR::FieldAttr::Private, stored);
+    c.Field("m_LightmapSize", &Terrain::m_LightmapSize, SR::FieldAttr::Private, stored);
+    c.Field("m_DrawTreesAndFoliage", &Terrain::m_DrawTreesAndFoliage, SR::FieldAttr::Private, stored);
+    c.Field("m_CollectDetailPatches", &Terrain::m_CollectDetailPatches, SR::FieldAttr::Private, stored);
+    c.Field("m_MaterialTemplate", &Terrain::m_MaterialTemplate, SR::FieldAttr::Private, stored);
     c.Field("m_TerrainInstance", &Terrain::m_TerrainInstance, SR::FieldAttr::Private);
     c.Constructor(&Terrain::ScriptConstructor);
     c.Method<&Terrain::OnEnable>("OnEnable");

@@ -3,9 +3,11 @@
 #include "Runtime/Mono/InternalCallSlot.h"
 #include <strings.h>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
+#include "Runtime/Mono/IAudio.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "ScriptAPI/Debug.h"
@@ -25,11 +27,24 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::WWW, "OrvexEngine.dll", "OrvexEngine", "WWW")
     c.Method<&WWW::get_isDone>("get_isDone");
     c.Method<&WWW::get_error>("get_error");
     c.Method<&WWW::get_bytes>("get_bytes");
+    c.Method<&WWW::get_bytesDownloaded>("get_bytesDownloaded");
     c.Method<&WWW::get_text>("get_text");
     c.Method<&WWW::get_responseHeadersString>("get_responseHeadersString");
     c.Method<&WWW::get_responseHeaders>("get_responseHeaders");
     c.Method<&WWW::get_texture>("get_texture");
     c.Method<&WWW::GetTexture>("GetTexture");
+    c.Method<&WWW::get_audioClip>("get_audioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool)>(&WWW::GetAudioClip)>("GetAudioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool, bool)>(&WWW::GetAudioClip)>("GetAudioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool, bool, OrvexEngine::AudioType)>(&WWW::GetAudioClip)>(
+        "GetAudioClip");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)()>(&WWW::GetAudioClipCompressed)>(
+        "GetAudioClipCompressed");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool)>(&WWW::GetAudioClipCompressed)>(
+        "GetAudioClipCompressed");
+    c.Method<static_cast<Ref<OrvexEngine::AudioClip> (WWW::*)(bool, OrvexEngine::AudioType)>(
+        &WWW::GetAudioClipCompressed)>("GetAudioClipCompressed");
+    c.Method<&WWW::GetAudioClipInternal>("GetAudioClipInternal", SR::MethodAttr::Private);
     c.Method<&WWW::Dispose>("Dispose");
     c.Method<static_cast<Ref<SR::String> (*)(Ref<SR::String>)>(&WWW::EscapeURL)>("EscapeURL");
     c.Method<static_cast<Ref<SR::String> (*)(Ref<SR::String>, Ref<SR::Encoding>)>(&WWW::EscapeURL)>("EscapeURL");
@@ -183,6 +198,12 @@ static ArrayRef<uint8_t> WWW_get_bytes(WWW* self)
     return ScriptRuntime::NewByteArray(std::string(reinterpret_cast<const char*>(data), request.GetSize()));
 }
 
+static int WWW_get_bytesDownloaded(WWW* self)
+{
+    const size_t received = Request(*self).GetPartialSize();
+    return received > size_t(INT32_MAX) ? INT32_MAX : int(received);
+}
+
 static Ref<Texture2D> WWW_GetTexture(WWW* self, bool markNonReadable)
 {
     ::WWW& request = Request(*self);
@@ -196,6 +217,30 @@ static Ref<Texture2D> WWW_GetTexture(WWW* self, bool markNonReadable)
     const uint8_t* data = done ? request.GetData() : nullptr;
     LoadImageIntoTexture(*texture, data, data != nullptr ? request.GetSize() : 0, false, markNonReadable);
     return SR::As<Texture2D>(Ref<SR::Object>(GetOrCreateScriptingWrapper(texture)));
+}
+
+static Ref<AudioClip> WWW_GetAudioClipInternal(WWW* self, bool threeD, bool stream, bool compressed,
+                                               AudioType audioType)
+{
+    ::WWW& request = Request(*self);
+    if (request.GetSecurityPolicy() != ::WWW::kSecurityPolicyAllowed)
+        SR::RaiseSecurityException("No valid crossdomain policy available to allow access");
+    if (request.GetType() == ::WWW::kTypeCached)
+    {
+        ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+        return nullptr;
+    }
+    IAudio& audio = GetModule<IAudio>();
+    int soundType = int(audioType);
+    if (soundType == SoundEngine::kSoundTypeUnknown)
+        soundType = SoundTypeFromExtension(request.GetUrl());
+    // Ogg Vorbis plays from its whole bytes; any other sound reads the download as it arrives.
+    ::AudioClip* clip = soundType == SoundEngine::kSoundTypeOggVorbis && request.IsDownloadingDone()
+                            ? audio.ClipFromDownloadData(&request)
+                            : audio.ClipFromDownload(&request, threeD, stream, compressed, int(audioType));
+    if (clip == nullptr)
+        return nullptr;
+    return SR::As<AudioClip>(Ref<SR::Object>(GetOrCreateScriptingWrapper(clip)));
 }
 
 Ref<SR::String> WWW::get_text()
@@ -336,8 +381,12 @@ ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::DestroyWWW", WWW_DestroyWWW);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_isDone", WWW_get_isDone);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_error", WWW_get_error);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytes", WWW_get_bytes);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_bytesDownloaded", WWW_get_bytesDownloaded);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::get_responseHeadersString", WWW_get_responseHeadersString);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetTexture", WWW_GetTexture);
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.WWW::GetAudioClipInternal", WWW_GetAudioClipInternal);
+static InternalCallSlot<decltype(&WWW_GetAudioClipInternal)> gWWWGetAudioClipInternal(
+    "OrvexEngine.WWW::GetAudioClipInternal(System.Boolean,System.Boolean,System.Boolean,OrvexEngine.AudioType)");
 static InternalCallSlot<decltype(&WWW_GetTexture)> gWWWGetTexture("OrvexEngine.WWW::GetTexture(System.Boolean)");
 static InternalCallSlot<decltype(&WWW_InitWWW)> gInitWWW(
     "OrvexEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])");
@@ -345,6 +394,8 @@ static InternalCallSlot<decltype(&WWW_DestroyWWW)> gDestroyWWW("OrvexEngine.WWW:
 static InternalCallSlot<decltype(&WWW_get_isDone)> gGetIsDone("OrvexEngine.WWW::get_isDone()");
 static InternalCallSlot<decltype(&WWW_get_error)> gGetError("OrvexEngine.WWW::get_error()");
 static InternalCallSlot<decltype(&WWW_get_bytes)> gGetBytes("OrvexEngine.WWW::get_bytes()");
+static InternalCallSlot<decltype(&WWW_get_bytesDownloaded)> gGetBytesDownloaded(
+    "OrvexEngine.WWW::get_bytesDownloaded()");
 static InternalCallSlot<decltype(&WWW_get_responseHeadersString)> gGetResponseHeadersString(
     "OrvexEngine.WWW::get_responseHeadersString()");
 
@@ -371,6 +422,16 @@ Ref<SR::String> WWW::get_error()
 ArrayRef<uint8_t> WWW::get_bytes()
 {
     return gGetBytes.Get()(this);
+}
+
+Ref<AudioClip> WWW::GetAudioClipInternal(bool threeD, bool stream, bool compressed, AudioType audioType)
+{
+    return gWWWGetAudioClipInternal.Get()(this, threeD, stream, compressed, audioType);
+}
+
+int WWW::get_bytesDownloaded()
+{
+    return gGetBytesDownloaded.Get()(this);
 }
 
 Ref<Texture2D> WWW::GetTexture(bool markNonReadable)

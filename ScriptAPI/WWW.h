@@ -7,6 +7,7 @@
 // unfinished request and lets go of it, the finaliser lets go without
 // cancelling; after either, every accessor raises the disposed-handle error.
 
+#include "ScriptAPI/Audio.h"
 #include "ScriptAPI/Texture.h"
 #include "ScriptAPI/WWWForm.h"
 
@@ -29,6 +30,8 @@ public:
     Ref<ScriptRuntime::String> get_error();
     // Empty until the request is done.
     ArrayRef<uint8_t> get_bytes();
+    // The body's bytes received so far, also while the request runs.
+    int get_bytesDownloaded();
     Ref<ScriptRuntime::String> get_text();
     Ref<ScriptRuntime::String> get_responseHeadersString();
     // Header names in upper case.
@@ -37,6 +40,25 @@ public:
     // picture for anything else), or the error picture while not done.
     Ref<Texture2D> get_texture() { return GetTexture(false); }
     Ref<Texture2D> GetTexture(bool markNonReadable);
+    // A new clip over the download on every call (null when the download
+    // cannot give one, with the reason logged). Not streamed, a clip sounds
+    // once the download has finished; streamed, while it arrives. Ogg Vorbis
+    // is never streamed: it is read as a whole once it has arrived.
+    Ref<AudioClip> get_audioClip() { return GetAudioClip(true); }
+    Ref<AudioClip> GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }
+    Ref<AudioClip> GetAudioClip(bool threeD, bool stream) { return GetAudioClip(threeD, stream, AudioType::UNKNOWN); }
+    Ref<AudioClip> GetAudioClip(bool threeD, bool stream, AudioType audioType)
+    {
+        return GetAudioClipInternal(threeD, stream, false, audioType);
+    }
+    // The same, kept compressed in memory once it has arrived.
+    Ref<AudioClip> GetAudioClipCompressed() { return GetAudioClipCompressed(true); }
+    Ref<AudioClip> GetAudioClipCompressed(bool threeD) { return GetAudioClipCompressed(threeD, AudioType::UNKNOWN); }
+    Ref<AudioClip> GetAudioClipCompressed(bool threeD, AudioType audioType)
+    {
+        return GetAudioClipInternal(threeD, false, true, audioType);
+    }
+    Ref<AudioClip> GetAudioClipInternal(bool threeD, bool stream, bool compressed, AudioType audioType);
     void Dispose();
 
     static Ref<ScriptRuntime::String> EscapeURL(Ref<ScriptRuntime::String> s);

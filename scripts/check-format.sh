@@ -8,5 +8,7 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-clang-format --dry-run --Werror "${files[@]}"
+# Batches over every core: one clang-format over the whole tree takes a core
+# for a quarter of a minute.
+printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P "$(nproc)" clang-format --dry-run --Werror
 echo "format: ${#files[@]} files follow .clang-format"

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Builds a fuzz target with clang (libFuzzer + ASan/UBSan) and runs it for a
 # bounded time.
-#   scripts/fuzz.sh serialized-file|web-file|shader-parser|image-decode|mesh-read|texture-read|clip-read|description|sound-file|procedural-package [seconds]   (default 600)
+#   scripts/fuzz.sh serialized-file|web-file|shader-parser|image-decode|mesh-read|texture-read|clip-read|description|sound-file|procedural-package|physics-data [seconds]   (default 600)
 # ORVEX_JOBS sets the build's parallel jobs (default: every core).
 # Needs the Debian packages clang and libclang-rt-14-dev (installed here).
 set -eu
-target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file\|shader-parser\|image-decode\|mesh-read\|texture-read\|clip-read\|description\|sound-file\|procedural-package [seconds]}
+target=${1:?usage: scripts/fuzz.sh serialized-file\|web-file\|shader-parser\|image-decode\|mesh-read\|texture-read\|clip-read\|description\|sound-file\|procedural-package\|physics-data [seconds]}
 seconds=${2:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "$target" in
@@ -21,6 +21,8 @@ case "$target" in
   clip-read) build="$root/build-fuzz-clip"; area=Runtime/Animation; limits="-max_len=16384 -timeout=20" ;;
   sound-file) build="$root/build-fuzz-sound"; area=Host/SoundEngine; limits="-max_len=65536 -timeout=20" ;;
   procedural-package) build="$root/build-fuzz-procedural"; area=Host/ProceduralKit; limits="-max_len=4096 -timeout=20" ;;
+  # Seeded with scenes of every 3D and 2D physics class the target writes.
+  physics-data) build="$root/build-fuzz-physics"; area=Runtime/Player; limits="-max_len=16384 -timeout=20" ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 exe="orvex_$(echo "$target" | tr - _)_fuzz"

@@ -43,6 +43,20 @@ add_test(NAME orvex_player.ReplayThatIsADirectoryIsRefused
 set_tests_properties(orvex_player.ReplayedResignAndActivateRunToTheEnd orvex_player.ReplayEndingInactiveStopsTheRun
                      orvex_player.ReplayThatIsADirectoryIsRefused PROPERTIES LABELS player TIMEOUT 120)
 
+# Replay paths that hold no replay file, for both options: refused at once by name.
+foreach(option Replay Input)
+  string(TOLOWER "--${option}" flag)
+  foreach(case "fifo|AFIFO" "device|AnEndlessDevice" "directory|ADirectory" "huge|TooLarge")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 kind)
+    list(GET case 1 name)
+    add_test(NAME orvex_player.${option}PathThatIs${name}IsRefused
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:orvex> -DOPTION=${flag} -DKIND=${kind}
+                     -DWORK=${runs}/${option}Path${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/ReplayPathRun.cmake)
+    set_tests_properties(orvex_player.${option}PathThatIs${name}IsRefused PROPERTIES LABELS player TIMEOUT 120)
+  endforeach()
+endforeach()
+
 # A preferences file that is a FIFO (start-up once waited for a writer) or a
 # link to an endless device (once read without end): refused by name, the
 # run goes on with empty preferences and the file is left as it was.
@@ -108,3 +122,14 @@ foreach(case "AFile|${CMAKE_CURRENT_SOURCE_DIR}/main.cpp|is a file, not a folder
                    -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
   set_tests_properties(orvex_player.DataFolderThatIs${name}IsNamed PROPERTIES LABELS player)
 endforeach()
+
+# Every 3D and 2D physics class from data (Tools/DataBuild/Tests/PhysicsScene.json:
+# bodies, colliders, joints, a character controller, materials) built by the
+# builder and played: the level loads and runs without an error. The same
+# description seeds the description fuzz target, and the physics data fuzz
+# target (scripts/fuzz-physics-data.sh) mutates scenes like it.
+add_test(NAME orvex_player.PhysicsSceneFromDataPlays
+         COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:orvex> -DBUILDER=$<TARGET_FILE:orvex-databuild>
+                 -DDESCRIPTION=${CMAKE_SOURCE_DIR}/Tools/DataBuild/Tests/PhysicsScene.json -DDATA=${runs}/PhysicsScene
+                 -DFRAMES=120 -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/RunDemoFolder.cmake)
+set_tests_properties(orvex_player.PhysicsSceneFromDataPlays PROPERTIES LABELS player TIMEOUT 120)

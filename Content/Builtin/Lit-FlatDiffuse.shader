@@ -1,4 +1,5 @@
-// Diffuse lighting of flat surfaces facing -z: the main directional light in
+// Diffuse lighting of a flat colour by the mesh's normals (a mesh without
+// normals stands as a flat surface facing -z): the main directional light in
 // the base pass (with its depth-map shadow when it casts one) and the ambient
 // and light-probe light there and in the pre-pass final pass, one additive
 // pass per further light (directional, point with the built-in attenuation
@@ -22,34 +23,54 @@ SubShader {
         Program "vp" {
             SubProgram "gles " {
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+uniform highp mat4 _Object2World;
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 void main() {
-    // The world normal -z packed into 0..1; no specular power.
-    gl_FragData[0] = vec4(0.5, 0.5, 0.0, 0.0);
+    // The world normal packed into 0..1; no specular power.
+    gl_FragData[0] = vec4(SurfaceNormal() * 0.5 + 0.5, 0.0);
 }
 #endif
 "
             }
             SubProgram "gles3 " {
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+uniform highp mat4 _Object2World;
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 void main() {
-    // The world normal -z packed into 0..1; no specular power.
-    _glesFragData = vec4(0.5, 0.5, 0.0, 0.0);
+    // The world normal packed into 0..1; no specular power.
+    _glesFragData = vec4(SurfaceNormal() * 0.5 + 0.5, 0.0);
 }
 #endif
 "
@@ -62,13 +83,23 @@ void main() {
         Program "vp" {
             SubProgram "gles " {
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+uniform highp mat4 _Object2World;
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
@@ -91,7 +122,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
 void main() {
     // The light buffer holds exp2 of minus the light.
     highp vec3 light = -log2(max(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
-    gl_FragData[0] = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (light + ShadeSH9(SurfaceNormal())), 1.0);
 }
 #endif
 "
@@ -99,13 +130,23 @@ void main() {
             SubProgram "gles " {
                 Keywords { "HDR_LIGHT_PREPASS_ON" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+uniform highp mat4 _Object2World;
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
@@ -128,22 +169,32 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
 void main() {
     // An HDR light buffer holds the light itself.
     highp vec3 light = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
-    gl_FragData[0] = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
+    gl_FragData[0] = vec4(_Color.rgb * (light + ShadeSH9(SurfaceNormal())), 1.0);
 }
 #endif
 "
             }
             SubProgram "gles3 " {
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+uniform highp mat4 _Object2World;
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
@@ -166,7 +217,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
 void main() {
     // The light buffer holds exp2 of minus the light.
     highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb, vec3(1.0 / 65536.0)));
-    _glesFragData = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
+    _glesFragData = vec4(_Color.rgb * (light + ShadeSH9(SurfaceNormal())), 1.0);
 }
 #endif
 "
@@ -174,15 +225,25 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "HDR_LIGHT_PREPASS_ON" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+uniform highp mat4 _Object2World;
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp sampler2D _LightBuffer;
 uniform highp vec4 _ScreenParams;
 uniform lowp vec4 _Color;
@@ -205,7 +266,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
 void main() {
     // An HDR light buffer holds the light itself.
     highp vec3 light = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
-    _glesFragData = vec4(_Color.rgb * (light + ShadeSH9(vec3(0.0, 0.0, -1.0))), 1.0);
+    _glesFragData = vec4(_Color.rgb * (light + ShadeSH9(SurfaceNormal())), 1.0);
 }
 #endif
 "
@@ -219,15 +280,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -257,8 +327,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragData[0] = vec4(_Color.rgb * (_LightColor0.rgb * lit + ShadeSH9(n)), 1.0);
 }
@@ -268,17 +337,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -308,8 +386,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragData = vec4(_Color.rgb * (_LightColor0.rgb * lit + ShadeSH9(n)), 1.0);
 }
@@ -319,16 +396,25 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 uniform highp mat4 _World2Shadow;
 varying highp vec4 shadowPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform lowp vec4 _Color;
@@ -352,9 +438,9 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z; the main light dimmed where the depth map
-    // holds a caster nearer to the light.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    // The main light dimmed where the depth map holds a caster nearer to
+    // the light.
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     highp float stored = texture2D(_ShadowMapTexture, shadowPos.xy).x;
     highp float shadow = min(shadowPos.z, 1.0) - 0.005 > stored ? _LightShadowData.x : 1.0;
@@ -366,17 +452,26 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 uniform highp mat4 _World2Shadow;
 varying highp vec4 shadowPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
 #endif
 #ifdef FRAGMENT
 #extension GL_OES_standard_derivatives : enable
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform lowp vec4 _Color;
@@ -414,9 +509,9 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z; the main light dimmed where the depth map
-    // holds a caster nearer to the light.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    // The main light dimmed where the depth map holds a caster nearer to
+    // the light.
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     // Four taps half a texel around the point: the edge steps through the
     // share of them that see the light.
@@ -434,18 +529,27 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 uniform highp mat4 _World2Shadow;
 out highp vec4 shadowPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform lowp vec4 _Color;
@@ -482,9 +586,9 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z; the main light dimmed where the depth map
-    // holds a caster nearer to the light.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    // The main light dimmed where the depth map holds a caster nearer to
+    // the light.
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     highp float visible = texture(_ShadowMapTexture, vec3(shadowPos.xy, min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz, 1.0)));
     highp float shadow = mix(_LightShadowData.x, 1.0, visible);
@@ -496,18 +600,27 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 uniform highp mat4 _World2Shadow;
 out highp vec4 shadowPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; shadowPos = _World2Shadow * (_Object2World * _glesVertex); }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform lowp vec4 _Color;
@@ -548,9 +661,9 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z; the main light dimmed where the depth map
-    // holds a caster nearer to the light.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    // The main light dimmed where the depth map holds a caster nearer to
+    // the light.
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     // Four compares half a texel around the point.
     highp float z = min(shadowPos.z, 1.0) - 0.005 - SlopeBias(shadowPos.xyz, 1.5);
@@ -567,15 +680,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -602,8 +724,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragData[0] = vec4(_Color.rgb * (_LightColor0.rgb * lit * ScreenShadow() + ShadeSH9(n)), 1.0);
 }
@@ -613,17 +734,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -650,8 +780,7 @@ mediump vec3 ShadeSH9(mediump vec3 normal) {
     return x1 + x2 + orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragData = vec4(_Color.rgb * (_LightColor0.rgb * lit * ScreenShadow() + ShadeSH9(n)), 1.0);
 }
@@ -667,15 +796,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -689,8 +827,7 @@ highp float Falloff(highp float x) {
     return f;
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit, 1.0);
 }
@@ -700,17 +837,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -724,8 +870,7 @@ highp float Falloff(highp float x) {
     return f;
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit, 1.0);
 }
@@ -735,15 +880,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "POINT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -757,8 +911,7 @@ highp float Falloff(highp float x) {
     return f;
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)), 1.0);
@@ -769,17 +922,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "POINT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -793,8 +955,7 @@ highp float Falloff(highp float x) {
     return f;
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Falloff(dot(l, l)), 1.0);
@@ -805,15 +966,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "SPOT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -827,8 +997,7 @@ highp float Falloff(highp float x) {
     return f;
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
     // Inside the cone's square cookie: the projected coordinates within 0..1.
     highp vec2 uv = l.xy / l.w + 0.5;
@@ -842,17 +1011,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "SPOT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -866,8 +1044,7 @@ highp float Falloff(highp float x) {
     return f;
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
     // Inside the cone's square cookie: the projected coordinates within 0..1.
     highp vec2 uv = l.xy / l.w + 0.5;
@@ -881,15 +1058,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -913,8 +1099,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
 }
@@ -924,16 +1109,25 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 #extension GL_OES_standard_derivatives : enable
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -976,8 +1170,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
 }
@@ -987,17 +1180,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1034,8 +1236,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
 }
@@ -1045,17 +1246,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1101,8 +1311,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * Darken(Occluded(worldPos), worldPos), 1.0);
 }
@@ -1112,15 +1321,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1131,8 +1349,7 @@ uniform highp vec4 _ScreenParams;
 // The collected screen texture holds the light's shadow in red.
 highp float ScreenShadow() { return texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
 }
@@ -1142,17 +1359,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "DIRECTIONAL" "SHADOWS_SCREEN" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1163,8 +1389,7 @@ uniform highp vec4 _ScreenParams;
 // The collected screen texture holds the light's shadow in red.
 highp float ScreenShadow() { return texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).x; }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp float lit = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragData = vec4(_Color.rgb * _LightColor0.rgb * lit * ScreenShadow(), 1.0);
 }
@@ -1174,15 +1399,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "SPOT" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1213,8 +1447,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
     // Inside the cone's square cookie: the projected coordinates within 0..1.
     highp vec2 uv = l.xy / l.w + 0.5;
@@ -1229,16 +1462,25 @@ void main() {
             SubProgram "gles " {
                 Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 #extension GL_OES_standard_derivatives : enable
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1288,8 +1530,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
     // Inside the cone's square cookie: the projected coordinates within 0..1.
     highp vec2 uv = l.xy / l.w + 0.5;
@@ -1304,17 +1545,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "SPOT" "SHADOWS_DEPTH" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1358,8 +1608,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
     // Inside the cone's square cookie: the projected coordinates within 0..1.
     highp vec2 uv = l.xy / l.w + 0.5;
@@ -1374,17 +1623,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1437,8 +1695,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec4 l = _LightMatrix0 * vec4(worldPos, 1.0);
     // Inside the cone's square cookie: the projected coordinates within 0..1.
     highp vec2 uv = l.xy / l.w + 0.5;
@@ -1453,15 +1710,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "POINT" "SHADOWS_CUBE" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1493,8 +1759,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     highp float shadow = Darken(Occluded(worldPos), worldPos);
@@ -1506,15 +1771,24 @@ void main() {
             SubProgram "gles " {
                 Keywords { "POINT" "SHADOWS_CUBE" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 varying highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+varying mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
+varying mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1557,8 +1831,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     highp float shadow = Darken(Occluded(worldPos), worldPos);
@@ -1570,17 +1843,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "POINT" "SHADOWS_CUBE" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1612,8 +1894,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     highp float shadow = Darken(Occluded(worldPos), worldPos);
@@ -1625,17 +1906,26 @@ void main() {
             SubProgram "gles3 " {
                 Keywords { "POINT" "SHADOWS_CUBE" "SHADOWS_SOFT" }
                 Bind "vertex" Vertex
+                Bind "normal" Normal
 "!!GLES3
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec3 _glesNormal;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
+out mediump vec3 xlv_normal;
+void main() { xlv_normal = mat3(_Object2World) * _glesNormal; gl_Position = glstate_matrix_mvp * _glesVertex; worldPos = (_Object2World * _glesVertex).xyz; }
 #endif
 #ifdef FRAGMENT
 out mediump vec4 _glesFragData;
+in mediump vec3 xlv_normal;
+// The mesh's own normal; a mesh without normals stands as a flat
+// surface facing -z.
+mediump vec3 SurfaceNormal() {
+    return dot(xlv_normal, xlv_normal) > 0.25 ? normalize(xlv_normal) : vec3(0.0, 0.0, -1.0);
+}
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
 uniform highp mat4 _LightMatrix0;
@@ -1678,8 +1968,7 @@ highp float Darken(highp float occluded, highp vec3 world) {
     return mix(1.0, max(_LightShadowData.x, fade), occluded);
 }
 void main() {
-    // Flat surfaces facing -z.
-    highp vec3 n = vec3(0.0, 0.0, -1.0);
+    highp vec3 n = SurfaceNormal();
     highp vec3 l = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
     highp float lit = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz - worldPos)));
     highp float shadow = Darken(Occluded(worldPos), worldPos);

@@ -6,6 +6,7 @@
 // document (root element and file-name suffix), the texts of the record, the
 // cheat name, the minigames' keys and the default cipher key.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ProfileTables
@@ -127,6 +128,9 @@ inline constexpr SaveDocumentKind kMetaDocument = {"PlayerProfiles", "_profiles.
 inline constexpr const char* kPathSeparator = "/";
 inline constexpr const char* kLineBreakAfterRoot = "\n";
 inline constexpr const char* kDamagedSuffix = ".damaged";
+// A copy larger than this is refused as damaged before any of it is read: a
+// profile takes a few KB, one with every list full well under 100 KB.
+inline constexpr size_t kMaxSaveFileBytes = 1024 * 1024;
 
 // The record's fixed texts.
 inline constexpr const char* kEmptySlotName = "- - -";

@@ -19,6 +19,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Hud/QZ_WorldCheck.h"
 #include "ScriptAPI/Application.h"
 
 using ScriptRuntime::Ref;
@@ -41,6 +42,7 @@ void QZ_GameLoader::Start()
     gameCamera = Game::FindObject<QZ_GameCamera>();
     gameCamera->Initialize();
     gameCamera->UpdateCamera();
+    QZ_WorldCheck::StartIfRequested(gameCamera->get_gameObject());
     GameTrace::Record("boot.Start");
 }
 

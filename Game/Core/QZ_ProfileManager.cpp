@@ -109,9 +109,20 @@ void QZ_ProfileManager::InitSelectedProfile()
 bool QZ_ProfileManager::LoadProfile(int32_t profileSlot, bool aInitializeScreen)
 {
     bool corrupted = false;
-    LoadProfile(profileSlot, 0, corrupted, aInitializeScreen);
-    if (!corrupted)
-        return false;
+    const std::string copy0 = Game::Utf8(GetProfileFile(profileSlot, 0));
+    // A slot is empty only when neither copy is there: a missing first copy
+    // (or a folder, a FIFO or a device in its place) leaves the profile in
+    // the second, which the next save would write over.
+    if (!Game::Utf8(profilesPath).empty() && !ScriptRuntime::File::Exists(copy0) &&
+        ScriptRuntime::File::Exists(Game::Utf8(GetProfileFile(profileSlot, 1))))
+        OrvexEngine::Debug::LogWarning(Game::Text("Profile slot " + std::to_string(profileSlot) + " copy 0 (" + copy0 +
+                                                  ") is missing or not a regular file."));
+    else
+    {
+        LoadProfile(profileSlot, 0, corrupted, aInitializeScreen);
+        if (!corrupted)
+            return false;
+    }
     // Nothing of the refused copy stays in the record.
     ResetProfile(profileSlot);
     const bool copy1Exists = ScriptRuntime::File::Exists(Game::Utf8(GetProfileFile(profileSlot, 1)));

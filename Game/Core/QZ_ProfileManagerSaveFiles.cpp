@@ -405,7 +405,8 @@ bool QZ_ProfileManager::KeepDamagedFileAside(const std::string& path)
     {
         if (ScriptRuntime::File::Exists(path))
         {
-            ScriptRuntime::File::ReplaceDurably(aside, ScriptRuntime::File::ReadAllBytes(path));
+            // Moved, not copied: a copy refused for its size is never read.
+            ScriptRuntime::File::MoveDurably(path, aside);
             OrvexEngine::Debug::Log(Game::Text("The damaged file " + path + " is kept as " + aside + "."));
         }
         m_DamagedFiles.erase(path);
@@ -438,7 +439,7 @@ bool QZ_ProfileManager::LoadProfile(int32_t profileSlot, int32_t fileCopyNumber,
     std::string reason;
     try
     {
-        const std::string stored = ScriptRuntime::File::ReadAllBytes(path);
+        const std::string stored = ScriptRuntime::File::ReadAllBytes(path, ProfileTables::kMaxSaveFileBytes);
         Ref<ScriptRuntime::XmlTextReader> reader =
             ScriptRuntime::XmlTextReader::FromUtf8(DecryptData ? DecryptDocument(stored) : stored);
         ResetProfile(profileSlot);
@@ -498,7 +499,7 @@ void QZ_ProfileManager::LoadMetaProfileData(int32_t fileCopyNumber, bool& corrup
     std::string reason;
     try
     {
-        const std::string stored = ScriptRuntime::File::ReadAllBytes(path);
+        const std::string stored = ScriptRuntime::File::ReadAllBytes(path, ProfileTables::kMaxSaveFileBytes);
         Ref<ScriptRuntime::XmlTextReader> reader =
             ScriptRuntime::XmlTextReader::FromUtf8(DecryptData ? DecryptDocument(stored) : stored);
         std::array<bool, kMetaRowCount> seen{};
@@ -585,9 +586,26 @@ void QZ_ProfileManager::LoadMetaProfileData(int32_t fileCopyNumber, bool& corrup
 void QZ_ProfileManager::LoadMetaProfileData()
 {
     bool corrupted = false;
-    LoadMetaProfileData(0, corrupted);
-    if (!corrupted)
-        return;
+    const std::string copy0 = Game::Utf8(GetProfileMetaDataFile(0));
+    const std::string copy1 = Game::Utf8(GetProfileMetaDataFile(1));
+    // Without a readable first copy the second one holds the settings: a
+    // first start's fresh copies would write over it.
+    const bool onlyCopy1 =
+        !Game::Utf8(profilesPath).empty() && !ScriptRuntime::File::Exists(copy0) && ScriptRuntime::File::Exists(copy1);
+    if (onlyCopy1)
+    {
+        OrvexEngine::Debug::LogWarning(Game::Text("The profiles' meta data copy 0 (" + copy0 +
+                                                  ") is missing or not a regular file: copy 1 (" + copy1 +
+                                                  ") is read."));
+        // Copy 0 is written again at the next safe moment.
+        hasToSaveMetaprofileData = true;
+    }
+    else
+    {
+        LoadMetaProfileData(0, corrupted);
+        if (!corrupted)
+            return;
+    }
     LoadMetaProfileData(1, corrupted);
     if (corrupted)
         OrvexEngine::Debug::LogWarning(

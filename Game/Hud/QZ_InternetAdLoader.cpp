@@ -314,9 +314,37 @@ void QZ_InternetAdLoader::ReadPushTextureFromInternet()
     adInfo.texturePush = AcceptedPicture(*pushTextureLoader, "pushed");
 }
 
+bool QZ_InternetAdLoader::StopIfPastLimit(Ref<OrvexEngine::WWW>& download, bool& loading, int32_t limit,
+                                          const char* what, const std::string& url)
+{
+    if (!loading || download->get_bytesDownloaded() <= limit)
+        return false;
+    const std::string line = std::string("The promotion's ") + what + " (" + url + ") passed its limit of " +
+                             std::to_string(limit) + " bytes: its download is stopped.";
+    GameTrace::Record("adLoader ", line);
+    OrvexEngine::Debug::LogWarning(Game::Text(line));
+    download->Dispose();
+    download = nullptr;
+    loading = false;
+    return true;
+}
+
 void QZ_InternetAdLoader::Update()
 {
     m_Updates++;
+    // Checked before anything is read: a reply that never ends stops here.
+    if (StopIfPastLimit(infoLoader, isLoadingInfo, kMaxRecordBytes, "record", infoURL))
+        adInfo = InternetAdInfo();
+    if (StopIfPastLimit(idleTextureLoader, isLoadingIdleTexture, kMaxPictureBytes, "idle picture", textureIdleURL))
+    {
+        adInfo.textureIdle = nullptr;
+        isUpdateNeeded = !isLoadingPushTexture;
+    }
+    if (StopIfPastLimit(pushTextureLoader, isLoadingPushTexture, kMaxPictureBytes, "pushed picture", texturePushURL))
+    {
+        adInfo.texturePush = nullptr;
+        isUpdateNeeded = !isLoadingIdleTexture;
+    }
     if (isLoadingInfo && infoLoader->get_isDone())
     {
         isLoadingInfo = false;

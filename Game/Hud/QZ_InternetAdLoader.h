@@ -59,6 +59,10 @@ public:
     static void UseServerOption(const ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>>& args);
     // Width or height in pixels over which a downloaded picture is refused.
     static constexpr int32_t kMaxPictureSide = 1024;
+    // Bytes past which a download is stopped as it comes: a record takes a few
+    // hundred bytes, a picture of the largest side a few MB at most.
+    static constexpr int32_t kMaxRecordBytes = 256 * 1024;
+    static constexpr int32_t kMaxPictureBytes = 4 * 1024 * 1024;
 
     void Initialize(const ScriptRuntime::Ref<QZ_GameWorldManager>& gameWorldManager,
                     const ScriptRuntime::Ref<QZ_ProfileManager>& profileManager);
@@ -105,5 +109,8 @@ public:
 private:
     // The picture of a finished download, or none when it is over the cap.
     ScriptRuntime::Ref<OrvexEngine::Texture2D> AcceptedPicture(OrvexEngine::WWW& download, const char* which);
+    // Past its limit a running download is disposed with a warning; true then.
+    bool StopIfPastLimit(ScriptRuntime::Ref<OrvexEngine::WWW>& download, bool& loading, int32_t limit, const char* what,
+                         const std::string& url);
     int m_Updates = 0;
 };

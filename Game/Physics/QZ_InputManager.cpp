@@ -42,20 +42,32 @@ using ScriptRuntime::Ref;
 
 namespace InputFrameDetail
 {
-// The minigame's screens over a paused game whose way back is the back key's.
-bool AnswersEscapeOnMinigameScreen(GameState state)
+// What Escape does on a screen: the pause menu resumes as its play button
+// does (the pause key), the screens over it and the menus go back as their
+// back arrows do (the back key). In play the pause button takes the held key
+// (ProcessKeyboardPC) and a running minigame reads it itself; a controller's
+// pause button, which they do not read, is the pause key there.
+enum class EscapeAction
+{
+    None,
+    PauseKey,
+    BackKey,
+};
+
+EscapeAction EscapeActionOn(GameState state, bool fromController)
 {
     switch (state)
     {
-    case GameState::MinigamePause:
-    case GameState::PauseMinigameSettingsMenu:
-    case GameState::ConfirmPauseMinigameBackToMainMenu:
-    case GameState::ConfirmPauseMinigameResetLevel:
-    case GameState::ConfirmMinigameBackToMainMenu:
-    case GameState::ConfirmMinigameResetLevel:
-        return true;
+    case GameState::Playing:
+    case GameState::Minigame:
+        return fromController ? EscapeAction::PauseKey : EscapeAction::None;
+    case GameState::CutSceneStoryTelling:
+    case GameState::MainMenu:
+        return EscapeAction::None;
+    case GameState::PauseMainMenu:
+        return EscapeAction::PauseKey;
     default:
-        return false;
+        return EscapeAction::BackKey;
     }
 }
 
@@ -179,15 +191,40 @@ void QZ_InputManager::UpdateInput()
             UpdateMousePosition();
             ProcessKeyboardPC();
         }
-        // The minigames hand Escape to the back key only while they run: on
-        // their pause and finish screens it is read here. The state the frame
-        // began in decides, so the press that paused a game does not resume it.
-        if (AnswersEscapeOnMinigameScreen(state) && menuManager->GetGameState() == state &&
-            Input::GetKeyDown(OrvexEngine::KeyCode::Escape))
-            menuManager->OnESCAction();
+        ProcessEscapeOnScreens(state);
         CallInputFunctions();
     }
     ResetInputVars();
+}
+
+// Escape, or a controller's pause button (joystick button 0), pressed on a
+// screen other than play. The state the frame began in decides, and only
+// while it is still current: the press that paused does not resume.
+void QZ_InputManager::ProcessEscapeOnScreens(GameState frameState)
+{
+    const bool held =
+        Input::GetKey(OrvexEngine::KeyCode::Escape) || Input::GetKey(OrvexEngine::KeyCode::JoystickButton0);
+    if (!held)
+    {
+        m_EscapeTaken = false;
+        return;
+    }
+    const bool escape = Input::GetKeyDown(OrvexEngine::KeyCode::Escape);
+    const bool pad = !escape && Input::GetKeyDown(OrvexEngine::KeyCode::JoystickButton0);
+    if ((!escape && !pad) || inputKeyboardModeActive || menuManager->GetGameState() != frameState)
+        return;
+    switch (EscapeActionOn(frameState, pad))
+    {
+    case EscapeAction::PauseKey:
+        menuManager->OnPauseButtonAction();
+        break;
+    case EscapeAction::BackKey:
+        menuManager->OnESCAction();
+        break;
+    case EscapeAction::None:
+        return;
+    }
+    m_EscapeTaken = menuManager->GetGameState() != frameState;
 }
 
 void QZ_InputManager::ReadInputTouch()

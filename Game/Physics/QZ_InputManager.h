@@ -17,6 +17,7 @@
 #include "Host/ScriptRuntime/ManagedDictionary.h"
 #include "ScriptAPI/MathTypes.h"
 
+enum class GameState : int32_t;
 class QZ_PhysicsManager;
 class QZ_HudManager;
 class QZ_MenuManager;
@@ -198,6 +199,11 @@ private:
     // Fingers seen beginning while touches were read, still on the screen: a
     // finger that went down while input was off is ignored until it lifts.
     std::vector<int32_t> m_SeenFingers;
+    // A press of Escape (or a controller's pause button) that a screen took
+    // stays its own until the key is let go: held on, it does not pause the
+    // level that the press has just resumed.
+    bool m_EscapeTaken = false;
+    void ProcessEscapeOnScreens(GameState frameState);
     void ProcessDebugKeys();
     void ProcessTextEntryKeys();
 };

@@ -140,7 +140,7 @@ void QZ_InputManager::ProcessKeyboardPC()
             else
                 hudManager->DoClick(slider.x + 0.07f * width, slider.y, 0, touched);
         }
-        if (Held(KeyCode::Escape))
+        if (Held(KeyCode::Escape) && !m_EscapeTaken)
             hudManager->DoClick(pause.x, pause.y, 0, touched);
         if (Held(KeyCode::Space) || Held(KeyCode::W) || Held(KeyCode::S) || Held(KeyCode::DownArrow) ||
             Held(KeyCode::UpArrow))

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -374,6 +377,123 @@ TEST(QZ_ProfileSaveFilesTests, ADamagedMetaCopyIsRefusedAndCopyOneChoosesTheSlot
     }
 }
 
+namespace ProfileSaveFilesTestsDetail
+{
+// What can stand at a copy 0 instead of a good file.
+struct CopyZeroCase
+{
+    const char* what;
+    void (*plant)(const std::string& path);
+    bool regular; // a file that is read (and refused), not passed over
+};
+
+void RemoveEntry(const std::string& path)
+{
+    std::filesystem::remove_all(path);
+}
+
+const CopyZeroCase kCopyZeroCases[] = {
+    {"missing", [](const std::string& p) { RemoveEntry(p); }, false},
+    {"a folder",
+     [](const std::string& p)
+     {
+         RemoveEntry(p);
+         std::filesystem::create_directory(p);
+     },
+     false},
+    {"a FIFO",
+     [](const std::string& p)
+     {
+         RemoveEntry(p);
+         ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+     },
+     false},
+    {"a link to a device",
+     [](const std::string& p)
+     {
+         RemoveEntry(p);
+         ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0);
+     },
+     false},
+    {"a link to nothing",
+     [](const std::string& p)
+     {
+         RemoveEntry(p);
+         ASSERT_EQ(symlink((p + ".gone").c_str(), p.c_str()), 0);
+     },
+     false},
+    {"larger than a save may be",
+     [](const std::string& p) { WriteFileBytes(p, std::string(ProfileTables::kMaxSaveFileBytes + 1, ' ')); }, true},
+};
+} // namespace ProfileSaveFilesTestsDetail
+
+TEST(QZ_ProfileSaveFilesTests, ACopyZeroThatIsMissingOrNoFileLeavesTheProfileAndTheMetaDataToCopyOne)
+{
+    for (const CopyZeroCase& c : kCopyZeroCases)
+    {
+        SCOPED_TRACE(c.what);
+        ProfileTesting::ProfileFolder folder;
+        {
+            QZ_ProfileManager& pm = *folder.Start().profile;
+            ProfileTesting::FillEveryRow(pm.Profile(3), "Three");
+            ASSERT_TRUE(pm.WriteProfile(3, 0) && pm.WriteProfile(3, 1));
+            pm.selectedProfile = 3;
+            ASSERT_TRUE(pm.SaveMetaProfileData(0) && pm.SaveMetaProfileData(1));
+        }
+        const std::string profile0 = folder.ProfileFile(3, 0);
+        const std::string meta0 = folder.MetaFile(0);
+        c.plant(profile0);
+        c.plant(meta0);
+        const std::string profile1Bytes = ReadFileBytes(folder.ProfileFile(3, 1));
+        const std::string meta1Bytes = ReadFileBytes(folder.MetaFile(1));
+
+        ScriptLogCapture log;
+        QZ_ProfileManager& pm = *folder.Start().profile;
+        const std::string logged = JoinedLog(log.Take());
+        EXPECT_EQ(pm.selectedProfile, 3) << "the meta data's copy 1 did not choose the slot";
+        EXPECT_EQ(Game::Utf8(pm.GetCurrentProfileName()), "Three") << "the profile in copy 1 was lost";
+        EXPECT_FALSE(pm.IsProfileEmpty(3));
+        EXPECT_FALSE(pm.IsProfileCorrupted(3));
+        EXPECT_EQ(ReadFileBytes(folder.ProfileFile(3, 1)), profile1Bytes) << "the start wrote over copy 1";
+        EXPECT_EQ(ReadFileBytes(folder.MetaFile(1)), meta1Bytes) << "the start wrote over the meta data's copy 1";
+        const std::vector<std::string> said =
+            c.regular ? std::vector<std::string>{"Refused profile 3 copy 0 (" + profile0 + "): IOException",
+                                                 "Refused the profiles' meta data copy 0 (" + meta0 + "): IOException",
+                                                 "more than the 1048576 it may hold."}
+                      : std::vector<std::string>{
+                            "Profile slot 3 copy 0 (" + profile0 + ") is missing or not a regular file.",
+                            "The profiles' meta data copy 0 (" + meta0 +
+                                ") is missing or not a regular file: copy 1 (" + folder.MetaFile(1) + ") is read."};
+        for (const std::string& line : said)
+            EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
+        EXPECT_NE(logged.find("Profile slot 3 was read from copy 1 (" + folder.ProfileFile(3, 1) + ")."),
+                  std::string::npos)
+            << logged;
+
+        // The next save puts both copies back (a folder in the way is no file to replace).
+        pm.SaveGame(3);
+        pm.SaveIfNeeded();
+        if (std::string(c.what) != "a folder")
+        {
+            EXPECT_TRUE(ReadFileBytes(profile0) == ReadFileBytes(folder.ProfileFile(3, 1))) << "copy 0 was not saved";
+            // A refused meta copy waits for the next change of the shared settings.
+            if (!c.regular)
+            {
+                EXPECT_TRUE(ReadFileBytes(meta0) == ReadFileBytes(folder.MetaFile(1)))
+                    << "the meta data's copy 0 was not put back";
+            }
+        }
+        if (c.regular)
+        {
+            EXPECT_EQ(std::filesystem::file_size(profile0 + ProfileTables::kDamagedSuffix),
+                      ProfileTables::kMaxSaveFileBytes + 1)
+                << "the refused copy was not kept aside whole";
+        }
+        QZ_ProfileManager& restarted = *folder.Start().profile;
+        EXPECT_EQ(Game::Utf8(restarted.GetCurrentProfileName()), "Three");
+    }
+}
+
 TEST(QZ_ProfileSaveFilesTests, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrDeleted)
 {
     ProfileTesting::ProfileFolder folder;
@@ -547,8 +667,10 @@ void CheckSavedState(const QZ_Profile& p, const char* which, int32_t& n)
     EXPECT_EQ(p.DevuradiduPoints, 7 * n) << which;
 }
 
-// Starts this test program in the save loop; its reports arrive on `reports`.
-pid_t StartSaveLoop(const std::string& folder, int& reports)
+// Starts this test program in the save loop (or another disabled test of
+// this suite); its reports arrive on `reports`.
+pid_t StartSaveLoop(const std::string& folder, int& reports, const char* test = "DISABLED_SavesUntilItIsKilled",
+                    const std::string& extraEnvironment = "")
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -570,13 +692,15 @@ pid_t StartSaveLoop(const std::string& folder, int& reports)
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
     environment.push_back(std::string(kCrashFolderVariable) + "=" + folder);
+    if (!extraEnvironment.empty())
+        environment.push_back(extraEnvironment);
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string program = "/proc/self/exe";
     std::string all = "--gtest_also_run_disabled_tests";
-    std::string filter = "--gtest_filter=QZ_ProfileSaveFilesTests.DISABLED_SavesUntilItIsKilled";
+    std::string filter = std::string("--gtest_filter=QZ_ProfileSaveFilesTests.") + test;
     char* argv[] = {program.data(), all.data(), filter.data(), nullptr};
     pid_t child = -1;
     if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
@@ -671,5 +795,123 @@ TEST(QZ_ProfileSaveFilesTests, AKilledSaveLoopAlwaysLeavesAProfileThatWasSaved)
         }
         lastLoaded = loaded;
         folder.Stop();
+    }
+}
+
+namespace ProfileSaveFilesTestsDetail
+{
+constexpr const char* kKillStepVariable = "ORVEX_PROFILE_KILL_STEP";
+
+// Kills its process at the chosen flush or rename, before it happens.
+class KillingFileLayer : public ScriptRuntime::FileLayer
+{
+public:
+    explicit KillingFileLayer(int step)
+        : m_Step(step)
+    {
+        ScriptRuntime::SetFileLayer(this);
+    }
+    ~KillingFileLayer() override { ScriptRuntime::SetFileLayer(nullptr); }
+    int Fsync(int fd) override
+    {
+        Count();
+        return ScriptRuntime::FileLayer::Fsync(fd);
+    }
+    int Rename(const char* from, const char* to) override
+    {
+        Count();
+        return ScriptRuntime::FileLayer::Rename(from, to);
+    }
+
+private:
+    void Count()
+    {
+        if (++m_Seen == m_Step)
+            raise(SIGKILL);
+    }
+    int m_Step;
+    int m_Seen = 0;
+};
+} // namespace ProfileSaveFilesTestsDetail
+
+// Run only as the child of the test below: "Save 1" becomes "Save 2".
+TEST(QZ_ProfileSaveFilesTests, DISABLED_SavesOnceAndIsKilledAtItsStep)
+{
+    const char* folder = std::getenv(kCrashFolderVariable);
+    const char* step = std::getenv(kKillStepVariable);
+    ASSERT_TRUE(folder != nullptr && step != nullptr);
+    GameTesting::GameWorld world(true, 1024, 768, folder);
+    QZ_ProfileManager& pm = *world.profile;
+    ASSERT_EQ(Game::Utf8(pm.Profile(0).name), "Save 1");
+    KillingFileLayer killing(std::atoi(step));
+    pm.Profile(0).name = Game::Text("Save 2");
+    pm.Profile(0).level = 2;
+    pm.SaveGame();
+    pm.SaveIfNeeded();
+    const char done[] = "2\n";
+    if (write(kCrashReportDescriptor, done, sizeof(done) - 1) < 0)
+        return;
+}
+
+TEST(QZ_ProfileSaveFilesTests, AKillAtEveryFlushAndRenameOfASaveLeavesTheOldOrTheNewProfile)
+{
+    // Each stop of the save, then each state its copy 0 can be found in.
+    for (int step = 1;; ++step)
+    {
+        SCOPED_TRACE("killed at flush or rename " + std::to_string(step));
+        ProfileTesting::ProfileFolder folder;
+        {
+            QZ_ProfileManager& pm = *folder.Start().profile;
+            pm.CreateProfile(Game::Text("Save 1"), 0);
+            pm.SaveIfNeeded();
+        }
+        folder.Stop();
+        int reports = -1;
+        const pid_t child = StartSaveLoop(folder.Path(), reports, "DISABLED_SavesOnceAndIsKilledAtItsStep",
+                                          std::string(kKillStepVariable) + "=" + std::to_string(step));
+        ASSERT_GT(child, 0);
+        std::string pending;
+        const std::vector<int32_t> saved = ReadSaveReports(reports, 1, pending);
+        close(reports);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the save failed";
+        EXPECT_EQ(saved.empty(), killed);
+
+        std::map<std::string, std::string> left;
+        for (const std::string& name : ProfileTesting::FolderNames(folder.Path()))
+            left[name] = ReadFileBytes(folder.Join(name));
+        struct Plant
+        {
+            const char* what;
+            void (*plant)(const std::string& path);
+        };
+        std::vector<Plant> plants = {{"as the kill left it", [](const std::string&) {}}};
+        for (const CopyZeroCase& c : kCopyZeroCases)
+            if (!c.regular)
+                plants.push_back({c.what, c.plant});
+        for (const Plant& plant : plants)
+        {
+            SCOPED_TRACE(std::string("copy 0 ") + plant.what);
+            for (const std::string& name : ProfileTesting::FolderNames(folder.Path()))
+                std::filesystem::remove_all(folder.Join(name));
+            for (const auto& [name, bytes] : left)
+                WriteFileBytes(folder.Join(name), bytes);
+            plant.plant(folder.ProfileFile(0, 0));
+            QZ_ProfileManager& pm = *folder.Start().profile;
+            const std::string name = Game::Utf8(pm.Profile(0).name);
+            EXPECT_TRUE(name == "Save 1" || name == "Save 2") << "the profile was lost: " << name;
+            EXPECT_FALSE(pm.IsProfileCorrupted(0));
+            EXPECT_EQ(pm.Profile(0).level, name == "Save 2" ? 2 : 0);
+            if (!killed)
+            {
+                EXPECT_EQ(name, "Save 2") << "a save reported done is lost";
+            }
+            folder.Stop();
+        }
+        if (!killed)
+            break;
+        ASSERT_LT(step, 40) << "the save never ended";
     }
 }

@@ -220,6 +220,24 @@ Buffer::Buffer(Device& device, size_t length)
 {
 }
 
+TextureDescriptor TextureDescriptor::texture2DDescriptorWithPixelFormat(PixelFormat format, uint32_t width,
+                                                                        uint32_t height, bool mipmapped)
+{
+    TextureDescriptor desc;
+    desc.textureType = TextureType2D;
+    desc.pixelFormat = format;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = 1;
+    desc.arrayLength = 1;
+    desc.sampleCount = 1;
+    desc.mipmapLevelCount = 1;
+    if (mipmapped)
+        for (uint32_t largest = std::max(width, height); largest > 1; largest >>= 1)
+            ++desc.mipmapLevelCount;
+    return desc;
+}
+
 Texture::Texture(Device& device, const TextureDescriptor& desc)
     : Resource(device, "texture"),
       m_Desc(desc)

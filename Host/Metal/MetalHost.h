@@ -214,6 +214,10 @@ public:
         : Object("MTLTextureDescriptor")
     {
     }
+    // The class method texture2DDescriptorWithPixelFormat:width:height:mipmapped:
+    // a 2D texture of one slice, with every level down to 1 x 1 when mipmapped.
+    static TextureDescriptor texture2DDescriptorWithPixelFormat(PixelFormat format, uint32_t width, uint32_t height,
+                                                                bool mipmapped);
     TextureType textureType = TextureType2D;
     PixelFormat pixelFormat = PixelFormatRGBA8Unorm;
     uint32_t width = 1, height = 1, depth = 1;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -540,6 +541,12 @@ void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
             // Opened here so the controller's state can be read each frame.
             SDL_GameControllerOpen(e.cdevice.which);
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            // The start and back buttons are the pad's pause button: a press,
+            // however short, is kept for the next poll.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                m_PausePressed.push_back(int(e.cbutton.which));
+            break;
         default:
             break;
         }
@@ -581,8 +588,11 @@ void SDLWindowDriver::GetControllers(std::vector<GameControllerState>& out)
         state.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
         state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
         state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
+        const int id = int(SDL_JoystickGetDeviceInstanceID(i));
+        state.pausePressed = std::find(m_PausePressed.begin(), m_PausePressed.end(), id) != m_PausePressed.end();
         out.push_back(state);
     }
+    m_PausePressed.clear();
 }
 
 void SDLWindowDriver::StartTextInput()

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Host/EAGL/GLESHost.h"
 #include "Host/UIKit/ShellDriver.h"
@@ -74,4 +75,6 @@ private:
     bool m_VideoInitialized = false;
     std::string m_Error;
     std::vector<ShellEvent> m_Injected;
+    // Controllers (by instance id) whose start or back button went down since the last poll.
+    std::vector<int> m_PausePressed;
 };

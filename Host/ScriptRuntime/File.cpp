@@ -2,9 +2,13 @@
 
 #include "Host/ScriptRuntime/FileLayer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
 
 namespace ScriptRuntime
 {
@@ -68,6 +72,18 @@ struct FileDescriptorGuard
         return result;
     }
 };
+// The rename itself lives in the folder: flush it too, or a power cut can
+// bring back the old name.
+void FlushFolderOf(FileLayer& layer, const std::string& path)
+{
+    const std::string folder = FolderOfPath(path);
+    FileDescriptorGuard directory{layer, layer.Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0)};
+    if (directory.fd < 0)
+        RaiseFileError(errno, "open the folder of", path);
+    // Some file systems cannot flush a folder at all; theirs is no failure of ours.
+    if (layer.Fsync(directory.fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        RaiseFileError(errno, "flush the folder of", path);
+}
 } // namespace
 
 bool File::Exists(const std::string& path)
@@ -81,12 +97,34 @@ void File::Delete(const std::string& path)
         RaiseFileError(errno, "delete", path);
 }
 
-std::string File::ReadAllBytes(const std::string& path)
+namespace
 {
+[[noreturn]] void RaiseRefusal(const std::string& path, const std::string& why)
+{
+    Throw(CreateException<IOException>("Could not read \"" + path + "\": " + why));
+}
+
+// maxBytes below the largest size: only a regular file of at most that many
+// bytes is read. A FIFO is opened without waiting for a writer, so that
+// refusing it cannot hang.
+std::string ReadWholeFile(const std::string& path, size_t maxBytes)
+{
+    const bool limited = maxBytes != std::numeric_limits<size_t>::max();
     FileLayer& layer = GetFileLayer();
-    FileDescriptorGuard file{layer, layer.Open(path.c_str(), O_RDONLY, 0)};
+    FileDescriptorGuard file{layer, layer.Open(path.c_str(), O_RDONLY | (limited ? O_NONBLOCK : 0), 0)};
     if (file.fd < 0)
         RaiseFileError(errno, "open", path);
+    if (limited)
+    {
+        struct stat info;
+        if (::fstat(file.fd, &info) != 0)
+            RaiseFileError(errno, "examine", path);
+        if (!S_ISREG(info.st_mode))
+            RaiseRefusal(path, "it is not a regular file.");
+        if (uint64_t(info.st_size) > maxBytes)
+            RaiseRefusal(path, "it holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                                   std::to_string(maxBytes) + " it may hold.");
+    }
     std::string bytes;
     char buffer[16384];
     for (;;)
@@ -96,11 +134,26 @@ std::string File::ReadAllBytes(const std::string& path)
             RaiseFileError(errno, "read", path);
         if (got == 0)
             break;
+        // A file that grows while it is read is held to the limit too.
+        if (size_t(got) > maxBytes - bytes.size())
+            RaiseRefusal(path, "it grew past the " + std::to_string(maxBytes) + " bytes it may hold.");
         bytes.append(buffer, size_t(got));
     }
     if (layer.Close(file.Release()) != 0)
         RaiseFileError(errno, "close", path);
     return bytes;
+}
+} // namespace
+
+std::string File::ReadAllBytes(const std::string& path)
+{
+    return ReadWholeFile(path, std::numeric_limits<size_t>::max());
+}
+
+std::string File::ReadAllBytes(const std::string& path, size_t maxBytes)
+{
+    // The largest size is the unlimited read's mark: one byte less is still a limit.
+    return ReadWholeFile(path, std::min(maxBytes, std::numeric_limits<size_t>::max() - 1));
 }
 
 void File::ReplaceDurably(const std::string& path, std::string_view bytes)
@@ -109,7 +162,12 @@ void File::ReplaceDurably(const std::string& path, std::string_view bytes)
     const std::string temporary = path + kTemporarySuffix;
     try
     {
-        FileDescriptorGuard file{layer, layer.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+        // A stale temporary (a stopped save's, or a link planted there) is
+        // removed, never written through: the new one must be a file made
+        // here and now, and an entry that appears meanwhile fails the open.
+        if (layer.Unlink(temporary.c_str()) != 0 && errno != ENOENT)
+            RaiseFileError(errno, "remove the stale", temporary);
+        FileDescriptorGuard file{layer, layer.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)};
         if (file.fd < 0)
             RaiseFileError(errno, "create", temporary);
         WriteAllOfIt(layer, file.fd, bytes, temporary);
@@ -125,15 +183,15 @@ void File::ReplaceDurably(const std::string& path, std::string_view bytes)
         layer.Unlink(temporary.c_str());
         throw;
     }
-    // The rename itself lives in the folder: flush it too, or a power cut can
-    // bring back the old name.
-    const std::string folder = FolderOfPath(path);
-    FileDescriptorGuard directory{layer, layer.Open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0)};
-    if (directory.fd < 0)
-        RaiseFileError(errno, "open the folder of", path);
-    // Some file systems cannot flush a folder at all; theirs is no failure of ours.
-    if (layer.Fsync(directory.fd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        RaiseFileError(errno, "flush the folder of", path);
+    FlushFolderOf(layer, path);
+}
+
+void File::MoveDurably(const std::string& source, const std::string& destination)
+{
+    FileLayer& layer = GetFileLayer();
+    if (layer.Rename(source.c_str(), destination.c_str()) != 0)
+        RaiseFileError(errno, ("move \"" + source + "\" to").c_str(), destination);
+    FlushFolderOf(layer, destination);
 }
 
 bool File::Exists(Ref<String> path)

@@ -95,18 +95,31 @@ void BiquadEffect::GetCoefficients(double out[5]) const
 
 void BiquadEffect::Process(const float* in, float* out, unsigned frames)
 {
+    // The state lives in registers for the block: the two channels' chains
+    // then run side by side instead of waiting on stores to the members.
+    const double b0 = m_B0, b1 = m_B1, b2 = m_B2, a1 = m_A1, a2 = m_A2;
+    double x1l = m_X1[0], x2l = m_X2[0], y1l = m_Y1[0], y2l = m_Y2[0];
+    double x1r = m_X1[1], x2r = m_X2[1], y1r = m_Y1[1], y2r = m_Y2[1];
     for (unsigned i = 0; i < frames; ++i)
-        for (int c = 0; c < 2; ++c)
-        {
-            const double x = in[i * 2 + c];
-            const double y = m_B0 * x + m_B1 * m_X1[c] + m_B2 * m_X2[c] - m_A1 * m_Y1[c] - m_A2 * m_Y2[c];
-            m_X2[c] = m_X1[c];
-            m_X1[c] = x;
-            m_Y2[c] = m_Y1[c];
-            // Denormals die here rather than slowing every later block.
-            m_Y1[c] = std::fabs(y) < 1e-30 ? 0.0 : y;
-            out[i * 2 + c] = float(y);
-        }
+    {
+        const double xl = in[i * 2];
+        const double xr = in[i * 2 + 1];
+        const double yl = b0 * xl + b1 * x1l + b2 * x2l - a1 * y1l - a2 * y2l;
+        const double yr = b0 * xr + b1 * x1r + b2 * x2r - a1 * y1r - a2 * y2r;
+        x2l = x1l;
+        x1l = xl;
+        y2l = y1l;
+        x2r = x1r;
+        x1r = xr;
+        y2r = y1r;
+        // Denormals die here rather than slowing every later block.
+        y1l = std::fabs(yl) < 1e-30 ? 0.0 : yl;
+        y1r = std::fabs(yr) < 1e-30 ? 0.0 : yr;
+        out[i * 2] = float(yl);
+        out[i * 2 + 1] = float(yr);
+    }
+    m_X1[0] = x1l, m_X2[0] = x2l, m_Y1[0] = y1l, m_Y2[0] = y2l;
+    m_X1[1] = x1r, m_X2[1] = x2r, m_Y1[1] = y1r, m_Y2[1] = y2r;
 }
 
 EchoEffect::EchoEffect(int sampleRate)

@@ -1,9 +1,13 @@
 #include "Host/UIKit/InputReplay.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 bool InputReplay::Parse(const std::string& text, std::string& error)
@@ -61,24 +65,57 @@ bool InputReplay::Parse(const std::string& text, std::string& error)
     return true;
 }
 
+bool InputReplay::ReadFile(const std::string& path, const std::string& what, std::string& text, std::string& error)
+{
+    const std::string named = "the " + what + " \"" + path + "\"";
+    // Without O_NONBLOCK a FIFO would wait for a writer before it could be refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = "cannot read " + named + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        error = "cannot read " + named + ": " + std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = named + " is a directory, not a replay file";
+    else if (S_ISFIFO(info.st_mode))
+        error = named + " is a FIFO, not a replay file";
+    else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        error = named + " is a device, not a replay file";
+    else if (!S_ISREG(info.st_mode))
+        error = named + " is not a regular file, not a replay file";
+    else if (uint64_t(info.st_size) > kMaxFileBytes)
+        error = named + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                std::to_string(kMaxFileBytes) + " a replay may hold";
+    text.clear();
+    char buffer[16384];
+    while (error.empty())
+    {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = "cannot read " + named + ": " + std::strerror(errno);
+        else if (got == 0)
+            break;
+        // A file that grows while it is read is held to the limit too.
+        else if (size_t(got) > kMaxFileBytes - text.size())
+            error = named + " grew past the " + std::to_string(kMaxFileBytes) + " bytes a replay may hold";
+        else
+            text.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    if (!error.empty())
+        text.clear();
+    return error.empty();
+}
+
 bool InputReplay::Load(const std::string& path, std::string& error)
 {
-    // A directory opens as a stream that reads nothing: an empty replay.
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    {
-        error = "the input replay \"" + path + "\" is a directory, not a replay file";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        error = "cannot read the input replay \"" + path + "\"";
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), error);
+    std::string text;
+    return ReadFile(path, "input replay", text, error) && Parse(text, error);
 }
 
 void InputReplay::Deliver(long frame, ShellDriver& driver, double time)

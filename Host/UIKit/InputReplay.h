@@ -18,6 +18,7 @@
 //   <frame> text <utf-8 text to the end of the line>
 //   <frame> resign | activate | background | foreground | quit
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     bool Parse(const std::string& text, std::string& error);
     // False with the reason for a file that cannot be read, a directory among them.
     bool Load(const std::string& path, std::string& error);
+    // The whole of a regular file of at most kMaxFileBytes; anything else (a
+    // directory, a FIFO, a device) is refused without waiting or reading, and
+    // the error names `what` ("replay", "input replay") and the path.
+    static bool ReadFile(const std::string& path, const std::string& what, std::string& text, std::string& error);
+    // A recorded hour of play takes a few MB.
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
     // Hands the entries of display-link frames up to and including this one
     // to the driver.

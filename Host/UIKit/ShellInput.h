@@ -33,6 +33,8 @@ struct GameControllerState
     bool dpadUp = false, dpadRight = false, dpadDown = false, dpadLeft = false;
     bool a = false, b = false, x = false, y = false;
     bool leftShoulder = false, rightShoulder = false, leftTrigger = false, rightTrigger = false;
+    // The pause (menu or back) button was pressed since the last poll.
+    bool pausePressed = false;
 };
 
 // Application life-cycle events, as the platform reports them.

@@ -506,6 +506,41 @@ int Animator::GetCurrentStateIndex(int layer) const
     return int(memory->m_StateMachineMemory[constant->m_StateMachineIndex]->m_CurrentStateIndex);
 }
 
+const kinetra::StateConstant* Animator::GetCurrentState(int layer, float* normalizedTime, float* duration) const
+{
+    const int index = GetCurrentStateIndex(layer);
+    if (index < 0)
+        return nullptr;
+    const kinetra::LayerConstant* constant =
+        kinetra::ConstantAt(m_ControllerConstant->m_LayerArray, m_ControllerConstant->m_LayerCount, uint32_t(layer));
+    const kinetra::StateMachineConstant* machine =
+        kinetra::ConstantAt(m_ControllerConstant->m_StateMachineArray, m_ControllerConstant->m_StateMachineCount,
+                            constant->m_StateMachineIndex);
+    if (machine == nullptr)
+        return nullptr;
+    const kinetra::StateMachineMemory* memory =
+        GetControllerMemory()->m_StateMachineMemory[constant->m_StateMachineIndex];
+    if (normalizedTime != nullptr)
+        *normalizedTime = memory->m_CurrentStatePreviousTime;
+    if (duration != nullptr)
+        *duration = memory->m_CurrentStateDuration;
+    return kinetra::ConstantAt(machine->m_StateConstantArray, machine->m_StateConstantCount, uint32_t(index));
+}
+
+Transform* Animator::GetBoneTransform(int humanBone)
+{
+    if (humanBone < 0 || humanBone >= kinetra::kLastHumanBone || !IsValid() || m_Bindings == nullptr)
+        return nullptr;
+    const kinetra::AvatarConstant* avatar = GetAvatarConstant();
+    if (avatar == nullptr || !kinetra::AvatarHasHuman(*avatar))
+        return nullptr;
+    // Human bone -> human skeleton node -> avatar skeleton node -> its bound transform.
+    const int32_t humanNode = avatar->m_Human.Get()->m_HumanBoneIndex[humanBone];
+    if (humanNode < 0 || uint32_t(humanNode) >= avatar->m_HumanSkeletonIndexCount)
+        return nullptr;
+    return m_Bindings->GetSkeletonNodeTransform(avatar->m_HumanSkeletonIndexArray.Get()[humanNode]);
+}
+
 bool Animator::IsInTransition(int layer) const
 {
     const kinetra::ControllerMemory* memory = GetControllerMemory();

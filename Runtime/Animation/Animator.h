@@ -30,6 +30,7 @@ class Renderer;
 class Transform;
 namespace kinetra
 {
+struct StateConstant;
 struct AvatarConstant;
 struct ControllerConstant;
 struct AnimationSetBindings;
@@ -169,7 +170,15 @@ public:
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
     // The index of the state layer's state machine plays, -1 without one.
     int GetCurrentStateIndex(int layer) const;
+    // The layer's current state and its normalized time at the last
+    // evaluation; null without a controller runtime or for a layer past the last.
+    const kinetra::StateConstant* GetCurrentState(int layer, float* normalizedTime = nullptr,
+                                                  float* duration = nullptr) const;
     bool IsInTransition(int layer) const;
+    // The transform that plays a human bone (kinetra::HumanBone) of the avatar,
+    // as the animator's skeleton bindings found it; null for a generic avatar,
+    // an unmapped bone, or before the animator has bound its hierarchy.
+    Transform* GetBoneTransform(int humanBone);
 
 private:
     void ReleaseRuntime();

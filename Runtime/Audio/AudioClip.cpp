@@ -274,6 +274,7 @@ SoundEngine::CreateSoundInfo AudioClip::BuildCreateSoundInfo() const
 
 SoundEngine::Sound* AudioClip::CreateSound()
 {
+    m_CreateResult = SoundEngine::kOK;
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return nullptr;
@@ -282,16 +283,16 @@ SoundEngine::Sound* AudioClip::CreateSound()
         if (m_Download == nullptr || (!m_StreamDownload && !m_Download->IsDownloadingDone()))
             return nullptr;
         return manager->CreateSoundFromDownload(m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
-                                                m_StreamDownload, m_KeepDownloadCompressed);
+                                                m_StreamDownload, m_KeepDownloadCompressed, &m_CreateResult);
     }
     const uint32_t mode = GetSoundMode();
     SoundEngine::CreateSoundInfo info = BuildCreateSoundInfo();
     if (!m_ResourcePath.empty())
-        return manager->CreateSound(m_ResourcePath.c_str(), mode, info, m_UseHardware);
+        return manager->CreateSound(m_ResourcePath.c_str(), mode, info, m_UseHardware, &m_CreateResult);
     if (m_AudioData.empty())
         return nullptr;
-    SoundEngine::Sound* sound =
-        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), mode, info, m_UseHardware);
+    SoundEngine::Sound* sound = manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), mode, info,
+                                                     m_UseHardware, &m_CreateResult);
     // The sound engine has copied or decoded the data; a stream from memory
     // goes on reading it. A failed creation keeps it for the next try.
     if (sound != nullptr && (mode & SoundEngine::kModeStream) == 0)
@@ -319,12 +320,28 @@ void AudioClip::ReadSoundFormat()
     m_3D = (mode & SoundEngine::kMode3D) != 0;
 }
 
+void AudioClip::ReportCreateFailure(SoundEngine::Result result)
+{
+    // Once per clip: a clip re-created after a reset or played again says nothing new.
+    if (m_FailureReported)
+        return;
+    m_FailureReported = true;
+    ErrorStringObject(std::string("The AudioClip '") + GetName() +
+                          "' could not be decoded: " + SoundResultText(int(result)) + " It stays silent.",
+                      GetInstanceID());
+}
+
 bool AudioClip::RecreateSound()
 {
     ReleaseSounds();
     m_Sound = CreateSound();
     if (m_Sound == nullptr)
+    {
+        // Not yet there (a download still arriving) is no damage.
+        if (m_CreateResult != SoundEngine::kOK && m_CreateResult != SoundEngine::kErrNotReady)
+            ReportCreateFailure(m_CreateResult);
         return false;
+    }
     m_SoundState = kSoundCreated;
     const uint32_t mode = GetSoundMode();
     const bool streamedDownload = m_DownloadBacked && m_StreamDownload;

@@ -58,6 +58,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // Releases every sound and creates a new one; false when none came out.
+    // Data the sound engine refuses is logged once per clip, with its reason.
     bool RecreateSound();
     void ReleaseSounds();
     // A paused channel of this clip (3D or 2D as the clip), or null.
@@ -107,6 +108,7 @@ private:
     SoundEngine::Channel PlayFreeStreamInstance(AudioSource* source);
     void ReadSoundFormat();
     void TransferAudioDataRead(StreamedBinaryRead& reader);
+    void ReportCreateFailure(SoundEngine::Result result);
 
     int m_Frequency = 0;
     int m_Type = SoundEngine::kSoundTypeUnknown;
@@ -127,6 +129,9 @@ private:
     SoundEngine::Sound* m_Sound = nullptr;
     int m_SoundState = kNoSound;
     std::vector<StreamInstance> m_StreamInstances;
+    // The result of the last sound creation (kOK when none was tried).
+    SoundEngine::Result m_CreateResult = SoundEngine::kOK;
+    bool m_FailureReported = false;
 };
 
 // File callbacks of a download-backed clip's sound (name argument: the download).

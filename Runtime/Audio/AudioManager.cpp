@@ -571,7 +571,7 @@ int AudioManager::ResolveVelocityUpdateMode(GameObject& gameObject)
 }
 
 SoundEngine::Sound* AudioManager::CreateSound(const char* nameOrData, uint32_t mode, SoundEngine::CreateSoundInfo& info,
-                                              bool useHardware)
+                                              bool useHardware, SoundEngine::Result* failure)
 {
     using namespace SoundEngine;
     if (m_System == nullptr)
@@ -596,6 +596,8 @@ SoundEngine::Sound* AudioManager::CreateSound(const char* nameOrData, uint32_t m
         info.suggestedSoundType = kSoundTypeMPEG;
         result = m_System->CreateSound(nameOrData, mode, &info, &sound);
     }
+    if (failure != nullptr)
+        *failure = result;
     if (result != kOK)
     {
         RecordSoundResult(result);
@@ -606,7 +608,8 @@ SoundEngine::Sound* AudioManager::CreateSound(const char* nameOrData, uint32_t m
 }
 
 SoundEngine::Sound* AudioManager::CreateSoundFromDownload(WWW* download, bool threeD, int soundType, int format,
-                                                          int frequency, int channels, bool stream, bool keepCompressed)
+                                                          int frequency, int channels, bool stream, bool keepCompressed,
+                                                          SoundEngine::Result* failure)
 {
     using namespace SoundEngine;
     if (m_System == nullptr)
@@ -636,6 +639,8 @@ SoundEngine::Sound* AudioManager::CreateSoundFromDownload(WWW* download, bool th
     }
     Sound* sound = nullptr;
     Result result = m_System->CreateSound(reinterpret_cast<const char*>(download), mode, &info, &sound);
+    if (failure != nullptr)
+        *failure = result;
     if (result != kOK)
     {
         RecordSoundResult(result);

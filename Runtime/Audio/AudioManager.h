@@ -92,11 +92,12 @@ public:
     static int ResolveVelocityUpdateMode(GameObject& gameObject);
 
     // Sound creation and play: failures are recorded as the last error, not
-    // logged; the caller gets null.
+    // logged; the caller gets null (and the result code in failure, when given).
     SoundEngine::Sound* CreateSound(const char* nameOrData, uint32_t mode, SoundEngine::CreateSoundInfo& info,
-                                    bool useHardware);
+                                    bool useHardware, SoundEngine::Result* failure = nullptr);
     SoundEngine::Sound* CreateSoundFromDownload(WWW* download, bool threeD, int soundType, int format, int frequency,
-                                                int channels, bool stream, bool keepCompressed);
+                                                int channels, bool stream, bool keepCompressed,
+                                                SoundEngine::Result* failure = nullptr);
     SoundEngine::Channel PlaySound(SoundEngine::Sound* sound, bool paused);
     ScriptAudioBuffers& GetScriptBuffers();
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Image/Image.h"
 
@@ -295,6 +296,10 @@ void WebCamTexture::StartCapture()
     const int index = FindDevice();
     if (index < 0)
         return;
+    // Metal samples nothing from an id without a texture: until the first
+    // frame arrives the id shows the device's placeholder.
+    if (IsGfxDevice() && GetRealGfxDevice().GetRenderer() == kGfxRendererMetal)
+        SetVideoTexturePlaceholderMTL(m_TexID);
     m_Capture = new Capture();
     m_Capture->textureID = m_TexID;
     m_Capture->controller =

@@ -7,7 +7,11 @@
 
 #include "Runtime/Core/Math/AABB.h"
 
+namespace Orvex
+{
 class GameObject;
+}
+using Orvex::GameObject;
 
 // The box in the object's own space; zero and false when nothing is found.
 // Sprites are not consulted.

@@ -196,6 +196,8 @@ public:
     virtual void DestroySubProgram(ShaderPassPrograms* programs) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void CreateConstantBuffer(ShaderPropertyID name, int size);
+    // No device here binds uniform buffers by slot; the threaded stream carries the call.
+    virtual void SetUniformBufferBinding(int, int) {}
 
     virtual void DisableLights(int startLight) = 0;
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;

@@ -24,6 +24,17 @@ namespace PhysicsKit
 class HeightField;
 } // namespace PhysicsKit
 
+// A tree of a terrain data object as its collider reads it: the position
+// normalized across the terrain, the scales, and the instance id of the
+// prototype's prefab (0 when the prototype index or the prefab is missing).
+struct TerrainTree
+{
+    Vector3f position;
+    float widthScale = 0;
+    float heightScale = 0;
+    int prefab = 0;
+};
+
 class ITerrainManager
 {
 public:
@@ -40,6 +51,9 @@ public:
     virtual PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap&) { return nullptr; }
     virtual int GetPhysicsMaterialIndex(Heightmap&) { return 0; }
     virtual Vector3f GetHeightmapSize(const Heightmap&) { return Vector3f(0, 0, 0); }
+    // Every tree instance of a terrain data object, in order; none for
+    // anything else.
+    virtual void GetTrees(Object*, std::vector<TerrainTree>& trees) { trees.clear(); }
     // Height of the terrain data `object` placed at `terrainPosition` under
     // `worldPosition`; false outside its rectangle. Safe from job threads
     // while the main thread leaves terrains alone.

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/IAudio.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -473,9 +474,28 @@ bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw)
     return IsInstanceBoundTo(instance.Get(), this);
 }
 
+void MonoBehaviour::CheckConsistency()
+{
+    Super::CheckConsistency();
+    GameObject* go = GetGameObjectPtr();
+    std::string refusal;
+    if (go == nullptr || !RefusesLoadedBehaviour(*go, *this, &refusal))
+        return;
+    ErrorStringObject(refusal, go->GetInstanceID());
+    // Last use of this: the queue looks every object up again by its id.
+    DestroyObjectWithChecks(this);
+}
+
 void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && (mode & (kDidLoadFromDisk | kDidLoadThreaded)) != 0 && !go->IsPersistent())
+    {
+        const int instanceID = GetInstanceID();
+        AddMissingRequiredComponents(*go, *this);
+        if (FindObjectByInstanceIDUnlocked(instanceID) == nullptr)
+            return;
+    }
     if (go != nullptr)
         go->UpdateMessageMask();
 

@@ -85,6 +85,11 @@ public:
 
     // Object
     bool PrepareForDestroy() override;
+    // Read from a file, a second behaviour of a one-per-object class on its
+    // game object is refused (logged and destroyed).
+    void CheckConsistency() override;
+    // Read from a file, a scene behaviour first gets the components its class
+    // requires that its game object lacks.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetFromContext() override;
     const char* GetName() const override;

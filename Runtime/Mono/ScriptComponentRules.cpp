@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
+#include <vector>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -124,13 +127,14 @@ bool CollectComponentsToAddWithScripts(GameObject& go, int classID, ScriptingCla
     return CollectComponentsToAdd(go, classID, creationList, plannedList, error);
 }
 
-// A behaviour of the game object that already is of the one-per-object class.
-bool RefuseSecondOfOnePerObjectClass(GameObject& go, ScriptingClassPtr scriptClass, std::string* error)
+// A behaviour of the game object (among its first `count` components) that
+// already is of the one-per-object class.
+bool RefuseSecondOfOnePerObjectClass(GameObject& go, ScriptingClassPtr scriptClass, ScriptingClassPtr onePerObject,
+                                     int count, std::string* error)
 {
-    ScriptingClassPtr onePerObject = ParentTypeDisallowingMultipleInclusion(scriptClass);
     if (onePerObject == nullptr)
         return false;
-    for (int i = 0; i < go.GetComponentCount(); i++)
+    for (int i = 0; i < count; i++)
     {
         if (!IsScriptBehaviourClass(go.GetComponentClassIDAtIndex(i)))
             continue;
@@ -138,24 +142,16 @@ bool RefuseSecondOfOnePerObjectClass(GameObject& go, ScriptingClassPtr scriptCla
         ScriptingClassPtr existingClass = existing != nullptr ? BehaviourClass(*existing) : nullptr;
         if (!ScriptingClassIsSubclassOf(existingClass, onePerObject))
             continue;
-        if (existingClass == onePerObject)
-            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                                         ScriptingClassGetName(scriptClass), go.GetName(),
-                                         ScriptingClassGetName(existingClass)));
-        else
-            SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\n"
-                                         "A GameObject can only contain one '%s' component",
-                                         ScriptingClassGetName(scriptClass), go.GetName(),
-                                         ScriptingClassGetName(existingClass), ScriptingClassGetName(onePerObject)));
+        SetError(error, OnePerObjectRefusal(scriptClass, go.GetName(), existingClass, onePerObject));
         return true;
     }
     return false;
 }
 
-bool CollectRequiredTypes(GameObject& go, ScriptingClassPtr scriptClass, ComponentsToAdd& creationList,
-                          ComponentsToAdd& plannedList, std::string* error)
+bool CollectRequiredTypes(GameObject& go, const std::vector<ScriptingClassPtr>& requiredTypes,
+                          ComponentsToAdd& creationList, ComponentsToAdd& plannedList, std::string* error)
 {
-    for (ScriptingClassPtr type : RequiredComponentTypes(scriptClass))
+    for (ScriptingClassPtr type : requiredTypes)
     {
         if (type == nullptr)
             continue;
@@ -192,7 +188,76 @@ bool CollectRequiredTypes(GameObject& go, ScriptingClassPtr scriptClass, Compone
     }
     return true;
 }
+// A class's rules, asked of the script side once per class: every behaviour
+// read from a file checks them, and a level holds many of one class.
+struct LoadedClassRules
+{
+    ScriptingClassPtr onePerObject = nullptr;
+    std::vector<ScriptingClassPtr> required;
+};
+
+const LoadedClassRules& RulesOfLoadedClass(ScriptingClassPtr klass)
+{
+    static std::unordered_map<ScriptingClassPtr, LoadedClassRules> cache;
+    auto found = cache.find(klass);
+    if (found != cache.end())
+        return found->second;
+    LoadedClassRules rules;
+    rules.onePerObject = ParentTypeDisallowingMultipleInclusion(klass);
+    rules.required = RequiredComponentTypes(klass);
+    // Before the script side is there nothing is known yet: ask again later.
+    if (GetCommonScriptClasses().AttributeHelperEngine_GetRequiredComponents == nullptr)
+    {
+        static LoadedClassRules unknown;
+        unknown = rules;
+        return unknown;
+    }
+    return cache.emplace(klass, std::move(rules)).first->second;
+}
+
+void CreatePlannedComponents(GameObject& go, const ComponentsToAdd& creationList, std::string* error, Component** last)
+{
+    for (const ComponentToAdd& entry : creationList)
+    {
+        std::string message;
+        Component* made = nullptr;
+        if (IsScriptBehaviourClass(entry.classID))
+        {
+            MonoScript* script = entry.scriptClass != nullptr ? FindRuntimeScriptByClass(entry.scriptClass) : nullptr;
+            made = CreateAndAttachScriptBehaviour(go, entry.scriptClass, script, &message);
+        }
+        else
+            made = CreateAndAttachComponent(go, entry.classID, &message);
+        if (last != nullptr)
+            *last = made;
+        if (!message.empty() && error != nullptr)
+            *error += message;
+    }
+}
 } // namespace
+
+std::string OnePerObjectRefusal(ScriptingClassPtr scriptClass, const char* gameObjectName,
+                                ScriptingClassPtr existingClass, ScriptingClassPtr onePerObject)
+{
+    if (existingClass == onePerObject)
+        return FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                            ScriptingClassGetName(scriptClass), gameObjectName, ScriptingClassGetName(existingClass));
+    return FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\n"
+                        "A GameObject can only contain one '%s' component",
+                        ScriptingClassGetName(scriptClass), gameObjectName, ScriptingClassGetName(existingClass),
+                        ScriptingClassGetName(onePerObject));
+}
+
+ScriptingClassPtr GetOnePerObjectBaseClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? RulesOfLoadedClass(klass).onePerObject : nullptr;
+}
+
+const std::vector<ScriptingClassPtr>& GetRequiredComponentClasses(ScriptingClassPtr klass)
+{
+    static const std::vector<ScriptingClassPtr> none;
+    return klass != nullptr ? RulesOfLoadedClass(klass).required : none;
+}
 
 ScriptingClassPtr GetScriptBehaviourBaseClass()
 {
@@ -217,9 +282,10 @@ bool CollectScriptComponentsToAdd(GameObject& go, ScriptingClassPtr scriptClass,
             return false;
         }
     }
-    if (RefuseSecondOfOnePerObjectClass(go, scriptClass, error))
+    if (RefuseSecondOfOnePerObjectClass(go, scriptClass, ParentTypeDisallowingMultipleInclusion(scriptClass),
+                                        go.GetComponentCount(), error))
         return false;
-    if (!CollectRequiredTypes(go, scriptClass, creationList, plannedList, error))
+    if (!CollectRequiredTypes(go, RequiredComponentTypes(scriptClass), creationList, plannedList, error))
         return false;
     creationList.push_back(ComponentToAdd{ClassID(MonoBehaviour), scriptClass});
     return true;
@@ -232,20 +298,51 @@ Component* AddScriptBehaviour(GameObject& go, ScriptingClassPtr scriptClass, std
     if (!CollectScriptComponentsToAdd(go, scriptClass, creationList, plannedList, error))
         return nullptr;
     Component* last = nullptr;
-    for (const ComponentToAdd& entry : creationList)
-    {
-        std::string message;
-        if (IsScriptBehaviourClass(entry.classID))
-        {
-            MonoScript* script = entry.scriptClass != nullptr ? FindRuntimeScriptByClass(entry.scriptClass) : nullptr;
-            last = CreateAndAttachScriptBehaviour(go, entry.scriptClass, script, &message);
-        }
-        else
-            last = CreateAndAttachComponent(go, entry.classID, &message);
-        if (!message.empty() && error != nullptr)
-            *error += message;
-    }
+    CreatePlannedComponents(go, creationList, error, &last);
     return last;
+}
+
+bool RefusesLoadedBehaviour(GameObject& go, Component& behaviour, std::string* error)
+{
+    ScriptingClassPtr klass = BehaviourClass(behaviour);
+    const int index = go.GetComponentIndex(&behaviour);
+    if (klass == nullptr || index < 0)
+        return false;
+    return RefuseSecondOfOnePerObjectClass(go, klass, RulesOfLoadedClass(klass).onePerObject, index, error);
+}
+
+void AddMissingRequiredComponents(GameObject& go, Component& behaviour)
+{
+    ScriptingClassPtr klass = BehaviourClass(behaviour);
+    if (klass == nullptr)
+        return;
+    const std::vector<ScriptingClassPtr>& required = RulesOfLoadedClass(klass).required;
+    if (required.empty())
+        return;
+    ComponentsToAdd creationList;
+    ComponentsToAdd plannedList;
+    std::string error;
+    if (!CollectRequiredTypes(go, required, creationList, plannedList, &error))
+    {
+        ErrorStringObject(FormatString("'%s' of %s lacks a component it requires: %s", ScriptingClassGetName(klass),
+                                       go.GetName(), error.c_str()),
+                          go.GetInstanceID());
+        return;
+    }
+    if (creationList.empty())
+        return;
+    std::string added;
+    for (const ComponentToAdd& entry : creationList)
+        added += std::string(added.empty() ? "'" : ", '") +
+                 (entry.scriptClass != nullptr ? ScriptingClassGetName(entry.scriptClass)
+                                               : Object::ClassIDToString(entry.classID).c_str()) +
+                 "'";
+    WarningStringObject(FormatString("'%s' of %s requires %s, which the data leaves out: added",
+                                     ScriptingClassGetName(klass), go.GetName(), added.c_str()),
+                        go.GetInstanceID());
+    CreatePlannedComponents(go, creationList, &error, nullptr);
+    if (!error.empty())
+        ErrorStringObject(error, go.GetInstanceID());
 }
 
 Component* CreateAndAttachScriptBehaviour(GameObject& go, ScriptingClassPtr scriptClass, MonoScript* script,

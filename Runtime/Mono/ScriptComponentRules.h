@@ -12,6 +12,7 @@
 //   if (added == nullptr) ... error says why
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
@@ -30,6 +31,23 @@ ScriptingClassPtr GetScriptBehaviourBaseClass();
 // behaviour itself goes last into the creation list.
 bool CollectScriptComponentsToAdd(GameObject& go, ScriptingClassPtr scriptClass, ComponentsToAdd& creationList,
                                   ComponentsToAdd& plannedList, std::string* error);
+// The refusal of a second one-per-object behaviour: scriptClass added to the
+// game object that holds existingClass, both of class onePerObject.
+std::string OnePerObjectRefusal(ScriptingClassPtr scriptClass, const char* gameObjectName,
+                                ScriptingClassPtr existingClass, ScriptingClassPtr onePerObject);
+// A class's rules as the script side declares them (asked once per class):
+// the base class of which a game object holds one, or null; the types it
+// requires, in order (null entries stay, to be skipped).
+ScriptingClassPtr GetOnePerObjectBaseClass(ScriptingClassPtr klass);
+const std::vector<ScriptingClassPtr>& GetRequiredComponentClasses(ScriptingClassPtr klass);
+// The rules for a behaviour read with its game object from a file, before it
+// awakes. A behaviour whose game object lists an earlier one of the same
+// one-per-object class is refused: true, with the refusal in error.
+bool RefusesLoadedBehaviour(GameObject& go, Component& behaviour, std::string* error);
+// Adds the components the behaviour's class requires that the game object
+// lacks, as AddComponent would have; what was added, or why it could not be,
+// goes to the log.
+void AddMissingRequiredComponents(GameObject& go, Component& behaviour);
 // Adds what CollectScriptComponentsToAdd planned, in order; the behaviour (the
 // last one created) or null. Refusals are written to error (may be null);
 // texts of several failed creations are concatenated.

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Mono/ITerrainManager.h"
+
 HeightMeshQuery::HeightMeshQuery(const std::vector<HeightmapData>* heightmaps, float verticalOffset)
     : m_Heightmaps(heightmaps),
       m_VerticalOffset(verticalOffset)
@@ -33,8 +36,37 @@ Nav::dtStatus HeightMeshQuery::GetHeight(const Nav::dtMeshTile* tile, const Nav:
             found = true;
         }
     }
-    // The terrain candidate joins here once terrain sampling exists; on equal
-    // distance it will win over the mesh.
+    // The terrains under the mesh; the nearest to the probe wins, and on
+    // equal distance a terrain wins over the mesh. This runs on the crowd's
+    // workers: objects are found by the thread-safe lookup, and the terrain
+    // manager only reads.
+    const ITerrainManager* terrains = GetITerrainManager();
+    if (m_Heightmaps != nullptr && terrains != nullptr)
+    {
+        const Vector3f at(probe[0], probe[1], probe[2]);
+        float terrainBest = 0.0f;
+        float terrainDistance = std::numeric_limits<float>::infinity();
+        bool terrainFound = false;
+        for (const HeightmapData& heightmap : *m_Heightmaps)
+        {
+            Object* data = InstanceIDToObjectThreadSafe(heightmap.terrainData.GetInstanceID());
+            float h = 0.0f;
+            if (data == nullptr || !terrains->SampleTerrainHeight(data, heightmap.position, at, h))
+                continue;
+            const float distance = std::fabs(h - probe[1]);
+            if (!terrainFound || distance < terrainDistance)
+            {
+                terrainDistance = distance;
+                terrainBest = h;
+                terrainFound = true;
+            }
+        }
+        if (terrainFound && (!found || terrainDistance <= bestDistance))
+        {
+            best = terrainBest;
+            found = true;
+        }
+    }
     if (!found)
     {
         *height = pos[1];

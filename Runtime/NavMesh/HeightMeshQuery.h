@@ -1,8 +1,8 @@
 #pragma once
 
 // The ground height under a point on a navigation polygon: the nearest in
-// height of the polygon's detail triangles (and, once terrain exists, the
-// terrains listed in the mesh asset), probed from a little above the point.
+// height of the polygon's detail triangles and the terrains listed in the
+// mesh asset, probed from a little above the point (a terrain wins a tie).
 
 #include <vector>
 

@@ -358,6 +358,8 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t id)
         return;
     case RakNet::ID_RPC:
     {
+        if (!AdmitCall(packet.systemAddress))
+            return;
         const std::string error = m_Peer->HandleRPCPacket(packet.data, packet.length, packet.systemAddress);
         if (!error.empty())
             NetworkError("%s", error.c_str());
@@ -801,6 +803,17 @@ void NetworkManager::RemovePlayer(const SystemAddress& address)
                 m_Players.erase(m_Players.begin() + long(j));
                 break;
             }
+        // Otherwise a peer that connects again and again grows the server,
+        // and every later player receives all it left behind.
+        if (IsServer() && !m_KeepDepartedPlayers)
+        {
+            const int calls = RemoveDepartedPlayersCalls(player.playerIndex);
+            const int views = DestroyDepartedPlayersObjects(player.playerIndex);
+            if (calls > 0 || views > 0)
+                AlwaysLog(FormatText("Player %d left: its %d buffered calls and the objects of its %d network views "
+                                     "were removed",
+                                     player.playerIndex, calls, views));
+        }
         return;
     }
     AlwaysError("A client which was not in the connected player list disconnected. ???");
@@ -1090,6 +1103,8 @@ void NetworkManager::OnProxyRelay(const Packet& packet)
             NetworkError("Error receiving proxy RPC: %s is not a relayed player", client.ToString().c_str());
             return;
         }
+        if (!AdmitCall(client))
+            return;
         const std::string error = m_Peer->HandleRPCPacket(inner.data, inner.length, client);
         if (!error.empty())
             NetworkError("Error receiving proxy RPC: %s", error.c_str());

@@ -57,6 +57,9 @@ struct ConnectedPlayer
     bool disconnecting = false;
     bool relayedThroughProxy = false;
     std::string guid;
+    // The server's count of this player's remote calls in the current second.
+    double callWindowStart = 0.0;
+    int callsInWindow = 0;
 };
 
 // A call the server keeps to replay to players that connect later.
@@ -238,8 +241,22 @@ public:
     bool InvokeArrivingRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, ScriptingClassPtr klass,
                            RakNet::BitStream& arguments, const RakNet::SystemAddress& sender,
                            const NetworkViewID& viewID, uint64_t timestamp, Object* context);
-    // Calls one player may keep in the buffer.
+    // Calls one player may keep in the buffer; calls and bytes all players
+    // together may keep.
     static const int kMaxBufferedRPCsPerPlayer = 1024;
+    static const int kMaxBufferedRPCs = 16384;
+    static const size_t kMaxBufferedRPCBytes = size_t(16) << 20;
+    // A player who leaves takes its buffered calls (and those to its views)
+    // and its network-instantiated objects with it, on the server and on
+    // every other player; a game that hands them over to those who stay
+    // keeps them.
+    void SetKeepDepartedPlayers(bool keep) { m_KeepDepartedPlayers = keep; }
+    bool GetKeepDepartedPlayers() const { return m_KeepDepartedPlayers; }
+    // Remote calls a server takes from one player in a second; the rest of
+    // that second's are dropped (one error line says so). 0: no limit.
+    static const int kDefaultMaxCallsPerPlayerPerSecond = 600;
+    void SetMaxCallsPerPlayerPerSecond(int calls) { m_MaxCallsPerPlayerPerSecond = calls; }
+    int GetMaxCallsPerPlayerPerSecond() const { return m_MaxCallsPerPlayerPerSecond; }
 
     // Network instantiation, destruction and view-id batches: the engine's
     // own remote procedures, registered on the peer.
@@ -271,6 +288,12 @@ private:
     void OnClientInitialization(const RakNet::Packet& packet);
     void OnDisconnection(const RakNet::Packet& packet, uint8_t id);
     void RemovePlayer(const RakNet::SystemAddress& address);
+    // False (and counted) when the sender is a player past its calls for this second.
+    bool AdmitCall(const RakNet::SystemAddress& sender);
+    // What a departed player leaves on the server: its buffered calls and
+    // those to its views, its views' objects (destroyed on every player too).
+    int RemoveDepartedPlayersCalls(int playerIndex);
+    int DestroyDepartedPlayersObjects(int playerIndex);
     int AllocatePlayerStateIndex();
     void SendFailedToConnect(int code);
     void OnRemoveRPCs(const RakNet::Packet& packet);
@@ -327,6 +350,8 @@ private:
     int m_MaxConnections = 0;
     std::map<int, NetworkAssetGUID> m_PrefabToAsset;
     std::vector<RPCBufferEntry> m_RPCBuffer;
+    bool m_KeepDepartedPlayers = false;
+    int m_MaxCallsPerPlayerPerSecond = kDefaultMaxCallsPerPlayerPerSecond;
     std::map<int, int> m_InstantiationsByPlayer;
     std::map<int, int> m_BatchesByPlayer;
     std::vector<NetworkView*> m_SyncedViews;

@@ -281,3 +281,29 @@ void NetworkManager::ReceiveViewIDBatch(const RakNet::RPCParameters& call)
     m_ViewIDAllocator.AddBatch(batch);
     --m_ViewIDAllocator.m_PendingRequests;
 }
+
+int NetworkManager::DestroyDepartedPlayersObjects(int playerIndex)
+{
+    // Collected first: destroying an object takes its views out of the lists.
+    std::vector<std::pair<NetworkViewID, int>> views;
+    std::vector<int> objects;
+    for (NetworkView* view : m_AllViews)
+    {
+        const NetworkViewID& id = view->GetViewID();
+        if (id.IsZero() || m_ViewIDAllocator.FindOwner(id) != playerIndex)
+            continue;
+        views.emplace_back(id, view->GetGroup());
+        objects.push_back(view->GetGameObject().GetInstanceID());
+    }
+    for (const auto& [id, group] : views)
+    {
+        RakNet::BitStream arguments;
+        id.Write(arguments);
+        SendRPCToOthers(kDestroy, arguments, RakNet::HIGH_PRIORITY, RakNet::UNASSIGNED_SYSTEM_ADDRESS, nullptr, group);
+    }
+    for (int object : objects)
+        DestroyObjectDelayed(object, -1.0f);
+    m_InstantiationsByPlayer.erase(playerIndex);
+    m_BatchesByPlayer.erase(playerIndex);
+    return int(views.size());
+}

@@ -2,6 +2,8 @@
 
 #include "Runtime/Network/NetworkManager.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
@@ -39,13 +41,26 @@ void NetworkManager::SendRPCToOthers(const std::string& name, const RakNet::BitS
 bool NetworkManager::AddToRPCBuffer(const std::string& name, int sender, const NetworkViewID& viewID, int group,
                                     const RakNet::BitStream& arguments)
 {
-    // A player cannot grow the server's buffer without bound.
+    // Neither a player nor all of them together grow the server's buffer without bound.
     int held = 0;
+    size_t bytes = 0;
     for (const RPCBufferEntry& entry : m_RPCBuffer)
+    {
         held += entry.sender == sender ? 1 : 0;
+        bytes += entry.data.size() + entry.name.size();
+    }
     if (sender > 0 && held >= kMaxBufferedRPCsPerPlayer)
     {
         NetworkError("RPC '%s' not buffered: player %d already has %d buffered calls", name.c_str(), sender, held);
+        return false;
+    }
+    const size_t adding = arguments.GetNumberOfBytesUsed() + name.size();
+    if (m_RPCBuffer.size() >= size_t(kMaxBufferedRPCs) || bytes + adding > kMaxBufferedRPCBytes)
+    {
+        NetworkError(
+            "RPC '%s' of player %d not buffered: the buffer holds %d calls of %zu bytes, its limit is %d calls "
+            "of %zu bytes",
+            name.c_str(), sender, int(m_RPCBuffer.size()), bytes, kMaxBufferedRPCs, kMaxBufferedRPCBytes);
         return false;
     }
     RPCBufferEntry entry;
@@ -132,4 +147,42 @@ int NetworkManager::RemoveBufferedRPCs(int playerIndex, const NetworkViewID& vie
     }
     NetworkLog("%d RPC function were removed with RemoveRPC", removed);
     return removed;
+}
+
+int NetworkManager::RemoveDepartedPlayersCalls(int playerIndex)
+{
+    const size_t before = m_RPCBuffer.size();
+    m_RPCBuffer.erase(std::remove_if(m_RPCBuffer.begin(), m_RPCBuffer.end(),
+                                     [&](const RPCBufferEntry& entry)
+                                     {
+                                         return entry.sender == playerIndex ||
+                                                (!entry.viewID.IsZero() &&
+                                                 m_ViewIDAllocator.FindOwner(entry.viewID) == playerIndex);
+                                     }),
+                      m_RPCBuffer.end());
+    return int(before - m_RPCBuffer.size());
+}
+
+bool NetworkManager::AdmitCall(const SystemAddress& sender)
+{
+    if (!IsServer() || m_MaxCallsPerPlayerPerSecond <= 0)
+        return true;
+    for (ConnectedPlayer& player : m_Players)
+    {
+        if (!(player.address == sender))
+            continue;
+        const double now = m_Realtime();
+        if (player.callsInWindow == 0 || now - player.callWindowStart >= 1.0 || now < player.callWindowStart)
+        {
+            player.callWindowStart = now;
+            player.callsInWindow = 0;
+        }
+        if (++player.callsInWindow <= m_MaxCallsPerPlayerPerSecond)
+            return true;
+        if (player.callsInWindow == m_MaxCallsPerPlayerPerSecond + 1)
+            NetworkError("Player %d sent more than %d remote calls in a second: the rest of this second's are dropped",
+                         player.playerIndex, m_MaxCallsPerPlayerPerSecond);
+        return false;
+    }
+    return true;
 }

@@ -275,7 +275,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         ErrorStringObject(FormatString("The view ID %s cannot be sent", m_ViewID.ToString().c_str()), GetInstanceID());
         return;
     }
-    std::vector<SystemAddress> updates, initials;
+    // Each receiver with whether it is reached through the proxy.
+    std::vector<std::pair<SystemAddress, bool>> updates, initials;
     for (const ConnectedPlayer& player : manager->CopyPlayers())
     {
         const bool matches = broadcast ? !(player.address == target) : player.address == target;
@@ -284,10 +285,10 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         if (!receiver || !IsInScope(player.stateIndex))
             continue;
         if (GetInitialStateSent(player.stateIndex))
-            updates.push_back(player.address);
+            updates.emplace_back(player.address, player.relayedThroughProxy);
         else
         {
-            initials.push_back(player.address);
+            initials.emplace_back(player.address, player.relayedThroughProxy);
             SetInitialStateSent(player.stateIndex, true);
         }
     }
@@ -298,11 +299,17 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         std::vector<uint8_t> written;
         if (PackState(message, IsReliable() ? &m_LastSentState : nullptr, written, kMsgStateUpdate))
         {
-            for (const SystemAddress& address : updates)
+            for (const auto& [address, relayed] : updates)
+            {
+                if (relayed)
+                    manager->NetworkLogFull("Sending state update relay message through proxy, destination is %s",
+                                            address.ToString().c_str());
                 if (!manager->SendToPlayer(message, RakNet::HIGH_PRIORITY,
                                            IsReliable() ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED, 0,
                                            address))
-                    ErrorStringObject("Failed to send state update", GetInstanceID());
+                    ErrorStringObject(relayed ? "Failed to send relayed state update" : "Failed to send state update",
+                                      GetInstanceID());
+            }
             manager->NetworkLogFull("Sending generic state update, broadcast %s, view ID '%s'\n", broadcastText,
                                     m_ViewID.ToString().c_str());
             m_LastSentState = written;
@@ -314,9 +321,15 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         std::vector<uint8_t> written;
         const std::vector<uint8_t> empty;
         PackState(message, &empty, written, kMsgStateInitial);
-        for (const SystemAddress& address : initials)
+        for (const auto& [address, relayed] : initials)
+        {
+            if (relayed)
+                manager->NetworkLogFull("Sending initial state relay message through proxy, destination is %s",
+                                        address.ToString().c_str());
             if (!manager->SendToPlayer(message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, address))
-                ErrorStringObject("Failed to send initial update", GetInstanceID());
+                ErrorStringObject(relayed ? "Failed to send relayed initial update" : "Failed to send initial update",
+                                  GetInstanceID());
+        }
         manager->NetworkLogFull("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcastText,
                                 m_ViewID.ToString().c_str());
         m_LastSentState = written;

@@ -44,8 +44,9 @@ void OnTransformChanged(Object* receiver, int, MessageArgument& argument)
 {
     static_cast<Collider*>(receiver)->TransformChanged(argument.GetInt());
 }
+} // namespace ColliderCpp
 
-uint16_t ReportGroupOf(uint32_t mask)
+uint16_t Collider::ReportGroupOf(uint32_t mask)
 {
     if (mask & 1u)
         return 2;
@@ -53,7 +54,6 @@ uint16_t ReportGroupOf(uint32_t mask)
         return 1;
     return 0;
 }
-} // namespace ColliderCpp
 
 Collider::Collider(MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode)
@@ -336,7 +336,7 @@ void Collider::SetGameObjectMessageMask(uint32_t mask)
 {
     if (m_Shape == nullptr || m_Shape->getActor().userData != nullptr)
         return;
-    m_Shape->getActor().setGroup(ColliderCpp::ReportGroupOf(mask));
+    m_Shape->getActor().setGroup(ReportGroupOf(mask));
 }
 
 AABB KitBoundsToAABB(const PhysicsKit::Bounds3& bounds)

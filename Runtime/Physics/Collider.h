@@ -92,6 +92,8 @@ protected:
     void MoveShapeAfterTransformChange(int changeMask, bool updateMass = true);
     // The finiteness check of a local pose, with its message.
     static bool CheckLocalPose(const Matrix4x4f& pose);
+    // The group of a static actor: which contacts the scripts want reported.
+    static uint16_t ReportGroupOf(uint32_t messageMask);
     void SetShapeInternal(PhysicsKit::Shape* shape) { m_Shape = shape; }
 
     PPtr<PhysicMaterial> m_Material;

@@ -136,8 +136,9 @@ void Joint::GetWorldAnchorAndAxes(Vector3f& anchor, Vector3f& axis, Vector3f& no
 
 Vector3f Joint::ConnectedWorldAnchor()
 {
+    // A connected body whose object lost its transform in the data holds to the world.
     Rigidbody* connected = m_ConnectedBody.Resolve();
-    const Transform* other = connected != nullptr ? &connected->GetTransform() : nullptr;
+    const Transform* other = connected != nullptr ? connected->GetTransformPtr() : nullptr;
     if (m_AutoConfigureConnectedAnchor)
     {
         const Vector3f world = GetTransform().TransformPoint(m_Anchor);
@@ -159,7 +160,7 @@ void Joint::SetupAxesAndAnchors(PhysicsKit::JointDesc& desc, int flags)
     const Vector3f connectedAnchor = ConnectedWorldAnchor();
     const Transform& own = GetTransform();
     Rigidbody* connected = m_ConnectedBody.Resolve();
-    const Transform* other = connected != nullptr ? &connected->GetTransform() : nullptr;
+    const Transform* other = connected != nullptr ? connected->GetTransformPtr() : nullptr;
     // The kit's actor frames carry no scale: rotation only.
     const Quaternionf ownInverse = Inverse(own.GetRotation());
     if (flags & kFrameAnchors)

@@ -225,7 +225,11 @@ void Collider2D::CreateFixturesFromDef(b2FixtureDef& def, b2Body* body, const st
     def.friction = material != nullptr ? material->friction : 0.4f;
     def.restitution = material != nullptr ? material->bounciness : 0.0f;
     def.restitutionThreshold = GetPhysics2DTunables().velocityThreshold;
-    def.density = 1.0f;
+    // The body's mass rule (Rigidbody2D::ApplyMassRule) gives the mass: a
+    // density would have Box2D work out its own at every fixture change, and
+    // its single-precision inertia of a small shape far from the body's
+    // origin comes out as nothing, which its assertion ends the process on.
+    def.density = 0.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     def.isSensor = m_IsTrigger;
     if (shapes != nullptr)

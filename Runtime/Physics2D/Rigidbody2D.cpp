@@ -4,10 +4,13 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Messages/RootMotionData.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -407,7 +410,7 @@ void Rigidbody2D::ApplyMassRule()
     {
         const Collider2D* collider = reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
         const bool trigger = collider != nullptr ? collider->GetIsTrigger() : fixture->IsSensor();
-        if (fixture->GetDensity() == 0.0f || trigger)
+        if (trigger)
             continue;
         b2MassData data;
         fixture->GetShape()->ComputeMass(&data, 1.0f);
@@ -428,6 +431,25 @@ void Rigidbody2D::ApplyMassRule()
     if (sumInertia > 0.0f)
         centralInertia = (sumInertia - sumMass * b2Dot(center, center)) * m_Mass / sumMass;
     mass.I = m_FixedAngle ? 0.0f : centralInertia + m_Mass * b2Dot(center, center);
+    // Box2D keeps I - m |c|^2, computed as here in single precision: shapes
+    // far from the origin next to small ones leave nothing of it (or less),
+    // and its assertion would end the process. A centre past single
+    // precision's squares turns no more; otherwise the least inertia that
+    // stays positive is used.
+    const float shift = mass.mass * b2Dot(mass.center, mass.center);
+    if (!m_FixedAngle && !(mass.I - shift > 0.0f))
+    {
+        WarningStringObject(FormatString("Rigidbody2D '%s': its colliders lie too far from its origin for their "
+                                         "rotational inertia; %s",
+                                         GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "",
+                                         std::isfinite(shift) ? "the least one is used" : "it does not turn"),
+                            GetInstanceID());
+        if (!std::isfinite(shift) || !std::isfinite(mass.I))
+            mass.I = 0.0f;
+        else
+            for (float share = 1e-6f; !(mass.I - shift > 0.0f); share *= 10.0f)
+                mass.I = shift + std::max(shift * share, 1e-30f);
+    }
     m_Body->SetMassData(&mass);
 }
 

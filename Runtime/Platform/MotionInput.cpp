@@ -184,7 +184,7 @@ void PollGameControllers(const std::vector<GameControllerState>& controllers)
             any[b] = any[b] || buttons[b];
         }
         // A pause press shows as button 0 held for exactly one poll.
-        const bool paused = i < size_t(kPauseFlagCount) && gControllerPaused[i];
+        const bool paused = c.pausePressed || (i < size_t(kPauseFlagCount) && gControllerPaused[i]);
         if (i < size_t(kPauseFlagCount))
             gControllerPaused[i] = false;
         SetJoystickButton(j, kButtonPause, paused);

@@ -183,6 +183,18 @@ const BuiltinResourceRow kBuiltinResources[] = {
     {10402, "EscToExit_text.png", "Texture2D"},
     {10411, "WarningSign.psd", "Texture2D"},
     {10753, "Sprites-Default.shader", "Shader"},
+    // The terrain engine's shaders and the lit "Diffuse" they fall back to,
+    // under the names the terrain asks for (a terrain from data draws without
+    // a game naming them in its graphics settings), and the flat-coloured
+    // lit surface.
+    {10730, "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Shader"},
+    {10731, "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Shader"},
+    {10732, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Shader"},
+    {10733, "Hidden/TerrainEngine/Details/Vertexlit", "Shader"},
+    {10734, "Hidden/TerrainEngine/Details/WavingDoublePass", "Shader"},
+    {10735, "Hidden/TerrainEngine/BillboardTree", "Shader"},
+    {10736, "Diffuse", "Shader"},
+    {10737, "Lit/FlatDiffuse", "Shader"},
     {10754, "Sprites-Default.mat", "Material"},
     {11000, "GameSkin/GameSkin.guiskin", "MonoBehaviour"},
     {11001, "GameSkin/box.png", "Texture2D"},

@@ -156,12 +156,15 @@ void DetailDatabase::BuildPreloadedAtlas()
     if (m_PreloadTextureAtlasData.empty() || m_Atlas != nullptr)
         return;
     std::vector<Texture2D*> textures;
+    // Only textures loaded already: one looked up here would be loaded
+    // outside the loader's awake queue (the prototype refresh makes the
+    // atlas later instead).
     for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
     {
-        Texture2D* texture = entry.Resolve();
-        if (texture == nullptr)
+        Object* texture = FindObjectByInstanceID(entry.GetInstanceID());
+        if (texture == nullptr || !texture->IsDerivedFrom(ClassID(Texture2D)))
             return;
-        textures.push_back(texture);
+        textures.push_back(static_cast<Texture2D*>(texture));
     }
     Object::RTTI* rtti = Object::ClassIDToRTTI(ClassID(Texture2D));
     if (rtti == nullptr || rtti->factory == nullptr)

@@ -14,9 +14,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainShaders.h"
 
 namespace DetailRendererCpp
 {
@@ -44,12 +44,6 @@ const Names& GetNames()
     return names;
 }
 
-Shader* FindShader(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
-}
-
 Vector3f NormalizeOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
@@ -63,21 +57,19 @@ DetailRenderer::DetailRenderer(TerrainData* terrainData, int lightmapIndex, cons
       m_Position(position)
 {
     using namespace DetailRendererCpp;
-    bool fellBack = false;
+    std::vector<std::string> missing;
     for (int mode = 0; mode < kModeCount; ++mode)
     {
-        Shader* shader = FindShader(kShaders[mode]);
+        Shader* shader = FindTerrainShader(kShaders[mode]);
         if (shader == nullptr)
         {
-            shader = FindShader("Diffuse");
-            fellBack = true;
+            shader = FindTerrainShader("Diffuse");
+            missing.push_back(kShaders[mode]);
         }
         m_Materials[mode] = Orvex::Material::CreateMaterial(shader, kHideAndDontSave);
         m_Materials[mode]->SetFloat(GetNames().cutoff.index, 0.375f);
     }
-    if (fellBack)
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader "
-                    "in Graphics settings.");
+    ReportMissingTerrainShaders(missing);
 }
 
 DetailRenderer::~DetailRenderer()

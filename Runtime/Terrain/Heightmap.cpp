@@ -21,14 +21,20 @@ constexpr int kGridSize = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
 constexpr int kMaxLevels = 10;
 } // namespace HeightmapCpp
 
-bool Heightmap::IsConsistent() const
+bool Heightmap::SamplesFillTheGrid() const
 {
     if (m_Levels < 0 || m_Levels > HeightmapCpp::kMaxLevels)
         return false;
     const int side = kPatchCells * (1 << m_Levels) + 1;
+    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side);
+}
+
+bool Heightmap::IsConsistent() const
+{
+    if (!SamplesFillTheGrid())
+        return false;
     const size_t patches = size_t(PatchCount(m_Levels));
-    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side) &&
-           m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+    return m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
 }
 
 std::string Heightmap::DescribeInconsistency() const
@@ -270,6 +276,8 @@ void Heightmap::RecomputeInvalidPatches(std::vector<int>& recomputed)
 
 void Heightmap::RecomputeAllPatches()
 {
+    if (!SamplesFillTheGrid())
+        return;
     const size_t patches = size_t(PatchCount(m_Levels));
     m_PrecomputedError.assign(patches, std::numeric_limits<float>::infinity());
     m_MinMaxPatchHeights.assign(2 * patches, 0.0f);
@@ -368,6 +376,11 @@ Heightmap::Heightmap(Heightmap&& other) noexcept
 
 Heightmap::~Heightmap()
 {
+    ReleasePhysics();
+}
+
+void Heightmap::ReleasePhysics()
+{
     ReleasePhysicsHeightField();
     m_Colliders.clear();
 }
@@ -408,6 +421,15 @@ void Heightmap::ReleasePhysicsHeightField()
 {
     if (m_HeightField == nullptr)
         return;
+    // The kit reads a shape's heights from its field on every query and
+    // contact: the shapes go first. A collider that is not a user of the
+    // terrain data hears of it only here. Unlinked first, so its cleanup
+    // finds nothing left to unlink.
+    const std::vector<int> colliders = std::move(m_Colliders);
+    m_Colliders.clear();
+    for (int id : colliders)
+        if (Collider* collider = PPtr<Collider>::FromInstanceID(id).Resolve())
+            collider->Cleanup();
     if (IPhysics* physics = GetIPhysics())
         physics->ReleaseNxHeightField(m_HeightField);
     m_HeightField = nullptr;
@@ -422,9 +444,10 @@ PhysicsKit::HeightField* Heightmap::GetPhysicsHeightField()
 
 void Heightmap::UpdatePhysics()
 {
-    CreatePhysicsHeightField();
-    // A collider's Create relinks it; walk a copy.
+    // Rebuilding the field drops the linked colliders' shapes; each builds
+    // its shape again on the new field and links itself again.
     const std::vector<int> colliders = m_Colliders;
+    CreatePhysicsHeightField();
     for (int id : colliders)
         if (Collider* collider = PPtr<Collider>::FromInstanceID(id).Resolve())
             collider->Create(nullptr);

@@ -33,7 +33,7 @@ public:
     static constexpr float kMaxSample = 32766.0f;
 
     Heightmap() = default;
-    // Releases the height field and lets go of the linked colliders.
+    // As ReleasePhysics.
     virtual ~Heightmap();
     Heightmap(const Heightmap&) = delete;
     Heightmap& operator=(const Heightmap&) = delete;
@@ -44,6 +44,9 @@ public:
     // (W = H = 16 x 2^L + 1, W x H samples, one error and two heights per
     // patch); the patch operations need it.
     bool IsConsistent() const;
+    // The first half of that: width, height and levels fit together and the
+    // samples fill the grid (the patch arrays can be computed).
+    bool SamplesFillTheGrid() const;
     static int PatchCount(int levels) { return int(((int64_t(1) << (2 * (levels + 1))) - 1) / 3); }
 
     // Sampling; (x, y) sample indices, clamped; (u, v) from 0 to 1 across.
@@ -68,7 +71,8 @@ public:
     // Recomputes every patch whose error is +infinity, finest level first;
     // `recomputed` receives their indices.
     void RecomputeInvalidPatches(std::vector<int>& recomputed);
-    // Fills both per-patch arrays for every patch (a freshly made grid).
+    // Fills both per-patch arrays for every patch (a freshly made grid whose
+    // samples fill it; otherwise nothing changes).
     void RecomputeAllPatches();
 
     // Patch geometry. The 289 vertices of patch (x, y, level), vertex
@@ -101,6 +105,9 @@ public:
     // Builds the height field again from the current heights, then has every
     // linked collider build its shape again.
     void UpdatePhysics();
+    // Drops the linked colliders' shapes (they are unlinked), then releases
+    // the height field: no shape outlives the field it reads.
+    void ReleasePhysics();
     // Colliders whose shapes stand on the height field, by instance id.
     void LinkCollider(Collider* collider);
     void UnlinkCollider(Collider* collider);

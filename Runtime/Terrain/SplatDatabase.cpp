@@ -156,6 +156,18 @@ void SplatDatabase::GetSplatAlphas(std::vector<uint8_t>& out)
     }
 }
 
+bool SplatDatabase::TexturesLoaded() const
+{
+    auto loaded = [](int id) { return id == 0 || FindObjectByInstanceID(id) != nullptr; };
+    for (const SplatPrototype& splat : m_Splats)
+        if (!loaded(splat.texture.GetInstanceID()))
+            return false;
+    for (const PPtr<Texture2D>& map : m_AlphaTextures)
+        if (!loaded(map.GetInstanceID()))
+            return false;
+    return true;
+}
+
 bool SplatDatabase::RecalculateBasemapIfDirty()
 {
     if (!m_BasemapDirty)

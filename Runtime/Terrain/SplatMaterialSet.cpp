@@ -7,16 +7,14 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainShaders.h"
 
 namespace SplatMaterialSetCpp
 {
 const char* const kFirstPassShader = "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass";
 const char* const kAddPassShader = "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass";
-const char* const kMissingShaders = "Unable to find shaders used for the terrain engine. Please include "
-                                    "Nature/Terrain/Diffuse shader in Graphics settings.";
 
 struct Names
 {
@@ -32,12 +30,6 @@ const Names& GetNames()
 {
     static const Names names;
     return names;
-}
-
-Shader* FindShader(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
 }
 
 void DestroyMaterial(Material*& material)
@@ -108,19 +100,23 @@ void SplatMaterialSet::LoadSplatShaders(Material* templateMaterial)
             m_BasemapShader = shader->GetDependency("BaseMapShader");
         }
     if (m_BasemapShader == nullptr)
-        m_BasemapShader = FindShader("Diffuse");
+        m_BasemapShader = FindTerrainShader("Diffuse");
     if (m_FirstPassShader == nullptr)
-        m_FirstPassShader = FindShader(kFirstPassShader);
+        m_FirstPassShader = FindTerrainShader(kFirstPassShader);
     if (m_AddPassShader == nullptr)
-        m_AddPassShader = FindShader(kAddPassShader);
-    if (m_FirstPassShader == nullptr || m_AddPassShader == nullptr)
+        m_AddPassShader = FindTerrainShader(kAddPassShader);
+    std::vector<std::string> missing;
+    if (m_FirstPassShader == nullptr)
     {
-        if (m_FirstPassShader == nullptr)
-            m_FirstPassShader = FindShader("Diffuse");
-        if (m_AddPassShader == nullptr)
-            m_AddPassShader = FindShader("Diffuse");
-        ErrorString(kMissingShaders);
+        missing.push_back(kFirstPassShader);
+        m_FirstPassShader = FindTerrainShader("Diffuse");
     }
+    if (m_AddPassShader == nullptr)
+    {
+        missing.push_back(kAddPassShader);
+        m_AddPassShader = FindTerrainShader("Diffuse");
+    }
+    ReportMissingTerrainShaders(missing);
 }
 
 Material* const* SplatMaterialSet::GetSplatMaterials(Material* templateMaterial, int& passCount)

@@ -34,6 +34,10 @@ TerrainData::~TerrainData()
 {
     UpdateUsers(kTerrainWillBeDestroyed);
     m_Users.clear();
+    // Colliders on objects that are not users (no terrain, or a disabled
+    // one) still stand on the height field: they drop their shapes while
+    // this asset can still be found.
+    m_Heightmap.ReleasePhysics();
 }
 
 void TerrainData::InitializeClass()
@@ -75,11 +79,17 @@ void TerrainData::TransferTypeTree(TypeTreeBuilder& builder)
     builder.EndField();
 }
 
-std::string TerrainData::DescribeInconsistency() const
+std::string TerrainData::DescribeInconsistency(std::string* field) const
 {
     std::string reason = m_Heightmap.DescribeInconsistency();
+    const char* where = "m_Heightmap";
     if (reason.empty())
+    {
         reason = m_DetailDatabase.DescribeInconsistency();
+        where = "m_DetailDatabase";
+    }
+    if (field != nullptr)
+        *field = reason.empty() ? std::string() : where;
     return reason;
 }
 
@@ -124,8 +134,10 @@ void TerrainData::UpdateUsers(TerrainChangedFlags flags)
 
 void TerrainData::AwakeOnLoadingThread()
 {
-    // The base map is built here but registered on the main thread.
-    m_SplatDatabase.RecalculateBasemap(false);
+    // The base map is built here but registered on the main thread; with a
+    // texture that comes later in the file, the main thread builds it.
+    if (m_SplatDatabase.TexturesLoaded())
+        m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDetailPrototypesDirty();
     m_DetailDatabase.BuildPreloadedAtlas();
 }
@@ -140,7 +152,7 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_TreeDatabase.RefreshPrototypes();
     UpdateUsers(kTerrainFlushEverythingImmediately);
     m_Heightmap.UpdatePhysics();
-    if (mode & 2)
+    if ((mode & 2) && !m_SplatDatabase.IsBasemapDirty())
         m_SplatDatabase.UploadBasemap();
     else
         m_SplatDatabase.RecalculateBasemapIfDirty();

@@ -62,7 +62,8 @@ public:
     void UpdateUsers(TerrainChangedFlags flags);
 
     // The first way the stored parts do not fit together; empty when they do.
-    std::string DescribeInconsistency() const;
+    // `field`, when given, receives the stored field at fault.
+    std::string DescribeInconsistency(std::string* field = nullptr) const;
 
     SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }

@@ -150,6 +150,11 @@ public:
     Texture2D* GetAlphaTexture(int index) const;
     Texture2D* GetBasemap() const { return m_Basemap; }
     bool IsBasemapDirty() const { return m_BasemapDirty; }
+    // Whether every layer texture and alpha map it names is loaded already.
+    // The loading thread builds the base map only then: looking up one that
+    // is not would load it outside the loader's awake queue, and it would
+    // never be sent to the device.
+    bool TexturesLoaded() const;
 
     static const char* GetTypeString() { return "SplatDatabase"; }
     template <class TransferFunction>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -48,6 +49,27 @@ int TerrainManager::GetPhysicsMaterialIndex(Heightmap& heightmap)
 Vector3f TerrainManager::GetHeightmapSize(const Heightmap& heightmap)
 {
     return heightmap.GetSize();
+}
+
+void TerrainManager::GetTrees(Object* terrainData, std::vector<TerrainTree>& trees)
+{
+    trees.clear();
+    if (terrainData == nullptr || !terrainData->IsDerivedFrom(ClassID(TerrainData)))
+        return;
+    const TreeDatabase& database = static_cast<TerrainData*>(terrainData)->GetTreeDatabase();
+    const std::vector<TreePrototype>& prototypes = database.m_Prototypes;
+    trees.reserve(database.m_Instances.size());
+    for (const TreeInstance& instance : database.m_Instances)
+    {
+        TerrainTree tree;
+        tree.position = instance.position;
+        tree.widthScale = instance.widthScale;
+        tree.heightScale = instance.heightScale;
+        if (instance.index >= 0 && size_t(instance.index) < prototypes.size())
+            if (const GameObject* prefab = prototypes[size_t(instance.index)].prefab.Resolve())
+                tree.prefab = prefab->GetInstanceID();
+        trees.push_back(tree);
+    }
 }
 
 bool TerrainManager::SampleTerrainHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,

@@ -32,6 +32,7 @@ public:
     PhysicsKit::HeightField* GetPhysicsHeightField(Heightmap& heightmap) override;
     int GetPhysicsMaterialIndex(Heightmap& heightmap) override;
     Vector3f GetHeightmapSize(const Heightmap& heightmap) override;
+    void GetTrees(Object* terrainData, std::vector<TerrainTree>& trees) override;
     bool SampleTerrainHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,
                              float& height) const override;
     // For the render manager's current camera.

@@ -84,7 +84,8 @@ void TreeDatabase::Prototype::Set(const TreePrototype& source, TerrainData* owne
     std::vector<Material*> sources(size_t(count), nullptr);
     for (int k = 0; k < count; ++k)
     {
-        sources[size_t(k)] = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer->GetMaterialInstanceID(k)));
+        // Loaded when it is not yet: the prefab may come before its materials in the file.
+        sources[size_t(k)] = PPtr<Material>::FromInstanceID(renderer->GetMaterialInstanceID(k)).Resolve();
         if (sources[size_t(k)] == nullptr)
         {
             WarningStringObject((treeName + " couldn't be instanced because one of the materials is missing").c_str(),

@@ -25,9 +25,9 @@
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainShaders.h"
 #include "Runtime/Terrain/TreeImposter.h"
 
 using Orvex::Material;
@@ -98,13 +98,12 @@ uint8_t PackChannel(float c)
 
 Material* FindBillboardMaterial()
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/TerrainEngine/BillboardTree") : nullptr;
+    const char* const name = "Hidden/TerrainEngine/BillboardTree";
+    Shader* shader = FindTerrainShader(name);
     if (shader == nullptr)
     {
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader "
-                    "in Graphics settings.");
-        shader = mapper != nullptr ? mapper->FindShader("Diffuse") : nullptr;
+        ReportMissingTerrainShaders({name});
+        shader = FindTerrainShader("Diffuse");
     }
     return Material::CreateMaterial(shader, kHiddenHideFlags);
 }

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/EventSystems/EventSystem.h"
 
 #include <algorithm>
@@ -394,6 +395,7 @@ ORVEX_SCRIPT_CLASS(ES::BaseRaycaster, "OrvexEngine.dll", "OrvexEngine.EventSyste
 
 ORVEX_SCRIPT_CLASS(ES::BaseInputModule, "OrvexEngine.dll", "OrvexEngine.EventSystems", "BaseInputModule")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass, &OrvexEngine::RequireComponent::Of<ES::EventSystem>);
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Abstract);
     c.Field("m_AxisEventData", &ES::BaseInputModule::m_AxisEventData, SR::FieldAttr::Private);
     c.Field("m_EventSystem", &ES::BaseInputModule::m_EventSystem, SR::FieldAttr::Private);

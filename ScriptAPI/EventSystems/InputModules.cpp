@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/EventSystems/InputModules.h"
 
 #include <algorithm>
@@ -552,6 +553,18 @@ void TouchInputModule::ProcessTouchEvents()
     }
 }
 
+bool TouchInputModule::IsPointerOverGameObject(int32_t pointerId)
+{
+    // Touch records are keyed by finger id; no mouse record is ever made here,
+    // so the mouse's id would always answer false on a touch screen.
+    if (pointerId != kMouseLeftId || UseFakeInput())
+        return PointerInputModule::IsPointerOverGameObject(pointerId);
+    for (const auto& [id, record] : m_PointerData)
+        if (id >= 0 && record && IsAlive(record->pointerEnter))
+            return true;
+    return false;
+}
+
 std::string TouchInputModule::Describe() const
 {
     std::string text = UseFakeInput() ? "Input: Faked" : "Input: Touch";
@@ -728,6 +741,8 @@ ORVEX_SCRIPT_CLASS(ES::TouchInputModule, "OrvexEngine.dll", "OrvexEngine.EventSy
 
 ORVEX_SCRIPT_CLASS(ES::PhysicsRaycaster, "OrvexEngine.dll", "OrvexEngine.EventSystems", "PhysicsRaycaster")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::Camera>);
     c.Field("m_EventCamera", &ES::PhysicsRaycaster::m_EventCamera, SR::FieldAttr::Private);
     c.Field("m_EventMask", &ES::PhysicsRaycaster::m_EventMask, SR::FieldAttr::Private,
             {&OrvexEngine::SerializeField::StaticClass});

@@ -150,6 +150,9 @@ public:
     void DeactivateModule() override { ClearSelection(); }
     void Process() override;
     std::string Describe() const override;
+    // With real touches the left mouse button's id (what the question without
+    // an id asks) stands for the touches: is any finger over an object.
+    bool IsPointerOverGameObject(int32_t pointerId) override;
 
     bool UseFakeInput() const { return !Input::get_touchSupported(); }
     void FakeTouches();

@@ -4,14 +4,18 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "ScriptAPI/Audio.h"
+#include "ScriptAPI/AudioFilters.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 namespace AudioAPITestsCpp
@@ -149,6 +153,20 @@ protected:
 } // namespace AudioAPITestsLocal
 
 using AudioAPITestsLocal::AudioAPITest;
+
+// The module's whole class list, as the player registers it.
+void RegisterEveryAudioClass()
+{
+    static const bool registered = []
+    {
+        RegisterAudioModuleClasses();
+        Object::InitializeAllClasses();
+        BuildClassMessageTables();
+        return true;
+    }();
+    (void)registered;
+    GetMonoManager().RebuildClassIDToScriptingClass();
+}
 using AudioAPITestsLocal::ScriptOf;
 
 TEST_F(AudioAPITest, VolumeIsClampedAndTheSameClipDoesNotStopTheSource)
@@ -271,5 +289,78 @@ TEST_F(AudioAPITest, ClipCallbacksAndCameraEntriesAnswerTheirScripts)
     EXPECT_TRUE(device.get_isFrontFacing());
     device.m_Flags = 2;
     EXPECT_FALSE(device.get_isFrontFacing());
+}
+// The filters and the reverb zone from script code: the component a script
+// finds is the script class of its name; a write is clamped as a loaded
+// component is, and the filter's unit gets it at once.
+TEST_F(AudioAPITest, FilterAndZonePropertiesReachTheSoundEngineClamped)
+{
+    RegisterEveryAudioClass();
+    ::GameObject& go = CreateGameObject("speaker", "Transform", "AudioSource", "AudioLowPassFilter", "AudioEchoFilter",
+                                        "AudioReverbZone", nullptr);
+    m_Objects.push_back(go.GetInstanceID());
+    Ref<OrvexEngine::Component> any = ScriptOf<OrvexEngine::Component>(go.QueryComponent<::AudioSource>());
+    Ref<OrvexEngine::AudioLowPassFilter> lowPass =
+        SR::As<OrvexEngine::AudioLowPassFilter>(any->GetComponent(SR::String::FromUtf8("AudioLowPassFilter")));
+    ASSERT_TRUE(lowPass) << "no script class for the low-pass filter";
+    ::AudioLowPassFilter& native = *go.QueryComponent<::AudioLowPassFilter>();
+    ASSERT_NE(native.GetOrCreateDSP(), nullptr);
+
+    lowPass->set_cutoffFrequency(1500.0f);
+    EXPECT_EQ(lowPass->get_cutoffFrequency(), 1500.0f);
+    float cutoff = 0.0f;
+    native.GetDSP()->GetParameter(0, &cutoff);
+    EXPECT_EQ(cutoff, 1500.0f) << "the unit did not get the new cut-off";
+    lowPass->set_cutoffFrequency(90000.0f);
+    EXPECT_EQ(lowPass->get_cutoffFrequency(), 22000.0f);
+    lowPass->set_lowpassResonanceQ(0.0f);
+    EXPECT_EQ(lowPass->get_lowpassResonanceQ(), 1.0f);
+
+    Ref<OrvexEngine::AudioEchoFilter> echo =
+        SR::As<OrvexEngine::AudioEchoFilter>(any->GetComponent(SR::String::FromUtf8("AudioEchoFilter")));
+    ASSERT_TRUE(echo);
+    for (auto c : {std::pair<float, float>{3.0f, 10.0f}, {-4.0f, 10.0f}, {9000.0f, 5000.0f}, {250.4f, 250.0f}})
+    {
+        echo->set_delay(c.first);
+        EXPECT_EQ(echo->get_delay(), c.second) << c.first;
+    }
+
+    Ref<OrvexEngine::AudioReverbZone> zone =
+        SR::As<OrvexEngine::AudioReverbZone>(any->GetComponent(SR::String::FromUtf8("AudioReverbZone")));
+    ASSERT_TRUE(zone);
+    zone->set_maxDistance(2.0f);
+    EXPECT_EQ(zone->get_maxDistance(), zone->get_minDistance()) << "the outer radius stays outside the inner";
+    zone->set_room(-500);
+    EXPECT_EQ(zone->get_room(), -1000) << "a built-in preset keeps its own levels";
+    zone->set_reverbPreset(27);
+    zone->set_room(-500);
+    EXPECT_EQ(zone->get_room(), -500);
+}
+// A script makes a camera texture and plays it: with the stand-in's camera
+// list a camera that is not there logs its name, and the texture still
+// reports playing without capturing.
+TEST_F(AudioAPITest, AScriptMadeCameraTexturePlaysWhatTheCameraListHolds)
+{
+    RegisterEveryAudioClass();
+    const std::vector<WebCamDeviceEntry> cameras = GetWebCamDevices();
+    SR::ArrayRef<OrvexEngine::WebCamDevice> devices = OrvexEngine::WebCamTexture::get_devices();
+    ASSERT_EQ(devices.Length(), cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        EXPECT_EQ(SR::ToUtf8(devices[i].get_name()), cameras[i].name);
+
+    Ref<OrvexEngine::WebCamTexture> texture =
+        OrvexEngine::WebCamTexture::New(SR::String::FromUtf8("Nowhere Camera"), 320, 240, 15);
+    ::WebCamTexture* native = dynamic_pptr_cast<::WebCamTexture>(ScriptingObjectGetNativeObject(texture.Get()));
+    ASSERT_NE(native, nullptr);
+    m_Objects.push_back(native->GetInstanceID());
+    EXPECT_EQ(native->GetRequestedWidth(), 320);
+    EXPECT_EQ(native->GetRequestedFPS(), 15.0f);
+    EXPECT_EQ(SR::ToUtf8(texture->get_deviceName()), "Nowhere Camera");
+    texture->Play();
+    EXPECT_EQ(m_Log->Count("Cannot find webcam device Nowhere Camera."), 1) << m_Log->Last();
+    EXPECT_TRUE(texture->get_isPlaying());
+    EXPECT_FALSE(native->IsCapturing());
+    texture->Stop();
+    EXPECT_FALSE(texture->get_isPlaying());
 }
 } // namespace AudioAPITestsCpp

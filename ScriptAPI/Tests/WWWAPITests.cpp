@@ -6,10 +6,15 @@
 #include <string>
 
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -470,4 +475,97 @@ TEST_F(ScriptWWWTest, ARequestWithHeadersSendsThemAndReportsTheErrorOfARefusal)
     SR::Ref<SR::String> type;
     EXPECT_TRUE(www->get_responseHeaders()->TryGetValue(WWWAPITestsText("CONTENT-TYPE"), type));
 }
+namespace
+{
+// Downloads played as clips: the audio module over a manager on the manual output.
+class ScriptWWWAudioTest : public ScriptWWWTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptWWWTest::SetUp();
+        SoundEngine::SetDefaultOutput(SoundEngine::kOutputManual);
+        if (AudioManager* old = GetAudioManagerPtr())
+            DeleteObjectNow(old);
+        AudioManager* manager = static_cast<AudioManager*>(
+            Object::CreateObjectOfClass(ClassID(AudioManager), 0, kMemManager, kCreateObjectDefault));
+        SetGameManager(kAudioManager, manager);
+        manager->AwakeAfterLoad(kDidLoadFromDisk);
+    }
+    void TearDown() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            DeleteObjectNow(manager);
+        ScriptWWWTest::TearDown();
+    }
+    // A second of a steady level at 48 kHz, mono 16-bit.
+    static std::string LevelWAV()
+    {
+        std::string out;
+        auto put = [&out](uint32_t v, int bytes)
+        {
+            for (int i = 0; i < bytes; ++i)
+                out.push_back(char(uint8_t(v >> (8 * i))));
+        };
+        const int frames = 48000;
+        out += "RIFF";
+        put(36 + frames * 2, 4);
+        out += "WAVEfmt ";
+        for (uint32_t v : {16u, 1u | (1u << 16), 48000u, 96000u, 2u | (16u << 16)})
+            put(v, 4);
+        out += "data";
+        put(frames * 2, 4);
+        for (int i = 0; i < frames; ++i)
+            put(8192, 2);
+        return out;
+    }
+    AudioModule m_Audio;
+    ScopedModuleRegistration<IAudio> m_AudioRegistration{m_Audio};
+};
+} // namespace
+
+// www.audioClip and GetAudioClip go through the audio module: a finished
+// download plays its bytes on a source; an address whose type cannot be
+// told answers null with the reason.
+TEST_F(ScriptWWWAudioTest, ADownloadPlaysAsAClipAndAnUnknownTypeIsRefused)
+{
+    Server server;
+    const std::string wav = LevelWAV();
+    server.Route("/level.wav",
+                 [&](const LoopbackHTTP::Request&) { return Response::Text(200, "OK", wav, "audio/wav"); });
+    server.Route("/level.aiff",
+                 [&](const LoopbackHTTP::Request&) { return Response::Text(200, "OK", wav, "audio/wav"); });
+    SR::Ref<WWW> www = WWW::New(WWWAPITestsText(server.URL("/level.wav")));
+    ASSERT_TRUE(RunFramesUntil([&] { return www->get_isDone(); }));
+    ASSERT_EQ(Bytes(www->get_bytes()).size(), wav.size());
+
+    SR::Ref<OrvexEngine::AudioClip> clip = www->GetAudioClip(false);
+    ASSERT_TRUE(clip) << "a finished WAV download gave no clip";
+    EXPECT_NE(www->get_audioClip().Get(), clip.Get()) << "every call makes a clip of its own";
+    ::AudioClip* native = dynamic_pptr_cast<::AudioClip>(ScriptingObjectGetNativeObject(clip.Get()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetDownload(), static_cast<::WWW*>(www->m_Ptr));
+    EXPECT_FALSE(native->Is3D());
+
+    m_Object = &CreateGameObject("speaker", "Transform", "AudioSource", nullptr);
+    ::AudioSource& source = *m_Object->QueryComponent<::AudioSource>();
+    source.SetClip(native);
+    source.StartPlayback(0.0);
+    GetAudioManager().UpdateAudio();
+    std::vector<float> out(2 * 4800);
+    GetAudioManager().GetSystem()->Mix(4800, out.data());
+    EXPECT_NEAR(out[2 * 4000], 0.25f * 0.7071f, 0.02f) << "the downloaded level did not reach the mix";
+
+    ConsoleCapture console;
+    SR::Ref<WWW> unknown = WWW::New(WWWAPITestsText(server.URL("/level.aiff")));
+    ASSERT_TRUE(RunFramesUntil([&] { return unknown->get_isDone(); }));
+    EXPECT_FALSE(unknown->get_audioClip());
+    EXPECT_NE(console.AllText().find("Unable to determine the audio type from the URL (" + server.URL("/level.aiff") +
+                                     ") . Please specify the type."),
+              std::string::npos)
+        << console.AllText();
+    EXPECT_TRUE(unknown->GetAudioClip(false, false, OrvexEngine::AudioType::WAV))
+        << "a type given by the script decides";
+}
+
 } // namespace WWWAPITestsCpp

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Fitters.h"
 
 #include <cmath>
@@ -315,6 +316,8 @@ namespace UIFit = OrvexEngine::UI;
 
 ORVEX_SCRIPT_CLASS(UIFit::ContentSizeFitter, "OrvexEngine.dll", "OrvexEngine.UI", "ContentSizeFitter")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UIFit::ILayoutSelfController>();
     c.Implements<UIFit::ILayoutController>();
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
@@ -325,6 +328,8 @@ ORVEX_SCRIPT_CLASS(UIFit::ContentSizeFitter, "OrvexEngine.dll", "OrvexEngine.UI"
 
 ORVEX_SCRIPT_CLASS(UIFit::AspectRatioFitter, "OrvexEngine.dll", "OrvexEngine.UI", "AspectRatioFitter")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UIFit::ILayoutSelfController>();
     c.Implements<UIFit::ILayoutController>();
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
@@ -336,6 +341,8 @@ ORVEX_SCRIPT_CLASS(UIFit::AspectRatioFitter, "OrvexEngine.dll", "OrvexEngine.UI"
 
 ORVEX_SCRIPT_CLASS(UIFit::CanvasScaler, "OrvexEngine.dll", "OrvexEngine.UI", "CanvasScaler")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::Canvas>);
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Field("m_UiScaleMode", &UIFit::CanvasScaler::m_UiScaleMode, SR::FieldAttr::Private, stored);
     c.Field("m_ReferencePixelsPerUnit", &UIFit::CanvasScaler::m_ReferencePixelsPerUnit, SR::FieldAttr::Private, stored);

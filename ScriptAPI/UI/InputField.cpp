@@ -1577,8 +1577,14 @@ int32_t InputField::GetCharacterIndexFromPosition(Vector2 pos)
 namespace UIIF = OrvexEngine::UI;
 namespace UIIFES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UIIF::InputField::SubmitEvent, "OrvexEngine.dll", "OrvexEngine.UI", "InputField/SubmitEvent") {}
-ORVEX_SCRIPT_CLASS(UIIF::InputField::OnChangeEvent, "OrvexEngine.dll", "OrvexEngine.UI", "InputField/OnChangeEvent") {}
+ORVEX_SCRIPT_CLASS(UIIF::InputField::SubmitEvent, "OrvexEngine.dll", "OrvexEngine.UI", "InputField/SubmitEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
+ORVEX_SCRIPT_CLASS(UIIF::InputField::OnChangeEvent, "OrvexEngine.dll", "OrvexEngine.UI", "InputField/OnChangeEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 ORVEX_SCRIPT_CLASS(UIIF::InputField::OnValidateInput, "OrvexEngine.dll", "OrvexEngine.UI", "InputField/OnValidateInput")
 {
 }

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/LayoutGroups.h"
 
 #include <algorithm>
@@ -419,6 +420,8 @@ namespace UIGroups = OrvexEngine::UI;
 
 ORVEX_SCRIPT_CLASS(UIGroups::LayoutElement, "OrvexEngine.dll", "OrvexEngine.UI", "LayoutElement")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UIGroups::ILayoutElement>();
     c.Implements<UIGroups::ILayoutIgnorer>();
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
@@ -434,6 +437,9 @@ ORVEX_SCRIPT_CLASS(UIGroups::LayoutElement, "OrvexEngine.dll", "OrvexEngine.UI",
 
 ORVEX_SCRIPT_CLASS(UIGroups::LayoutGroup, "OrvexEngine.dll", "OrvexEngine.UI", "LayoutGroup")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
+    c.CustomAttribute(&OrvexEngine::DisallowMultipleComponent::StaticClass);
     c.Attributes(SR::ClassAttr::Public | SR::ClassAttr::Abstract);
     c.Implements<UIGroups::ILayoutElement>();
     c.Implements<UIGroups::ILayoutGroup>();

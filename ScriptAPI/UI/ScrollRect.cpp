@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/ScrollRect.h"
 
 #include <cmath>
@@ -444,10 +445,13 @@ namespace UISRES = OrvexEngine::EventSystems;
 
 ORVEX_SCRIPT_CLASS(UISR::ScrollRect::ScrollRectEvent, "OrvexEngine.dll", "OrvexEngine.UI", "ScrollRect/ScrollRectEvent")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
 }
 
 ORVEX_SCRIPT_CLASS(UISR::ScrollRect, "OrvexEngine.dll", "OrvexEngine.UI", "ScrollRect")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISRES::IBeginDragHandler>();
     c.Implements<UISRES::IInitializePotentialDragHandler>();
     c.Implements<UISRES::IDragHandler>();

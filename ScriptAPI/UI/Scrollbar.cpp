@@ -1,3 +1,5 @@
+#include "ScriptAPI/Attributes.h"
+#include "ScriptAPI/UI/AxisControlMoves.h"
 #include "ScriptAPI/UI/Scrollbar.h"
 
 #include <algorithm>
@@ -232,71 +234,28 @@ void Scrollbar::OnPointerUp(Ref<PointerEventData> eventData)
 
 void Scrollbar::OnMove(Ref<EventSystems::AxisEventData> eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == Axis::Horizontal;
-    const bool reverse = get_reverseValue();
-    const float step = get_stepSize();
-    switch (eventData->moveDir)
-    {
-    case EventSystems::MoveDirection::Left:
-        if (horizontal && !FindSelectableOnLeft())
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Right:
-        if (horizontal && !FindSelectableOnRight())
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Up:
-        if (!horizontal && !FindSelectableOnUp())
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Down:
-        if (!horizontal && !FindSelectableOnDown())
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::None:
-        break;
-    }
+    AxisControlMoves::OnMove(*this, eventData);
 }
 
+// The base's own search: a qualified call, not this override again.
 Ref<Selectable> Scrollbar::FindSelectableOnLeft()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnLeft();
+    return AxisControlMoves::FindSelectable(*this, true, [this] { return Selectable::FindSelectableOnLeft(); });
 }
 
 Ref<Selectable> Scrollbar::FindSelectableOnRight()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnRight();
+    return AxisControlMoves::FindSelectable(*this, true, [this] { return Selectable::FindSelectableOnRight(); });
 }
 
 Ref<Selectable> Scrollbar::FindSelectableOnUp()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnUp();
+    return AxisControlMoves::FindSelectable(*this, false, [this] { return Selectable::FindSelectableOnUp(); });
 }
 
 Ref<Selectable> Scrollbar::FindSelectableOnDown()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnDown();
+    return AxisControlMoves::FindSelectable(*this, false, [this] { return Selectable::FindSelectableOnDown(); });
 }
 
 void Scrollbar::OnEnable()
@@ -324,10 +283,15 @@ void Scrollbar::OnRectTransformDimensionsChange()
 namespace UISB = OrvexEngine::UI;
 namespace UISBES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar/ScrollEvent") {}
+ORVEX_SCRIPT_CLASS(UISB::Scrollbar::ScrollEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar/ScrollEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UISB::Scrollbar, "OrvexEngine.dll", "OrvexEngine.UI", "Scrollbar")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISBES::IBeginDragHandler>();
     c.Implements<UISBES::IDragHandler>();
     c.Implements<UISBES::IInitializePotentialDragHandler>();

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Selectable.h"
 
 #include <algorithm>
@@ -535,6 +536,8 @@ namespace UIES = OrvexEngine::EventSystems;
 
 ORVEX_SCRIPT_CLASS(UISel::ColorBlock, "OrvexEngine.dll", "OrvexEngine.UI", "ColorBlock")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
+
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Field("m_NormalColor", &UISel::ColorBlock::m_NormalColor, SR::FieldAttr::Private, stored);
     c.FormerlySerializedAs("normalColor");
@@ -553,6 +556,8 @@ ORVEX_SCRIPT_CLASS(UISel::ColorBlock, "OrvexEngine.dll", "OrvexEngine.UI", "Colo
 
 ORVEX_SCRIPT_CLASS(UISel::SpriteState, "OrvexEngine.dll", "OrvexEngine.UI", "SpriteState")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
+
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Field("m_HighlightedSprite", &UISel::SpriteState::m_HighlightedSprite, SR::FieldAttr::Private, stored);
     c.FormerlySerializedAs("m_SelectedSprite");
@@ -565,6 +570,8 @@ ORVEX_SCRIPT_CLASS(UISel::SpriteState, "OrvexEngine.dll", "OrvexEngine.UI", "Spr
 
 ORVEX_SCRIPT_CLASS(UISel::AnimationTriggers, "OrvexEngine.dll", "OrvexEngine.UI", "AnimationTriggers")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
+
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Field("m_NormalTrigger", &UISel::AnimationTriggers::m_NormalTrigger, SR::FieldAttr::Private, stored);
     c.FormerlySerializedAs("normalTrigger");
@@ -580,6 +587,8 @@ ORVEX_SCRIPT_CLASS(UISel::AnimationTriggers, "OrvexEngine.dll", "OrvexEngine.UI"
 
 ORVEX_SCRIPT_CLASS(UISel::Navigation, "OrvexEngine.dll", "OrvexEngine.UI", "Navigation")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
+
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Field("m_Mode", &UISel::Navigation::m_Mode, SR::FieldAttr::Private, stored);
     c.FormerlySerializedAs("mode");
@@ -596,6 +605,7 @@ ORVEX_SCRIPT_CLASS(UISel::Navigation, "OrvexEngine.dll", "OrvexEngine.UI", "Navi
 
 ORVEX_SCRIPT_CLASS(UISel::Selectable, "OrvexEngine.dll", "OrvexEngine.UI", "Selectable")
 {
+    c.CustomAttribute(&OrvexEngine::DisallowMultipleComponent::StaticClass);
     c.Implements<UIES::IMoveHandler>();
     c.Implements<UIES::IPointerDownHandler>();
     c.Implements<UIES::IPointerUpHandler>();

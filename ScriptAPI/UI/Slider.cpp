@@ -1,3 +1,5 @@
+#include "ScriptAPI/Attributes.h"
+#include "ScriptAPI/UI/AxisControlMoves.h"
 #include "ScriptAPI/UI/Slider.h"
 
 #include "ScriptAPI/Mathf.h"
@@ -242,71 +244,28 @@ void Slider::OnInitializePotentialDrag(Ref<PointerEventData> eventData)
 
 void Slider::OnMove(Ref<EventSystems::AxisEventData> eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == Axis::Horizontal;
-    const bool reverse = get_reverseValue();
-    const float step = get_stepSize();
-    switch (eventData->moveDir)
-    {
-    case EventSystems::MoveDirection::Left:
-        if (horizontal && !FindSelectableOnLeft())
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Right:
-        if (horizontal && !FindSelectableOnRight())
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Up:
-        if (!horizontal && !FindSelectableOnUp())
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::Down:
-        if (!horizontal && !FindSelectableOnDown())
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case EventSystems::MoveDirection::None:
-        break;
-    }
+    AxisControlMoves::OnMove(*this, eventData);
 }
 
+// The base's own search: a qualified call, not this override again.
 Ref<Selectable> Slider::FindSelectableOnLeft()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnLeft();
+    return AxisControlMoves::FindSelectable(*this, true, [this] { return Selectable::FindSelectableOnLeft(); });
 }
 
 Ref<Selectable> Slider::FindSelectableOnRight()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnRight();
+    return AxisControlMoves::FindSelectable(*this, true, [this] { return Selectable::FindSelectableOnRight(); });
 }
 
 Ref<Selectable> Slider::FindSelectableOnUp()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnUp();
+    return AxisControlMoves::FindSelectable(*this, false, [this] { return Selectable::FindSelectableOnUp(); });
 }
 
 Ref<Selectable> Slider::FindSelectableOnDown()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnDown();
+    return AxisControlMoves::FindSelectable(*this, false, [this] { return Selectable::FindSelectableOnDown(); });
 }
 
 void Slider::OnEnable()
@@ -334,10 +293,15 @@ void Slider::OnRectTransformDimensionsChange()
 namespace UISL = OrvexEngine::UI;
 namespace UISLES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Slider/SliderEvent") {}
+ORVEX_SCRIPT_CLASS(UISL::Slider::SliderEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Slider/SliderEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UISL::Slider, "OrvexEngine.dll", "OrvexEngine.UI", "Slider")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UISLES::IDragHandler>();
     c.Implements<UISLES::IInitializePotentialDragHandler>();
     c.Implements<UISL::ICanvasElement>();

@@ -356,6 +356,8 @@ namespace UIT = OrvexEngine::UI;
 
 ORVEX_SCRIPT_CLASS(UIT::FontData, "OrvexEngine.dll", "OrvexEngine.UI", "FontData")
 {
+    c.Attributes(SR::ClassAttr::Serializable);
+
     c.Implements<OrvexEngine::ISerializationCallbackReceiver>();
     const std::initializer_list<SR::ClassGetter> stored = {&OrvexEngine::SerializeField::StaticClass};
     c.Field("m_Font", &UIT::FontData::m_Font, SR::FieldAttr::Private, stored);

@@ -1,3 +1,4 @@
+#include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/UI/Toggle.h"
 
 #include <algorithm>
@@ -201,7 +202,10 @@ void ToggleGroup::SetAllTogglesOff()
 namespace UIB = OrvexEngine::UI;
 namespace UIBES = OrvexEngine::EventSystems;
 
-ORVEX_SCRIPT_CLASS(UIB::Button::ButtonClickedEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Button/ButtonClickedEvent") {}
+ORVEX_SCRIPT_CLASS(UIB::Button::ButtonClickedEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Button/ButtonClickedEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UIB::Button, "OrvexEngine.dll", "OrvexEngine.UI", "Button")
 {
@@ -217,10 +221,15 @@ ORVEX_SCRIPT_CLASS(UIB::Button, "OrvexEngine.dll", "OrvexEngine.UI", "Button")
     c.Method<&UIB::Button::OnSubmit>("OnSubmit", kVirtual);
 }
 
-ORVEX_SCRIPT_CLASS(UIB::Toggle::ToggleEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle/ToggleEvent") {}
+ORVEX_SCRIPT_CLASS(UIB::Toggle::ToggleEvent, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle/ToggleEvent")
+{
+    c.Attributes(SR::ClassAttr::Serializable);
+}
 
 ORVEX_SCRIPT_CLASS(UIB::Toggle, "OrvexEngine.dll", "OrvexEngine.UI", "Toggle")
 {
+    c.CustomAttribute(&OrvexEngine::RequireComponent::StaticClass,
+                      &OrvexEngine::RequireComponent::Of<OrvexEngine::RectTransform>);
     c.Implements<UIBES::IPointerClickHandler>();
     c.Implements<UIBES::ISubmitHandler>();
     c.Implements<UIB::ICanvasElement>();

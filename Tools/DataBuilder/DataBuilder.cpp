@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <strings.h>
 
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -15,8 +16,12 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/GraphicsSettings.h"
@@ -29,9 +34,12 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
+#include "Tools/DataBuilder/AudioAssets.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
+#include "Tools/DataBuilder/TerrainAssets.h"
 #include "Tools/DataBuilder/TextureRules.h"
 
 using nlohmann::json;
@@ -490,11 +498,14 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
+        else if (generated != description.end() && className == "Avatar")
+            entry->defaults = KeepObjectDefaults("Avatar (generated " + generated->dump() + ")",
+                                                 CreateGeneratedAvatar(*generated, classError), className, classError);
         else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
                                                      className != "AudioClip" && className != "NavMesh") ||
                                                     !generated->is_string()))
             classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
-                         "object, or describes a SubstanceArchive's graph, got " +
+                         "object, or describes a SubstanceArchive's graph or an Avatar's humanoid bones, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
@@ -677,6 +688,12 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
                 const double d = json.get<double>();
                 std::memcpy(&value.scalarBits, &d, 8);
             }
+            return;
+        }
+        // A script's bool is stored as a byte marked as a Boolean: true and false fit it.
+        if (json.is_boolean() && (node.m_MetaFlag & kScriptBooleanMetaFlags) != 0 && node.m_ByteSize == 1)
+        {
+            value.scalarBits = json.get<bool>() ? 1 : 0;
             return;
         }
         const IntegerRange range = RangeOf(node);
@@ -1095,6 +1112,124 @@ void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
     }
 }
 
+namespace
+{
+// A tree's components under the engine's component rules, as AddComponent
+// applies them: what a component requires and the object lacks is added ahead
+// of it (a required engine component brings its own requirements), a second
+// component of a one-per-object script class is refused. Script classes the
+// description names but no module holds are left to the later checks.
+class TreeRules
+{
+public:
+    explicit TreeRules(bool isRect)
+        : m_IsRect(isRect)
+    {
+    }
+
+    TreeComponentRules Apply(const std::string& goName, const std::vector<TreeComponent>& components)
+    {
+        for (const TreeComponent& component : components)
+            if (!component.className.empty())
+                m_Native.push_back(Object::StringToClassID(component.className));
+        std::vector<ScriptingClassPtr> described;
+        for (size_t i = 0; i < components.size(); i++)
+        {
+            const TreeComponent& component = components[i];
+            if (!component.className.empty())
+                continue;
+            ScriptingClassPtr klass = ScriptingClassFromName(component.assembly.c_str(), component.nameSpace.c_str(),
+                                                             component.script.c_str());
+            if (klass == nullptr)
+                continue;
+            if (ScriptingClassPtr onePerObject = GetOnePerObjectBaseClass(klass))
+                for (ScriptingClassPtr earlier : described)
+                    if (ScriptingClassIsSubclassOf(earlier, onePerObject))
+                    {
+                        m_Outcome.refusals.push_back(OnePerObjectRefusal(klass, goName.c_str(), earlier, onePerObject));
+                        break;
+                    }
+            described.push_back(klass);
+            m_Scripts.push_back(klass);
+            RequireOfScript(klass, i);
+        }
+        m_Outcome.rectTransform = m_RectAsked;
+        return std::move(m_Outcome);
+    }
+
+private:
+    void RequireOfScript(ScriptingClassPtr klass, size_t before)
+    {
+        for (ScriptingClassPtr type : GetRequiredComponentClasses(klass))
+        {
+            if (type == nullptr || IsPresent(type))
+                continue;
+            const int classID = Object::StringToClassID(ScriptingClassGetName(type));
+            if (strcasecmp(ScriptingClassGetNamespace(type), "OrvexEngine") == 0 && classID != -1 &&
+                Object::IsDerivedFromClassID(classID, ClassID(Component)))
+                RequireNative(classID, before);
+            else
+            {
+                m_Outcome.added.emplace_back(before, json{{"script", ScriptingClassGetName(type)},
+                                                          {"namespace", ScriptingClassGetNamespace(type)},
+                                                          {"assembly", ScriptingClassGetImageName(type) + ".dll"}});
+                m_Scripts.push_back(type);
+                RequireOfScript(type, before);
+            }
+        }
+    }
+
+    void RequireNative(int classID, size_t before)
+    {
+        if (HasNative(classID))
+            return;
+        if (classID == ClassID(RectTransform) || classID == ClassID(Transform))
+        {
+            // The tree's own transform turns into a rect transform.
+            m_RectAsked = m_RectAsked || classID == ClassID(RectTransform);
+            m_IsRect = true;
+            return;
+        }
+        m_Native.push_back(classID);
+        m_Outcome.added.emplace_back(before, json{{"class", Object::ClassIDToString(classID)}});
+        for (int required : FindRequiredComponentsForClass(classID))
+            RequireNative(required, before);
+    }
+
+    bool HasNative(int classID) const
+    {
+        if (classID == ClassID(Transform))
+            return true;
+        if (classID == ClassID(RectTransform) && m_IsRect)
+            return true;
+        return std::any_of(m_Native.begin(), m_Native.end(),
+                           [classID](int have) { return have != -1 && Object::IsDerivedFromClassID(have, classID); });
+    }
+
+    bool IsPresent(ScriptingClassPtr type) const
+    {
+        if (std::any_of(m_Scripts.begin(), m_Scripts.end(),
+                        [type](ScriptingClassPtr have) { return ScriptingClassIsSubclassOf(have, type); }))
+            return true;
+        const int classID = Object::StringToClassID(ScriptingClassGetName(type));
+        return strcasecmp(ScriptingClassGetNamespace(type), "OrvexEngine") == 0 && classID != -1 && HasNative(classID);
+    }
+
+    bool m_IsRect;
+    bool m_RectAsked = false;
+    std::vector<int> m_Native;
+    std::vector<ScriptingClassPtr> m_Scripts;
+    TreeComponentRules m_Outcome;
+};
+
+TreeComponentRules ApplyComponentRules(const std::string& goName, bool isRect,
+                                       const std::vector<TreeComponent>& components)
+{
+    TreeRules rules(isRect);
+    return rules.Apply(goName, components);
+}
+} // namespace
+
 bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
 {
     m_Files.clear();
@@ -1116,7 +1251,10 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
                 const ClassDefaults* defaults = GetClassDefaults(className, error);
                 return defaults != nullptr ? defaults->classID : 0;
             },
-            m_Errors);
+            m_Errors,
+            // The component rules are among those the player's load holds to (it
+            // adds and refuses the same), so the unchecked builder leaves them out.
+            m_CheckPlayerRules ? ComponentRulesLookup(&ApplyComponentRules) : ComponentRulesLookup());
         source = &m_Expanded;
     }
     const json& description = *source;
@@ -1190,10 +1328,22 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
         for (auto& object : file->objects)
         {
             ResolveReferences(*file, object->where, object->value);
+            std::string terrainField, terrainError;
+            if (m_CheckPlayerRules && object->defaults->classID == ClassID(TerrainData) &&
+                !PrepareTerrainData(object->value, terrainField, terrainError))
+            {
+                Error(object->where + (terrainField.empty() ? "" : ", field " + terrainField), terrainError);
+                continue;
+            }
             std::vector<uint8_t> bytes;
             EncodeValue(object->value, bytes);
             std::string clipError;
             if (object->defaults->classID == ClassID(AnimationClip) && !PrepareAnimationClip(bytes, clipError))
+            {
+                Error(object->where, clipError);
+                continue;
+            }
+            if (object->defaults->classID == ClassID(AudioClip) && !CheckAudioClip(bytes, clipError))
             {
                 Error(object->where, clipError);
                 continue;

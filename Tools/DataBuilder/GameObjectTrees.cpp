@@ -36,9 +36,10 @@ struct TreeScript
 class TreeExpander
 {
 public:
-    TreeExpander(const ClassIDLookup& classIDOf, std::vector<std::string>& errors,
+    TreeExpander(const ClassIDLookup& classIDOf, const ComponentRulesLookup& rules, std::vector<std::string>& errors,
                  std::map<std::string, TreeScript>& scripts)
         : m_ClassIDOf(classIDOf),
+          m_Rules(rules),
           m_Errors(errors),
           m_Scripts(scripts)
     {
@@ -76,25 +77,29 @@ private:
         for (const auto& [key, value] : tree.items())
             if (kTreeKeys.count(key) == 0)
                 Error(path, "unknown key '" + key + "' of a game object tree");
-        const bool isRect = tree.contains("rect");
-        const std::string transformName = path + (isRect ? ".RectTransform" : ".Transform");
-        json components = json::array();
-        components.push_back(
-            {{"first", isRect ? kRectTransformClassID : kTransformClassID}, {"second", transformName}});
-        std::vector<json> componentObjects;
-        std::map<std::string, int> seen;
+        bool isRect = tree.contains("rect");
+        const std::string goName = tree.value("name", LastPart(path));
+        std::vector<json> described;
         if (tree.contains("components"))
         {
             const json& list = tree["components"];
             if (!list.is_array())
                 Error(path, "\"components\" must be an array");
             else
-                for (const json& component : list)
-                    if (json made = MakeComponent(component, path, seen, components); !made.is_null())
-                        componentObjects.push_back(std::move(made));
+                described.assign(list.begin(), list.end());
         }
+        std::vector<json> wanted = ApplyRules(path, goName, isRect, described);
+        const std::string transformName = path + (isRect ? ".RectTransform" : ".Transform");
+        json components = json::array();
+        components.push_back(
+            {{"first", isRect ? kRectTransformClassID : kTransformClassID}, {"second", transformName}});
+        std::vector<json> componentObjects;
+        std::map<std::string, int> seen;
+        for (const json& component : wanted)
+            if (json made = MakeComponent(component, path, seen, components); !made.is_null())
+                componentObjects.push_back(std::move(made));
 
-        json goFields = {{"m_Name", tree.value("name", LastPart(path))},
+        json goFields = {{"m_Name", goName},
                          {"m_IsActive", tree.value("active", true)},
                          {"m_Layer", tree.value("layer", 0)},
                          {"m_Component", components}};
@@ -108,7 +113,7 @@ private:
                                                                  : "m_LocalScale"] = tree[key];
         if (!parentTransform.empty())
             transformFields["m_Father"] = parentTransform;
-        if (isRect)
+        if (tree.contains("rect"))
             AddRectFields(tree["rect"], path, transformFields);
         const size_t transformAt = out.size();
         out.push_back(
@@ -136,6 +141,51 @@ private:
         }
         out[transformAt]["fields"]["m_Children"] = children;
         return transformName;
+    }
+
+    // The described components with what the rules add ahead of them; a rule
+    // may also ask for a rect transform. Entries that are not components stay
+    // for MakeComponent to report.
+    std::vector<json> ApplyRules(const std::string& path, const std::string& goName, bool& isRect,
+                                 const std::vector<json>& described)
+    {
+        if (!m_Rules)
+            return described;
+        std::vector<TreeComponent> kinds;
+        std::vector<size_t> indexOf; // of each kind, in described
+        for (size_t i = 0; i < described.size(); i++)
+        {
+            const json& component = described[i];
+            if (!component.is_object())
+                continue;
+            TreeComponent kind;
+            if (component.contains("class") && component["class"].is_string())
+                kind.className = component["class"].get<std::string>();
+            else if (component.contains("script") && component["script"].is_string())
+            {
+                kind.script = component["script"].get<std::string>();
+                kind.nameSpace = component.value("namespace", std::string());
+                kind.assembly = component.value("assembly", std::string(kScriptAssembly));
+            }
+            else
+                continue;
+            kinds.push_back(std::move(kind));
+            indexOf.push_back(i);
+        }
+        const TreeComponentRules rules = m_Rules(goName, isRect, kinds);
+        for (const std::string& refusal : rules.refusals)
+            Error(path, refusal);
+        if (rules.rectTransform)
+            isRect = true;
+        std::vector<json> wanted;
+        for (size_t i = 0; i < described.size(); i++)
+        {
+            for (const auto& [before, entry] : rules.added)
+                if (before < indexOf.size() && indexOf[before] == i)
+                    wanted.push_back(entry);
+            wanted.push_back(described[i]);
+        }
+        return wanted;
     }
 
     // A UI element's layout: "rect" names the rect transform's own values
@@ -217,6 +267,7 @@ private:
     }
 
     const ClassIDLookup& m_ClassIDOf;
+    const ComponentRulesLookup& m_Rules;
     std::vector<std::string>& m_Errors;
     std::map<std::string, TreeScript>& m_Scripts;
 };
@@ -248,10 +299,11 @@ bool HasGameObjectTrees(const json& description)
     return found;
 }
 
-void ExpandGameObjectTrees(json& description, const ClassIDLookup& classIDOf, std::vector<std::string>& errors)
+void ExpandGameObjectTrees(json& description, const ClassIDLookup& classIDOf, std::vector<std::string>& errors,
+                           const ComponentRulesLookup& rules)
 {
     std::map<std::string, TreeScript> scripts;
-    TreeExpander expander(classIDOf, errors, scripts);
+    TreeExpander expander(classIDOf, rules, errors, scripts);
     ForEachObjectList(description,
                       [&](json& list, const std::string& where) { list = expander.ExpandList(list, where); });
     if (scripts.empty())

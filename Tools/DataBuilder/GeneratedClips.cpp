@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -47,24 +48,60 @@ Object* CreateGeneratedClip(const std::string& kind, std::string& error)
 {
     std::istringstream words(kind);
     std::string name;
-    double frequency = 0.0;
+    std::string frequencyList;
     double seconds = 0.0;
     std::string rest;
-    if (!(words >> name) || name != "tone" || !(words >> frequency >> seconds) || (words >> rest))
+    const std::string expected = " (expected \"tone <frequency Hz>[+<frequency Hz>...] <seconds>\")";
+    if (!(words >> name) || name != "tone" || !(words >> frequencyList >> seconds) || (words >> rest))
     {
-        error = "unknown generated clip '" + kind + "' (expected \"tone <frequency Hz> <seconds>\")";
+        error = "unknown generated clip '" + kind + "'" + expected;
         return nullptr;
     }
-    if (!(frequency >= 20.0 && frequency <= 20000.0) || !(seconds >= 0.01 && seconds <= 60.0))
+    // Several frequencies sound together, sharing the amplitude.
+    std::vector<double> frequencies;
+    if (frequencyList.back() == '+')
     {
-        error = "the tone '" + kind + "' needs a frequency of 20 to 20000 Hz and a length of 0.01 to 60 s";
+        error = "unknown generated clip '" + kind + "'" + expected;
+        return nullptr;
+    }
+    std::istringstream list(frequencyList);
+    for (std::string item; std::getline(list, item, '+');)
+    {
+        size_t used = 0;
+        double frequency = 0.0;
+        try
+        {
+            frequency = std::stod(item, &used);
+        }
+        catch (const std::exception&)
+        {
+            used = 0;
+        }
+        if (used == 0 || used != item.size())
+        {
+            error = "unknown generated clip '" + kind + "'" + expected;
+            return nullptr;
+        }
+        frequencies.push_back(frequency);
+    }
+    bool inRange = !frequencies.empty() && frequencies.size() <= 8 && seconds >= 0.01 && seconds <= 60.0;
+    for (double frequency : frequencies)
+        inRange = inRange && frequency >= 20.0 && frequency <= 20000.0;
+    if (!inRange)
+    {
+        error = "the tone '" + kind + "' needs one to eight frequencies of 20 to 20000 Hz and a length of 0.01 to 60 s";
         return nullptr;
     }
     const size_t count = size_t(std::lround(seconds * GeneratedClipsCpp::kToneRate));
     std::vector<int16_t> samples(count);
-    const double step = 2.0 * 3.14159265358979323846 * frequency / GeneratedClipsCpp::kToneRate;
+    const double amplitude = GeneratedClipsCpp::kToneAmplitude * 32767.0 / double(frequencies.size());
     for (size_t i = 0; i < count; ++i)
-        samples[i] = int16_t(std::lround(GeneratedClipsCpp::kToneAmplitude * 32767.0 * std::sin(step * double(i))));
+    {
+        double sum = 0.0;
+        for (double frequency : frequencies)
+            sum += std::sin(2.0 * 3.14159265358979323846 * frequency / GeneratedClipsCpp::kToneRate * double(i));
+        samples[i] = int16_t(std::lround(amplitude * sum));
+    }
     const std::vector<uint8_t> wav = GeneratedClipsCpp::EncodeWAV(samples, GeneratedClipsCpp::kToneRate);
     AudioClip* clip =
         static_cast<AudioClip*>(Object::CreateObjectOfClass(ClassID(AudioClip), 0, kMemAudio, kCreateObjectDefault));

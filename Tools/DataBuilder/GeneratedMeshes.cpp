@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/GeneratedMeshes.h"
 
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -42,6 +43,42 @@ Mesh* NewMesh(std::string& error)
         return nullptr;
     }
     mesh->Reset();
+    return mesh;
+}
+
+// "cone <radius> <height>": an upright cone standing on the origin, its base
+// at y = 0 and its tip at y = height, eight sides with their own normals.
+Mesh* CreateCone(const std::string& shape, std::string& error)
+{
+    std::istringstream words(shape);
+    std::string word, rest;
+    float radius = 0.0f, height = 0.0f;
+    if (!(words >> word >> radius >> height) || (words >> rest) || !(radius > 0.0f) || !(height > 0.0f) ||
+        radius > 100000.0f || height > 100000.0f)
+    {
+        error = "unknown generated mesh '" + shape + "' (a cone is 'cone <radius> <height>', both above 0)";
+        return nullptr;
+    }
+    Mesh* mesh = NewMesh(error);
+    if (mesh == nullptr)
+        return nullptr;
+    constexpr int kSides = 8;
+    std::vector<Vector3f> positions;
+    std::vector<int32_t> indices;
+    for (int i = 0; i < kSides; ++i)
+    {
+        // Each side a triangle of its own, so that its normal is its face's.
+        const float a0 = 6.2831853f * float(i) / kSides, a1 = 6.2831853f * float(i + 1) / kSides;
+        const int32_t first = int32_t(positions.size());
+        positions.push_back(Vector3f(radius * std::cos(a0), 0, radius * std::sin(a0)));
+        positions.push_back(Vector3f(0, height, 0));
+        positions.push_back(Vector3f(radius * std::cos(a1), 0, radius * std::sin(a1)));
+        indices.insert(indices.end(), {first, first + 1, first + 2});
+    }
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
     return mesh;
 }
 
@@ -119,6 +156,8 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         return light;
     if (shape == "triangle")
         return CreateTriangle(error);
+    if (shape.rfind("cone", 0) == 0)
+        return CreateCone(shape, error);
     if (shape.rfind("grid ", 0) == 0)
     {
         std::istringstream words(shape.substr(5));
@@ -146,7 +185,7 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         error = "unknown generated mesh '" + shape +
                 "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
                 "either quad's size followed by uv <left> <bottom> <right> <top> within 0..1, "
-                "triangle, grid <width> <height> <cells>, icosahedron, icosphere or pyramid)";
+                "triangle, grid <width> <height> <cells>, cone <radius> <height>, icosahedron, icosphere or pyramid)";
         return nullptr;
     }
     Mesh* mesh = NewMesh(error);

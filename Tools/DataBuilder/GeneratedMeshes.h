@@ -18,6 +18,9 @@
 //   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
 //     the light pre-pass (positions only, one triangle list).
 //
+//   "cone 0.8 3": an upright cone of radius 0.8 and height 3 standing on the
+//     origin, eight sides with their normals (a sample's tree, say).
+//
 // Other fields of the object still apply on top ("m_Name", ...).
 
 #include <string>

@@ -1,4 +1,4 @@
-// The behaviour of the canvas frame's level (Content/UICanvasFrame): each
+// The behaviours of the canvas frame's levels (Content/UICanvasFrame). Each
 // element hands its canvas renderer one quad covering its rect transform's
 // rectangle, in its colour, with the default UI material, as a script-side
 // image does. It reports the quad it sent, so the check can tell a missing
@@ -55,4 +55,30 @@ ORVEX_SCRIPT_CLASS(UICanvasFrame::UICanvasQuad, "UICanvasFrame.dll", "", "UICanv
 {
     c.Field("color", &UICanvasFrame::UICanvasQuad::color);
     c.Method<&UICanvasFrame::UICanvasQuad::Start>("Start");
+}
+
+namespace UICanvasFrame
+{
+// Reports its game object's components by class, in order, once it starts:
+// what a level's load made of the components the data gave.
+class UIComponentList : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(UIComponentList, OrvexEngine::MonoBehaviour)
+public:
+    void Start()
+    {
+        Ref<OrvexEngine::GameObject> go = get_gameObject();
+        std::string names;
+        ScriptRuntime::ArrayRef<Ref<OrvexEngine::Component>> components = go->GetComponents<OrvexEngine::Component>();
+        for (size_t i = 0; i < components.Length(); ++i)
+            names += (names.empty() ? "" : ", ") + components[i]->GetClass().GetName();
+        OrvexEngine::Debug::Log(
+            ScriptRuntime::String::FromUtf8("Components of " + ScriptRuntime::ToUtf8(go->get_name()) + ": " + names));
+    }
+};
+} // namespace UICanvasFrame
+
+ORVEX_SCRIPT_CLASS(UICanvasFrame::UIComponentList, "UICanvasFrame.dll", "", "UIComponentList")
+{
+    c.Method<&UICanvasFrame::UIComponentList::Start>("Start");
 }

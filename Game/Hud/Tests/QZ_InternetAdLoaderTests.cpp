@@ -292,3 +292,44 @@ TEST(QZ_InternetAdLoader, AServerThatNeverAnswersTimesOutInVirtualTime)
     EXPECT_FLOAT_EQ(15.0f, s.loader.elapsedTimeSinceInitialize);
     EXPECT_TRUE(s.loader.IsLoading()) << "the download goes on";
 }
+
+// A reply that never ends is stopped at its limit with a warning that names
+// it: the record's at a few hundred KB, a picture's at a few MB.
+TEST(QZ_InternetAdLoader, RepliesThatNeverEndAreStoppedAtTheirLimits)
+{
+    struct Case
+    {
+        const char* endlessFile;
+        const char* what;
+        int32_t limit;
+    };
+    const Case cases[] = {
+        {MT::kAdInfoFile, "record", QZ_InternetAdLoader::kMaxRecordBytes},
+        {MT::kAdIdlePicture, "idle picture", QZ_InternetAdLoader::kMaxPictureBytes},
+        {MT::kAdPushPicture, "pushed picture", QZ_InternetAdLoader::kMaxPictureBytes},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PromotionServer s;
+        s.ServeAll(kValid, PNGOf(8, 8), PNGOf(8, 8));
+        s.server.Route("/" + s.base + c.endlessFile,
+                       [](const LoopbackHTTP::Request&)
+                       {
+                           Response r = Response::Text(200, "OK", std::string(64 * 1024, '<'), "text/xml");
+                           r.length = LoopbackHTTP::BodyLength::Chunked;
+                           r.endless = true;
+                           return r;
+                       });
+        s.world.TakeTrace();
+        s.loader.Initialize(s.world.world, s.world.profile);
+        ASSERT_TRUE(s.RunUntilDone()) << "the endless reply was not stopped";
+        const std::string url = s.loader.GetBaseURL() + c.endlessFile;
+        const std::vector<std::string> warned = s.world.TraceStartingWith(
+            "adLoader The promotion's " + std::string(c.what) + " (" + url + ") passed its limit of " +
+            std::to_string(c.limit) + " bytes: its download is stopped.");
+        EXPECT_EQ(warned.size(), 1u);
+        EXPECT_FALSE(s.loader.HasToShowAdd()) << "a stopped download still shows the banner";
+        EXPECT_FALSE(s.loader.HasTimeouted());
+    }
+}

@@ -169,22 +169,23 @@ public:
     }
 };
 
-// One input frame with Escape held (pressed when it was up the frame before).
-void EscapeFrame(GameWorld& world)
+// One input frame with the key held (pressed when it was up the frame before).
+void EscapeFrame(GameWorld& world, OrvexEngine::KeyCode key = OrvexEngine::KeyCode::Escape)
 {
     InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
     keys.InputEndFrame();
-    if (!keys.GetKey(int(OrvexEngine::KeyCode::Escape)))
-        keys.SetKeyState(int(OrvexEngine::KeyCode::Escape), true);
+    if (!keys.GetKey(int(key)))
+        keys.SetKeyState(int(key), true);
     keys.ProcessInput();
     world.input->UpdateInput();
 }
 
-void ReleaseEscape()
+void ReleaseEscape(OrvexEngine::KeyCode key = OrvexEngine::KeyCode::Escape)
 {
     InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
-    keys.SetKeyState(int(OrvexEngine::KeyCode::Escape), false);
+    keys.SetKeyState(int(key), false);
     keys.InputEndFrame();
+    keys.ProcessInput();
 }
 } // namespace MenuManagerTestsDetail
 
@@ -456,6 +457,52 @@ TEST(QZ_MenuManagerTests, EscapeOnAMinigamesPauseOptionsAndQuestionsGoesBackAsTh
         EscapeFrame(scene.world);
         EXPECT_EQ(scene.world.menu->GetGameState(), c.held) << int(c.from) << " held on";
         ReleaseEscape();
+    }
+}
+
+TEST(QZ_MenuManagerTests, EscapeLeavesThePauseAndGoesBackOnTheMenusOncePerPress)
+{
+    // Escape, or a controller's pause button, in the level's pause resumes
+    // as its play button does; on the screens over the pause and on the menus
+    // it goes back as their back arrows do. A held key does nothing more.
+    using S = GameState;
+    using K = OrvexEngine::KeyCode;
+    struct Case
+    {
+        S from;
+        K key;
+        S pressed, held;
+    };
+    const Case cases[] = {
+        {S::PauseMainMenu, K::Escape, S::Playing, S::Playing},
+        {S::PauseMainMenu, K::JoystickButton0, S::Playing, S::Playing},
+        {S::PauseSettingsMenu, K::Escape, S::PauseMainMenu, S::PauseMainMenu},
+        {S::PauseConfirmBackToMainMenu, K::Escape, S::PauseMainMenu, S::PauseMainMenu},
+        {S::PauseConfirmResetLevel, K::JoystickButton0, S::PauseMainMenu, S::PauseMainMenu},
+        {S::PauseQualityOptions, K::Escape, S::PauseSettingsMenu, S::PauseSettingsMenu},
+        {S::SelectLanguagePause, K::Escape, S::PauseSettingsMenu, S::PauseSettingsMenu},
+        {S::SettingsMenu, K::Escape, S::MainMenu, S::MainMenu},
+        {S::QualityOptions, K::Escape, S::SettingsMenu, S::SettingsMenu},
+        {S::ExtrasMenu, K::Escape, S::MainMenu, S::MainMenu},
+        {S::SelectProfileMenu, K::JoystickButton0, S::MainMenu, S::MainMenu},
+        {S::SelectControlsFirstTime, K::Escape, S::MainMenu, S::MainMenu},
+        {S::MainMenu, K::Escape, S::MainMenu, S::MainMenu},
+        // The pad's button pauses play and a minigame, which read only Escape.
+        {S::Minigame, K::JoystickButton0, S::MinigamePause, S::MinigamePause},
+    };
+    for (const Case& c : cases)
+    {
+        MenuScene scene;
+        scene.SetLevels(101, 101);
+        scene.world.loading->ForceHide(); // clear
+        scene.world.input->Reset();
+        scene.Force(c.from);
+        scene.world.menu->gameStateBeforePause = c.from == S::Minigame ? S::Minigame : S::Playing;
+        EscapeFrame(scene.world, c.key);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.pressed) << int(c.from) << " pressed";
+        EscapeFrame(scene.world, c.key);
+        EXPECT_EQ(scene.world.menu->GetGameState(), c.held) << int(c.from) << " held on";
+        ReleaseEscape(c.key);
     }
 }
 

@@ -123,6 +123,34 @@ TEST(MetalHost, LevelSizesPerFormat)
     }
 }
 
+// The 2D descriptor class method: one level, or the whole chain of the
+// larger side when mipmapped; the device takes what it describes.
+TEST(MetalHost, Texture2DDescriptorDescribesATextureTheDeviceTakes)
+{
+    struct Case
+    {
+        uint32_t w, h;
+        bool mipmapped;
+        uint32_t levels;
+    };
+    const Case cases[] = {{4, 4, false, 1}, {4, 4, true, 3}, {8, 3, true, 4}, {1, 1, true, 1}, {5, 17, true, 5}};
+    mtl::UseRecordingDriver(true);
+    auto device = mtl::CreateSystemDefaultDevice();
+    for (const Case& c : cases)
+    {
+        const mtl::TextureDescriptor desc = mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(
+            mtl::PixelFormatBGRA8Unorm, c.w, c.h, c.mipmapped);
+        EXPECT_EQ(desc.textureType, mtl::TextureType2D);
+        EXPECT_EQ(desc.pixelFormat, mtl::PixelFormatBGRA8Unorm);
+        EXPECT_EQ(desc.mipmapLevelCount, c.levels) << c.w << "x" << c.h;
+        auto texture = device->newTextureWithDescriptor(desc);
+        ASSERT_NE(texture, nullptr) << c.w << "x" << c.h;
+        EXPECT_EQ(texture->width(), c.w);
+        EXPECT_EQ(texture->height(), c.h);
+    }
+    mtl::UseRecordingDriver(false);
+}
+
 TEST(MetalHost, TextureUploadsAndReadsBackRealBytes)
 {
     mtl::Device device;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,9 +125,9 @@ TEST(FileTests, DurableReplacementFlushesTheFileAndItsFolderAroundTheRename)
         SR::File::ReplaceDurably(path, "first content");
     }
     EXPECT_EQ(ContentOf(path), "first content");
-    std::vector<std::string> expected = {"open", "close", "rename", "open", "fsync", "close"};
-    expected.insert(expected.begin() + 1, 5, "write");
-    expected.insert(expected.begin() + 6, "fsync");
+    std::vector<std::string> expected = {"unlink", "open", "close", "rename", "open", "fsync", "close"};
+    expected.insert(expected.begin() + 2, 5, "write");
+    expected.insert(expected.begin() + 7, "fsync");
     EXPECT_EQ(layer.calls, expected);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"save.xml"});
 }
@@ -199,4 +201,116 @@ TEST(FileTests, ExistsReadAndDeleteAnswerForWhatIsThere)
     EXPECT_TRUE(SR::File::Exists(path));
     SR::File::Delete(path);
     EXPECT_FALSE(SR::File::Exists(path));
+}
+
+TEST(FileTests, AnEntryPlantedAsTheTemporaryIsRemovedNeverWrittenThrough)
+{
+    struct Case
+    {
+        const char* what;
+        // Plants the entry at `temporary`; `victim` is a file outside the save's name.
+        void (*plant)(const std::string& temporary, const std::string& victim);
+        const char* failure; // empty: the save goes through
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [](const std::string& t, const std::string& v) { ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0); }, ""},
+        {"a link to nothing yet",
+         [](const std::string& t, const std::string& v)
+         {
+             std::filesystem::remove(v);
+             ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0);
+         },
+         ""},
+        {"a hard link to another file",
+         [](const std::string& t, const std::string& v) { ASSERT_EQ(link(v.c_str(), t.c_str()), 0); }, ""},
+        {"a FIFO", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }, ""},
+        {"a stale temporary", [](const std::string& t, const std::string&) { std::ofstream(t) << "half a save"; }, ""},
+        {"a folder", [](const std::string& t, const std::string&) { std::filesystem::create_directory(t); },
+         "IOException: Could not remove the stale \""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileTestFolder folder;
+        const std::string path = folder.Join("save.xml");
+        const std::string victim = folder.Join("victim");
+        SR::File::ReplaceDurably(path, "old");
+        std::ofstream(victim) << "not the save's";
+        const bool victimThere = std::filesystem::exists(victim);
+        c.plant(path + SR::File::kTemporarySuffix, victim);
+        const bool victimPlanted = std::filesystem::exists(victim);
+        const std::string failure =
+            FileFailureOf([](const std::string& p) { SR::File::ReplaceDurably(p, "new"); }, path);
+        if (*c.failure == '\0')
+        {
+            EXPECT_EQ(failure, "none");
+            EXPECT_EQ(ContentOf(path), "new");
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + SR::File::kTemporarySuffix)));
+        }
+        else
+        {
+            EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << failure;
+            EXPECT_EQ(ContentOf(path), "old");
+        }
+        ASSERT_TRUE(victimThere);
+        EXPECT_EQ(std::filesystem::exists(victim), victimPlanted) << "the save made the file a link pointed at";
+        if (victimPlanted)
+        {
+            EXPECT_EQ(ContentOf(victim), "not the save's") << "the save wrote through the planted entry";
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+    }
+}
+
+TEST(FileTests, ALimitedReadTakesOnlyARegularFileUpToItsLimit)
+{
+    struct Case
+    {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* result; // the bytes, or the start of the refusal
+    };
+    const Case cases[] = {
+        {"a file under the limit", [](const std::string& p) { std::ofstream(p) << "1234"; }, "1234"},
+        {"a file at the limit", [](const std::string& p) { std::ofstream(p) << "12345678"; }, "12345678"},
+        {"a file over the limit", [](const std::string& p) { std::ofstream(p) << "123456789"; },
+         "IOException: Could not read \"%s\": it holds 9 bytes, more than the 8 it may hold."},
+        {"a link to a file",
+         [](const std::string& p)
+         {
+             std::ofstream(p + ".target") << "abc";
+             ASSERT_EQ(symlink((p + ".target").c_str(), p.c_str()), 0);
+         },
+         "abc"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "IOException: Could not read \"%s\": it is not a regular file."},
+        {"a FIFO without a writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "IOException: Could not read \"%s\": it is not a regular file."},
+        {"a link to an endless device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+         "IOException: Could not read \"%s\": it is not a regular file."},
+        {"nothing", [](const std::string&) {}, "FileNotFoundException: Could not open \"%s\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileTestFolder folder;
+        const std::string path = folder.Join("copy.xml");
+        c.make(path);
+        std::string got;
+        try
+        {
+            got = SR::File::ReadAllBytes(path, 8);
+        }
+        catch (const SR::ScriptException& e)
+        {
+            got = e.GetException()->GetClass().GetName() + ": " + e.GetException()->GetMessage();
+        }
+        std::string expected = c.result;
+        if (const size_t at = expected.find("%s"); at != std::string::npos)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(got.substr(0, expected.size()), expected);
+    }
 }

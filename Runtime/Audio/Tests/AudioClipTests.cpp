@@ -436,3 +436,58 @@ TEST_F(AudioTest, AStreamInstanceThatGetsNoChannelIsReleased)
         channel.Stop();
     EXPECT_FALSE(clip.CreateChannel(nullptr).IsNull()) << "the clip's current sound was the released one";
 }
+
+// Data the sound engine refuses leaves the clip silent; the user hears why
+// once, by the clip's name, whichever load kind and however often the clip
+// is made again (a reload after a sound-system reset, another play).
+TEST_F(AudioTest, AClipTheDecodersRefuseSaysSoOnceByName)
+{
+    NewManager();
+    TestSupport::TempFolder folder("audio-damaged");
+    const std::vector<uint8_t> wav = MakeWAV(std::vector<int16_t>(400, 1000), 1, 22050);
+    std::vector<uint8_t> ogg = {'O', 'g', 'g', 'S'};
+    ogg.resize(3000, 0x33);
+    std::vector<uint8_t> mp3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10};
+    mp3.resize(3000, 0x00);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int type;
+    };
+    const Case cases[] = {
+        {"a WAV cut inside its header", std::vector<uint8_t>(wav.begin(), wav.begin() + 30),
+         SoundEngine::kSoundTypeWAV},
+        {"Ogg pages of noise", ogg, SoundEngine::kSoundTypeOggVorbis},
+        {"an MPEG tag and no frame", mp3, SoundEngine::kSoundTypeMPEG},
+        {"noise said to be WAV", std::vector<uint8_t>(4000, 0x5A), SoundEngine::kSoundTypeWAV},
+    };
+    for (const Case& c : cases)
+        for (int kind : {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory, AudioClip::kStreamFromDisk})
+        {
+            SCOPED_TRACE(std::string(c.what) + ", load kind " + std::to_string(kind));
+            AudioClip& clip = Make<AudioClip>();
+            clip.SetName("Broken");
+            if (kind == AudioClip::kStreamFromDisk)
+            {
+                const std::string path = folder.Join("level0.resS");
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+                clip.SetStoredData(nullptr, 0, c.type, 0, false, kind);
+                clip.SetResourceLocation(path, 0, uint32_t(c.bytes.size()));
+            }
+            else
+                clip.SetStoredData(c.bytes.data(), c.bytes.size(), c.type, 0, false, kind);
+            Log().Clear();
+            EXPECT_FALSE(clip.RecreateSound());
+            ASSERT_EQ(Log().Logs().size(), 1u) << "a refused clip must say so";
+            const std::string message = Log().Last();
+            EXPECT_EQ(message.rfind("The AudioClip 'Broken' could not be decoded: ", 0), 0u) << message;
+            EXPECT_NE(message.find(Manager().GetLastErrorText()), std::string::npos)
+                << "the sound engine's reason belongs in the message: " << message;
+            EXPECT_FALSE(clip.RecreateSound());
+            clip.ReloadAfterSystemReset();
+            EXPECT_EQ(Log().Logs().size(), 1u) << "once per clip: " << Log().Last();
+            Destroy(clip);
+        }
+}

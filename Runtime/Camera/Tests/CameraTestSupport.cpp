@@ -108,7 +108,7 @@ void CameraTest::UseDevice(GfxDevice* device)
     m_OwnDevice.reset(device);
 }
 
-void CameraTest::TearDown()
+void CameraTest::DestroyTracked()
 {
     for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
         if (Object* object = FindObjectByInstanceID(*it))
@@ -122,6 +122,11 @@ void CameraTest::TearDown()
             }
         }
     m_Objects.clear();
+}
+
+void CameraTest::TearDown()
+{
+    DestroyTracked();
     // The pre-pass and the shadow collection keep their materials and meshes
     // for the process; they must go with the device they were made on.
     CleanupPrePassResources();

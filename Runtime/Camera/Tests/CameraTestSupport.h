@@ -66,6 +66,8 @@ protected:
     Mesh& QuadMesh();
     GameObject& NewGameObject(const char* name);
     void Track(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+    // Destroys what was tracked, newest first, with the device now current.
+    void DestroyTracked();
     // The names of the game objects whose renderers the camera sees, sorted.
     std::vector<std::string> VisibleNames(Camera& camera);
 

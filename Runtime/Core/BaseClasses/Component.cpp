@@ -28,7 +28,10 @@ void Component::CheckConsistency()
     ErrorStringObject(
         FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
         go->GetInstanceID());
-    go->AddComponentInternal(this);
+    // Not awakened here: the load that checks it awakens it next, once the
+    // game object is whole (its own check may still add a missing transform).
+    go->AddComponentNoAwake(this);
+    go->UpdateMessageMask();
 }
 
 const char* Component::GetName() const

@@ -210,6 +210,34 @@ void Transform::CheckConsistency()
         UpdateScaleKind();
 
     Transform* parent = GetParent();
+    // A file can make a transform its own ancestor: every walk up or down the
+    // hierarchy would then go round for ever. The chain is followed at two
+    // speeds; when it comes back to this transform, it becomes a root.
+    for (Transform *slow = parent, *fast = parent != nullptr ? parent->GetParent() : nullptr; slow != nullptr;)
+    {
+        if (slow == this)
+        {
+            ErrorStringObject("CheckConsistency: Transform is its own ancestor; it is made a root", GetInstanceID());
+            const iterator entry = parent->FindChildEntry(this);
+            if (entry != parent->end())
+                parent->m_Children.erase(entry);
+            m_Father = TransformLink();
+            parent = nullptr;
+            break;
+        }
+        slow = slow->GetParent();
+        for (int i = 0; i < 2 && fast != nullptr; ++i)
+            fast = fast->GetParent();
+        // A loop above that this transform is not on: the transforms on it mend it.
+        if (fast != nullptr && fast == slow && slow != this)
+        {
+            bool onLoop = false;
+            for (Transform* t = slow->GetParent(); t != slow && !onLoop; t = t->GetParent())
+                onLoop = t == this;
+            if (!onLoop)
+                break;
+        }
+    }
     if (parent != nullptr && parent->FindChildEntry(this) == parent->end())
         parent->m_Children.push_back(TransformLink(this));
 

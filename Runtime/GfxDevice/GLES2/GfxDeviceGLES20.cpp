@@ -517,6 +517,16 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
 {
     if (unit < 0 || unit >= 32)
         return;
+    // A bind after a property block's draw ends that block's hold on the unit,
+    // even when it binds the very texture the block held: the unit keeps what
+    // was bound now, not what it held before the block.
+    std::erase_if(m_PropertyTextureOverrides,
+                  [unit](const PropertyTextureOverride& taken) { return taken.unit == unit; });
+    BindTextureUnit(unit, texture, dim, bias);
+}
+
+void GfxDeviceGLES20::BindTextureUnit(int unit, TextureID texture, TextureDimension dim, float bias)
+{
     const GLuint name = TextureName(texture);
     if (unit != m_ActiveTextureUnit)
     {
@@ -1301,7 +1311,7 @@ void GfxDeviceGLES20::ApplyPropertyTextures(const GpuProgramParamTable& table)
             continue;
         const TextureUnitStateGLES20& state = m_Units[unit];
         PropertyTextureOverride taken{unit, state.glName, state.dimension, 0};
-        SetTexture(kShaderFragment, unit, 0, TextureID(bits), TextureDimension(record.textureDimension), INFINITY);
+        BindTextureUnit(unit, TextureID(bits), TextureDimension(record.textureDimension), INFINITY);
         taken.name = m_Units[unit].glName;
         m_PropertyTextureOverrides.push_back(taken);
     }

@@ -259,8 +259,8 @@ protected:
     TextureUnitStateGLES20 m_Units[32];
     int m_ActiveStageCount = 0;
     // The units a property block's textures took for one draw, with what
-    // they held before; put back at the next draw unless a pass bound
-    // something else there meanwhile.
+    // they held before; put back at the next draw unless a pass bound a
+    // texture there meanwhile.
     struct PropertyTextureOverride
     {
         int unit;
@@ -271,6 +271,8 @@ protected:
     std::vector<PropertyTextureOverride> m_PropertyTextureOverrides;
     void RestorePropertyTextures();
     void ApplyPropertyTextures(const GpuProgramParamTable& table);
+    // SetTexture's bind and cache update, leaving the property block records alone.
+    void BindTextureUnit(int unit, TextureID texture, TextureDimension dim, float bias);
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParamTable* m_CurrentParams = nullptr;
     std::vector<uint8_t> m_CurrentValues;

@@ -151,6 +151,12 @@ TextureID RegisterSurfaceTextureMTL(RenderSurfaceMetal* record, std::shared_ptr<
     return id;
 }
 
+void SetVideoTexturePlaceholderMTL(TextureID texture)
+{
+    if (GfxDeviceMetal* device = GetGfxDeviceMetal())
+        device->GetTextureStore().BindVideoPlaceholder(texture);
+}
+
 GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
     : m_Device(device),
       m_Caches(device),

@@ -71,6 +71,10 @@ RenderSurfaceMetal* CreateDummySurfaceMTL(RenderSurfaceMetal* record, bool color
 void DestroySurfaceMTL(RenderSurfaceMetal* record);
 // The texture id the texture is registered under (0 without a device or texture).
 TextureID RegisterSurfaceTextureMTL(RenderSurfaceMetal* record, std::shared_ptr<mtl::Texture> texture);
+// For the video and camera textures: binds the id to the device's shared
+// 4 x 4 BGRA8 placeholder until a frame's own texture replaces it. Nothing
+// without a Metal device.
+void SetVideoTexturePlaceholderMTL(TextureID texture);
 
 class GfxDeviceMetal : public GfxThreadableDevice, private MetalFrameClient
 {

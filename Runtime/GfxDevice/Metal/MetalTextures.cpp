@@ -153,6 +153,28 @@ void MetalTextureStore::SetParams(TextureID id, int filter, int wrap, int anisot
     e->flags = uint8_t((e->flags & ~kMetalEntryMipmaps) | (hasMipmaps ? kMetalEntryMipmaps : 0));
 }
 
+bool MetalTextureStore::BindVideoPlaceholder(TextureID id)
+{
+    if (!m_VideoPlaceholder)
+    {
+        constexpr uint32_t kSize = 4;
+        m_VideoPlaceholder =
+            m_Device->newTextureWithDescriptor(mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(
+                mtl::PixelFormatBGRA8Unorm, kSize, kSize, false));
+        if (!m_VideoPlaceholder)
+            return false;
+        // A new texture's contents are undefined: until the first camera
+        // frame the video shows black, as the readable video textures do.
+        uint8_t black[kSize * kSize * 4] = {};
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            black[i * 4 + 3] = 0xFF;
+        m_VideoPlaceholder->replaceRegion(mtl::MakeRegion2D(0, 0, kSize, kSize), 0, black, kSize * 4);
+    }
+    Register(id, m_VideoPlaceholder, false);
+    SetParams(id, kTexFilterBilinear, kTexWrapClamp, 1, false);
+    return true;
+}
+
 bool MetalTextureStore::WriteLevel(mtl::Texture& texture, const uint8_t* data, int format, int width, int height,
                                    int uploadFormat, int level, int slice, uint32_t depthIndex)
 {

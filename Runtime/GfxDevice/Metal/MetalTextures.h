@@ -68,6 +68,10 @@ public:
     bool Upload3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                   int mipCount);
     void Delete(TextureID id);
+    // Binds the id to the store's one 4 x 4 BGRA8 texture (made on first use,
+    // opaque black) sampled bilinear, clamped, anisotropy 1, without mip
+    // levels; false when the texture cannot be made.
+    bool BindVideoPlaceholder(TextureID id);
 
     // Render surfaces: a dummy (flag 0x40) has no storage; a multisampled
     // colour surface gets a resolve texture, depth format 2 a stencil texture.
@@ -93,6 +97,7 @@ private:
     int m_MaxTextureSize;
     std::unordered_map<TextureID, std::unique_ptr<MetalTextureEntry>> m_Entries;
     std::unordered_map<const mtl::Texture*, size_t> m_Allocations;
+    std::shared_ptr<mtl::Texture> m_VideoPlaceholder;
     size_t m_ExternalBytes = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedBatchingRecords.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Runtime/Shaders/Runtime/TextureCombinerStage.h"
@@ -1084,29 +1085,174 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
     return m_Real->GetDynamicVBO();
 }
 
-// CPU skinning runs on the calling thread's job groups: the worker has none
-// of its own.
+VBO* GfxDeviceClient::RealVBO(VBO& vbo)
+{
+    return static_cast<ThreadedVBO&>(vbo).GetHandle()->real.load(std::memory_order_acquire);
+}
+
+// The worker opens a job group of its own for the skins it deforms; the
+// calling thread's group serves the skins that write into caller memory.
 void GfxDeviceClient::BeginSkinning(int maxSkinCount)
 {
+    if (SendsJobsToWorker())
+    {
+        WriteCommand(kGfxCmd_BeginSkinning);
+        Write<int32_t>(maxSkinCount);
+    }
     GfxDevice::BeginSkinning(maxSkinCount);
 }
 
 bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
 {
-    return GfxDevice::SkinMesh(skin, vbo);
+    if (!SendsJobsToWorker() || skin.outVertices != nullptr)
+        return GfxDevice::SkinMesh(skin, vbo);
+    // The worker owns the record's buffers from here and frees them when the
+    // pass ends: a recording could play the record only once.
+    if (IsRecordingStream())
+        m_Current->unkeepable = true;
+    WriteCommand(kGfxCmd_SkinMesh);
+    m_Current->stream.WriteValueType<SkinMeshInfo>(skin, 8);
+    WritePointer(vbo != nullptr ? static_cast<ThreadedVBO*>(vbo)->GetHandle() : nullptr);
+    Publish();
+    return true;
 }
 
 void GfxDeviceClient::EndSkinning()
 {
+    if (SendsJobsToWorker())
+        WriteCommand(kGfxCmd_EndSkinning);
     GfxDevice::EndSkinning();
+}
+
+void GfxDeviceClient::BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology)
+{
+    if (!SendsJobsToWorker())
+        return m_Real->BeginStaticBatching(channels, topology);
+    m_BatchedMeshes = 0;
+    GfxWorkerBeginStaticBatchRecord record;
+    std::memcpy(record.channels, &channels, sizeof(record.channels));
+    record.topology = (int32_t)topology;
+    WriteCommand(kGfxCmd_BeginStaticBatching);
+    Write(record);
+}
+
+void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferView& indices,
+                                      uint32_t firstIndexByte, uint32_t indexCount)
+{
+    if (!SendsJobsToWorker())
+        return m_Real->StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+    ++m_BatchedMeshes;
+    WriteCommand(kGfxCmd_StaticBatchMesh);
+    Write(GfxWorkerStaticBatchMeshRecord{firstVertex, vertexCount, indices, firstIndexByte, indexCount});
+}
+
+void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType)
+{
+    BeforeDrawCall(false);
+    if (!SendsJobsToWorker())
+    {
+        if (VBO* real = RealVBO(vbo))
+            m_Real->EndStaticBatching(*real, matrix, transformType);
+        return;
+    }
+    GfxWorkerEndStaticBatchRecord record;
+    record.handle = static_cast<ThreadedVBO&>(vbo).GetHandle();
+    std::memcpy(record.matrix, &matrix, sizeof(record.matrix));
+    record.transformType = (int32_t)transformType;
+    record.last = 0;
+    // The batch's draw leaves its matrix as the world matrix; getters answer so.
+    if (m_BatchedMeshes != 0)
+        StoreWorldMatrix(matrix);
+    WriteCommand(kGfxCmd_EndStaticBatching);
+    Write(record);
+    Publish();
+}
+
+void GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask,
+                                           uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology)
+{
+    if (!SendsJobsToWorker())
+        return m_Real->BeginDynamicBatching(channels, channelMask, maxVertices, maxIndices, topology);
+    m_BatchedMeshes = 0;
+    GfxWorkerBeginDynamicBatchRecord record = {};
+    std::memcpy(record.channels, &channels, sizeof(record.channels));
+    record.channelMask = channelMask;
+    record.maxVertices = maxVertices;
+    record.maxIndices = maxIndices;
+    record.topology = (int32_t)topology;
+    WriteCommand(kGfxCmd_BeginDynamicBatching);
+    Write(record);
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
+                                       uint32_t indexCount)
+{
+    if (!SendsJobsToWorker())
+        return m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte,
+                                        indexCount);
+    ++m_BatchedMeshes;
+    WriteCommand(kGfxCmd_DynamicBatchMesh);
+    auto* record = static_cast<GfxWorkerDynamicBatchMeshRecord*>(
+        m_Current->stream.GetWriteDataPointer(sizeof(GfxWorkerDynamicBatchMeshRecord), 8));
+    std::memcpy(record->matrix, &matrix, sizeof(record->matrix));
+    std::memcpy(static_cast<void*>(&record->vertices), &vertices, sizeof(VertexDataView));
+    record->firstVertex = firstVertex;
+    record->vertexCount = vertexCount;
+    record->indices = indices;
+    record->firstIndexByte = firstIndexByte;
+    record->indexCount = indexCount;
+    Publish();
+}
+
+void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                         const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    if (!SendsJobsToWorker())
+        return m_Real->DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color);
+    GfxWorkerDynamicBatchSpriteRecord record;
+    const Matrix4x4f transform = matrix != nullptr ? *matrix : Matrix4x4f::Identity();
+    std::memcpy(record.matrix, &transform, sizeof(record.matrix));
+    record.vertices = vertices;
+    record.vertexCount = vertexCount;
+    record.padding = 0;
+    record.indices = indices;
+    record.indexCount = indexCount;
+    record.color = color;
+    ++m_BatchedMeshes;
+    WriteCommand(kGfxCmd_DynamicBatchSprite);
+    Write(record);
+    Publish();
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType transformType)
+{
+    BeforeDrawCall(false);
+    if (!SendsJobsToWorker())
+        return m_Real->EndDynamicBatching(transformType);
+    // The batched vertices are in world space: the draw leaves the identity.
+    if (m_BatchedMeshes != 0)
+        StoreWorldMatrix(Matrix4x4f::Identity());
+    WriteCommand(kGfxCmd_EndDynamicBatching);
+    Write<int32_t>((int32_t)transformType);
+    Publish();
 }
 
 void GfxDeviceClient::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
 {
-    if (!m_Threaded)
+    if (!SendsJobsToWorker())
         return m_Real->AddBatchingStats(batchedTris, batchedVerts, batchedCalls);
     WriteCommand(kGfxCmd_AddBatchingStats);
     Write(GfxWorkerBatchingStats{batchedTris, batchedVerts, batchedCalls});
+}
+
+void GfxDeviceClient::SetUniformBufferBinding(int first, int second)
+{
+    if (!m_Serialize)
+        return m_Real->SetUniformBufferBinding(first, second);
+    WriteCommand(kGfxCmd_SetUniformBufferBinding);
+    Write<int32_t>(first);
+    Write<int32_t>(second);
 }
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()

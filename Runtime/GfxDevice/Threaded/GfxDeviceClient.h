@@ -259,9 +259,24 @@ public:
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     void BeginSkinning(int maxSkinCount) override;
+    // Threaded, a skin without an output of its own is deformed on the worker
+    // straight into the real buffer; else on this thread's job groups.
     bool SkinMesh(const SkinMeshInfo& skin, VBO* vbo) override;
     void EndSkinning() override;
+    void BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology) override;
+    void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferView& indices,
+                         uint32_t firstIndexByte, uint32_t indexCount) override;
+    void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType) override;
+    void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
+                              uint32_t maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
+                          uint32_t indexCount) override;
+    void EndDynamicBatching(TransformType transformType) override;
+    void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                            const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
     void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls) override;
+    void SetUniformBufferBinding(int first, int second) override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
@@ -412,6 +427,20 @@ private:
         return (int)((used + alignment - 1) & ~(alignment - 1));
     }
     void WriteCommandIfSerializing(GfxCommand id);
+    // Skinning and batching test the threaded flag rather than the serialise
+    // flag: an unthreaded client's recording makes them on the real device at
+    // once. While this thread borrows the context they go to the real device
+    // too: the parked worker would run a command published then, without the
+    // context and beside this thread's own calls.
+    bool SendsJobsToWorker() const { return m_Threaded && m_Serialize; }
+    // The real buffer behind a client buffer (the worker's, once it made it).
+    static VBO* RealVBO(VBO& vbo);
+    // The world matrix a draw on the worker leaves, kept without a command.
+    void StoreWorldMatrix(const Matrix4x4f& matrix)
+    {
+        m_World = matrix;
+        m_MatrixDirty |= 1;
+    }
     void WritePointer(const void* pointer) { m_Current->stream.WriteValueType<uintptr_t>((uintptr_t)pointer, 8); }
     void WriteMatrix(const Matrix4x4f& matrix);
     void WriteColor(const ColorRGBAf& color);
@@ -476,6 +505,8 @@ private:
     Matrix4x4f m_World, m_View, m_Projection, m_DeviceProjection, m_ViewProjection;
     mutable Matrix4x4f m_WorldView;
     mutable uint32_t m_MatrixDirty = 7;
+    // Meshes and sprites of the open batch, sent to the worker.
+    uint32_t m_BatchedMeshes = 0;
     RectInt m_Viewport;
     RectInt m_Scissor;
     int m_ScissorState = -1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedBatchingRecords.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
@@ -65,6 +67,26 @@ VBO* RealVBOOf(const ThreadedVBOHandle* box)
     return box != nullptr ? box->real.load() : nullptr;
 }
 
+void* RunSkinJob(void* userData)
+{
+    GetSkinMeshKernel()(*static_cast<SkinMeshInfo*>(userData));
+    return nullptr;
+}
+
+VertexChannelBindings ChannelsOf(const uint8_t (&bytes)[40])
+{
+    VertexChannelBindings channels;
+    std::memcpy(&channels, bytes, sizeof(channels));
+    return channels;
+}
+
+Matrix4x4f MatrixOf(const float (&values)[16])
+{
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, values, sizeof(values));
+    return matrix;
+}
+
 ColorRGBAf ReadWorkerColor(ThreadedStreamBuffer& stream)
 {
     float values[4] = {};
@@ -83,6 +105,121 @@ GfxDeviceWorker::GfxDeviceWorker(GfxThreadableDevice& device, ThreadedStreamBuff
 GfxDeviceWorker::~GfxDeviceWorker()
 {
     JoinThread();
+    // A pass the stream never ended: its jobs finish and their records are
+    // freed; the buffers go with the real device.
+    if (m_SkinGroup >= 0)
+        if (JobScheduler* scheduler = GetJobScheduler())
+            scheduler->WaitForGroup(m_SkinGroup);
+    for (SkinMeshInfo& job : m_SkinJobs)
+        job.FreeBuffers();
+}
+
+void GfxDeviceWorker::BeginSkinJobs(int count)
+{
+    // A pass left open by the stream ends first, so its group is not lost.
+    if (m_SkinGroup >= 0 || !m_SkinJobs.empty() || !m_MappedSkinTargets.empty())
+        EndSkinJobs();
+    JobScheduler* scheduler = GetJobScheduler();
+    m_SkinGroup = scheduler != nullptr ? scheduler->BeginGroup(count) : -1;
+}
+
+void GfxDeviceWorker::AddSkinJob(ThreadedStreamBuffer& stream)
+{
+    SkinMeshInfo& job = m_SkinJobs.emplace_back(stream.ReadValueType<SkinMeshInfo>(8));
+    const auto* box = ReadWorkerRecord<ThreadedVBOHandle>(stream);
+    stream.ReleaseReads();
+    // A buffer mapped for a kernel that is not there would go back unwritten.
+    if (GetSkinMeshKernel() == nullptr)
+    {
+        ErrorString("No skinning kernel is installed");
+        return;
+    }
+    VBO* vbo = RealVBOOf(box);
+    VertexStreamMapping mapping;
+    if (vbo == nullptr || !vbo->MapVertexStream(mapping, 0))
+        return;
+    m_MappedSkinTargets.push_back(vbo);
+    if (mapping.data == nullptr)
+        return;
+    job.outVertices = mapping.data;
+    // Without a group of its own (none left, or no scheduler) the worker
+    // deforms the skin itself: the mapped buffer must not go back unwritten.
+    // It does so too while the client has not yet sent the next command: it
+    // would only wait for it, on a processor the scheduler's workers need.
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler == nullptr || m_SkinGroup < 0 || !stream.HasPublishedUnread() ||
+        !scheduler->SubmitJob(m_SkinGroup, &RunSkinJob, &job, nullptr))
+        RunSkinJob(&job);
+}
+
+void GfxDeviceWorker::EndSkinJobs()
+{
+    if (m_SkinGroup >= 0)
+        if (JobScheduler* scheduler = GetJobScheduler())
+            scheduler->WaitForGroup(m_SkinGroup);
+    m_SkinGroup = -1;
+    for (SkinMeshInfo& job : m_SkinJobs)
+        job.FreeBuffers();
+    m_SkinJobs.clear();
+    for (VBO* vbo : m_MappedSkinTargets)
+        vbo->UnmapVertexStream(0);
+    m_MappedSkinTargets.clear();
+}
+
+void GfxDeviceWorker::RunBatchingCommand(int32_t id, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = m_Device;
+    switch (id)
+    {
+    case kGfxCmd_BeginStaticBatching:
+    {
+        const auto r = Read<GfxWorkerBeginStaticBatchRecord>(stream);
+        device.BeginStaticBatching(ChannelsOf(r.channels), (GfxPrimitiveType)r.topology);
+        break;
+    }
+    case kGfxCmd_StaticBatchMesh:
+    {
+        const auto r = Read<GfxWorkerStaticBatchMeshRecord>(stream);
+        device.StaticBatchMesh(r.firstVertex, r.vertexCount, r.indices, r.firstIndexByte, r.indexCount);
+        break;
+    }
+    case kGfxCmd_EndStaticBatching:
+    {
+        const auto r = Read<GfxWorkerEndStaticBatchRecord>(stream);
+        if (VBO* vbo = RealVBOOf(r.handle))
+            device.EndStaticBatching(*vbo, MatrixOf(r.matrix), (TransformType)r.transformType);
+        break;
+    }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const auto r = Read<GfxWorkerBeginDynamicBatchRecord>(stream);
+        device.BeginDynamicBatching(ChannelsOf(r.channels), r.channelMask, (uint32_t)r.maxVertices,
+                                    (uint32_t)r.maxIndices, (GfxPrimitiveType)r.topology);
+        break;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        // Read in place: the record is large and used once.
+        const auto* r = static_cast<const GfxWorkerDynamicBatchMeshRecord*>(
+            stream.GetReadDataPointer(sizeof(GfxWorkerDynamicBatchMeshRecord), 8));
+        if (r != nullptr)
+            device.DynamicBatchMesh(MatrixOf(r->matrix), r->vertices, r->firstVertex, r->vertexCount, r->indices,
+                                    r->firstIndexByte, r->indexCount);
+        break;
+    }
+    case kGfxCmd_DynamicBatchSprite:
+    {
+        const auto r = Read<GfxWorkerDynamicBatchSpriteRecord>(stream);
+        const Matrix4x4f matrix = MatrixOf(r.matrix);
+        device.DynamicBatchSprite(&matrix, r.vertices, r.vertexCount, r.indices, r.indexCount, r.color);
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+        device.EndDynamicBatching((TransformType)Read<int32_t>(stream));
+        break;
+    default:
+        break;
+    }
 }
 
 void GfxDeviceWorker::StartThread()
@@ -167,10 +304,36 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     if (m_StoppedOnError.load())
         return false;
     const int32_t id = stream.ReadCommand();
+    if (std::vector<int32_t>* log = m_CommandLog.load(std::memory_order_acquire))
+        log->push_back(id);
     GfxDevice& device = m_Device;
     bool handled = true;
     switch (id)
     {
+    case kGfxCmd_BeginSkinning:
+        BeginSkinJobs(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SkinMesh:
+        AddSkinJob(stream);
+        break;
+    case kGfxCmd_EndSkinning:
+        EndSkinJobs();
+        break;
+    case kGfxCmd_BeginStaticBatching:
+    case kGfxCmd_StaticBatchMesh:
+    case kGfxCmd_EndStaticBatching:
+    case kGfxCmd_BeginDynamicBatching:
+    case kGfxCmd_DynamicBatchMesh:
+    case kGfxCmd_DynamicBatchSprite:
+    case kGfxCmd_EndDynamicBatching:
+        RunBatchingCommand(id, stream);
+        break;
+    case kGfxCmd_SetUniformBufferBinding:
+    {
+        const int32_t first = Read<int32_t>(stream);
+        device.SetUniformBufferBinding(first, Read<int32_t>(stream));
+        break;
+    }
     case kGfxCmd_InvalidateState:
         device.InvalidateState();
         break;
@@ -438,9 +601,12 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_CreateGpuProgram:
     {
         const GfxWorkerCreateProgramRecord r = Read<GfxWorkerCreateProgramRecord>(stream);
-        const std::string source = *r.source;
-        GpuProgram* program = device.CreateGpuProgram(source, *r.output);
-        *r.result = program;
+        // The client waits whatever happens: the post comes without a record too.
+        if (r.source != nullptr && r.output != nullptr && r.result != nullptr)
+        {
+            const std::string source = *r.source;
+            *r.result = device.CreateGpuProgram(source, *r.output);
+        }
         std::atomic_thread_fence(std::memory_order_release);
         SignalBlockingDone();
         break;
@@ -488,13 +654,24 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         break;
     case kGfxCmd_SetRenderTargets:
+    case kGfxCmd_SetRenderTarget:
     {
         const GfxWorkerRenderTargetsRecord r = Read<GfxWorkerRenderTargetsRecord>(stream);
         RenderSurfaceHandle colors[4] = {};
         for (int slot = 0; slot < 4; ++slot)
             colors[slot] = RealColorOf(device, r.colors[slot]);
         const int count = r.count < 0 ? 0 : (r.count > 4 ? 4 : r.count);
-        device.SetRenderTargets(count, colors, RealDepthOf(device, r.depth), r.mipLevel, r.cubeFace);
+        RenderSurfaceHandle depth = RealDepthOf(device, r.depth);
+        if (id == kGfxCmd_SetRenderTargets)
+        {
+            device.SetRenderTargets(count, colors, depth, r.mipLevel, r.cubeFace);
+            break;
+        }
+        // The client's own SetRenderTarget is the base one (it sends 10061);
+        // a stream from elsewhere may carry this form, with an extra word the
+        // devices here do not take.
+        Read<int32_t>(stream);
+        device.SetRenderTarget(count, colors, depth, r.mipLevel, r.cubeFace);
         break;
     }
     case kGfxCmd_ResolveColorSurface:
@@ -556,14 +733,16 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_CaptureScreenshot:
     {
         const GfxWorkerScreenshotRecord r = Read<GfxWorkerScreenshotRecord>(stream);
-        *r.result = device.CaptureScreenshot(r.x, r.y, r.width, r.height, r.destination);
+        if (r.result != nullptr && r.destination != nullptr)
+            *r.result = device.CaptureScreenshot(r.x, r.y, r.width, r.height, r.destination);
         SignalBlockingDone();
         break;
     }
     case kGfxCmd_ReadbackImage:
     {
         const GfxWorkerReadbackRecord r = Read<GfxWorkerReadbackRecord>(stream);
-        *r.result = device.ReadbackImage(*r.image, r.x, r.y, r.width, r.height, r.destX, r.destY);
+        if (r.result != nullptr && r.image != nullptr)
+            *r.result = device.ReadbackImage(*r.image, r.x, r.y, r.width, r.height, r.destX, r.destY);
         SignalBlockingDone();
         break;
     }
@@ -998,8 +1177,8 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_PatchFogIntoProgram:
     {
         const GfxWorkerPatchFogRecord r = Read<GfxWorkerPatchFogRecord>(stream);
-        GpuProgram* program = m_Device.PatchFogIntoProgram(*r.programs, (FogMode)r.fogMode);
-        *r.result = program;
+        if (r.programs != nullptr && r.result != nullptr)
+            *r.result = m_Device.PatchFogIntoProgram(*r.programs, (FogMode)r.fogMode);
         std::atomic_thread_fence(std::memory_order_release);
         SignalBlockingDone();
         break;

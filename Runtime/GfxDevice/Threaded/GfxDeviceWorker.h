@@ -10,17 +10,20 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 
 #include "Runtime/GfxDevice/Threaded/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedSync.h"
 
 class GfxThreadableDevice;
 class ThreadedDisplayList;
+class VBO;
 
 class GfxDeviceWorker
 {
@@ -53,6 +56,11 @@ public:
     // The real device's statistics as of the last synchronise command.
     GfxDeviceStats GetStatsCopy() const;
 
+    // From now on the id of every command run (from the queue or a display
+    // list) is appended to log; null stops it. The caller reads the log only
+    // after waiting for the worker (a blocking command or a fence).
+    void SetCommandLog(std::vector<int32_t>* log) { m_CommandLog.store(log, std::memory_order_release); }
+
     void SignalCompletion() { m_Completion.Signal(); }
     void WaitForCompletion() { m_Completion.WaitForSignal(); }
     void SignalPresent() { m_Present.Signal(); }
@@ -71,6 +79,13 @@ public:
 
 private:
     void RunThread();
+    // CPU skinning (10046-10048): the worker's own job group, the skins it
+    // deforms straight into mapped real buffers, and those buffers.
+    void BeginSkinJobs(int count);
+    void AddSkinJob(ThreadedStreamBuffer& stream);
+    void EndSkinJobs();
+    // The batching commands (10049-10055) on the real device.
+    void RunBatchingCommand(int32_t id, ThreadedStreamBuffer& stream);
     // A blocking command played from a display list has no client waiting
     // for it: a post there would let a later wait return early.
     void SignalBlockingDone()
@@ -107,4 +122,9 @@ private:
     GfxDeviceStats m_StatsCopy;
     // Receives blobs read in the large form.
     std::vector<uint8_t> m_Scratch;
+    // A deque: running jobs point into their records while more are added.
+    std::deque<SkinMeshInfo> m_SkinJobs;
+    std::vector<VBO*> m_MappedSkinTargets;
+    int m_SkinGroup = -1;
+    std::atomic<std::vector<int32_t>*> m_CommandLog{nullptr};
 };

@@ -61,6 +61,20 @@ public:
     // kChunkSize, or a quarter of a ring too small for four chunks.
     uint32_t GetChunkSize() const;
 
+    // Reader side, a hint: whether the writer of a threaded ring has
+    // published bytes past the reader's cursor, so that the next read would
+    // not wait. Always true for the other modes (all there is, is there).
+    bool HasPublishedUnread() const
+    {
+        if (GetMode() != kModeThreaded)
+            return true;
+        const Positions& writer = GetWriterPositions();
+        const Positions& reader = GetReaderPositions();
+        const uint32_t position = (uint32_t)(reader.cursor - (uintptr_t)GetBufferStart());
+        return writer.sharedLap.load(std::memory_order_acquire) != reader.lap ||
+               writer.sharedPosition.load(std::memory_order_acquire) != position;
+    }
+
 private:
     bool WriteSmallBlob(const void* data, uint32_t length);
 };

@@ -102,7 +102,7 @@ void ThreadedVBO::UpdateVertexData(const VertexDataView& data)
         for (int s = 0; s < kMaxVertexStreams; ++s)
             m_Streams[s] = data.streams[s];
         m_VertexCount = data.vertexCount;
-        return m_Real->UpdateVertexData(data);
+        return Real()->UpdateVertexData(data);
     }
     ThreadedStreamBuffer& stream = m_Client.GetCurrentStream();
     WriteHandle(stream, kGfxCmd_VBO_UpdateVertexData, m_Handle);
@@ -126,7 +126,7 @@ void ThreadedVBO::UpdateIndexData(const IndexBufferView& indices)
 {
     m_IndexLost = false;
     if (!m_Client.IsSerializing())
-        return m_Real->UpdateIndexData(indices);
+        return Real()->UpdateIndexData(indices);
     ThreadedStreamBuffer& stream = m_Client.GetCurrentStream();
     const uint32_t count = indices.indices != nullptr ? indices.count : 0;
     WriteHandle(stream, kGfxCmd_VBO_UpdateIndexData, m_Handle);
@@ -140,7 +140,7 @@ void ThreadedVBO::DrawVBO(const VertexChannelBindings& channels, uint32_t firstI
 {
     m_Client.BeforeDrawCall(false);
     if (!m_Client.IsSerializing())
-        return m_Real->DrawVBO(channels, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
+        return Real()->DrawVBO(channels, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
     ThreadedStreamBuffer& stream = m_Client.GetCurrentStream();
     stream.WriteCommand(kGfxCmd_VBO_DrawVBO);
     stream.WriteValueType(
@@ -155,7 +155,7 @@ void ThreadedVBO::DrawCustomIndexed(const VertexChannelBindings& channels, const
 {
     m_Client.BeforeDrawCall(false);
     if (!m_Client.IsSerializing())
-        return m_Real->DrawCustomIndexed(channels, indices, indexCount, topology, vertexRangeBegin, vertexRangeEnd,
+        return Real()->DrawCustomIndexed(channels, indices, indexCount, topology, vertexRangeBegin, vertexRangeEnd,
                                          drawVertexCount);
     ThreadedStreamBuffer& stream = m_Client.GetCurrentStream();
     stream.WriteCommand(kGfxCmd_VBO_DrawCustomIndexed);
@@ -169,7 +169,7 @@ void ThreadedVBO::DrawCustomIndexed(const VertexChannelBindings& channels, const
 void ThreadedVBO::Recreate()
 {
     if (!m_Client.IsSerializing())
-        return m_Real->Recreate();
+        return Real()->Recreate();
     WriteHandle(m_Client.GetCurrentStream(), kGfxCmd_VBO_Recreate, m_Handle);
 }
 
@@ -179,7 +179,7 @@ bool ThreadedVBO::MapVertexStream(VertexStreamMapping& out, unsigned stream)
         return false;
     if (!m_Client.IsSerializing())
     {
-        m_IsStreamMapped[stream] = m_Real->MapVertexStream(out, stream);
+        m_IsStreamMapped[stream] = Real()->MapVertexStream(out, stream);
         return m_IsStreamMapped[stream];
     }
     if (m_StreamModes[stream] == kStreamModeNoAccess || !m_HasCopy || m_Copy.empty())
@@ -198,7 +198,7 @@ void ThreadedVBO::UnmapVertexStream(unsigned stream)
         return;
     if (!m_Client.IsSerializing())
     {
-        m_Real->UnmapVertexStream(stream);
+        Real()->UnmapVertexStream(stream);
         m_IsStreamMapped[stream] = false;
         return;
     }
@@ -229,7 +229,7 @@ void ThreadedVBO::SetVertexStreamMode(unsigned stream, VertexStreamMode mode)
         return;
     VBO::SetVertexStreamMode(stream, mode);
     if (!m_Client.IsSerializing())
-        return m_Real->SetVertexStreamMode(stream, mode);
+        return Real()->SetVertexStreamMode(stream, mode);
     ThreadedStreamBuffer& out = m_Client.GetCurrentStream();
     out.WriteCommand(kGfxCmd_VBO_SetVertexStreamMode);
     out.WriteValueType(GfxWorkerStreamRecord{m_Handle, (int32_t)stream, (int32_t)mode}, 8);
@@ -241,7 +241,7 @@ void ThreadedVBO::SetIndicesDynamic(bool dynamic)
         return;
     VBO::SetIndicesDynamic(dynamic);
     if (!m_Client.IsSerializing())
-        return m_Real->SetIndicesDynamic(dynamic);
+        return Real()->SetIndicesDynamic(dynamic);
     ThreadedStreamBuffer& out = m_Client.GetCurrentStream();
     out.WriteCommand(kGfxCmd_VBO_SetIndicesDynamic);
     out.WriteValueType(GfxWorkerStreamRecord{m_Handle, dynamic ? 1 : 0, 0}, 8);

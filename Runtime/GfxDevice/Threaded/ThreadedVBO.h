@@ -60,6 +60,10 @@ public:
     const uint8_t* GetStreamData(unsigned stream) const;
 
 private:
+    // The buffer calls go to when the client does not serialise: its own when
+    // it is not threaded, else (the calling thread borrows the context, the
+    // worker has run everything before) the one the worker made.
+    VBO* Real() const { return m_Real != nullptr ? m_Real : m_Handle->real.load(std::memory_order_acquire); }
     void KeepVertexCopy(const VertexDataView& data);
     void FreeVertexCopy();
 

@@ -92,7 +92,7 @@ TEST_F(MonoManagerTest, ObjectForClassIDTakesNearestBaseScriptClass)
         {28, &Texture2D::StaticClass()},                      // its own class
         {23, &Renderer::StaticClass()},                       // MeshRenderer: only its base Renderer has one
         {ClassID(MonoManager), &EngineObject::StaticClass()}, // a manager: OrvexEngine.Object
-        {167, &AudioReverbZone::StaticClass()},               // found in OrvexEngine.Audio
+        {227, &AudioOnlyStandIn::StaticClass()},              // found in OrvexEngine.Audio
     };
     for (const Case& c : cases)
     {

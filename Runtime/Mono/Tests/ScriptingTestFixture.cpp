@@ -36,10 +36,12 @@ class StandInTexture2D : public StandInTexture
     {
     }
 };
-class StandInAudioReverbZone : public NamedObject
+// A native class whose script class is only in OrvexEngine.Audio (the real
+// audio classes have twins in OrvexEngine, which the lookup prefers).
+class StandInAudioOnly : public NamedObject
 {
-    ORVEX_TEST_CLASS(StandInAudioReverbZone, NamedObject, 167, "AudioReverbZone", false)
-    StandInAudioReverbZone(MemLabelId label, ObjectCreationMode mode)
+    ORVEX_TEST_CLASS(StandInAudioOnly, NamedObject, 227, "AudioOnlyStandIn", false)
+    StandInAudioOnly(MemLabelId label, ObjectCreationMode mode)
         : NamedObject(label, mode)
     {
     }
@@ -86,7 +88,7 @@ void ScriptingFacadeTests::RegisterStandInClasses()
     TestSupport::RegisterClassCallbacksOnce<MonoManager>();
     TestSupport::RegisterClassCallbacksOnce<StandInTexture>();
     TestSupport::RegisterClassCallbacksOnce<StandInTexture2D>();
-    TestSupport::RegisterClassCallbacksOnce<StandInAudioReverbZone>();
+    TestSupport::RegisterClassCallbacksOnce<StandInAudioOnly>();
     TestSupport::RegisterClassCallbacksOnce<StandInRenderer>();
     TestSupport::RegisterClassCallbacksOnce<StandInMeshRenderer>();
     Object::InitializeAllClasses();
@@ -137,7 +139,9 @@ ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Texture, kTestEngineModule, "OrvexEngin
     c.Attributes(SR::ClassAttr::Abstract);
 }
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Texture2D, kTestEngineModule, "OrvexEngine", "Texture2D") {}
-ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::AudioReverbZone, kTestEngineModule, "OrvexEngine.Audio", "AudioReverbZone") {}
+ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::AudioOnlyStandIn, kTestEngineModule, "OrvexEngine.Audio", "AudioOnlyStandIn")
+{
+}
 
 ORVEX_SCRIPT_CLASS(ScriptingFacadeTests::Node, kTestGameModule, "", "Node")
 {

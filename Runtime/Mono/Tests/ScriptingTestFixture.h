@@ -59,9 +59,9 @@ class Texture2D : public Texture
     ORVEX_SCRIPT_OBJECT(Texture2D, Texture)
 };
 // Its script class lives in OrvexEngine.Audio only; the engine module has no twin.
-class AudioReverbZone : public EngineObject // namespace OrvexEngine.Audio
+class AudioOnlyStandIn : public EngineObject // namespace OrvexEngine.Audio
 {
-    ORVEX_SCRIPT_OBJECT(AudioReverbZone, EngineObject)
+    ORVEX_SCRIPT_OBJECT(AudioOnlyStandIn, EngineObject)
 };
 
 // A graph node: its one reference slot makes cycles.

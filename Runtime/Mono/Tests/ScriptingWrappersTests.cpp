@@ -28,7 +28,7 @@ TEST_F(ScriptingWrappersTest, ClassTablesMapNativeIdsToScriptClasses)
     EXPECT_EQ(&Texture2D::StaticClass(), Manager().GetClassForClassID(28));
     EXPECT_EQ(&Renderer::StaticClass(), Manager().GetClassForClassID(23));
     EXPECT_EQ(&EngineObject::StaticClass(), Manager().GetClassForClassID(ClassID(MonoManager)));
-    EXPECT_EQ(&AudioReverbZone::StaticClass(), Manager().GetClassForClassID(167));
+    EXPECT_EQ(&AudioOnlyStandIn::StaticClass(), Manager().GetClassForClassID(227));
     EXPECT_EQ(nullptr, Manager().GetClassForClassID(-1));
 
     EXPECT_EQ(25, Manager().GetClassIDForClass(&Renderer::StaticClass()));

@@ -141,6 +141,32 @@ protected:
         }
         return true;
     }
+    // A listening server registered with a relaying proxy (pumped by `pump`), until it has its relay port.
+    bool RegisterWithProxy(NetworkManager& server, const RakNet::SystemAddress& proxy,
+                           const std::function<void()>& pump)
+    {
+        server.SetProxyAddress(proxy);
+        return server.ConnectServerToProxy() && RunUntil({&server},
+                                                         [&]
+                                                         {
+                                                             pump();
+                                                             return server.GetRelayPort() != 0;
+                                                         });
+    }
+    // A client connected to the server through the proxy.
+    bool ConnectThroughProxy(NetworkManager& client, NetworkManager& server, const RakNet::SystemAddress& proxy,
+                             const std::function<void()>& pump)
+    {
+        client.SetUseProxy(true);
+        client.SetProxyAddress(proxy);
+        return client.ConnectToServer("127.0.0.1", server.GetListenPort(), "") == 0 &&
+               RunUntil({&server, &client},
+                        [&]
+                        {
+                            pump();
+                            return client.IsClient();
+                        });
+    }
     bool Heard(const char* message, int argument) const
     {
         for (const auto& heard : HeardMessages())
@@ -1951,27 +1977,12 @@ TEST_F(NetworkManagerTest, AClientReachesItsServerThroughTheProxyAndCallsComeBac
     server.m_DebugLevel = 2;
     FakeProxy proxy;
     ASSERT_TRUE(server.InitializeServer(4, 0, true));
-    server.SetProxyAddress(proxy.GetAddress());
-    ASSERT_TRUE(server.ConnectServerToProxy());
-    ASSERT_TRUE(RunUntil({&server},
-                         [&]
-                         {
-                             proxy.Pump();
-                             return server.GetRelayPort() != 0;
-                         }));
+    ASSERT_TRUE(RegisterWithProxy(server, proxy.GetAddress(), [&] { proxy.Pump(); }));
     EXPECT_EQ(server.GetRelayPort(), 40000);
     EXPECT_TRUE(Heard("OnServerInitialized", -2));
     EXPECT_TRUE(Logged("Successfully initialized relay service from proxy server. Using port 40000."));
 
-    client.SetUseProxy(true);
-    client.SetProxyAddress(proxy.GetAddress());
-    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
-    ASSERT_TRUE(RunUntil({&server, &client},
-                         [&]
-                         {
-                             proxy.Pump();
-                             return client.IsClient();
-                         }));
+    ASSERT_TRUE(ConnectThroughProxy(client, server, proxy.GetAddress(), [&] { proxy.Pump(); }));
     EXPECT_EQ(proxy.wanted, server.GetPeer().GetInternalID()) << "the client named another server";
     ASSERT_EQ(server.GetPlayerCount(), 1u);
     const ConnectedPlayer relayed = server.CopyPlayers()[0];
@@ -2196,4 +2207,237 @@ TEST_F(NetworkManagerTest, RandomRelayedMessagesFromTheProxyAreDroppedSafely)
     }
     EXPECT_EQ(server.GetPlayerCount(), 0u) << "a damaged relayed message added a player";
     EXPECT_TRUE(server.IsServer());
+}
+
+// A player's buffered call and network instance go with it when it leaves
+// (on the server and on the players who stay), so that a later player gets
+// nothing of it; a game that keeps them says so.
+TEST_F(NetworkInstantiateTest, ADepartedPlayersCallsAndObjectsGoWithItUnlessKept)
+{
+    for (const bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep ? "kept" : "dropped");
+        Logs().clear();
+        NetworkManager& server = MakeManager();
+        NetworkManager& owner = MakeManager();
+        NetworkManager& other = MakeManager();
+        NetworkManager& late = MakeManager();
+        server.SetKeepDepartedPlayers(keep);
+        server.GetPeer().RegisterAsRemoteProcedureCall(
+            "Wave",
+            [&server](const RakNet::RPCParameters& p)
+            {
+                const RakNet::BitStream arguments = RakNet::BitStream::FromBits(p.input, p.numberOfBitsOfData);
+                server.RelayRPC(p.functionName, kRPCOthers | kRPCBuffered, NetworkViewID(), 0, p.remoteTimestamp,
+                                p.sender, arguments);
+            });
+        int wavesAtLate = 0;
+        late.GetPeer().RegisterAsRemoteProcedureCall("Wave", [&](const RakNet::RPCParameters&) { ++wavesAtLate; });
+        other.GetPeer().RegisterAsRemoteProcedureCall("Wave", [](const RakNet::RPCParameters&) {});
+        ASSERT_TRUE(server.InitializeServer(4, 0, true));
+        for (NetworkManager* client : {&owner, &other})
+        {
+            ASSERT_EQ(client->ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+            ASSERT_TRUE(RunUntil({&server, &owner, &other}, [&] { return client->IsClient(); }));
+        }
+        NetworkPrefab prefab = MakePrefab({&server, &owner, &other, &late});
+        // Id 0 of the first batch is the unassigned id: the instance takes 1 and 2.
+        const NetworkViewID first = NetworkViewID::Allocated(1), second = NetworkViewID::Allocated(2);
+        const RakNet::BitStream payload = Payload(prefab.guid, 255, {first, second});
+        const RakNet::BitStream wave = Arguments(5);
+        const RakNet::SystemAddress toServer = owner.CopyPlayers()[0].address;
+        ASSERT_TRUE(owner.GetPeer().RPC("__RPCNetworkInstantiate", &payload, RakNet::HIGH_PRIORITY,
+                                        RakNet::RELIABLE_ORDERED, 0, toServer, false, nullptr));
+        ASSERT_TRUE(owner.GetPeer().RPC("Wave", &wave, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, toServer,
+                                        false, nullptr));
+        auto frame = [&](NetworkManager& manager)
+        {
+            SetGameManager(kNetworkManager, &manager);
+            manager.FrameUpdate();
+            SetGameManager(kNetworkManager, nullptr);
+        };
+        auto frames = [&](std::initializer_list<NetworkManager*> managers)
+        {
+            for (NetworkManager* manager : managers)
+                frame(*manager);
+        };
+        ASSERT_TRUE(RunUntil({},
+                             [&]
+                             {
+                                 frames({&server, &owner, &other});
+                                 return server.GetRPCBuffer().size() == 2 && ViewWith(other, second) != nullptr;
+                             }));
+        KeepInstance(ViewWith(server, first));
+        KeepInstance(ViewWith(other, first));
+
+        owner.Disconnect(100, false);
+        ASSERT_TRUE(RunUntil({},
+                             [&]
+                             {
+                                 frames({&server, &other});
+                                 return server.GetPlayerCount() == 1;
+                             }));
+        const std::string removal = "Player 1 left: its 2 buffered calls and the objects of its 2 network views were "
+                                    "removed";
+        if (!keep)
+        {
+            ASSERT_TRUE(RunUntil({},
+                                 [&]
+                                 {
+                                     frames({&server, &other});
+                                     return ViewWith(other, first) == nullptr;
+                                 }))
+                << "the players who stay keep the departed player's object";
+            EXPECT_EQ(ViewWith(server, first), nullptr);
+            EXPECT_EQ(ViewWith(server, second), nullptr);
+            EXPECT_TRUE(server.GetRPCBuffer().empty());
+            EXPECT_TRUE(Logged(removal));
+        }
+        else
+        {
+            EXPECT_NE(ViewWith(server, first), nullptr);
+            EXPECT_EQ(server.GetRPCBuffer().size(), 2u);
+            EXPECT_FALSE(Logged(removal));
+        }
+
+        // A later player gets what the buffer holds, and only that.
+        ASSERT_EQ(late.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
+        ASSERT_TRUE(RunUntil({},
+                             [&]
+                             {
+                                 frames({&server, &other, &late});
+                                 return late.IsClient();
+                             }));
+        for (int i = 0; i < 40; ++i)
+        {
+            frames({&server, &other, &late});
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        KeepInstance(ViewWith(late, first));
+        EXPECT_EQ(ViewWith(late, first) != nullptr, keep);
+        EXPECT_EQ(wavesAtLate, keep ? 1 : 0);
+        server.Disconnect(0, false);
+        other.Disconnect(0, false);
+        late.Disconnect(0, false);
+    }
+}
+
+TEST_F(NetworkManagerTest, TheBufferOfAllPlayersTogetherHasItsLimits)
+{
+    struct Case
+    {
+        const char* what;
+        int players;
+        int callsEach;
+        size_t argumentBytes;
+        int kept;
+    };
+    const Case cases[] = {
+        {"calls", 17, 1000, 4, NetworkManager::kMaxBufferedRPCs},
+        // 64 KB of arguments and the name's byte: 255 fit in 16 MB.
+        {"bytes", 1, 300, 64 * 1024, 255},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Logs().clear();
+        NetworkManager& server = MakeManager();
+        ASSERT_TRUE(server.InitializeServer(4, 0, true));
+        RakNet::BitStream arguments;
+        arguments.WriteBytes(std::string(c.argumentBytes, 'x').data(), c.argumentBytes);
+        int added = 0;
+        for (int player = 1; player <= c.players; ++player)
+            for (int call = 0; call < c.callsEach; ++call)
+                added += server.AddToRPCBuffer("W", player, NetworkViewID(), 0, arguments) ? 1 : 0;
+        EXPECT_EQ(added, c.kept);
+        EXPECT_EQ(int(server.GetRPCBuffer().size()), c.kept);
+        bool said = false;
+        for (const std::string& line : Logs())
+            said = said || line.find("not buffered: the buffer holds " + std::to_string(c.kept) + " calls") !=
+                               std::string::npos;
+        EXPECT_TRUE(said) << "the refusal was not logged";
+        server.Disconnect(0, false);
+    }
+}
+
+// A player sending calls as fast as it can gets the server's limit a second;
+// the next second takes calls again.
+TEST_F(NetworkViewTest, APlayersCallsPastItsLimitForASecondAreDropped)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    server.SetRealtimeSource([this] { return m_Clock; });
+    server.SetMaxCallsPerPlayerPerSecond(50);
+    int heard = 0;
+    server.GetPeer().RegisterAsRemoteProcedureCall("Wave", [&](const RakNet::RPCParameters&) { ++heard; });
+    Connect(server, client);
+    const RakNet::BitStream wave = Arguments(1);
+    const RakNet::SystemAddress toServer = client.CopyPlayers()[0].address;
+    auto send = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(client.GetPeer().RPC("Wave", &wave, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+                                             toServer, false, nullptr));
+    };
+    const std::string dropped = "Player 1 sent more than 50 remote calls in a second: the rest of this second's are "
+                                "dropped";
+    auto countDropped = [&]
+    {
+        int lines = 0;
+        for (const std::string& line : Logs())
+            lines += line == dropped ? 1 : 0;
+        return lines;
+    };
+    send(80);
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return heard == 50 && countDropped() == 1; }));
+    m_Clock += 0.5;
+    send(5);
+    for (int i = 0; i < 50; ++i)
+    {
+        server.FrameUpdate();
+        client.FrameUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(heard, 50) << "calls past the limit were taken within the second";
+    m_Clock += 0.6;
+    send(5);
+    ASSERT_TRUE(RunUntil({&server, &client}, [&] { return heard == 55; })) << "the next second took no calls";
+    EXPECT_EQ(countDropped(), 1) << "the refusal is said once a second";
+}
+
+// A server's states to a relayed player go to the proxy, each send with its
+// own line.
+TEST_F(NetworkViewTest, StatesToARelayedPlayerGoThroughTheProxyWithTheirOwnLines)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    server.SetRealtimeSource([this] { return m_Clock; });
+    client.SetRealtimeSource([this] { return m_Clock; });
+    server.m_DebugLevel = 2;
+    FakeProxy proxy;
+    ASSERT_TRUE(server.InitializeServer(4, 0, true));
+    ASSERT_TRUE(RegisterWithProxy(server, proxy.GetAddress(), [&] { proxy.Pump(); }));
+    ASSERT_TRUE(ConnectThroughProxy(client, server, proxy.GetAddress(), [&] { proxy.Pump(); }));
+    const RakNet::SystemAddress relayed = server.CopyPlayers().at(0).address;
+    ASSERT_TRUE(server.CopyPlayers()[0].relayedThroughProxy);
+
+    const NetworkViewID id = NetworkViewID::Scene(5, 0);
+    ViewedObject sent = MakeViewed(server, id);
+    ViewedObject received = MakeViewed(client, id);
+    auto reaches = [&](float x)
+    {
+        sent.transform->SetLocalPosition(Vector3f(x, 2.0f, 3.0f));
+        return RunUntil({&server, &client},
+                        [&]
+                        {
+                            m_Clock += 0.1;
+                            proxy.Pump();
+                            return received.transform->GetLocalPosition().x == x;
+                        });
+    };
+    ASSERT_TRUE(reaches(1.0f)) << "the initial state did not come through the proxy";
+    EXPECT_TRUE(Logged("Sending initial state relay message through proxy, destination is " + relayed.ToString()));
+    ASSERT_TRUE(reaches(4.0f)) << "the update did not come through the proxy";
+    EXPECT_TRUE(Logged("Sending state update relay message through proxy, destination is " + relayed.ToString()));
+    EXPECT_EQ(proxy.lastFromServer.at(0), kMsgProxyRelayTo);
 }

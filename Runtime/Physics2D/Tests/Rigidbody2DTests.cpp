@@ -10,6 +10,7 @@
 #include "Runtime/Core/Messages/RootMotionData.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -315,6 +316,60 @@ TEST_F(Physics2DTest, RootMotionMovesTheBodyInsteadOfTheTransform)
             EXPECT_NEAR(body.GetBody()->GetAngle(), 1.5707964f, 1e-4f);
             EXPECT_FALSE(body.IsAngularDrivePending());
         }
+    }
+}
+} // namespace
+
+namespace
+{
+// A small shape far from its body's origin: Box2D takes the inertia about the
+// origin and subtracts the offset's share, which in single precision left
+// nothing (or less), and its assertion ended the player; data can say so.
+TEST_F(Physics2DTest, ShapesFarFromTheirBodysOriginGiveAPositiveInertiaNotAnAbort)
+{
+    struct Case
+    {
+        const char* name;
+        float radius;
+        Vector2f center;
+        bool warned;
+        bool finiteSteps; // beyond single precision's squares the world's own numbers give out
+    };
+    const Case cases[] = {
+        {"a small circle 50 units out", 0.01f, Vector2f(50.0f, 0.0f), false, true},
+        {"the smallest circle 10000 units out", 1e-4f, Vector2f(1e4f, -1e4f), true, true},
+        {"a circle beyond single precision's squares", 1.0f, Vector2f(1e20f, 1e20f), true, false},
+        {"a circle at the origin", 0.5f, Vector2f(0.0f, 0.0f), false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Logs().clear();
+        GameObject& go = NewGameObject(c.name);
+        Rigidbody2D& body = Add<Rigidbody2D>(go);
+        body.SetMass(2.0f);
+        CircleCollider2D& circle = Add<CircleCollider2D>(go);
+        circle.SetRadius(c.radius);
+        circle.SetCenter(c.center);
+        circle.RecreateFixtures(false, nullptr);
+        ASSERT_EQ(circle.GetFixtures().size(), 1u);
+        ASSERT_NE(body.GetBody(), nullptr);
+        EXPECT_FLOAT_EQ(body.GetBody()->GetMass(), 2.0f) << "mass not the component's";
+        const float inertia = body.GetBody()->GetInertia();
+        bool warned = false;
+        for (const Physics2DTests::LoggedMessage& log : Logs())
+            warned = warned || log.text.find("its colliders lie too far from its origin") != std::string::npos;
+        EXPECT_EQ(warned, c.warned);
+        Step(10);
+        if (c.finiteSteps)
+        {
+            EXPECT_TRUE(std::isfinite(body.GetBody()->GetPosition().y));
+            EXPECT_TRUE(std::isfinite(inertia) && inertia > 0.0f) << inertia;
+        }
+        body.SetFixedAngle(true);
+        body.SetFixedAngle(false);
+        Destroy(circle);
+        EXPECT_FLOAT_EQ(body.GetBody()->GetMass(), 2.0f);
     }
 }
 } // namespace

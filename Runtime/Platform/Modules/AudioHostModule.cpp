@@ -1,5 +1,8 @@
 #include "Runtime/Platform/Modules/AudioHostModule.h"
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Mono/IPhysics.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -9,9 +12,15 @@ float PlayerAudioHost::GetInvDeltaTime()
     return time != nullptr ? time->GetInvDeltaTime() : 1.0f;
 }
 
-bool PlayerAudioHost::GetRigidbodyVelocity(GameObject&, Vector3f&)
+bool PlayerAudioHost::GetRigidbodyVelocity(GameObject& gameObject, Vector3f& velocity)
 {
-    return false;
+    // Without a physics module the source falls back to its own moves.
+    IPhysics* physics = GetIPhysics();
+    Component* body = gameObject.QueryComponentDerivedFrom(ClassID(Rigidbody));
+    if (physics == nullptr || body == nullptr)
+        return false;
+    velocity = physics->GetRigidbodyVelocity(static_cast<Rigidbody*>(body));
+    return true;
 }
 
 bool PlayerAudioHost::GetPrepareForRecording()

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the engine audio asks of the player: the time manager's step, the
-// player settings' audio session flags and the colour space. No physics
-// module exists, so no rigid body reports a velocity.
+// player settings' audio session flags, the colour space, and a rigid body's
+// velocity from the registered physics module.
 
 #include "Runtime/Audio/AudioHost.h"
 

@@ -119,5 +119,14 @@ TEST_F(MotionInputTest, APausePressShowsForOnePollAndTwoPressesCancel)
     OnControllerPaused(0);
     PollGameControllers({pad});
     EXPECT_FALSE(target.Key("joystick 1 button 0"));
+    // A window's pad reports its start or back press with its state.
+    GameControllerState pressed;
+    pressed.pausePressed = true;
+    PollGameControllers({pad, pressed});
+    EXPECT_FALSE(target.Key("joystick 1 button 0"));
+    EXPECT_TRUE(target.Key("joystick 2 button 0"));
+    EXPECT_TRUE(target.Key("joystick button 0"));
+    PollGameControllers({pad, pad});
+    EXPECT_FALSE(target.Key("joystick button 0"));
 }
 } // namespace

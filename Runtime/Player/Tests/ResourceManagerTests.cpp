@@ -425,8 +425,9 @@ TEST_F(BuiltinResourceTest, TableIsSortedByNameBytesThenClassAndAddressedUnderTh
     const BuiltinResourceManager& table = GetBuiltinResourceManager();
     EXPECT_EQ("Library/orvex default resources", table.GetResourcePath());
     const std::vector<BuiltinResourceManager::Resource>& resources = table.GetResources();
-    ASSERT_EQ(70u, resources.size());
-    ASSERT_EQ(70u, asked.size());
+    // The engine's list, with the terrain's shaders and the two lit surfaces.
+    ASSERT_EQ(78u, resources.size());
+    ASSERT_EQ(78u, asked.size());
     // Ids are asked for in the order of the engine's list, for the library path.
     EXPECT_EQ(std::make_pair(std::string(kBuiltinResourcePath), 17), asked.front());
     EXPECT_EQ(std::make_pair(std::string(kBuiltinResourcePath), 12001), asked.back());

@@ -111,6 +111,19 @@ bool StoreRGB24PNG(const std::string& path, const uint8_t* rgba, int width, int 
     for (int row = 0; row < height; ++row)
         rows[row] = &rgb[size_t(row) * width * 3];
 
+    // The rename would replace whatever entry is there: only a picture file
+    // (or nothing) may be, never a device, a FIFO, a link or a folder.
+    struct stat existing;
+    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    {
+        const char* kind = S_ISDIR(existing.st_mode)                                ? "a folder"
+                           : S_ISLNK(existing.st_mode)                              ? "a link"
+                           : S_ISFIFO(existing.st_mode)                             ? "a FIFO"
+                           : S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode) ? "a device"
+                                                                                    : "not a regular file";
+        reason = "'" + path + "' is " + kind + ", not a picture file: it is left as it is";
+        return false;
+    }
     std::string temporary = path + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0)

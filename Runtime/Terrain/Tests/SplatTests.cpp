@@ -4,6 +4,7 @@
 // template material.
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
@@ -12,6 +13,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -351,6 +354,58 @@ TEST_F(SplatTest, PassMaterialsTakeFourLayersEachFromTheTerrainShaders)
     ASSERT_NE(nullptr, basemap);
     EXPECT_EQ(splats.GetBasemap(), basemap->GetTexture(ID("_MainTex")));
     EXPECT_EQ(basemap, set.GetSplatBaseMaterial(nullptr));
+}
+
+namespace SplatTestsCpp
+{
+// The built-in resources as a player holds them: by name, not in the mapper.
+std::map<std::string, Shader*>& BuiltinShaders()
+{
+    static std::map<std::string, Shader*> shaders;
+    return shaders;
+}
+Shader* FromBuiltins(const char* name)
+{
+    auto found = BuiltinShaders().find(name);
+    return found != BuiltinShaders().end() ? found->second : nullptr;
+}
+} // namespace SplatTestsCpp
+
+TEST_F(SplatTest, WithoutGraphicsSettingsTheBuiltInShadersServeAndWhatIsMissingIsNamed)
+{
+    using namespace SplatTestsCpp;
+    LogRecorder log;
+    TerrainData& data = FlatTerrain(1);
+    {
+        SplatMaterialSet set(data.GetInstanceID());
+        int passes = 0;
+        Material* const* materials = set.GetSplatMaterials(nullptr, passes);
+        ASSERT_EQ(1, passes);
+        EXPECT_EQ(nullptr, materials[0]->GetShader());
+        EXPECT_EQ(1, log.Count("Unable to find shaders used for the terrain engine. Please include "
+                               "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass and "
+                               "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass shaders in Graphics settings."))
+            << log.Last();
+    }
+    for (const char* file : {"TerrainSplat-FirstPass.shader", "TerrainSplat-AddPass.shader"})
+    {
+        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+        Object::AssignNewInstanceID(shader);
+        Track(*shader);
+        shader->SetScriptText(ReadBuiltin(file));
+        BuiltinShaders()[shader->GetShaderName()] = shader;
+    }
+    SetBuiltinShaderSource(&FromBuiltins);
+    log.Clear();
+    SplatMaterialSet set(data.GetInstanceID());
+    int passes = 0;
+    Material* const* materials = set.GetSplatMaterials(nullptr, passes);
+    SetBuiltinShaderSource(nullptr);
+    BuiltinShaders().clear();
+    ASSERT_EQ(1, passes);
+    ASSERT_NE(nullptr, materials[0]->GetShader());
+    EXPECT_EQ("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", materials[0]->GetShader()->GetShaderName());
+    EXPECT_TRUE(log.Empty()) << log.Last();
 }
 
 TEST_F(SplatTest, ATemplateOfAnotherLayerCountGivesOnePassAndChangingItRemakesTheMaterials)

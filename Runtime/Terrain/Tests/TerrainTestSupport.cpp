@@ -7,6 +7,8 @@
 #include "Runtime/Core/BaseClasses/RegisterNativeClasses.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Terrain/TerrainModule.h"
@@ -49,6 +51,10 @@ void InitializeTerrainTestClasses()
     RegisterTextureClassCallbacks();
     RegisterShaderClasses();
     RegisterTerrainModuleClasses();
+    // The terrain collider and the tree capsules' classes.
+    RegisterPhysicsModuleClasses();
+    // The navigation mesh whose height query samples terrains.
+    RegisterNavMeshModuleClasses();
     if (Object::ClassIDToRTTI(TerrainListener::kClassIDStatic) == nullptr)
         TerrainListener::RegisterClass();
     Object::InitializeAllClasses();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "ScriptAPI/Camera.h"
 #include "ScriptAPI/EventSystems/InputModules.h"
 #include "ScriptAPI/EventSystems/Tests/UIEventsTestSupport.h"
 
@@ -191,6 +192,10 @@ TEST_F(UIEventsSystem, PhysicsRaycastersWithoutACameraHitNothing)
     ::GameObject& go = NewGameObject("Raycasters");
     Ref<ES::PhysicsRaycaster> physics = Add<ES::PhysicsRaycaster>(go);
     Ref<ES::Physics2DRaycaster> physics2D = Add<ES::Physics2DRaycaster>(go);
+    // The raycasters brought the camera they require; once it is gone they have none.
+    if (Ref<OrvexEngine::Camera> camera = Script(go)->GetComponent<OrvexEngine::Camera>())
+        OrvexEngine::Object::DestroyImmediate(camera);
+    ASSERT_FALSE(Script(go)->GetComponent<OrvexEngine::Camera>());
     for (const Ref<ES::PhysicsRaycaster>& caster : {physics, Ref<ES::PhysicsRaycaster>(physics2D.Get())})
     {
         EXPECT_EQ(caster->get_eventMask().m_Mask, -1);

@@ -246,6 +246,47 @@ TEST_F(UIEventsTouchTrace, EnterAndExitOverASiblingAndTheParent)
     EXPECT_EQ(trace, expected) << ::testing::PrintToString(trace);
 }
 
+TEST_F(UIEventsTouchTrace, ThePointerOverAnObjectIsTheTouchOnATouchScreen)
+{
+    // A touch lands on A, slides off the panel, lifts. The question without a
+    // pointer id names the left mouse button, which a touch screen's module
+    // never tracks: it answers for the touches.
+    Strings answers;
+    Play("2 down 200 400\n4 move 800 400\n6 up 800 400\n", 7, 1.0 / 30.0,
+         [&](long frame)
+         {
+             if (frame >= 1)
+                 answers.push_back(std::to_string(frame - 1) + " " +
+                                   std::to_string(m_System->IsPointerOverGameObject()) +
+                                   std::to_string(m_System->IsPointerOverGameObject(0)) +
+                                   std::to_string(m_System->IsPointerOverGameObject(-2)));
+         });
+    EXPECT_EQ(answers, (Strings{"0 000", "1 000", "2 110", "3 110", "4 000", "5 000", "6 000"}))
+        << ::testing::PrintToString(answers);
+}
+
+TEST_F(UIEventsTouchTrace, ThePointerOverAnObjectIsTheMouseWhereTheMouseIsRead)
+{
+    // The standalone module tracks the mouse the touches make: the left
+    // button's record answers, and keeps answering once the press is over
+    // (the mouse stays where the finger lifted).
+    m_Module->set_enabled(false);
+    ::GameObject& systemObject =
+        *static_cast<::GameObject*>(OrvexEngine::GetNativeObject(m_System->get_gameObject().Get()));
+    Ref<ES::StandaloneInputModule> standalone = Add<ES::StandaloneInputModule>(systemObject);
+    standalone->set_allowActivationOnMobileDevice(true);
+    Strings answers;
+    Play("2 down 200 400\n3 up 200 400\n", 5, 1.0 / 30.0,
+         [&](long frame)
+         {
+             if (frame >= 1)
+                 answers.push_back(std::to_string(frame - 1) + " " +
+                                   std::to_string(m_System->IsPointerOverGameObject()) +
+                                   std::to_string(m_System->IsPointerOverGameObject(0)));
+         });
+    EXPECT_EQ(answers, (Strings{"0 00", "1 00", "2 10", "3 10", "4 10"})) << ::testing::PrintToString(answers);
+}
+
 TEST_F(UIEventsTouchTrace, AThrowingHandlerIsLoggedWhileTheOthersRun)
 {
     m_A->actionOn = "down";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
@@ -247,4 +248,53 @@ TEST_F(UIControlsValue, SliderPressesJumpUnlessOnTheHandleAndMovesStep)
     slider->OnMove(move);
     EXPECT_NEAR(0.35f, slider->get_value(), 1e-5f) << "left on a reversed slider adds a step";
 }
+// Both controls take keyboard and pad moves alike: along the axis a move steps
+// the value (towards the far end, right or up, unless reversed); across it, or
+// where explicit navigation names a neighbour that way, the move navigates.
+TEST_F(UIControlsValue, MovesAlongTheAxisStepTheValueAndOtherMovesNavigate)
+{
+    using Dir = ES::MoveDirection;
+    struct Case
+    {
+        int direction; // the control's Direction: 0 left to right, 1 right to left, 2 bottom to top, 3 top to bottom
+        Dir move;
+        int steps; // what the value moves by, in steps
+    };
+    const Case cases[] = {
+        {0, Dir::Right, 1}, {0, Dir::Left, -1}, {0, Dir::Up, 0},    {0, Dir::Down, 0}, {1, Dir::Right, -1},
+        {1, Dir::Left, 1},  {2, Dir::Up, 1},    {2, Dir::Down, -1}, {2, Dir::Left, 0}, {3, Dir::Up, -1},
+        {3, Dir::Down, 1},  {3, Dir::Right, 0}, {0, Dir::None, 0},
+    };
+    Ref<Scrollbar> bar = NewScrollbar();
+    Ref<Slider> slider = NewSlider();
+    for (const Case& c : cases)
+    {
+        bar->set_direction(Scrollbar::Direction(c.direction));
+        slider->set_direction(Slider::Direction(c.direction));
+        bar->Set(0.5f);
+        slider->Set(0.5f);
+        Ref<ES::AxisEventData> move = ES::AxisEventData::New(m_System);
+        move->moveDir = c.move;
+        bar->OnMove(move);
+        slider->OnMove(move);
+        const std::string what = "direction " + std::to_string(c.direction) + ", move " + std::to_string(int(c.move));
+        EXPECT_NEAR(0.5f + 0.1f * c.steps, bar->get_value(), 1e-5f) << "scrollbar, " << what;
+        EXPECT_NEAR(0.5f + 0.1f * c.steps, slider->get_value(), 1e-5f) << "slider, " << what;
+    }
+
+    // Explicit navigation to a neighbour on the left: a left move selects it.
+    Ref<UIS::Selectable> neighbour = Add<UIS::Selectable>(NewElement("neighbour", 10, 10, m_Canvas));
+    UIS::Navigation explicitLeft = UIS::Navigation::get_defaultNavigation();
+    explicitLeft.m_Mode = UIS::Navigation::Mode::Explicit;
+    explicitLeft.m_SelectOnLeft = neighbour;
+    slider->set_navigation(explicitLeft);
+    slider->set_direction(Slider::Direction::LeftToRight);
+    slider->Set(0.5f);
+    Ref<ES::AxisEventData> left = ES::AxisEventData::New(m_System);
+    left->moveDir = Dir::Left;
+    slider->OnMove(left);
+    EXPECT_FLOAT_EQ(0.5f, slider->get_value()) << "the move went to the neighbour, not the value";
+    EXPECT_EQ(neighbour->get_gameObject().Get(), m_System->get_currentSelectedGameObject().Get());
+}
+
 } // namespace

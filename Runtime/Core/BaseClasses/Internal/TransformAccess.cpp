@@ -20,7 +20,11 @@ Orvex::Component* TransformToComponent(Transform* transform)
 
 Orvex::GameObject* GetTransformGameObject(Transform& transform)
 {
-    return transform.GetGameObjectPtr();
+    // A transform its object does not hold as its own (data can leave a
+    // second one behind) belongs to no object here: a walk of the hierarchy
+    // by game objects would otherwise come back to that object for ever.
+    Orvex::GameObject* go = transform.GetGameObjectPtr();
+    return go != nullptr && go->GetTransformPtr() == &transform ? go : nullptr;
 }
 
 Transform* GetTransformParent(Transform& transform)

@@ -371,6 +371,53 @@ TEST_F(ObjectTest, ComponentNotListedByItsOwnerIsReattached)
     EXPECT_EQ(1, go.GetComponentIndex(c));
 }
 
+// Data can list a component its owner does not, and leave out the transform:
+// the checks mend both, and the component is not awakened by its own check,
+// before the owner's adds the transform (a body once took it for granted there).
+TEST_F(ObjectTest, AComponentReattachedByItsCheckWaitsForItsOwnersTransform)
+{
+    GameObject& go = *static_cast<GameObject*>(
+        Object::CreateObjectOfClass(ClassID(GameObject), 0, kMemBaseObject, kCreateObjectDefault));
+    RecordingComponent* c = static_cast<RecordingComponent*>(
+        Object::CreateObjectOfClass(RecordingComponent::kClassIDStatic, 0, kMemBaseObject, kCreateObjectDefault));
+    c->tag = "unlisted";
+    c->SetGameObjectInternal(&go);
+    EventLog().clear();
+    LogCapture log;
+    c->CheckConsistency();
+    EXPECT_EQ(1, go.CountDerivedComponents(RecordingComponent::kClassIDStatic));
+    EXPECT_TRUE(EventsStartingWith("awake").empty()) << "the check awakened a component of a half-read object";
+    ASSERT_EQ(go.GetTransformPtr(), nullptr);
+    go.CheckConsistency();
+    ASSERT_NE(go.GetTransformPtr(), nullptr) << "no transform was added";
+    EXPECT_EQ(go.GetTransform().GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(go.GetComponentIndex(&go.GetTransform()), 0) << "the transform is not the first component";
+    const CapturedLog* entry = log.Find("Transform component could not be found on game object. Adding one!");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(go.GetInstanceID(), entry->instanceID);
+    DestroyObjectWithChecks(&go);
+}
+
+// A second transform that names the object as its owner, hung below the
+// object's own: walks by game object (activation, destruction) went from it
+// back to the object for ever.
+TEST_F(ObjectTest, AStrayTransformBelowItsOwnersOwnIsNoWayBackToTheOwner)
+{
+    GameObject& go = MakeGameObject("owner");
+    Transform* stray = static_cast<Transform*>(
+        Object::CreateObjectOfClass(ClassID(Transform), 0, kMemBaseObject, kCreateObjectDefault));
+    stray->SetGameObjectInternal(&go);
+    stray->SetParentInternal(&go.GetTransform());
+    go.GetTransform().GetChildrenInternal().push_back(Transform::TransformLink(stray));
+    const int strayID = stray->GetInstanceID();
+    go.Deactivate(kNormalDeactivate);
+    go.Activate();
+    EXPECT_TRUE(go.IsActive());
+    DestroyObjectWithChecks(&go);
+    if (Object* left = FindObjectByInstanceID(strayID))
+        DestroyObjectWithChecks(left);
+}
+
 TEST_F(ObjectTest, RootPathLookupUsesActiveRootsAndNamePrefixes)
 {
     GameObject& nested = MakeGameObject("X");

@@ -549,6 +549,54 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLoadedData)
         EXPECT_EQ(unsigned(kError), m.mode & kError);
 }
 
+// A file can link transforms in a ring; the walks up and down a hierarchy
+// (activation, destruction) then went round until the stack ran out.
+TEST_F(TransformHierarchyTest, CheckConsistencyBreaksARingOfParents)
+{
+    struct Case
+    {
+        const char* what;
+        int ring;    // transforms on the ring
+        int checked; // the one whose check runs first
+    };
+    const Case cases[] = {{"its own parent", 1, 0}, {"two", 2, 1}, {"three", 3, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Logged().clear();
+        std::vector<Transform*> ring;
+        for (int i = 0; i < c.ring; ++i)
+            ring.push_back(MakeBareTransform());
+        // One below the ring, whose check runs first and must not go round.
+        Transform* below = MakeBareTransform();
+        below->SetParentInternal(ring[0]);
+        ring[0]->GetChildrenInternal().push_back(Transform::TransformLink(below));
+        for (int i = 0; i < c.ring; ++i)
+        {
+            Transform* father = ring[size_t((i + 1) % c.ring)];
+            ring[size_t(i)]->SetParentInternal(father);
+            father->GetChildrenInternal().push_back(Transform::TransformLink(ring[size_t(i)]));
+        }
+        below->CheckConsistency();
+        EXPECT_TRUE(Logged().empty()) << "a transform below the ring was changed";
+        for (int i = 0; i < c.ring; ++i)
+            ring[size_t((c.checked + i) % c.ring)]->CheckConsistency();
+        int roots = 0;
+        for (Transform* t : ring)
+            roots += t->GetParent() == nullptr ? 1 : 0;
+        EXPECT_EQ(roots, 1) << "the ring was not cut once";
+        EXPECT_EQ(ring[size_t(c.checked)]->GetParent(), nullptr) << "the first checked was not made the root";
+        ASSERT_EQ(1u, Logged().size());
+        EXPECT_EQ("CheckConsistency: Transform is its own ancestor; it is made a root", Logged()[0].text);
+        for (Transform* t : ring)
+            EXPECT_TRUE(t->Validate());
+        Transform* root = below;
+        for (int steps = 0; root->GetParent() != nullptr && steps <= c.ring; ++steps)
+            root = root->GetParent();
+        EXPECT_EQ(root, ring[size_t(c.checked)]) << "the transform below does not reach the new root";
+    }
+}
+
 TEST_F(TransformHierarchyTest, CheckConsistencyRelistsAMissingChild)
 {
     Transform* parent = MakeBareTransform();

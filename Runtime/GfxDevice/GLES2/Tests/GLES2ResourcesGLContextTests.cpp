@@ -18,8 +18,8 @@
 #include <iterator>
 #include <vector>
 
-// Render textures, texture upload, vertex buffers, the program binary cache
-// and a forced resource reload, on a real ES 2.0 context.
+// Render textures, texture upload and binding, vertex buffers, the program
+// binary cache and a forced resource reload, on a real ES 2.0 context.
 namespace
 {
 using namespace GLES2Test;
@@ -50,7 +50,7 @@ protected:
         DeviceFixture::TearDown();
     }
 
-    void BindTexture(TextureID texture, int dimension = kTexDim2D)
+    void BindTexture(TextureID texture, int dimension = kTexDim2D, ShaderPropertyID name = -1)
     {
         if (combiners == nullptr)
         {
@@ -60,9 +60,29 @@ protected:
         }
         TextureBindingRecord binding;
         binding.textureID = texture;
+        binding.nameID = name;
         binding.flags = TextureBindingRecord::PackFlags(dimension, 0, true);
         Vector4f color(0, 0, 0, 0);
         device->SetTextureCombinersThreadable(combiners, &binding, &color);
+    }
+
+    // A property block holding one texture under the name.
+    void SetBlockTexture(ShaderPropertyID name, TextureID texture)
+    {
+        GfxPropertyRecord record;
+        record.nameID = name;
+        record.kind = kGfxPropertyTexture;
+        record.columnCount = record.rowCount = 1;
+        record.textureDimension = kTexDim2D;
+        float bits = 0.0f;
+        const uint32_t id = uint32_t(texture);
+        std::memcpy(&bits, &id, sizeof(bits));
+        GfxPropertyBlockView view;
+        view.records = &record;
+        view.recordCount = 1;
+        view.values = &bits;
+        view.valueCount = 1;
+        device->SetShaderProperties(view);
     }
 
     void UnbindTexture()
@@ -349,6 +369,46 @@ TEST_F(GLES2Resources, StaticAndDynamicVertexBuffersDraw)
     EXPECT_EQ(2, device->GetRunningStats().drawCalls);
     EXPECT_EQ(4, device->GetRunningStats().triangles);
     device->DeleteVBO(mesh);
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
+// A property block's texture holds its stage for one draw; the material's
+// texture comes back for the next. A pass that binds the block's own texture
+// there meanwhile (a GUI label after a camera canvas's text, both of one font)
+// keeps it: that draw samples the texture its pass bound, not the material's.
+TEST_F(GLES2Resources, APassBindingTheBlocksTextureAgainKeepsIt)
+{
+    auto solid = [&](uint8_t r, uint8_t g, uint8_t b)
+    {
+        const TextureID texture = device->CreateTextureID();
+        const uint8_t texels[4] = {r, g, b, 255};
+        device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
+        device->UploadTexture2D(texture, kTexDim2D, texels, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+        return texture;
+    };
+    const TextureID material = solid(255, 255, 255);
+    const TextureID glyphs = solid(200, 40, 40);
+    const ShaderPropertyID mainTex = 7;
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+
+    BindTexture(material, kTexDim2D, mainTex);
+    SetBlockTexture(mainTex, glyphs);
+    DrawQuad(-1, -1, -0.5f, 1, 0, ColorRGBAf(1, 1, 1, 1));
+    BindTexture(material, kTexDim2D, mainTex);
+    DrawQuad(-0.5f, -1, 0, 1, 0, ColorRGBAf(1, 1, 1, 1));
+    BindTexture(material, kTexDim2D, mainTex);
+    SetBlockTexture(mainTex, glyphs);
+    DrawQuad(0, -1, 0.5f, 1, 0, ColorRGBAf(1, 1, 1, 1));
+    BindTexture(glyphs, kTexDim2D, mainTex);
+    DrawQuad(0.5f, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+
+    EXPECT_PIXEL_NEAR((Pixel{200, 40, 40, 255}), ReadPixel(4, 16)) << "the block's texture for its draw";
+    EXPECT_PIXEL_NEAR((Pixel{255, 255, 255, 255}), ReadPixel(12, 16)) << "the material's back for the next";
+    EXPECT_PIXEL_NEAR((Pixel{200, 40, 40, 255}), ReadPixel(20, 16));
+    EXPECT_PIXEL_NEAR((Pixel{200, 40, 40, 255}), ReadPixel(28, 16))
+        << "the pass bound the block's texture itself: the material's must not come back";
+    device->DeleteTexture(material);
+    device->DeleteTexture(glyphs);
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 

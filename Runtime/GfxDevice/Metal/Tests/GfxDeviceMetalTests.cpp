@@ -825,3 +825,50 @@ TEST_F(MetalDeviceTest, TranslatedNativeTexturesAreEntriesUnderNoId)
     device->UploadTextureBlock(id, 1, 2, 3, nullptr, 0, 0);
     EXPECT_TRUE(TakeTrace().empty()) << "nothing reaches the stand-in";
 }
+
+// Video and camera textures wait for their first frame on one shared 4 x 4
+// BGRA8 texture: made once, opaque black, sampled bilinear and clamped
+// without mip levels; a frame's own texture then takes the id over.
+TEST_F(MetalDeviceTest, VideoTexturesShareOnePlaceholderUntilTheirFrameArrives)
+{
+    const TextureID first = device->CreateTextureID();
+    const TextureID second = device->CreateTextureID();
+    const int texturesBefore = mtlDevice->createdCount("texture");
+    SetVideoTexturePlaceholderMTL(first);
+    SetVideoTexturePlaceholderMTL(second);
+    EXPECT_EQ(mtlDevice->createdCount("texture"), texturesBefore + 1) << "one placeholder for every video texture";
+    MetalTextureEntry* a = device->GetTextureStore().Find(first);
+    MetalTextureEntry* b = device->GetTextureStore().Find(second);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(a->texture, b->texture);
+    const mtl::Texture& placeholder = *a->texture;
+    EXPECT_EQ(placeholder.pixelFormat(), mtl::PixelFormatBGRA8Unorm);
+    EXPECT_EQ(placeholder.width(), 4u);
+    EXPECT_EQ(placeholder.height(), 4u);
+    EXPECT_EQ(placeholder.mipmapLevelCount(), 1u);
+    std::vector<uint8_t> expected(4 * 4 * 4, 0);
+    for (size_t i = 3; i < expected.size(); i += 4)
+        expected[i] = 0xFF;
+    EXPECT_EQ(placeholder.storage(0), expected) << "opaque black, not undefined memory";
+    EXPECT_EQ(a->filterMode, kTexFilterBilinear);
+    EXPECT_EQ(a->wrapMode, kTexWrapClamp);
+    EXPECT_EQ(a->anisotropy, 1);
+    EXPECT_EQ(a->flags, 0) << "no mip levels";
+
+    // The camera's frame replaces it for its id only; deleting an id leaves
+    // the placeholder to the others.
+    auto frame = Texture("camera frame", mtl::PixelFormatBGRA8Unorm, 8, 8);
+    device->RegisterNativeTexture(first, reinterpret_cast<intptr_t>(frame.get()));
+    EXPECT_EQ(device->GetTextureStore().Find(first)->texture.get(), frame.get());
+    const int withFrame = mtlDevice->createdCount("texture");
+    device->DeleteTexture(second);
+    SetVideoTexturePlaceholderMTL(second);
+    EXPECT_EQ(mtlDevice->createdCount("texture"), withFrame) << "the placeholder is made once";
+    EXPECT_EQ(device->GetTextureStore().Find(second)->texture.get(), &placeholder);
+}
+
+TEST(MetalDeviceCreation, VideoPlaceholderWithoutAMetalDeviceDoesNothing)
+{
+    ASSERT_EQ(GetGfxDeviceMetal(), nullptr);
+    SetVideoTexturePlaceholderMTL(5);
+}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
@@ -182,7 +183,10 @@ void DrawScene(GfxDevice& device, int frame)
     VertexChannelBindings channels;
     vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
     vbo->DrawCustomIndexed(channels, indices, 3, kPrimitiveTriangles, 0, 3, 3);
-    // Batches are built on the calling thread and drawn through the buffers.
+    // Batches are built where the real device runs (the worker reads the
+    // caller's vertices and indices then) and drawn through its buffers. Like
+    // every batching caller, the scene keeps that memory until a fence set
+    // after the batches has passed.
     device.BeginStaticBatching(channels, kPrimitiveTriangles);
     device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 0, 6);
     device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 6, 3);
@@ -191,6 +195,7 @@ void DrawScene(GfxDevice& device, int frame)
     device.DynamicBatchMesh(TestMatrix(5.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
     device.DynamicBatchMesh(TestMatrix(6.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
     device.EndDynamicBatching(kNoScaleTransform);
+    device.WaitOnCPUFence(device.InsertCPUFence());
     device.DeleteVBO(vbo);
 
     DynamicVBO& dynamic = device.GetDynamicVBO();
@@ -210,6 +215,14 @@ void DrawScene(GfxDevice& device, int frame)
     device.EndFrame();
     device.PresentFrame();
 }
+
+// One triangle of positions as a batch reads it.
+struct BatchTriangle
+{
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[3] = {0, 1, 2};
+    VertexDataView view = {reinterpret_cast<const uint8_t*>(positions), 3, {{1, 0, 12}}};
+};
 
 std::vector<std::string> DirectCalls(int frames)
 {
@@ -537,44 +550,215 @@ TEST(GfxDeviceClient, MappedVertexStreamBytesReachTheRealBufferAtUnmap)
     EXPECT_EQ(real.CountCalls("DeleteVBO"), 1);
 }
 
+// A buffer skins deform: one dynamic stream of the given layout, every byte 1.
+VBO* NewSkinBuffer(GfxDevice& device, uint32_t vertices, uint32_t channelMask, uint32_t stride)
+{
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    const std::vector<uint8_t> initial((size_t)vertices * stride, 1);
+    VertexDataView data = {};
+    data.data = initial.data();
+    data.vertexCount = vertices;
+    data.streams[0] = {channelMask, 0, stride};
+    vbo->UpdateVertexData(data);
+    return vbo;
+}
+
+std::thread::id gCallingThread;
+std::atomic<int> gSkinsOnCallingThread{0};
+std::atomic<int> gSkinsElsewhere{0};
+
 void FillSkinnedVertices(SkinMeshInfo& info)
 {
     std::memset(info.outVertices, 0xAB, (size_t)info.vertexCount * (size_t)info.outStride);
+    (std::this_thread::get_id() == gCallingThread ? gSkinsOnCallingThread : gSkinsElsewhere)++;
 }
 
-// CPU skinning through the client writes into the buffer's client copy;
-// the skinned stream reaches the real buffer when skinning ends.
-TEST(GfxDeviceClient, CPUSkinningReachesTheRealBufferWhenSkinningEnds)
+// A skin into a buffer is deformed where the real device runs: threaded, by
+// the worker straight into the mapped real buffer; otherwise on the calling
+// thread (unthreaded, the queue run here, or the context borrowed). A skin
+// into the caller's own memory is deformed on the calling thread in every
+// mode. Each record owns its matrices: the sanitizer run reports a leak when
+// the side that ran it does not free them.
+TEST(GfxDeviceClient, SkinsAreDeformedWhereTheRealDeviceRuns)
+{
+    struct Mode
+    {
+        const char* what;
+        bool threaded, workerThread, borrow, onWorker;
+    };
+    const Mode modes[] = {
+        {"unthreaded", false, true, false, false},
+        {"threaded", true, true, false, true},
+        {"threaded, queue run on the calling thread", true, false, false, false},
+        {"threaded, context borrowed", true, true, true, false},
+    };
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    gCallingThread = std::this_thread::get_id();
+    for (const Mode& mode : modes)
+    {
+        SCOPED_TRACE(mode.what);
+        gSkinsOnCallingThread = 0;
+        gSkinsElsewhere = 0;
+        RecordingGfxDevice real;
+        GfxDeviceClient client(mode.threaded, real, 512, mode.workerThread);
+        VBO* vbo = NewSkinBuffer(client, 32, 3, 24);
+        std::vector<uint8_t> own(32 * 24, 0);
+        if (mode.borrow)
+            client.AcquireContextOnThisThread();
+        client.BeginSkinning(2);
+        for (uint8_t* out : {(uint8_t*)nullptr, own.data()})
+        {
+            SkinMeshInfo info;
+            info.Clear();
+            info.vertexCount = 32;
+            info.outStride = 24;
+            info.boneCount = 2;
+            info.AllocateBuffers();
+            info.outVertices = out;
+            EXPECT_TRUE(client.SkinMesh(info, out == nullptr ? vbo : nullptr));
+        }
+        client.EndSkinning();
+        client.WaitOnCPUFence(client.InsertCPUFence());
+        EXPECT_EQ(own, std::vector<uint8_t>(32 * 24, 0xAB)) << "the caller's memory";
+        EXPECT_EQ(gSkinsOnCallingThread.load(), mode.onWorker ? 1 : 2);
+        EXPECT_EQ(gSkinsElsewhere.load(), mode.onWorker ? 1 : 0);
+        if (!mode.borrow)
+            client.AcquireContextOnThisThread();
+        VertexStreamMapping mapping;
+        VBO* realVBO = static_cast<ThreadedVBO*>(vbo)->GetHandle()->real;
+        ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
+        EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + 32 * 24),
+                  std::vector<uint8_t>(32 * 24, 0xAB));
+        realVBO->UnmapVertexStream(0);
+        client.ReleaseContextFromThisThread();
+        client.DeleteVBO(vbo);
+        client.FinishRendering();
+    }
+    SetSkinMeshKernel(nullptr);
+}
+
+// A skin recorded by a threaded client runs at the recording's one call and
+// the list is not kept: a second replay would deform with matrices the first
+// one freed.
+TEST(GfxDeviceClient, RecordingThatSkinsGivesNoListButSkinsOnce)
 {
     SetSkinMeshKernel(&FillSkinnedVertices);
+    gCallingThread = std::this_thread::get_id();
+    gSkinsOnCallingThread = 0;
+    gSkinsElsewhere = 0;
     RecordingGfxDevice real;
-    GfxDeviceClient client(true, real, 512);
-    VBO* vbo = client.CreateVBO();
-    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-    const std::vector<uint8_t> initial(32 * 24, 1);
-    VertexDataView data = {};
-    data.data = initial.data();
-    data.vertexCount = 32;
-    data.streams[0] = {3, 0, 24};
-    vbo->UpdateVertexData(data);
+    GfxDeviceClient client(true, real, 1024);
+    VBO* vbo = NewSkinBuffer(client, 8, 1, 12);
+    ASSERT_TRUE(client.BeginRecording());
+    client.BeginSkinning(1);
     SkinMeshInfo info;
     info.Clear();
-    info.vertexCount = 32;
-    info.outStride = 24;
-    client.BeginSkinning(1);
+    info.vertexCount = 8;
+    info.outStride = 12;
+    info.boneCount = 2;
+    info.AllocateBuffers();
     EXPECT_TRUE(client.SkinMesh(info, vbo));
     client.EndSkinning();
-    client.AcquireContextOnThisThread();
-    VertexStreamMapping mapping;
-    VBO* realVBO = static_cast<ThreadedVBO*>(vbo)->GetHandle()->real;
-    ASSERT_TRUE(realVBO->MapVertexStream(mapping, 0));
-    EXPECT_EQ(std::vector<uint8_t>((uint8_t*)mapping.data, (uint8_t*)mapping.data + 32 * 24),
-              std::vector<uint8_t>(32 * 24, 0xAB));
-    realVBO->UnmapVertexStream(0);
-    client.ReleaseContextFromThisThread();
+    ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
+    EXPECT_FALSE(client.EndRecording(&list));
+    EXPECT_EQ(list, nullptr);
+    client.WaitOnCPUFence(client.InsertCPUFence());
+    EXPECT_EQ(gSkinsElsewhere.load(), 1) << "the worker ran the recorded skin once";
     client.DeleteVBO(vbo);
     client.FinishRendering();
     SetSkinMeshKernel(nullptr);
+}
+
+// A batch drawn on the worker leaves the world matrix its draw set, and the
+// client answers with it as the device does: the static batch's matrix, the
+// identity after a dynamic batch (its vertices are in world space). Callers
+// that save and restore the world matrix around their own draws rely on it.
+TEST(GfxDeviceClient, BatchesLeaveTheWorldMatrixTheirDrawSet)
+{
+    const BatchTriangle triangle;
+    const VertexDataView& data = triangle.view;
+    const uint16_t* indices = triangle.indices;
+    VertexChannelBindings channels;
+    auto worldAfter = [&](GfxDevice& device, bool dynamic)
+    {
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(data);
+        device.SetWorldMatrix(TestMatrix(1.0f));
+        if (dynamic)
+        {
+            device.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+            device.DynamicBatchMesh(TestMatrix(2.0f), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.EndDynamicBatching(kNoScaleTransform);
+        }
+        else
+        {
+            device.BeginStaticBatching(channels, kPrimitiveTriangles);
+            device.StaticBatchMesh(0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.EndStaticBatching(*vbo, TestMatrix(3.0f), kNoScaleTransform);
+        }
+        const Matrix4x4f world = device.GetWorldMatrix();
+        device.WaitOnCPUFence(device.InsertCPUFence());
+        device.DeleteVBO(vbo);
+        return std::vector<float>(world.m_Data, world.m_Data + 16);
+    };
+    for (bool dynamic : {false, true})
+    {
+        SCOPED_TRACE(dynamic ? "dynamic" : "static");
+        RecordingGfxDevice direct;
+        const std::vector<float> expected = worldAfter(direct, dynamic);
+        RecordingGfxDevice real;
+        GfxDeviceClient client(true, real, 1024);
+        EXPECT_EQ(worldAfter(client, dynamic), expected);
+        client.FinishRendering();
+        EXPECT_EQ(std::vector<float>(real.GetWorldMatrix().m_Data, real.GetWorldMatrix().m_Data + 16), expected);
+    }
+}
+
+// What the client writes is what the worker runs: the ids the worker read
+// from a threaded frame with skinning, batching and sprites all have names,
+// the worker never stopped, and the skinning and batching commands are
+// among them, in the order the frame made the calls.
+TEST(GfxDeviceClient, EveryCommandTheClientWritesIsOneTheWorkerRuns)
+{
+    SetSkinMeshKernel(&FillSkinnedVertices);
+    RecordingGfxDevice real;
+    std::vector<int32_t> log;
+    {
+        GfxDeviceClient client(true, real, 4096);
+        client.GetWorker().SetCommandLog(&log);
+        DrawScene(client, 0);
+        VBO* vbo = NewSkinBuffer(client, 4, 1, 12);
+        client.BeginSkinning(1);
+        SkinMeshInfo info;
+        info.Clear();
+        info.vertexCount = 4;
+        info.outStride = 12;
+        client.SkinMesh(info, vbo);
+        client.EndSkinning();
+        const SpriteVertex sprite[3] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{0, 1, 0}, {0, 1}}};
+        const uint16_t indices[3] = {0, 1, 2};
+        VertexChannelBindings channels;
+        client.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+        client.DynamicBatchSprite(nullptr, sprite, 3, indices, 3, ColorRGBA32(255, 0, 0, 255));
+        client.DynamicBatchSprite(nullptr, sprite, 3, indices, 3, ColorRGBA32(0, 255, 0, 255));
+        client.EndDynamicBatching(kNoScaleTransform);
+        client.AddBatchingStats(2, 6, 1);
+        client.WaitOnCPUFence(client.InsertCPUFence());
+        client.DeleteVBO(vbo);
+        client.FinishRendering();
+        EXPECT_FALSE(client.GetWorker().StoppedOnError());
+        client.GetWorker().SetCommandLog(nullptr);
+    }
+    SetSkinMeshKernel(nullptr);
+    ASSERT_FALSE(log.empty());
+    for (int32_t id : log)
+        EXPECT_NE(GetGfxCommandName(id), nullptr) << id;
+    std::vector<int32_t> jobs;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(jobs),
+                 [](int32_t id) { return id >= kGfxCmd_BeginSkinning && id <= kGfxCmd_AddBatchingStats; });
+    EXPECT_EQ(jobs, (std::vector<int32_t>{10049, 10050, 10050, 10051, 10052, 10053, 10053, 10055, 10046, 10047, 10048,
+                                          10052, 10054, 10054, 10055, 10056}));
 }
 
 void FillWithVertexCount(SkinMeshInfo& info)
@@ -595,16 +779,7 @@ TEST(GfxDeviceClient, ManySkinsInOnePassEachReachTheirOwnBuffer)
     std::vector<VBO*> vbos;
     for (int i = 0; i < kSkins; ++i)
     {
-        VBO* vbo = client.CreateVBO();
-        vbo->SetVertexStreamMode(0, kStreamModeDynamic);
-        const int vertices = 8 + i % 97;
-        const std::vector<uint8_t> initial((size_t)vertices * 4, 1);
-        VertexDataView data = {};
-        data.data = initial.data();
-        data.vertexCount = (uint32_t)vertices;
-        data.streams[0] = {1, 0, 4};
-        vbo->UpdateVertexData(data);
-        vbos.push_back(vbo);
+        vbos.push_back(NewSkinBuffer(client, (uint32_t)(8 + i % 97), 1, 4));
     }
     client.BeginSkinning(kSkins);
     for (int i = 0; i < kSkins; ++i)
@@ -616,6 +791,8 @@ TEST(GfxDeviceClient, ManySkinsInOnePassEachReachTheirOwnBuffer)
         EXPECT_TRUE(client.SkinMesh(info, vbos[(size_t)i]));
     }
     client.EndSkinning();
+    // The worker runs the pass on the scheduler: it must outlive the pass.
+    client.WaitOnCPUFence(client.InsertCPUFence());
     DestroyJobScheduler();
     client.AcquireContextOnThisThread();
     for (int i = 0; i < kSkins; ++i)
@@ -653,6 +830,17 @@ TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
     EXPECT_FALSE(client.IsSerializing());
     client.DisableFog();
     EXPECT_EQ(real.CountCalls("DisableFog"), 1) << "made on this thread, at once";
+    // Batches too, although batching otherwise asks whether the client is
+    // threaded: the parked worker must not run them without the context.
+    const BatchTriangle triangle;
+    const VertexDataView& data = triangle.view;
+    const uint16_t* indices = triangle.indices;
+    VertexChannelBindings channels;
+    client.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
+    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+    client.EndDynamicBatching(kNoScaleTransform);
+    EXPECT_EQ(real.CountCalls("DrawChunk"), 1) << "drawn on this thread, at once";
     client.ReleaseContextFromThisThread();
     EXPECT_TRUE(client.IsSerializing());
     EXPECT_FALSE(IsRealGfxDeviceThreadOwner());

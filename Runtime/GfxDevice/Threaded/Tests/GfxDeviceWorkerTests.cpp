@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/ClientDeviceStates.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedBatchingRecords.h"
 
 namespace GfxDeviceWorkerTests
 {
@@ -168,6 +169,55 @@ TEST(GfxDeviceWorker, UnknownCommandIdIsLoggedAndStopsTheWorker)
                   std::string::npos)
             << capture.AllText();
     }
+}
+
+// A stream never holds an id the worker cannot run: every id with a name
+// runs (here with an all-zero payload, inside the batch it belongs to where
+// the device needs one open) and the next command is read; any other id in
+// the range stops the worker.
+TEST(GfxDeviceWorker, EveryNamedCommandRunsAndNoOtherIdDoes)
+{
+    const std::vector<uint8_t> zeros(4096, 0);
+    int named = 0;
+    for (int32_t id = kGfxCmdFirst; id <= kGfxCmdLast; ++id)
+    {
+        SCOPED_TRACE(id);
+        const char* name = GetGfxCommandName(id);
+        ThreadedStreamBuffer writer;
+        ASSERT_TRUE(writer.CreateRecording());
+        int commands = 1;
+        if (id == kGfxCmd_StaticBatchMesh || id == kGfxCmd_EndStaticBatching)
+        {
+            WriteRecord(writer, kGfxCmd_BeginStaticBatching, GfxWorkerBeginStaticBatchRecord{});
+            commands = 2;
+        }
+        else if (id >= kGfxCmd_DynamicBatchMesh && id <= kGfxCmd_EndDynamicBatching)
+        {
+            WriteRecord(writer, kGfxCmd_BeginDynamicBatching, GfxWorkerBeginDynamicBatchRecord{});
+            commands = 2;
+        }
+        writer.WriteCommand((GfxCommand)id);
+        // From right after the id: a payload item at any alignment reads zeros.
+        std::memcpy(writer.GetWriteDataPointer((uint32_t)zeros.size(), 4), zeros.data(), zeros.size());
+        ThreadedStreamBuffer reader;
+        reader.CreateReadOnly(writer.GetBufferStart(), writer.GetUsedSize());
+        RecordingGfxDevice real;
+        GfxDeviceWorker worker(real, reader);
+        ConsoleCapture capture;
+        bool ran = true;
+        for (int i = 0; i < commands; ++i)
+            ran = worker.RunCommand(reader) && ran;
+        const bool unknown = capture.AllText().find("Gfx command not handled") != std::string::npos;
+        if (name != nullptr)
+        {
+            ++named;
+            EXPECT_TRUE(ran && !worker.StoppedOnError() && !unknown)
+                << name << " is written by the client but the worker cannot run it: " << capture.AllText();
+        }
+        else
+            EXPECT_TRUE(!ran && worker.StoppedOnError() && unknown) << "unassigned id ran";
+    }
+    EXPECT_EQ(named, 137) << "the stream table assigns 137 ids, each with a name";
 }
 } // namespace GfxDeviceWorkerTests
 

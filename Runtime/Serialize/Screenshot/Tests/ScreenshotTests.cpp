@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -284,6 +285,60 @@ TEST_F(ScreenshotTest, FailedWriteKeepsTheEarlierPicture)
     const DecodedPNG png = ReadPNG(path);
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(64, png.width) << "a successful write did not replace the earlier picture";
+}
+
+// Whatever stands at the path and is no picture file stays as it is: the
+// shot is refused by name (run as root, one replaced a device node).
+TEST_F(ScreenshotTest, APathHoldingSomethingElseThanAFileIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& target);
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p, const std::string&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+        {"a link to a file",
+         [](const std::string& p, const std::string& t) { ASSERT_EQ(symlink(t.c_str(), p.c_str()), 0); }, "a link"},
+        {"a link to a device",
+         [](const std::string& p, const std::string&) { ASSERT_EQ(symlink("/dev/null", p.c_str()), 0); }, "a link"},
+        {"a folder", [](const std::string& p, const std::string&) { std::filesystem::create_directory(p); },
+         "a folder"},
+    };
+    std::vector<uint8_t> pixels(4 * 3 * 4, 90);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/shot.png";
+        const std::string target = folder + "/target";
+        std::filesystem::remove_all(path);
+        {
+            std::ofstream(target) << "kept";
+        }
+        c.make(path, target);
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        std::string error;
+        EXPECT_FALSE(WriteRGB24PNG(path, pixels.data(), 4, 3, &error));
+        EXPECT_EQ(error, "'" + path + "' is " + c.kind + ", not a picture file: it is left as it is");
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << "the entry at the path is gone";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the entry at the path was replaced";
+        EXPECT_EQ(ReadWholeFile(target), "kept");
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files += entry.path().filename() != "shot.png" && entry.path().filename() != "target" ? 1 : 0;
+        EXPECT_EQ(files, 0u) << "a refused shot left a file behind";
+    }
+    // A picture already there is replaced as before.
+    const std::string picture = folder + "/picture.png";
+    {
+        std::ofstream(picture) << "old";
+    }
+    std::string error;
+    EXPECT_TRUE(WriteRGB24PNG(picture, pixels.data(), 4, 3, &error)) << error;
+    EXPECT_TRUE(ReadPNG(picture).ok);
 }
 
 TEST(ScreenshotProjectionTests, TileShiftMovesTranslationOrThirdColumn)
