@@ -181,10 +181,15 @@ void Renderer_set_materials(Renderer* self, SR::Array* materials)
 void Renderer_INTERNAL_get_bounds(const Renderer* self, Bounds* bounds)
 {
     ::Renderer& renderer = RendererSelf(self);
-    // The engine's one rule for an object's world box: a visible renderer,
-    // else its mesh or sprite carried to world space.
+    // A renderer in the scene answers its own world box at once: the one
+    // rule's visibility flag says only whether a camera saw it last frame, and
+    // scripts ask before any camera did (a text laid out on its first frame).
+    // Out of the scene, the object's box by the one rule: its mesh or sprite
+    // carried to world space.
     AABB box = AABB::zero;
-    if (::GameObject* go = renderer.GetGameObjectPtr())
+    if (renderer.ShouldBeInScene())
+        box = renderer.GetWorldAABB();
+    else if (::GameObject* go = renderer.GetGameObjectPtr())
         box = CalculateWorldAABBByValue(*go);
     bounds->m_Center = Vector3(box.m_Center.x, box.m_Center.y, box.m_Center.z);
     bounds->m_Extents = Vector3(box.m_Extent.x, box.m_Extent.y, box.m_Extent.z);
