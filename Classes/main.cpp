@@ -331,7 +331,7 @@ int Usage()
                  "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
                  "[--lose-context <frame>] [--audio-wav <file>] "
                  "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
-                 "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]...\n");
+                 "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]... [--debugging]\n");
     return 1;
 }
 
@@ -413,6 +413,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.endState = FromStartFolder(argv[++i]);
         else if ((std::strcmp(a, "--promotion-server") == 0 || std::strcmp(a, "--world-check") == 0) && i + 1 < argc)
             ++i; // the game's: the scripts read it from the command line
+        else if (std::strcmp(a, "--debugging") == 0)
+            continue; // the game's too: its debug aids open
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)

@@ -62,6 +62,7 @@ import logo  # noqa: E402
 import levelring  # noqa: E402
 import songsets  # noqa: E402
 import keys  # noqa: E402
+import debugpanel  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1107,6 +1108,7 @@ def world_files():
     files.update(logo.files(sys.modules[__name__]))
     files.update(levelring.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
+    files.update(debugpanel.files(sys.modules[__name__]))
     return files
 
 
