@@ -4,6 +4,7 @@ cycle or an edge that runs from a lower layer up to a higher one.
 
 Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
        check-layers.py --list-game-upward SOURCE_ROOT   (prints the game's upward includes)
+       check-layers.py --draw-game SOURCE_ROOT          (draws the game's layers and their includes)
 
 An area is the code of one library. Layers, lowest first: the host stand-ins,
 the foundation and the object-independent script facade, the object model with serialization, script integration, the
@@ -191,6 +192,38 @@ def game_upward_includes(root):
     return sorted(set(found))
 
 
+def draw_game(root):
+    """The game's folders top down, each with the folders it includes and how often."""
+    counts, files = {}, {}
+    listed = read_game_upward(root)
+    for path in sources(root):
+        src = area_of(path)
+        if src is None or not src[0].startswith("Game/"):
+            continue
+        files[src[0]] = files.get(src[0], 0) + 1
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = INCLUDE.match(line)
+                if not m or (path, m.group(1)) in listed:
+                    continue
+                dst = area_of(m.group(1))
+                if dst is not None and dst[0].startswith("Game/") and dst[0] != src[0]:
+                    counts[(src[0], dst[0])] = counts.get((src[0], dst[0]), 0) + 1
+    lines = []
+    for folder in reversed(GAME_LAYERS):
+        area = "Game/" + folder
+        below = sorted(((b, n) for (a, b), n in counts.items() if a == area), key=lambda bn: -game_rank(bn[0]))
+        reach = ", ".join(f"{b.split('/', 1)[1]} {n}" for b, n in below) or "nothing of the game"
+        lines.append(f"  {folder:<13} {files.get(area, 0):>4} files  includes {reach}")
+    width = max(len(line) for line in lines)
+    rule = "  " + "-" * (width - 2)
+    print(rule)
+    print("\n".join(lines))
+    print(rule)
+    print(f"  still listed as upward includes to cut ({GAME_UPWARD_FILE}): {len(listed)}")
+    return 0
+
+
 def check_includes(root):
     problems = []
     edges, layer_of, examples = {}, {}, {}
@@ -259,6 +292,8 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
+    if sys.argv[1] == "--draw-game":
+        return draw_game(sys.argv[2])
     if sys.argv[1] == "--list-game-upward":
         for source, include in game_upward_includes(sys.argv[2]):
             print(f"{source} -> {include}")

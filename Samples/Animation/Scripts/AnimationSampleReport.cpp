@@ -114,7 +114,11 @@ private:
         std::string names;
         SR::ArrayRef<SR::Ref<OrvexEngine::AnimationClip>> clips = controller->get_animationClips();
         for (size_t i = 0; i < clips.Length(); ++i)
-            names += (i == 0 ? "" : "+") + (clips[i] ? SR::ToUtf8(clips[i]->get_name()) : std::string("none"));
+        {
+            if (i > 0)
+                names += '+';
+            names += clips[i] ? SR::ToUtf8(clips[i]->get_name()) : std::string("none");
+        }
         return names;
     }
 };

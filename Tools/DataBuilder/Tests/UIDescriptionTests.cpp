@@ -73,9 +73,11 @@ TEST_F(UIDescriptionTest, EveryStoredFieldOfTheUIComponentsIsDescribable)
         for (const ScriptRuntime::Class* c = klass; c != nullptr && c != &behaviour; c = c->GetParent())
             for (const ScriptRuntime::Field& field : c->GetFields())
                 if (field.HasAttribute(stored) && IsStructureOrObject(field))
+                {
                     EXPECT_NE(nullptr, defaults->defaults.FindChild(field.GetName()))
                         << klass->GetFullName() << " stores " << c->GetName() << "." << field.GetName()
                         << " but a scene does not carry it";
+                }
     }
 }
 
