@@ -27,8 +27,8 @@
 // trace (--trace-out), and how the run ended (--end-state: the level, whether a
 // level was finished, the score, the save files' bytes after the save a quit
 // makes, and a digest of the last frame's pixels; the last frame itself goes
-// to the end state's file name with the extension ".png"), summed up on
-// standard output.
+// to the end state's file name with the extension ".png"; "none" without GL),
+// summed up on standard output.
 // --record writes a window's input, with those settings, as such a file.
 // --texts writes the texts the game shows in display-link frame <frame> (a
 // line each: their box on screen, their colour and their words), as a
@@ -666,9 +666,10 @@ int main(int argc, char** argv)
     std::vector<FrameScreenshot> screenshots;
     for (const std::pair<long, std::string>& shot : args.screenshots)
         screenshots.emplace_back(shot.first, shot.second);
-    // The end state's picture of the last frame.
+    // The end state's picture of the last frame; the null device draws no
+    // pixels, so its end state says the last frame was not drawn.
     std::string lastFramePicture;
-    if (!args.endState.empty())
+    if (!args.endState.empty() && (useWindow || args.useGL))
     {
         lastFramePicture = std::filesystem::path(args.endState).replace_extension(".png").string();
         if (lastFramePicture == args.endState)
