@@ -21,6 +21,7 @@
 #include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldSerialization.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/GraphicsSettings.h"
@@ -664,6 +665,17 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
             if (!json.is_boolean())
                 return Error(where, "expected true or false for bool, got " + Shorten(json));
             value.scalarBits = json.get<bool>() ? 1 : 0;
+            return;
+        }
+        // A script's bool is stored as a byte flagged as a bool.
+        if (node.m_Type == "UInt8" && (node.m_MetaFlag & kScriptBooleanMetaFlags) != 0)
+        {
+            if (json.is_boolean())
+                value.scalarBits = json.get<bool>() ? 1 : 0;
+            else if (json.is_number_integer() && (json == 0 || json == 1))
+                value.scalarBits = json.get<int>();
+            else
+                Error(where, "expected true or false (or 0 or 1) for the script's bool, got " + Shorten(json));
             return;
         }
         if (node.m_Type == "float" || node.m_Type == "double")
