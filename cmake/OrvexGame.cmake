@@ -35,8 +35,8 @@ endfunction()
 
 # orvex_game(<name> DESCRIPTION <file.json> [FRAMES <n>] [DRAWS] [INPUT <replay>] [EXPECT <expectation>...])
 # Targets <name>_data (the data folder <build>/<name>Data, built from the
-# description) and <name>_play (plays it: a window when a display exists,
-# for FRAMES frames when given); with EXPECT, the CTest entry <name> builds
+# description) and <name>_play (plays it: in a window until it is closed
+# when a display exists, else 60 frames headless); with EXPECT, the CTest entry <name> builds
 # the folder, plays it headless for FRAMES frames (on both GLES devices with
 # DRAWS) and checks its "Sample end state:" line (Samples/check-sample.py).
 function(orvex_game name)
@@ -56,15 +56,11 @@ function(orvex_game name)
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
                      DEPENDS orvex-databuild ${inputs} VERBATIM)
   add_custom_target(${name}_data DEPENDS ${stamp})
-  set(frames)
-  if(ARG_FRAMES)
-    set(frames ${ARG_FRAMES})
-  endif()
   set(input)
   if(ARG_INPUT)
     set(input --input ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INPUT})
   endif()
-  add_custom_target(${name}_play COMMAND $<TARGET_FILE:orvex> ${data} ${frames} ${input} DEPENDS ${name}_data orvex
+  add_custom_target(${name}_play COMMAND $<TARGET_FILE:orvex> ${data} ${input} DEPENDS ${name}_data orvex
                     USES_TERMINAL VERBATIM)
   if(NOT ARG_EXPECT)
     return()
