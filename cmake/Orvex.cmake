@@ -472,6 +472,10 @@ function(orvex_link_closure out)
     if(item MATCHES "^\\$<LINK_ONLY:(.+)>$" OR item MATCHES "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$")
       set(item ${CMAKE_MATCH_1})
     endif()
+    # The system's libraries by imported name: the package finds them again.
+    if(item MATCHES "^[A-Za-z0-9_]+::[A-Za-z0-9_:]+$")
+      set_property(GLOBAL APPEND PROPERTY ORVEX_PACKAGE_IMPORTED_NAMES ${item})
+    endif()
     if(NOT TARGET "${item}" OR item IN_LIST seen)
       continue()
     endif()
@@ -542,6 +546,9 @@ function(orvex_export_package)
   foreach(module ${modules})
     list(APPEND engine_modules Orvex::${module})
   endforeach()
+  get_property(imported_names GLOBAL PROPERTY ORVEX_PACKAGE_IMPORTED_NAMES)
+  list(REMOVE_DUPLICATES imported_names)
+  list(SORT imported_names)
   get_target_property(player_dir orvex BINARY_DIR)
   file(WRITE ${CMAKE_BINARY_DIR}/OrvexConfig.cmake
        "# The Orvex engine's build folder as a package (written by its configure).\n"
@@ -554,6 +561,7 @@ function(orvex_export_package)
        "set(ORVEX_GL_TEST_ENVIRONMENT \"${ORVEX_GL_TEST_ENVIRONMENT}\")\n"
        "set(ORVEX_ENGINE_REPLACE_NEW ${ORVEX_REPLACE_NEW})\n"
        "set(ORVEX_ENGINE_SCRIPT_MODULES \"${engine_modules}\")\n"
+       "set(ORVEX_ENGINE_IMPORTED_NAMES \"${imported_names}\")\n"
        "set(ORVEX_BUILTIN_RESOURCES \"${player_dir}/Data/orvex default resources\")\n"
        "${programs}"
        "include(\"\${ORVEX_ROOT}/cmake/OrvexPackage.cmake\")\n")

@@ -20,6 +20,15 @@ foreach(package CURL ZLIB PNG JPEG Freetype box2d nlohmann_json pugixml)
   find_package(${package} REQUIRED)
 endforeach()
 
+# A library the engine came to link that is not found above would only fail
+# at generation, far from here.
+foreach(name ${ORVEX_ENGINE_IMPORTED_NAMES})
+  if(NOT TARGET ${name})
+    message(FATAL_ERROR "Orvex: the engine's libraries link ${name}, which ${CMAKE_CURRENT_LIST_FILE} does not "
+                        "find: add the find call that makes it there")
+  endif()
+endforeach()
+
 include(${ORVEX_ENGINE_BUILD}/OrvexTargets.cmake)
 
 # The game's own code compiles as the engine's did: same compiler, standard,
