@@ -167,6 +167,16 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::HumanLimit, "OrvexEngine.dll", "OrvexEngine", "H
     c.Field("m_UseDefaultValues", &HumanLimit::m_UseDefaultValues, SR::FieldAttr::Private);
 }
 
+ORVEX_SCRIPT_CLASS(OrvexEngine::SkeletonBone, "OrvexEngine.dll", "OrvexEngine", "SkeletonBone")
+{
+    using OrvexEngine::SkeletonBone;
+    c.Field("name", &SkeletonBone::name);
+    c.Field("position", &SkeletonBone::position);
+    c.Field("rotation", &SkeletonBone::rotation);
+    c.Field("scale", &SkeletonBone::scale);
+    c.Field("transformModified", &SkeletonBone::transformModified);
+}
+
 ORVEX_SCRIPT_CLASS(OrvexEngine::HumanBone, "OrvexEngine.dll", "OrvexEngine", "HumanBone")
 {
     using OrvexEngine::HumanBone;

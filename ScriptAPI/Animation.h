@@ -20,6 +20,7 @@
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/TrackedReference.h"
 
 namespace OrvexEngine
@@ -218,6 +219,18 @@ public:
     Vector3 m_Center;
     float m_AxisLength;
     int32_t m_UseDefaultValues;
+};
+
+// A bone of an avatar's skeleton in its rest pose.
+struct SkeletonBone
+{
+    ORVEX_SCRIPT_VALUE(SkeletonBone)
+public:
+    Ref<ScriptRuntime::String> name;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int32_t transformModified;
 };
 
 struct HumanBone
