@@ -336,8 +336,10 @@ int32_t Quaternion::GetHashCode() const
 Ref<SR::String> Quaternion::ToString() const
 {
     using ValueMath::FormatSingle;
-    return RotationTypesText("(" + FormatSingle(x, "F1") + ", " + FormatSingle(y, "F1") + ", " + FormatSingle(z, "F1") +
-                             ", " + FormatSingle(w, "F1") + ")");
+    std::string text = "(";
+    text += FormatSingle(x, "F1") + ", " + FormatSingle(y, "F1") + ", " + FormatSingle(z, "F1") + ", " +
+            FormatSingle(w, "F1") + ")";
+    return RotationTypesText(text);
 }
 
 // ---- Matrix4x4 --------------------------------------------------------------------
@@ -553,7 +555,9 @@ std::string FormatVector3(Vector3 v)
 
 std::string FormatVector3(Vector3 v, std::string_view format)
 {
-    return "(" + FormatSingle(v.x, format) + ", " + FormatSingle(v.y, format) + ", " + FormatSingle(v.z, format) + ")";
+    std::string text = "(";
+    text += FormatSingle(v.x, format) + ", " + FormatSingle(v.y, format) + ", " + FormatSingle(v.z, format) + ")";
+    return text;
 }
 } // namespace ValueMath
 

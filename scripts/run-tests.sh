@@ -7,8 +7,14 @@ bash scripts/install-deps.sh
 # ORVEX_JOBS sets the parallel jobs of the build and the run (default: every core).
 JOBS=${ORVEX_JOBS:-$(nproc)}
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON
+# Every warning fails the build: the test configuration's, then the release
+# configuration's, as the run command builds it (the player and the data-folder
+# builder only). Release code warns where the test build does not: its inlining
+# shows the string and flow analysis more (-Wrestrict, -Wmaybe-uninitialized).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON -DORVEX_WERROR=ON
 cmake --build build -j"$JOBS"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF -DORVEX_WERROR=ON > /dev/null
+cmake --build build-release -j"$JOBS" --target orvex orvex-databuild
 # With a test on every core, Mesa's software rasteriser draws in each test's
 # own thread (the same pixels): its threads per core on top cost a replay a
 # tenth or more of its processor time in handing tiles over. Runs that leave

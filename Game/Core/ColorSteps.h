@@ -3,7 +3,7 @@
 // Colours that change over time move each channel toward its target by a
 // fixed step and stop at it.
 
-#include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Core/GameMath.h"
 #include "ScriptAPI/ColorTypes.h"
 
 namespace Game

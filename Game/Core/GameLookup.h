@@ -37,6 +37,18 @@ Ref<T> FindObject()
         Ref<ScriptRuntime::Object>(OrvexEngine::Object::FindObjectOfType(OrvexEngine::ScriptTypeOf<T>()).Get()));
 }
 
+// The first live, active object of the game class of that name, or null: how
+// a layer reaches a class above it that answers an interface declared below
+// (the caller keeps the reference and sees the object through the interface).
+inline Ref<OrvexEngine::Object> FindObjectNamed(std::string_view className)
+{
+    const ScriptRuntime::Class* klass = ScriptRuntime::Registry::FindClass("", className);
+    if (klass == nullptr)
+        return nullptr;
+    return OrvexEngine::Object::FindObjectOfType(
+        ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
+}
+
 // Every live, active object of the class, in the scene query's order.
 template <class T>
 std::vector<Ref<T>> FindObjects()

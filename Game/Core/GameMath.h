@@ -1,6 +1,6 @@
 #pragma once
 
-// Number conversions the game relies on being the same everywhere.
+// Number conversions and steps the game relies on being the same everywhere.
 
 #include <cmath>
 #include <cstdint>
@@ -21,3 +21,11 @@ inline int32_t SaturatingTruncate(float value)
     return static_cast<int32_t>(value);
 }
 } // namespace Game
+
+// The value moved toward the target by at most `step`, landing exactly on it.
+inline float MoveTowardsTarget(float value, float target, float step)
+{
+    if (std::fabs(target - value) <= step)
+        return target;
+    return value < target ? value + step : value - step;
+}

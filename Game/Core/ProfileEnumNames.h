@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "Game/Core/GameWorldEnums.h"
+#include "Game/Core/Language.h"
 #include "Game/Hud/GameState.h"
-#include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/TerrainColor.h"
 
 namespace ProfileEnumNames

@@ -4,11 +4,10 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameTexts.h"
+#include "Game/Core/HudLayout.h"
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Screen.h"
@@ -61,7 +60,7 @@ QZ_ConfigurationManager::QZ_ConfigurationManager()
 {
     mViewport = Vector2(float(Screen::get_width()), float(Screen::get_height()));
     mResolutions = Screen::get_resolutions();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObjectNamed(QZ_HudLayout::kClassName);
     screenManager = Game::FindObject<QZ_ScreenManager>();
     gameCamera = Game::FindObject<QZ_GameCamera>();
     inputManager = Game::FindObject<QZ_InputManager>();
@@ -76,9 +75,14 @@ QZ_ScreenManager& QZ_ConfigurationManager::Screens()
     return ConfigurationManagerOf(screenManager);
 }
 
-QZ_HudManager& QZ_ConfigurationManager::Hud()
+QZ_HudLayout& QZ_ConfigurationManager::Hud()
 {
-    return ConfigurationManagerOf(hudManager);
+    if (!Game::Alive(hudManager))
+        hudManager = Game::FindObjectNamed(QZ_HudLayout::kClassName);
+    auto* layout = dynamic_cast<QZ_HudLayout*>(hudManager.Get());
+    if (layout == nullptr)
+        ScriptRuntime::RaiseNullReferenceException();
+    return *layout;
 }
 
 QZ_GameCamera& QZ_ConfigurationManager::Camera()
@@ -218,14 +222,7 @@ float QZ_ConfigurationManager::GetBlackBorderY()
 void QZ_ConfigurationManager::ShowBorderPair(const char* first, const char* second, Vector3 position, Vector3 scale)
 {
     for (const char* name : {first, second})
-    {
-        Hud().AddHudElement(Game::Text(name));
-        Ref<QZ_HudElement> element = Hud().GetHudElement(Game::Text(name));
-        Ref<OrvexEngine::Transform> transform = element->get_transform();
-        transform->set_position(position);
-        transform->set_localScale(scale);
-        element->RecalculateInitialTransform();
-    }
+        Hud().ShowElementAt(Game::Text(name), position, scale);
 }
 
 void QZ_ConfigurationManager::RemoveBorderPair(const char* first, const char* second)

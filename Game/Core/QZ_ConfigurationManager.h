@@ -10,8 +10,9 @@
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/MathTypes.h"
+#include "ScriptAPI/Object.h"
 
-class QZ_HudManager;
+class QZ_HudLayout;
 class QZ_ScreenManager;
 class QZ_GameCamera;
 class QZ_InputManager;
@@ -58,7 +59,7 @@ private:
     // Each manager is found again whenever it is not alive: the first user
     // (the camera, at boot) comes before most managers exist.
     QZ_ScreenManager& Screens();
-    QZ_HudManager& Hud();
+    QZ_HudLayout& Hud();
     QZ_GameCamera& Camera();
     QZ_InputManager& Input();
     // Puts both elements of a pair on the HUD at one position and scale.
@@ -70,7 +71,8 @@ private:
     OrvexEngine::Vector2 mViewport;
     ScriptRuntime::ArrayRef<OrvexEngine::Resolution> mResolutions;
     int32_t mCurrentResolutionIndex = 0;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    // The HUD manager, reached through the layout it answers.
+    ScriptRuntime::Ref<OrvexEngine::Object> hudManager;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;

@@ -17,13 +17,6 @@ using ScriptRuntime::Ref;
 
 QZ_LogicBornAura::~QZ_LogicBornAura() = default;
 
-float MoveTowardsTarget(float value, float target, float step)
-{
-    if (std::fabs(target - value) <= step)
-        return target;
-    return value < target ? value + step : value - step;
-}
-
 void QZ_LogicBornAura::ScriptConstructor()
 {
     changeColorSpeed = 1.0f;

@@ -3,6 +3,7 @@
 // The coloured glow around the player: its colour moves toward a target at a
 // fixed speed per second and channel.
 
+#include "Game/Core/GameMath.h"
 #include "Game/Core/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
@@ -37,6 +38,3 @@ public:
 private:
     void SetRendererColors(const char* property, OrvexEngine::Color color);
 };
-
-// Moves one value toward a target by at most `step`, stopping on it.
-float MoveTowardsTarget(float value, float target, float step);

@@ -294,7 +294,8 @@ void QZ_LogicDoorRay::UpdateGraphics()
     Ref<OrvexEngine::Transform> cap = dTapaDoor->get_transform();
     const Vector3 c = cap->get_localPosition();
     const float d = physDifferenceBetweenTapaAndPhys;
-    Vector3 bodyShift;
+    // No shift for a direction outside the four.
+    Vector3 bodyShift(0.0f, 0.0f, 0.0f);
     switch (growingDir)
     {
     case Direction::Floor:

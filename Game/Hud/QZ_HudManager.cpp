@@ -177,6 +177,16 @@ void QZ_HudManager::AddHudElement(Ref<String> name)
     GameTrace::Record("hud.AddHudElement ", Game::Utf8(name));
 }
 
+void QZ_HudManager::ShowElementAt(const Ref<String>& name, OrvexEngine::Vector3 position, OrvexEngine::Vector3 scale)
+{
+    AddHudElement(name);
+    Ref<QZ_HudElement> element = GetHudElement(name);
+    Ref<OrvexEngine::Transform> transform = element->get_transform();
+    transform->set_position(position);
+    transform->set_localScale(scale);
+    element->RecalculateInitialTransform();
+}
+
 void QZ_HudManager::RemoveHudElement(Ref<String> name)
 {
     Ref<QZ_HudElement> element = GetHudElement(name);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "Game/Core/HudLayout.h"
 #include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_Manager.h"
 #include "Game/Hud/GameState.h"
@@ -25,7 +26,7 @@ enum class THudDirections : int32_t
 };
 ORVEX_SCRIPT_ENUM(THudDirections, "Assembly-CSharp.dll", "", "THudDirections")
 
-class QZ_HudManager : public QZ_Manager
+class QZ_HudManager : public QZ_Manager, public QZ_HudLayout
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudManager, QZ_Manager)
 public:
@@ -60,7 +61,7 @@ public:
     void Initialize() override;
 
     // ---- Geometry ----------------------------------------------------------------------------
-    void UpdateResolution();
+    void UpdateResolution() override;
     void InitializeLevel();
     void Reset();
     ScriptRuntime::Ref<OrvexEngine::Camera> GetHudCamera();
@@ -75,7 +76,9 @@ public:
 
     // ---- Elements on the HUD ---------------------------------------------------------------
     void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
-    void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) override;
+    void ShowElementAt(const ScriptRuntime::Ref<ScriptRuntime::String>& name, OrvexEngine::Vector3 position,
+                       OrvexEngine::Vector3 scale) override;
     bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element);
     // Null for a name that is not on the HUD.
     ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element);

@@ -256,6 +256,37 @@ void QZ_HudMenuButtonOnlyText::ApplyHudElementEffects()
 
 // ---- State buttons with a new-content mark ------------------------------------------------
 
+template <class Base>
+void QZ_HudTexturedNewContent<Base>::OnRemovedFromHudManager()
+{
+    // Past the base's own: the textured element's alone, as the bases' forms did.
+    QZ_HudElementTextured::OnRemovedFromHudManager();
+    ShowMark(mNewContent, false);
+}
+
+template <class Base>
+void QZ_HudTexturedNewContent<Base>::SetTouched(bool touched)
+{
+    if (!BlockedCall(*this, [this] { SetBlocked(); }))
+        Base::SetTouched(touched);
+}
+
+template <class Base>
+void QZ_HudTexturedNewContent<Base>::SetSelected(bool selected)
+{
+    if (!BlockedCall(*this, [this] { SetBlocked(); }))
+        Base::SetSelected(selected);
+}
+
+template <class Base>
+void QZ_HudTexturedNewContent<Base>::SetBlocked()
+{
+    this->ForceHide();
+}
+
+template class QZ_HudTexturedNewContent<QZ_HudMenuButton>;
+template class QZ_HudTexturedNewContent<QZ_HudMenuButtonLoadLevel>;
+
 QZ_HudMenuButtonWithNewContent::~QZ_HudMenuButtonWithNewContent() = default;
 
 void QZ_HudMenuButtonWithNewContent::Initialize()
@@ -268,29 +299,6 @@ void QZ_HudMenuButtonWithNewContent::OnAddedToHudManager()
 {
     QZ_HudElementTextured::OnAddedToHudManager();
     DecideByType(*this, *mWorldManager);
-}
-
-void QZ_HudMenuButtonWithNewContent::OnRemovedFromHudManager()
-{
-    QZ_HudElementTextured::OnRemovedFromHudManager();
-    ShowMark(mNewContent, false);
-}
-
-void QZ_HudMenuButtonWithNewContent::SetTouched(bool touched)
-{
-    if (!BlockedCall(*this, [this] { SetBlocked(); }))
-        QZ_HudMenuButton::SetTouched(touched);
-}
-
-void QZ_HudMenuButtonWithNewContent::SetSelected(bool selected)
-{
-    if (!BlockedCall(*this, [this] { SetBlocked(); }))
-        QZ_HudMenuButton::SetSelected(selected);
-}
-
-void QZ_HudMenuButtonWithNewContent::SetBlocked()
-{
-    ForceHide();
 }
 
 QZ_HudMenuButtonOnlyTextWithNewContent::~QZ_HudMenuButtonOnlyTextWithNewContent() = default;
@@ -405,29 +413,6 @@ void QZ_HudMenuButtonLoadLevelWithNewContent::OnAddedToHudManager()
 {
     QZ_HudElementTextured::OnAddedToHudManager();
     DecideArtGallery(*this, *mWorldManager);
-}
-
-void QZ_HudMenuButtonLoadLevelWithNewContent::OnRemovedFromHudManager()
-{
-    QZ_HudElementTextured::OnRemovedFromHudManager();
-    ShowMark(mNewContent, false);
-}
-
-void QZ_HudMenuButtonLoadLevelWithNewContent::SetTouched(bool touched)
-{
-    if (!BlockedCall(*this, [this] { SetBlocked(); }))
-        QZ_HudMenuButtonLoadLevel::SetTouched(touched);
-}
-
-void QZ_HudMenuButtonLoadLevelWithNewContent::SetSelected(bool selected)
-{
-    if (!BlockedCall(*this, [this] { SetBlocked(); }))
-        QZ_HudMenuButtonLoadLevel::SetSelected(selected);
-}
-
-void QZ_HudMenuButtonLoadLevelWithNewContent::SetBlocked()
-{
-    ForceHide();
 }
 
 QZ_HudMenuButtonOnlyTextLoadLevel::~QZ_HudMenuButtonOnlyTextLoadLevel() = default;
@@ -569,6 +554,29 @@ void QZ_HudMenuButtonOnlyTextLoadMinigamesWithNewContent::OnRemovedFromHudManage
     ShowMark(mNewContent, false);
 }
 
+namespace HudMenuContentButtonsDetail
+{
+// The mark's offsets by language of the text forms, in their stored order.
+template <class T>
+void DescribeDisplacements(ScriptRuntime::ClassBuilder<T>& c)
+{
+    using namespace GameRegistration;
+    c.Field("newContentDisplacementEnglish", &T::newContentDisplacementEnglish, kLevelData);
+    c.Field("newContentDisplacementSpanish", &T::newContentDisplacementSpanish, kLevelData);
+    c.Field("newContentDisplacementCatalan", &T::newContentDisplacementCatalan, kLevelData);
+    c.Field("newContentDisplacementItalian", &T::newContentDisplacementItalian, kLevelData);
+    c.Field("newContentDisplacementFrench", &T::newContentDisplacementFrench, kLevelData);
+    c.Field("newContentDisplacementGerman", &T::newContentDisplacementGerman, kLevelData);
+    c.Field("newContentDisplacementRussian", &T::newContentDisplacementRussian, kLevelData);
+    c.Field("newContentDisplacementInternet", &T::newContentDisplacementInternet, kLevelData);
+    c.Field("newContentDisplacementKorean", &T::newContentDisplacementKorean, kLevelData);
+    c.Field("newContentDisplacementChinese", &T::newContentDisplacementChinese, kLevelData);
+    c.Field("newContentDisplacementJapanese", &T::newContentDisplacementJapanese, kLevelData);
+    c.Field("newContentDisplacementPolish", &T::newContentDisplacementPolish, kLevelData);
+    c.Field("newContentDisplacementGalician", &T::newContentDisplacementGalician, kLevelData);
+}
+} // namespace HudMenuContentButtonsDetail
+
 ORVEX_SCRIPT_CLASS(QZ_HudMenuSettingsBackToMainMenu, GameRegistration::kModule, "", "QZ_HudMenuSettingsBackToMainMenu")
 {
     using namespace GameRegistration;
@@ -624,19 +632,7 @@ ORVEX_SCRIPT_CLASS(QZ_HudMenuButtonOnlyTextWithNewContent, GameRegistration::kMo
     c.Field("mNewContent", &T::mNewContent, kRuntime);
     c.Field("mWorldManager", &T::mWorldManager, kRuntime);
     c.Field("mTextManager", &T::mTextManager, kRuntime);
-    c.Field("newContentDisplacementEnglish", &T::newContentDisplacementEnglish, kLevelData);
-    c.Field("newContentDisplacementSpanish", &T::newContentDisplacementSpanish, kLevelData);
-    c.Field("newContentDisplacementCatalan", &T::newContentDisplacementCatalan, kLevelData);
-    c.Field("newContentDisplacementItalian", &T::newContentDisplacementItalian, kLevelData);
-    c.Field("newContentDisplacementFrench", &T::newContentDisplacementFrench, kLevelData);
-    c.Field("newContentDisplacementGerman", &T::newContentDisplacementGerman, kLevelData);
-    c.Field("newContentDisplacementRussian", &T::newContentDisplacementRussian, kLevelData);
-    c.Field("newContentDisplacementInternet", &T::newContentDisplacementInternet, kLevelData);
-    c.Field("newContentDisplacementKorean", &T::newContentDisplacementKorean, kLevelData);
-    c.Field("newContentDisplacementChinese", &T::newContentDisplacementChinese, kLevelData);
-    c.Field("newContentDisplacementJapanese", &T::newContentDisplacementJapanese, kLevelData);
-    c.Field("newContentDisplacementPolish", &T::newContentDisplacementPolish, kLevelData);
-    c.Field("newContentDisplacementGalician", &T::newContentDisplacementGalician, kLevelData);
+    DescribeDisplacements(c);
     c.Field("Button", &T::Button, kLevelData);
     c.Field("BlockedColor", &T::BlockedColor, kLevelData);
     c.Field("mBlocked", &T::mBlocked, kRuntime);
@@ -692,19 +688,7 @@ ORVEX_SCRIPT_CLASS(QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent, GameReg
     c.Field("BlockedColor", &T::BlockedColor, kLevelData);
     c.Field("mBlocked", &T::mBlocked, kRuntime);
     c.Field("mHasBlocked", &T::mHasBlocked, kRuntime);
-    c.Field("newContentDisplacementEnglish", &T::newContentDisplacementEnglish, kLevelData);
-    c.Field("newContentDisplacementSpanish", &T::newContentDisplacementSpanish, kLevelData);
-    c.Field("newContentDisplacementCatalan", &T::newContentDisplacementCatalan, kLevelData);
-    c.Field("newContentDisplacementItalian", &T::newContentDisplacementItalian, kLevelData);
-    c.Field("newContentDisplacementFrench", &T::newContentDisplacementFrench, kLevelData);
-    c.Field("newContentDisplacementGerman", &T::newContentDisplacementGerman, kLevelData);
-    c.Field("newContentDisplacementRussian", &T::newContentDisplacementRussian, kLevelData);
-    c.Field("newContentDisplacementInternet", &T::newContentDisplacementInternet, kLevelData);
-    c.Field("newContentDisplacementKorean", &T::newContentDisplacementKorean, kLevelData);
-    c.Field("newContentDisplacementChinese", &T::newContentDisplacementChinese, kLevelData);
-    c.Field("newContentDisplacementJapanese", &T::newContentDisplacementJapanese, kLevelData);
-    c.Field("newContentDisplacementPolish", &T::newContentDisplacementPolish, kLevelData);
-    c.Field("newContentDisplacementGalician", &T::newContentDisplacementGalician, kLevelData);
+    DescribeDisplacements(c);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudMenuButtonOnlyTextLoadMinigamesWithNewContent, GameRegistration::kModule, "",

@@ -66,25 +66,36 @@ public:
     void ApplyHudElementEffects() override;
 };
 
-class QZ_HudMenuButtonWithNewContent : public QZ_HudMenuButton
+// The mark and the blocked look that the two textured buttons with new
+// content share over their different bases: blocked, the button hides at the
+// first touch or selection and takes neither. Not a script class of its own:
+// each button registers its fields under its own name.
+template <class Base>
+class QZ_HudTexturedNewContent : public Base
+{
+public:
+    ScriptRuntime::Ref<OrvexEngine::GameObject> mNewContent;
+    bool mBlocked;
+    bool mHasBlocked;
+
+    void OnRemovedFromHudManager() override;
+    void SetTouched(bool touched) override;
+    void SetSelected(bool selected) override;
+    void SetBlocked();
+};
+
+class QZ_HudMenuButtonWithNewContent : public QZ_HudTexturedNewContent<QZ_HudMenuButton>
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonWithNewContent, QZ_HudMenuButton)
 public:
-    ScriptRuntime::Ref<OrvexEngine::GameObject> mNewContent;
     ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
     ScriptRuntime::Ref<QZ_TextManager> mTextManager;
     ButtonType Button;
-    bool mBlocked;
-    bool mHasBlocked;
     float initialTextDisplacement; // stored only
 
     ~QZ_HudMenuButtonWithNewContent() override;
     void Initialize() override;
     void OnAddedToHudManager() override;
-    void OnRemovedFromHudManager() override;
-    void SetTouched(bool touched) override;
-    void SetSelected(bool selected) override;
-    void SetBlocked();
 };
 
 class QZ_HudMenuButtonOnlyTextWithNewContent : public QZ_HudMenuButtonOnlyText
@@ -143,21 +154,13 @@ public:
     void Update() override;
 };
 
-class QZ_HudMenuButtonLoadLevelWithNewContent : public QZ_HudMenuButtonLoadLevel
+class QZ_HudMenuButtonLoadLevelWithNewContent : public QZ_HudTexturedNewContent<QZ_HudMenuButtonLoadLevel>
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonLoadLevelWithNewContent, QZ_HudMenuButtonLoadLevel)
 public:
-    ScriptRuntime::Ref<OrvexEngine::GameObject> mNewContent;
-    bool mBlocked;
-    bool mHasBlocked;
-
     ~QZ_HudMenuButtonLoadLevelWithNewContent() override;
     void Initialize() override;
     void OnAddedToHudManager() override;
-    void OnRemovedFromHudManager() override;
-    void SetTouched(bool touched) override;
-    void SetSelected(bool selected) override;
-    void SetBlocked();
 };
 
 class QZ_HudMenuButtonOnlyTextLoadLevel : public QZ_HudText

@@ -149,93 +149,72 @@ Ref<QZ_HudElement> QZ_HudOnOffToggle::HudElementNamed(const Ref<String>& name)
     return Game::Alive(hudManager) ? hudManager->GetHudElement(name) : nullptr;
 }
 
-// ---- Full screen -----------------------------------------------------------------------------
+// ---- The quality screen's switches ---------------------------------------------------------
+
+void QZ_HudQualitySwitch::Initialize()
+{
+    QZ_HudButtonWithText::Initialize();
+    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mMenuManager = Game::FindObject<QZ_MenuManager>();
+}
+
+void QZ_HudQualitySwitch::OnAddedToHudManager()
+{
+    QZ_HudButtonWithText::OnAddedToHudManager();
+    mRightHudElement = HudElementNamed(GetBackToSettingsName());
+}
+
+Ref<String> QZ_HudQualitySwitch::GetBackToSettingsName()
+{
+    return QualityBackName(mMenuManager);
+}
+
+bool QZ_HudQualitySwitch::ResetIsOn()
+{
+    const WorldSetting* setting = Setting();
+    return setting ? ((*mGameWorldManager).*setting->isActive)() : QZ_HudOnOffToggle::ResetIsOn();
+}
+
+void QZ_HudQualitySwitch::SetOn()
+{
+    QZ_HudOnOffToggle::SetOn();
+    if (const WorldSetting* setting = Setting())
+        ((*mGameWorldManager).*setting->activate)();
+}
+
+void QZ_HudQualitySwitch::SetOff()
+{
+    QZ_HudOnOffToggle::SetOff();
+    if (const WorldSetting* setting = Setting())
+        ((*mGameWorldManager).*setting->deactivate)();
+}
 
 QZ_Fullscreen::~QZ_Fullscreen() = default;
 
-void QZ_Fullscreen::Initialize()
+const QZ_HudQualitySwitch::WorldSetting* QZ_Fullscreen::Setting() const
 {
-    QZ_HudButtonWithText::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    mMenuManager = Game::FindObject<QZ_MenuManager>();
+    static const WorldSetting setting{&QZ_GameWorldManager::GetFullscreen, &QZ_GameWorldManager::ActivateFullscreen,
+                                      &QZ_GameWorldManager::DeactivateFullscreen};
+    return &setting;
 }
-
-void QZ_Fullscreen::OnAddedToHudManager()
-{
-    QZ_HudButtonWithText::OnAddedToHudManager();
-    mRightHudElement = HudElementNamed(GetBackToSettingsName());
-}
-
-Ref<String> QZ_Fullscreen::GetBackToSettingsName()
-{
-    return QualityBackName(mMenuManager);
-}
-
-bool QZ_Fullscreen::ResetIsOn()
-{
-    return mGameWorldManager->GetFullscreen();
-}
-
-void QZ_Fullscreen::SetOn()
-{
-    QZ_HudOnOffToggle::SetOn();
-    mGameWorldManager->ActivateFullscreen();
-}
-
-void QZ_Fullscreen::SetOff()
-{
-    QZ_HudOnOffToggle::SetOff();
-    mGameWorldManager->DeactivateFullscreen();
-}
-
-// ---- HD textures -----------------------------------------------------------------------------
 
 QZ_HDSettings::~QZ_HDSettings() = default;
 
-void QZ_HDSettings::Initialize()
+const QZ_HudQualitySwitch::WorldSetting* QZ_HDSettings::Setting() const
 {
-    QZ_HudButtonWithText::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    mMenuManager = Game::FindObject<QZ_MenuManager>();
+    static const WorldSetting setting{&QZ_GameWorldManager::GetHDTexturesActive,
+                                      &QZ_GameWorldManager::ActivateHDTextures,
+                                      &QZ_GameWorldManager::DeactivateHDTextures};
+    return &setting;
 }
-
-void QZ_HDSettings::OnAddedToHudManager()
-{
-    QZ_HudButtonWithText::OnAddedToHudManager();
-    mRightHudElement = HudElementNamed(GetBackToSettingsName());
-}
-
-Ref<String> QZ_HDSettings::GetBackToSettingsName()
-{
-    return QualityBackName(mMenuManager);
-}
-
-bool QZ_HDSettings::ResetIsOn()
-{
-    return mGameWorldManager->GetHDTexturesActive();
-}
-
-void QZ_HDSettings::SetOn()
-{
-    QZ_HudOnOffToggle::SetOn();
-    mGameWorldManager->ActivateHDTextures();
-}
-
-void QZ_HDSettings::SetOff()
-{
-    QZ_HudOnOffToggle::SetOff();
-    mGameWorldManager->DeactivateHDTextures();
-}
-
-// ---- V-sync ----------------------------------------------------------------------------------
 
 QZ_VSyncSettings::~QZ_VSyncSettings() = default;
 
-void QZ_VSyncSettings::Initialize()
+const QZ_HudQualitySwitch::WorldSetting* QZ_VSyncSettings::Setting() const
 {
-    QZ_HudButtonWithText::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    mMenuManager = Game::FindObject<QZ_MenuManager>();
+    static const WorldSetting setting{&QZ_GameWorldManager::GetVSyncActive, &QZ_GameWorldManager::ActivateVSync,
+                                      &QZ_GameWorldManager::DeactivateVSync};
+    return &setting;
 }
 
 void QZ_VSyncSettings::OnAddedToHudManager()
@@ -251,65 +230,14 @@ void QZ_VSyncSettings::OnAddedToHudManager()
     }
 }
 
-Ref<String> QZ_VSyncSettings::GetBackToSettingsName()
-{
-    return QualityBackName(mMenuManager);
-}
-
-bool QZ_VSyncSettings::ResetIsOn()
-{
-    return mGameWorldManager->GetVSyncActive();
-}
-
-void QZ_VSyncSettings::SetOn()
-{
-    QZ_HudOnOffToggle::SetOn();
-    mGameWorldManager->ActivateVSync();
-}
-
-void QZ_VSyncSettings::SetOff()
-{
-    QZ_HudOnOffToggle::SetOff();
-    mGameWorldManager->DeactivateVSync();
-}
-
-// ---- Painted backgrounds through a texture ---------------------------------------------------
-
 QZ_HudRenderToTexturePaintings::~QZ_HudRenderToTexturePaintings() = default;
 
-void QZ_HudRenderToTexturePaintings::Initialize()
+const QZ_HudQualitySwitch::WorldSetting* QZ_HudRenderToTexturePaintings::Setting() const
 {
-    QZ_HudButtonWithText::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    mMenuManager = Game::FindObject<QZ_MenuManager>();
-}
-
-void QZ_HudRenderToTexturePaintings::OnAddedToHudManager()
-{
-    QZ_HudButtonWithText::OnAddedToHudManager();
-    mRightHudElement = HudElementNamed(GetBackToSettingsName());
-}
-
-Ref<String> QZ_HudRenderToTexturePaintings::GetBackToSettingsName()
-{
-    return QualityBackName(mMenuManager);
-}
-
-bool QZ_HudRenderToTexturePaintings::ResetIsOn()
-{
-    return mGameWorldManager->GetRenderToTexturePaintingsActive();
-}
-
-void QZ_HudRenderToTexturePaintings::SetOn()
-{
-    QZ_HudOnOffToggle::SetOn();
-    mGameWorldManager->ActivateRenderToTexturePaintings();
-}
-
-void QZ_HudRenderToTexturePaintings::SetOff()
-{
-    QZ_HudOnOffToggle::SetOff();
-    mGameWorldManager->DeactivateRenderToTexturePaintings();
+    static const WorldSetting setting{&QZ_GameWorldManager::GetRenderToTexturePaintingsActive,
+                                      &QZ_GameWorldManager::ActivateRenderToTexturePaintings,
+                                      &QZ_GameWorldManager::DeactivateRenderToTexturePaintings};
+    return &setting;
 }
 
 // ---- Automatic quality -----------------------------------------------------------------------
@@ -318,17 +246,10 @@ QZ_AutoQualitySettings::~QZ_AutoQualitySettings() = default;
 
 void QZ_AutoQualitySettings::Initialize()
 {
-    QZ_HudButtonWithText::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    mMenuManager = Game::FindObject<QZ_MenuManager>();
+    QZ_HudQualitySwitch::Initialize();
     vsyncSettings = Game::FindObject<QZ_VSyncSettings>();
     hdSettings = Game::FindObject<QZ_HDSettings>();
     rttSettings = Game::FindObject<QZ_HudRenderToTexturePaintings>();
-}
-
-Ref<String> QZ_AutoQualitySettings::GetBackToSettingsName()
-{
-    return QualityBackName(mMenuManager);
 }
 
 void QZ_AutoQualitySettings::OnAddedToHudManager()

@@ -63,87 +63,90 @@ private:
                    const ScriptRuntime::Ref<OrvexEngine::Mesh>& selected);
 };
 
+// A switch of the quality screen: it finds the world and menu managers, its
+// neighbour to the right is the screen's back button, and, when bound to one
+// of the world's settings (Setting), it shows that setting when reset and
+// sets it when switched. Not a script class of its own: each switch below
+// registers as a QZ_HudOnOffToggle.
+class QZ_HudQualitySwitch : public QZ_HudOnOffToggle
+{
+public:
+    // How a bound switch reads and sets its world setting.
+    struct WorldSetting
+    {
+        bool (QZ_GameWorldManager::*isActive)() const;
+        void (QZ_GameWorldManager::*activate)();
+        void (QZ_GameWorldManager::*deactivate)();
+    };
+
+    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_MenuManager> mMenuManager;
+
+    void Initialize() override;
+    void OnAddedToHudManager() override;
+    bool ResetIsDisabled() override { return false; }
+    bool ResetIsOn() override;
+    void SetOn() override;
+    void SetOff() override;
+    ScriptRuntime::Ref<ScriptRuntime::String> GetBackToSettingsName();
+
+protected:
+    // The bound setting; null for a switch that changes only its look.
+    virtual const WorldSetting* Setting() const { return nullptr; }
+};
+
 // Full-screen display on or off.
-class QZ_Fullscreen : public QZ_HudOnOffToggle
+class QZ_Fullscreen : public QZ_HudQualitySwitch
 {
     ORVEX_SCRIPT_OBJECT(QZ_Fullscreen, QZ_HudOnOffToggle)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
-    ScriptRuntime::Ref<QZ_MenuManager> mMenuManager;
-
     ~QZ_Fullscreen() override;
-    void Initialize() override;
-    void OnAddedToHudManager() override;
-    bool ResetIsDisabled() override { return false; }
-    bool ResetIsOn() override;
-    void SetOn() override;
-    void SetOff() override;
-    ScriptRuntime::Ref<ScriptRuntime::String> GetBackToSettingsName();
+
+protected:
+    const WorldSetting* Setting() const override;
 };
 
 // High-definition textures on or off.
-class QZ_HDSettings : public QZ_HudOnOffToggle
+class QZ_HDSettings : public QZ_HudQualitySwitch
 {
     ORVEX_SCRIPT_OBJECT(QZ_HDSettings, QZ_HudOnOffToggle)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
-    ScriptRuntime::Ref<QZ_MenuManager> mMenuManager;
-
     ~QZ_HDSettings() override;
-    void Initialize() override;
-    void OnAddedToHudManager() override;
-    bool ResetIsDisabled() override { return false; }
-    bool ResetIsOn() override;
-    void SetOn() override;
-    void SetOff() override;
-    ScriptRuntime::Ref<ScriptRuntime::String> GetBackToSettingsName();
+
+protected:
+    const WorldSetting* Setting() const override;
 };
 
 // V-sync on or off; the back button and this switch are each other's
 // navigation neighbours.
-class QZ_VSyncSettings : public QZ_HudOnOffToggle
+class QZ_VSyncSettings : public QZ_HudQualitySwitch
 {
     ORVEX_SCRIPT_OBJECT(QZ_VSyncSettings, QZ_HudOnOffToggle)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
-    ScriptRuntime::Ref<QZ_MenuManager> mMenuManager;
-
     ~QZ_VSyncSettings() override;
-    void Initialize() override;
     void OnAddedToHudManager() override;
-    bool ResetIsDisabled() override { return false; }
-    bool ResetIsOn() override;
-    void SetOn() override;
-    void SetOff() override;
-    ScriptRuntime::Ref<ScriptRuntime::String> GetBackToSettingsName();
+
+protected:
+    const WorldSetting* Setting() const override;
 };
 
 // The painted backgrounds rendered to a texture, or drawn directly.
-class QZ_HudRenderToTexturePaintings : public QZ_HudOnOffToggle
+class QZ_HudRenderToTexturePaintings : public QZ_HudQualitySwitch
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudRenderToTexturePaintings, QZ_HudOnOffToggle)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
-    ScriptRuntime::Ref<QZ_MenuManager> mMenuManager;
-
     ~QZ_HudRenderToTexturePaintings() override;
-    void Initialize() override;
-    void OnAddedToHudManager() override;
-    bool ResetIsDisabled() override { return false; }
-    bool ResetIsOn() override;
-    void SetOn() override;
-    void SetOff() override;
-    ScriptRuntime::Ref<ScriptRuntime::String> GetBackToSettingsName();
+
+protected:
+    const WorldSetting* Setting() const override;
 };
 
 // Automatic quality: switching it changes only its look; content may have it
 // grey out the three manual switches, and navigation then skips them.
-class QZ_AutoQualitySettings : public QZ_HudOnOffToggle
+class QZ_AutoQualitySettings : public QZ_HudQualitySwitch
 {
     ORVEX_SCRIPT_OBJECT(QZ_AutoQualitySettings, QZ_HudOnOffToggle)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
-    ScriptRuntime::Ref<QZ_MenuManager> mMenuManager;
     ScriptRuntime::Ref<QZ_VSyncSettings> vsyncSettings;
     ScriptRuntime::Ref<QZ_HDSettings> hdSettings;
     ScriptRuntime::Ref<QZ_HudRenderToTexturePaintings> rttSettings;
@@ -152,8 +155,6 @@ public:
     ~QZ_AutoQualitySettings() override;
     void Initialize() override;
     void OnAddedToHudManager() override;
-    bool ResetIsDisabled() override { return false; }
-    ScriptRuntime::Ref<ScriptRuntime::String> GetBackToSettingsName();
     void EnableElements();
     void DisableElements();
     void UpdateEnabledElements() {}

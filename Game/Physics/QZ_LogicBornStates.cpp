@@ -249,6 +249,31 @@ State QZ_LogicBorn::UpdateState()
     const State air = body.IsOnAir() && !body.isJumping ? State::Fall : kUndecided;
     const State jumpReq = jumpButtonPressed ? State::JumpStart : kUndecided;
     const State push = body.isPushingSomething ? State::PushStart : kUndecided;
+    // The first decided state of a row.
+    auto first = [](std::initializer_list<State> row)
+    {
+        for (const State s : row)
+            if (s != kUndecided)
+                return s;
+        return kUndecided;
+    };
+    // On the ground: C1 to C8, then a fall, then a jump request.
+    auto groundRow = [&] { return first({checks(c1to8), air, jumpReq}); };
+    // Landing or in the air: C1 to C7, then a bounce, then C8.
+    auto airRow = [&] { return first({checks(c1to7), bounce, check(8)}); };
+    // Standing: C1, a transformation or a look, then C2 to C8, a fall and a jump request.
+    auto standingRow = [&]
+    {
+        if (const State s = check(1); s != kUndecided)
+            return s;
+        if (doTransform)
+            return State::DoTransformStart;
+        if (doLookAnimation)
+            return State::Look;
+        return first({checks({2, 3, 4, 5, 6, 7, 8}), air, jumpReq});
+    };
+    // A move: a turn when the facing changed, else `onward`.
+    auto walkOn = [&](State onward) { return moved ? (turned ? State::Turn : onward) : kUndecided; };
     auto replay = [&](const char* animation)
     {
         Play(animation);
@@ -264,9 +289,7 @@ State QZ_LogicBorn::UpdateState()
     case State::Idle:
         return UpdateNormalIdle();
     case State::Walk:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+        BORN_TRY(groundRow());
         BORN_TRY(push);
         if (ice)
             return State::IceWalkLoop;
@@ -293,9 +316,7 @@ State QZ_LogicBorn::UpdateState()
             return replay(T::kAnimRising);
         return current;
     case State::Fall:
-        BORN_TRY(checks(c1to7));
-        BORN_TRY(bounce);
-        BORN_TRY(check(8));
+        BORN_TRY(airRow());
         if (!body.IsOnAir() && !body.CancelledBounce())
         {
             BORN_TRY(jumpReq);
@@ -307,17 +328,13 @@ State QZ_LogicBorn::UpdateState()
             return replay(T::kAnimFall);
         return current;
     case State::Landing:
-        BORN_TRY(checks(c1to7));
-        BORN_TRY(bounce);
-        BORN_TRY(check(8));
+        BORN_TRY(airRow());
         BORN_TRY(jumpReq);
         if (done)
             return facing != wasLookingRightWhenStartedLanding ? State::Turn : State::Idle;
         return current;
     case State::PushLoop:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+        BORN_TRY(groundRow());
         if (!body.isPushingSomething && turned)
             return State::Turn;
         if (body.IsAtTerrainBorder())
@@ -338,9 +355,7 @@ State QZ_LogicBorn::UpdateState()
     case State::Crash:
         if (done)
             canControl = true;
-        BORN_TRY(checks(c1to7));
-        BORN_TRY(bounce);
-        BORN_TRY(check(8));
+        BORN_TRY(airRow());
         BORN_TRY(jumpReq);
         if (done)
             return turned ? State::Turn : State::Idle;
@@ -377,13 +392,8 @@ State QZ_LogicBorn::UpdateState()
             return replay(T::kAnimJumpTop);
         return current;
     case State::IdleBorder:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
-        if (moved && turned)
-            return State::Turn;
-        if (moved)
-            return State::WalkStart;
+        BORN_TRY(groundRow());
+        BORN_TRY(walkOn(State::WalkStart));
         if (!body.IsAtTerrainBorder() || done)
             return State::IdleAfterBorder;
         return current;
@@ -400,11 +410,7 @@ State QZ_LogicBorn::UpdateState()
         return current;
     case State::PushEnd:
     {
-        State next = checks(c1to8);
-        if (next == kUndecided)
-            next = air;
-        if (next == kUndecided)
-            next = jumpReq;
+        State next = groundRow();
         if (next == kUndecided && done)
             next = facing != pushStartLookingRight ? State::Turn : State::Idle;
         if (next == kUndecided)
@@ -414,9 +420,7 @@ State QZ_LogicBorn::UpdateState()
         return next;
     }
     case State::Turn:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+        BORN_TRY(groundRow());
         if (done)
         {
             if (facing != lookingRightBeforeTurn)
@@ -435,9 +439,7 @@ State QZ_LogicBorn::UpdateState()
         }
         return current;
     case State::IceWalkLoop:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+        BORN_TRY(groundRow());
         BORN_TRY(push);
         if (!ice || !moved)
             return State::IceWalkEnd;
@@ -445,19 +447,9 @@ State QZ_LogicBorn::UpdateState()
             return State::Turn;
         return current;
     case State::IceStopLoop:
-        BORN_TRY(check(1));
-        if (doTransform)
-            return State::DoTransformStart;
-        if (doLookAnimation)
-            return State::Look;
-        BORN_TRY(checks({2, 3, 4, 5, 6, 7, 8}));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+        BORN_TRY(standingRow());
         BORN_TRY(push);
-        if (moved && turned)
-            return State::Turn;
-        if (moved)
-            return State::IceWalkStart;
+        BORN_TRY(walkOn(State::IceWalkStart));
         if (!ice || vx == 0.0f)
             return State::IceStopEnd;
         if (turned)
@@ -468,38 +460,25 @@ State QZ_LogicBorn::UpdateState()
         BORN_TRY(push);
         BORN_TRY(air);
         BORN_TRY(jumpReq);
-        if (moved && turned)
-            return State::Turn;
-        if (moved)
-            return State::WalkStart;
+        BORN_TRY(walkOn(State::WalkStart));
         if (done)
             return State::Idle;
         if (turned)
             return State::Turn;
         return current;
     case State::SlideStop:
-        BORN_TRY(checks(c1to7));
-        BORN_TRY(bounce);
-        BORN_TRY(check(8));
+        BORN_TRY(airRow());
         BORN_TRY(jumpReq);
-        if (moved && turned)
-            return State::Turn;
-        if (moved)
-            return State::WalkStart;
+        BORN_TRY(walkOn(State::WalkStart));
         if (done)
             return turned ? State::Turn : State::Idle;
         return current;
     case State::IceWalkEnd:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+        BORN_TRY(groundRow());
         BORN_TRY(push);
         if (done)
         {
-            if (moved && turned)
-                return State::Turn;
-            if (moved)
-                return State::Walk;
+            BORN_TRY(walkOn(State::Walk));
             if (!ice || vx == 0.0f)
                 return State::Idle;
             return State::IceStopLoop;
@@ -509,9 +488,8 @@ State QZ_LogicBorn::UpdateState()
         return current;
     case State::WalkStart:
     case State::HotToIdle:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
+    case State::IceWalkStart:
+        BORN_TRY(groundRow());
         BORN_TRY(push);
         if (!moved)
             return State::Idle;
@@ -520,16 +498,21 @@ State QZ_LogicBorn::UpdateState()
         if (turned)
             return State::Turn;
         if (done)
-            return State::Walk;
+            return current == State::IceWalkStart && ice ? State::IceWalkLoop : State::Walk;
         return current;
     case State::WalkEnd:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
-        if (moved && turned)
-            return State::Turn;
-        if (moved)
-            return State::Walk;
+    case State::IdleAfterBorder:
+        // Ending a walk goes on walking; standing after a border starts one.
+        if (current == State::WalkEnd)
+        {
+            BORN_TRY(groundRow());
+            BORN_TRY(walkOn(State::Walk));
+        }
+        else
+        {
+            BORN_TRY(standingRow());
+            BORN_TRY(walkOn(State::WalkStart));
+        }
         if (ice && vx != 0.0f)
             return State::IceStopLoop;
         if (turned)
@@ -546,40 +529,6 @@ State QZ_LogicBorn::UpdateState()
         return current;
     case State::StickedLoop:
         return StickedLoopNext();
-    case State::IceWalkStart:
-        BORN_TRY(checks(c1to8));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
-        BORN_TRY(push);
-        if (!moved)
-            return State::Idle;
-        if (learnColor)
-            return State::LearnColor;
-        if (turned)
-            return State::Turn;
-        if (done)
-            return ice ? State::IceWalkLoop : State::Walk;
-        return current;
-    case State::IdleAfterBorder:
-        BORN_TRY(check(1));
-        if (doTransform)
-            return State::DoTransformStart;
-        if (doLookAnimation)
-            return State::Look;
-        BORN_TRY(checks({2, 3, 4, 5, 6, 7, 8}));
-        BORN_TRY(air);
-        BORN_TRY(jumpReq);
-        if (moved && turned)
-            return State::Turn;
-        if (moved)
-            return State::WalkStart;
-        if (ice && vx != 0.0f)
-            return State::IceStopLoop;
-        if (turned)
-            return State::Turn;
-        if (done)
-            return State::Idle;
-        return current;
     case State::TeleportAppearStart:
         return done ? State::TeleportAppear : current;
     case State::TeleportAppear:

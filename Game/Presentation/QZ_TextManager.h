@@ -25,28 +25,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "Game/Core/Language.h"
 #include "Game/Core/QZ_Manager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/TextMesh.h"
-
-enum class Language : int32_t
-{
-    English = 0,
-    Spanish = 1,
-    French = 2,
-    Italian = 3,
-    German = 4,
-    Catalan = 5,
-    Internet = 6,
-    Russian = 7,
-    Polish = 8,
-    Japanese = 9,
-    Chinese = 10,
-    Korean = 11,
-    Galician = 12,
-    Error = 13,
-};
-ORVEX_SCRIPT_ENUM(Language, "Assembly-CSharp.dll", "", "Language")
 
 class QZ_GameWorldManager;
 class QZ_AudioComponent;

@@ -73,20 +73,28 @@ std::string NullGfxDevice::FormatArg(float value) const
 
 std::string NullGfxDevice::FormatArg(const ColorRGBAf& c) const
 {
-    return "(" + FormatArg(c.r) + ", " + FormatArg(c.g) + ", " + FormatArg(c.b) + ", " + FormatArg(c.a) + ")";
+    std::string text = "(";
+    text += FormatArg(c.r) + ", " + FormatArg(c.g) + ", " + FormatArg(c.b) + ", " + FormatArg(c.a);
+    return text + ")";
 }
 
 std::string NullGfxDevice::FormatArg(const RectInt& r) const
 {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-           std::to_string(r.height) + ")";
+    std::string text = "(";
+    text += std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
+            std::to_string(r.height);
+    return text + ")";
 }
 
 std::string NullGfxDevice::FormatArg(const Matrix4x4f& m) const
 {
     std::string text = "[";
     for (int i = 0; i < 16; ++i)
-        text += (i > 0 ? " " : "") + FormatArg(m[i]);
+    {
+        if (i > 0)
+            text += ' ';
+        text += FormatArg(m[i]);
+    }
     return text + "]";
 }
 

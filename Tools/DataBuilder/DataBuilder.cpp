@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
 #include "Tools/DataBuilder/AudioAssets.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
 #include "Tools/DataBuilder/NearestNames.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
@@ -605,11 +606,14 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
+        else if (generated != description.end() && className == "Avatar")
+            entry->defaults = KeepObjectDefaults("Avatar (generated " + generated->dump() + ")",
+                                                 CreateGeneratedAvatar(*generated, classError), className, classError);
         else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
                                                      className != "AudioClip" && className != "NavMesh") ||
                                                     !generated->is_string()))
             classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
-                         "object, or describes a SubstanceArchive's graph, got " +
+                         "object, or describes a SubstanceArchive's graph or an Avatar's humanoid bones, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
@@ -807,6 +811,12 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
                 const double d = json.get<double>();
                 std::memcpy(&value.scalarBits, &d, 8);
             }
+            return;
+        }
+        // A script's bool is stored as a byte marked as a Boolean: true and false fit it.
+        if (json.is_boolean() && (node.m_MetaFlag & kScriptBooleanMetaFlags) != 0 && node.m_ByteSize == 1)
+        {
+            value.scalarBits = json.get<bool>() ? 1 : 0;
             return;
         }
         const IntegerRange range = RangeOf(node);

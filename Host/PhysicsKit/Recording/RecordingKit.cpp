@@ -103,6 +103,21 @@ RecordingSDK* GetRecordingSDK()
     return gRecordingSDK;
 }
 
+// A setter that only records its call and keeps its value.
+#define ORVEX_RECORDING_SETTER(CLASS, KIND, NAME, TYPE, TARGET)                                                        \
+    void CLASS::NAME(TYPE value)                                                                                       \
+    {                                                                                                                  \
+        Log(KIND "." #NAME);                                                                                           \
+        TARGET = value;                                                                                                \
+    }
+// A force or torque call, recorded with its mode.
+#define ORVEX_RECORDING_FORCE(NAME)                                                                                    \
+    void RecordingActor::NAME(const Vec3& value, ForceMode mode, bool wakeup)                                          \
+    {                                                                                                                  \
+        Log("Actor." #NAME);                                                                                           \
+        forces.push_back({#NAME, value, mode, wakeup});                                                                \
+    }
+
 // ---- Shape ----------------------------------------------------------------
 
 RecordingShape::RecordingShape(RecordingActor& actor, const ShapeDesc& description)
@@ -124,24 +139,9 @@ void RecordingShape::setFlag(uint32_t flag, bool value)
     current.shapeFlags = value ? (current.shapeFlags | flag) : (current.shapeFlags & ~flag);
 }
 
-void RecordingShape::setGroup(uint16_t group)
-{
-    Log("Shape.setGroup");
-    current.group = group;
-}
-
-void RecordingShape::setMaterial(uint16_t index)
-{
-    Log("Shape.setMaterial");
-    current.materialIndex = index;
-}
-
-void RecordingShape::setLocalPose(const Pose& pose)
-{
-    Log("Shape.setLocalPose");
-    current.localPose = pose;
-}
-
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setGroup, uint16_t, current.group)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setMaterial, uint16_t, current.materialIndex)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setLocalPose, const Pose&, current.localPose)
 void RecordingShape::setGlobalPose(const Pose& pose)
 {
     Log("Shape.setGlobalPose");
@@ -194,72 +194,19 @@ bool RecordingShape::raycast(const Ray&, float, uint32_t, RaycastHit&, bool) con
     return false;
 }
 
-void RecordingShape::setDimensions(const Vec3& halfExtents)
-{
-    Log("Shape.setDimensions");
-    current.dimensions = halfExtents;
-}
-
-void RecordingShape::setRadius(float radius)
-{
-    Log("Shape.setRadius");
-    current.radius = radius;
-}
-
-void RecordingShape::setHeight(float height)
-{
-    Log("Shape.setHeight");
-    current.height = height;
-}
-
-void RecordingShape::setSuspensionTravel(float travel)
-{
-    Log("Shape.setSuspensionTravel");
-    current.suspensionTravel = travel;
-}
-
-void RecordingShape::setSuspension(const SpringDesc& spring)
-{
-    Log("Shape.setSuspension");
-    current.suspension = spring;
-}
-
-void RecordingShape::setLongitudalTireForceFunction(const TireFunctionDesc& function)
-{
-    Log("Shape.setLongitudalTireForceFunction");
-    current.longitudalTireForceFunction = function;
-}
-
-void RecordingShape::setLateralTireForceFunction(const TireFunctionDesc& function)
-{
-    Log("Shape.setLateralTireForceFunction");
-    current.lateralTireForceFunction = function;
-}
-
-void RecordingShape::setInverseWheelMass(float inverseMass)
-{
-    Log("Shape.setInverseWheelMass");
-    current.inverseWheelMass = inverseMass;
-}
-
-void RecordingShape::setMotorTorque(float torque)
-{
-    Log("Shape.setMotorTorque");
-    current.motorTorque = torque;
-}
-
-void RecordingShape::setBrakeTorque(float torque)
-{
-    Log("Shape.setBrakeTorque");
-    current.brakeTorque = torque;
-}
-
-void RecordingShape::setSteerAngle(float angle)
-{
-    Log("Shape.setSteerAngle");
-    current.steerAngle = angle;
-}
-
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setDimensions, const Vec3&, current.dimensions)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setRadius, float, current.radius)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setHeight, float, current.height)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setSuspensionTravel, float, current.suspensionTravel)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setSuspension, const SpringDesc&, current.suspension)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setLongitudalTireForceFunction, const TireFunctionDesc&,
+                       current.longitudalTireForceFunction)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setLateralTireForceFunction, const TireFunctionDesc&,
+                       current.lateralTireForceFunction)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setInverseWheelMass, float, current.inverseWheelMass)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setMotorTorque, float, current.motorTorque)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setBrakeTorque, float, current.brakeTorque)
+ORVEX_RECORDING_SETTER(RecordingShape, "Shape", setSteerAngle, float, current.steerAngle)
 // ---- Actor ----------------------------------------------------------------
 
 RecordingActor::RecordingActor(RecordingScene& owner, const ActorDesc& description)
@@ -288,30 +235,10 @@ Scene& RecordingActor::getScene() const
     return *scene;
 }
 
-void RecordingActor::setGroup(uint16_t g)
-{
-    Log("Actor.setGroup");
-    group = g;
-}
-
-void RecordingActor::setGlobalPose(const Pose& p)
-{
-    Log("Actor.setGlobalPose");
-    pose = p;
-}
-
-void RecordingActor::setGlobalPosition(const Vec3& position)
-{
-    Log("Actor.setGlobalPosition");
-    pose.t = position;
-}
-
-void RecordingActor::setGlobalOrientation(const Mat33& rotation)
-{
-    Log("Actor.setGlobalOrientation");
-    pose.M = rotation;
-}
-
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setGroup, uint16_t, group)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setGlobalPose, const Pose&, pose)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setGlobalPosition, const Vec3&, pose.t)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setGlobalOrientation, const Mat33&, pose.M)
 void RecordingActor::setGlobalOrientationQuat(const Quat& rotation)
 {
     Log("Actor.setGlobalOrientationQuat");
@@ -325,31 +252,31 @@ void RecordingActor::moveGlobalPose(const Pose& p)
     moveTarget = p;
 }
 
+// The kinematic target a partial move changes: the pose itself until a move set one.
+static Pose& MoveTargetOf(RecordingActor& actor)
+{
+    if (!actor.hasMoveTarget)
+        actor.moveTarget = actor.pose;
+    actor.hasMoveTarget = true;
+    return actor.moveTarget;
+}
+
 void RecordingActor::moveGlobalPosition(const Vec3& position)
 {
     Log("Actor.moveGlobalPosition");
-    if (!hasMoveTarget)
-        moveTarget = pose;
-    hasMoveTarget = true;
-    moveTarget.t = position;
+    MoveTargetOf(*this).t = position;
 }
 
 void RecordingActor::moveGlobalOrientation(const Mat33& rotation)
 {
     Log("Actor.moveGlobalOrientation");
-    if (!hasMoveTarget)
-        moveTarget = pose;
-    hasMoveTarget = true;
-    moveTarget.M = rotation;
+    MoveTargetOf(*this).M = rotation;
 }
 
 void RecordingActor::moveGlobalOrientationQuat(const Quat& rotation)
 {
     Log("Actor.moveGlobalOrientationQuat");
-    if (!hasMoveTarget)
-        moveTarget = pose;
-    hasMoveTarget = true;
-    moveTarget.M = MatFromQuat(rotation);
+    MoveTargetOf(*this).M = MatFromQuat(rotation);
 }
 
 Shape* RecordingActor::createShape(const ShapeDesc& shapeDesc)
@@ -381,24 +308,9 @@ void RecordingActor::clearBodyFlag(uint32_t flag)
     body.flags &= ~flag;
 }
 
-void RecordingActor::setMass(float m)
-{
-    Log("Actor.setMass");
-    body.mass = m;
-}
-
-void RecordingActor::setCMassOffsetLocalPosition(const Vec3& position)
-{
-    Log("Actor.setCMassOffsetLocalPosition");
-    body.massLocalPose.t = position;
-}
-
-void RecordingActor::setMassSpaceInertiaTensor(const Vec3& inertia)
-{
-    Log("Actor.setMassSpaceInertiaTensor");
-    body.massSpaceInertia = inertia;
-}
-
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setMass, float, body.mass)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setCMassOffsetLocalPosition, const Vec3&, body.massLocalPose.t)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setMassSpaceInertiaTensor, const Vec3&, body.massSpaceInertia)
 bool RecordingActor::updateMassFromShapes(float, float totalMass)
 {
     Log("Actor.updateMassFromShapes");
@@ -407,54 +319,14 @@ bool RecordingActor::updateMassFromShapes(float, float totalMass)
     return true;
 }
 
-void RecordingActor::setLinearVelocity(const Vec3& velocity)
-{
-    Log("Actor.setLinearVelocity");
-    body.linearVelocity = velocity;
-}
-
-void RecordingActor::setAngularVelocity(const Vec3& velocity)
-{
-    Log("Actor.setAngularVelocity");
-    body.angularVelocity = velocity;
-}
-
-void RecordingActor::setLinearDamping(float damping)
-{
-    Log("Actor.setLinearDamping");
-    body.linearDamping = damping;
-}
-
-void RecordingActor::setAngularDamping(float damping)
-{
-    Log("Actor.setAngularDamping");
-    body.angularDamping = damping;
-}
-
-void RecordingActor::addForce(const Vec3& force, ForceMode mode, bool wakeup)
-{
-    Log("Actor.addForce");
-    forces.push_back({"addForce", force, mode, wakeup});
-}
-
-void RecordingActor::addLocalForce(const Vec3& force, ForceMode mode, bool wakeup)
-{
-    Log("Actor.addLocalForce");
-    forces.push_back({"addLocalForce", force, mode, wakeup});
-}
-
-void RecordingActor::addTorque(const Vec3& torque, ForceMode mode, bool wakeup)
-{
-    Log("Actor.addTorque");
-    forces.push_back({"addTorque", torque, mode, wakeup});
-}
-
-void RecordingActor::addLocalTorque(const Vec3& torque, ForceMode mode, bool wakeup)
-{
-    Log("Actor.addLocalTorque");
-    forces.push_back({"addLocalTorque", torque, mode, wakeup});
-}
-
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setLinearVelocity, const Vec3&, body.linearVelocity)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setAngularVelocity, const Vec3&, body.angularVelocity)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setLinearDamping, float, body.linearDamping)
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setAngularDamping, float, body.angularDamping)
+ORVEX_RECORDING_FORCE(addForce)
+ORVEX_RECORDING_FORCE(addLocalForce)
+ORVEX_RECORDING_FORCE(addTorque)
+ORVEX_RECORDING_FORCE(addLocalTorque)
 void RecordingActor::wakeUp(float wakeCounter)
 {
     Log("Actor.wakeUp");
@@ -468,12 +340,7 @@ void RecordingActor::putToSleep()
     sleeping = true;
 }
 
-void RecordingActor::setSolverIterationCount(uint32_t count)
-{
-    Log("Actor.setSolverIterationCount");
-    body.solverIterationCount = count;
-}
-
+ORVEX_RECORDING_SETTER(RecordingActor, "Actor", setSolverIterationCount, uint32_t, body.solverIterationCount)
 bool RecordingActor::saveBodyToDesc(BodyDesc& out) const
 {
     Log("Actor.saveBodyToDesc");
@@ -534,31 +401,21 @@ uint32_t RecordingCloth::getNumberOfParticles() const
     return desc.clothMesh != nullptr ? uint32_t(RecordingSDK::MeshOf(desc.clothMesh).vertices.size()) : 0;
 }
 
-#define ORVEX_RECORDING_CLOTH_SETTER(NAME, FIELD)                                                                      \
-    void RecordingCloth::NAME(float value)                                                                             \
-    {                                                                                                                  \
-        Log("Cloth." #NAME);                                                                                           \
-        current.FIELD = value;                                                                                         \
-    }
-ORVEX_RECORDING_CLOTH_SETTER(setThickness, thickness)
-ORVEX_RECORDING_CLOTH_SETTER(setSelfCollisionThickness, selfCollisionThickness)
-ORVEX_RECORDING_CLOTH_SETTER(setBendingStiffness, bendingStiffness)
-ORVEX_RECORDING_CLOTH_SETTER(setStretchingStiffness, stretchingStiffness)
-ORVEX_RECORDING_CLOTH_SETTER(setDampingCoefficient, dampingCoefficient)
-ORVEX_RECORDING_CLOTH_SETTER(setFriction, friction)
-ORVEX_RECORDING_CLOTH_SETTER(setPressure, pressure)
-ORVEX_RECORDING_CLOTH_SETTER(setTearFactor, tearFactor)
-ORVEX_RECORDING_CLOTH_SETTER(setCollisionResponseCoefficient, collisionResponseCoefficient)
-ORVEX_RECORDING_CLOTH_SETTER(setAttachmentResponseCoefficient, attachmentResponseCoefficient)
-ORVEX_RECORDING_CLOTH_SETTER(setAttachmentTearFactor, attachmentTearFactor)
-#undef ORVEX_RECORDING_CLOTH_SETTER
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setThickness, float, current.thickness)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setSelfCollisionThickness, float, current.selfCollisionThickness)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setBendingStiffness, float, current.bendingStiffness)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setStretchingStiffness, float, current.stretchingStiffness)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setDampingCoefficient, float, current.dampingCoefficient)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setFriction, float, current.friction)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setPressure, float, current.pressure)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setTearFactor, float, current.tearFactor)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setCollisionResponseCoefficient, float,
+                       current.collisionResponseCoefficient)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setAttachmentResponseCoefficient, float,
+                       current.attachmentResponseCoefficient)
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setAttachmentTearFactor, float, current.attachmentTearFactor)
 
-void RecordingCloth::setFlags(uint32_t flags)
-{
-    Log("Cloth.setFlags");
-    current.flags = flags;
-}
-
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setFlags, uint32_t, current.flags)
 void RecordingCloth::putToSleep()
 {
     Log("Cloth.putToSleep");
@@ -571,12 +428,7 @@ void RecordingCloth::wakeUp(float)
     sleeping = false;
 }
 
-void RecordingCloth::setExternalAcceleration(const Vec3& acceleration)
-{
-    Log("Cloth.setExternalAcceleration");
-    current.externalAcceleration = acceleration;
-}
-
+ORVEX_RECORDING_SETTER(RecordingCloth, "Cloth", setExternalAcceleration, const Vec3&, current.externalAcceleration)
 void RecordingCloth::attachToShape(const Shape& shape, uint32_t attachmentFlags)
 {
     Log("Cloth.attachToShape");
@@ -626,24 +478,9 @@ void RecordingCloth::setConstrainCoefficients(const void* buffer, uint32_t byteS
     }
 }
 
-void RecordingMaterial::loadFromDesc(const MaterialDesc& description)
-{
-    Log("Material.loadFromDesc");
-    desc = description;
-}
-
-void RecordingMaterial::setDirOfAnisotropy(const Vec3& dir)
-{
-    Log("Material.setDirOfAnisotropy");
-    desc.dirOfAnisotropy = dir;
-}
-
-void RecordingMaterial::setFlags(uint32_t flags)
-{
-    Log("Material.setFlags");
-    desc.flags = flags;
-}
-
+ORVEX_RECORDING_SETTER(RecordingMaterial, "Material", loadFromDesc, const MaterialDesc&, desc)
+ORVEX_RECORDING_SETTER(RecordingMaterial, "Material", setDirOfAnisotropy, const Vec3&, desc.dirOfAnisotropy)
+ORVEX_RECORDING_SETTER(RecordingMaterial, "Material", setFlags, uint32_t, desc.flags)
 // ---- Scene ----------------------------------------------------------------
 
 RecordingScene::RecordingScene(const SceneDesc& description)
@@ -668,12 +505,7 @@ RecordingScene::~RecordingScene()
         delete material;
 }
 
-void RecordingScene::setGravity(const Vec3& g)
-{
-    Log("Scene.setGravity");
-    gravity = g;
-}
-
+ORVEX_RECORDING_SETTER(RecordingScene, "Scene", setGravity, const Vec3&, gravity)
 void RecordingScene::setTiming(float maxTimestep, uint32_t maxIter, int method)
 {
     Log("Scene.setTiming");
@@ -1089,12 +921,7 @@ bool RecordingController::setPosition(const double p[3])
     return true;
 }
 
-void RecordingController::setCollision(bool enabled)
-{
-    Log("Controller.setCollision");
-    collision = enabled;
-}
-
+ORVEX_RECORDING_SETTER(RecordingController, "Controller", setCollision, bool, collision)
 void RecordingController::reportSceneChanged()
 {
     Log("Controller.reportSceneChanged");
@@ -1122,3 +949,6 @@ const Driver& GetRecordingDriver()
     return Recording::kRecordingDriver;
 }
 } // namespace PhysicsKit
+
+#undef ORVEX_RECORDING_FORCE
+#undef ORVEX_RECORDING_SETTER

@@ -73,9 +73,11 @@ TEST_F(UIDescriptionTest, EveryStoredFieldOfTheUIComponentsIsDescribable)
         for (const ScriptRuntime::Class* c = klass; c != nullptr && c != &behaviour; c = c->GetParent())
             for (const ScriptRuntime::Field& field : c->GetFields())
                 if (field.HasAttribute(stored) && IsStructureOrObject(field))
+                {
                     EXPECT_NE(nullptr, defaults->defaults.FindChild(field.GetName()))
                         << klass->GetFullName() << " stores " << c->GetName() << "." << field.GetName()
                         << " but a scene does not carry it";
+                }
     }
 }
 
@@ -126,7 +128,7 @@ TEST_F(UIDescriptionTest, TextFontDataAndButtonClicksAreBuiltAndReadBack)
                                                     {{"m_FontSize", 32},
                                                      {"m_Alignment", 4},
                                                      {"m_LineSpacing", 1.5},
-                                                     {"m_RichText", 0}}}})}}}}}}}}}});
+                                                     {"m_RichText", false}}}})}}}}}}}}}});
     scene.push_back(monoScript("Button"));
     scene.push_back(monoScript("Text"));
     const std::string folder = m_Temp.Join("button");
