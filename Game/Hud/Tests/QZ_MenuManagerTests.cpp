@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Terrain/TerrainTexts.h"
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
@@ -504,6 +505,26 @@ TEST(QZ_MenuManagerTests, EscapeLeavesThePauseAndGoesBackOnTheMenusOncePerPress)
         EXPECT_EQ(scene.world.menu->GetGameState(), c.held) << int(c.from) << " held on";
         ReleaseEscape(c.key);
     }
+}
+
+TEST(QZ_MenuManagerTests, ThePaletteHeldBackByTheColourTaleComesBackInTheNextScene)
+{
+    // The colour tale holds the palette back; the level after it (and the
+    // level started again there) must show the palette of a player with paint.
+    MenuScene scene;
+    scene.SetLevels(101, 101);
+    scene.world.MakeWith<QZ_HudElement>(TerrainTexts::kHudTerrainPainter)->Initialize();
+    scene.world.profile->SetGameEventHappened(GameEvent::GetGreenColor);
+    scene.world.menu->SetDoNotAddPalette(true);
+    scene.Force(GameState::LoadingPlayMode);
+    scene.world.menu->SetGameState(GameState::Playing);
+    EXPECT_FALSE(scene.world.hud->HasHudElement(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        << "the tale's own scene shows no palette";
+    scene.Force(GameState::LoadingPlayMode);
+    scene.world.menu->InitializeLevel();
+    scene.world.menu->SetGameState(GameState::Playing);
+    EXPECT_TRUE(scene.world.hud->HasHudElement(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        << "the next scene left the palette held back";
 }
 
 TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
