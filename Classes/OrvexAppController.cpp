@@ -54,6 +54,13 @@ void PresentCallback(const OrvexFrameStats* stats)
         gAppController->CallbackPresent(stats);
 }
 
+// The game asked for full screen or a window.
+void FullScreenChangedCallback(bool fullScreen)
+{
+    if (gAppController != nullptr)
+        gAppController->GetDriver().SetFullScreen(fullScreen);
+}
+
 // The controllers are read once per frame, at the end of the touch frame.
 void PollControllers()
 {
@@ -96,6 +103,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
     callbacks.gfxInited = GfxInitedCallback;
     callbacks.present = PresentCallback;
     callbacks.gfxWillShutdown = GfxWillShutdownCallback;
+    callbacks.fullScreenChanged = FullScreenChangedCallback;
     SetShellCallbacks(callbacks);
     SetGameControllerPoll(PollControllers);
     SetRotationAttemptCallback(AttemptRotationToDeviceOrientationIfSupported);
@@ -113,6 +121,7 @@ OrvexAppController::~OrvexAppController()
         callbacks.gfxInited = nullptr;
         callbacks.present = nullptr;
         callbacks.gfxWillShutdown = nullptr;
+        callbacks.fullScreenChanged = nullptr;
         SetShellCallbacks(callbacks);
         SetGameControllerPoll(nullptr);
         SetRotationAttemptCallback(nullptr);
@@ -610,7 +619,11 @@ void OrvexAppController::OnShellEvent(const ShellEvent& event)
                            int(event.allTouches.size()));
         break;
     case ShellEventType::kKey:
-        if (!KeyboardDelegate::HandleKey(event.key, event.down))
+        // A held key's repeats edit the text being typed (Backspace goes on
+        // deleting); the game sees a held key as held, without repeats.
+        if (event.repeat)
+            KeyboardDelegate::HandleKeyRepeat(event.key);
+        else if (!KeyboardDelegate::HandleKey(event.key, event.down))
             GetPlatformInputTarget().SetKeyState(event.key, event.down);
         break;
     case ShellEventType::kAcceleration:

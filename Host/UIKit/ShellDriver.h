@@ -37,6 +37,9 @@ public:
     // does not fit it turns too, and reports its new size as a resize.
     virtual void SetScreenOrientation(int) {}
     // Text entry for the on-screen keyboard.
+    // The window fills the display (true) or is a window again; a shell
+    // without windows has nothing to do.
+    virtual void SetFullScreen(bool) {}
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
 
@@ -45,6 +48,10 @@ public:
     virtual void InjectMouseButton(bool down, float x, float y, double time) = 0;
     virtual void InjectMouseMotion(float x, float y, double time) = 0;
     virtual void InjectKey(int key, bool down) = 0;
+    // The window system's repeat of a held key.
+    virtual void InjectKeyRepeat(int key) = 0;
+    // The window resized to that drawable size (as a user drags its edge).
+    virtual void InjectResize(int width, int height) = 0;
     virtual void InjectText(const std::string& utf8) = 0;
     virtual void InjectLifeCycle(ShellEventType type) = 0;
     // This platform has no motion sensor of its own: samples come from replays.
@@ -69,6 +76,8 @@ public:
     void InjectMouseButton(bool down, float x, float y, double time) override;
     void InjectMouseMotion(float x, float y, double time) override;
     void InjectKey(int key, bool down) override;
+    void InjectKeyRepeat(int key) override;
+    void InjectResize(int width, int height) override;
     void InjectText(const std::string& utf8) override;
     void InjectLifeCycle(ShellEventType type) override { QueueEvent(ShellEvent{type}); }
     void InjectAcceleration(float x, float y, float z, double time) override;

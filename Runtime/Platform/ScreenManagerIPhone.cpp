@@ -158,6 +158,16 @@ void ScreenManagerIPhone::RequestResolution(int width, int height, bool fullScre
     gRequestedHeight = height;
 }
 
+bool ScreenManagerIPhone::SetResolutionImmediate(int, int, bool fullScreen, int)
+{
+    if (fullScreen != m_FullScreen)
+    {
+        m_FullScreen = fullScreen;
+        NotifyShellFullScreenChanged(fullScreen);
+    }
+    return true;
+}
+
 Resolution ScreenManagerIPhone::GetCurrentResolution()
 {
     return Resolution{gCurrentWidth, gCurrentHeight, 60};

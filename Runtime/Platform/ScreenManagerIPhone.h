@@ -85,7 +85,8 @@ class ScreenManagerIPhone : public ScreenManager
 {
 public:
     void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override;
-    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    // The size stays the view's; a change of full screen goes to the shell.
+    bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) override;
     Resolution GetCurrentResolution() override;
     int GetSleepTimeout() override;
     void SetSleepTimeout(int timeout) override;

@@ -32,6 +32,12 @@ void NotifyShellPresent(const OrvexFrameStats* stats)
         gShellCallbacks.present(stats);
 }
 
+void NotifyShellFullScreenChanged(bool fullScreen)
+{
+    if (gShellCallbacks.fullScreenChanged != nullptr)
+        gShellCallbacks.fullScreenChanged(fullScreen);
+}
+
 int ClampAntiAliasing(int samples)
 {
     return samples < 0 ? 0 : samples > 4 ? 4 : samples;

@@ -9,6 +9,7 @@
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudText.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
@@ -54,6 +55,12 @@ void MakeMenuElements(GameWorld& world, const std::set<std::string>& leaveOut)
             world.Add<QZ_HudButtonProfile>(box);
             world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
         }
+        else if (name == MT::kNameHint)
+        {
+            Ref<OrvexEngine::GameObject> hint = world.Make(name, hudObject);
+            world.Add<QZ_HudText>(hint);
+            world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, hint));
+        }
         else
             world.MakeWith<QZ_HudElement>(name, hudObject);
     }
@@ -61,7 +68,8 @@ void MakeMenuElements(GameWorld& world, const std::set<std::string>& leaveOut)
 }
 
 // A menu scene: every element the screens name, as a plain element under the
-// HUD object (the name box a profile button with its text child), the main
+// HUD object (the name box a profile button with its text child, the name
+// hint a text element), the main
 // menu's background controller, and a selected profile with a name.
 struct MenuScene
 {
@@ -746,6 +754,28 @@ TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
         EXPECT_EQ(scene.world.profile->EventHappened(GameEvent::StartedGame), !typed.empty());
         EXPECT_FALSE(scene.Screen().count(MT::kNameBox));
     }
+}
+
+TEST(QZ_MenuManagerTests, ANameAtItsLimitSaysSoUnderTheBox)
+{
+    ScopedMenuKeyboard keyboard;
+    MenuScene scene;
+    QZ_MenuManager& m = *scene.world.menu;
+    scene.world.profile->maxProfileNameCharacters = 5;
+    scene.Force(GameState::SelectProfileMenu);
+    m.SetGameState(GameState::KeyboardInputProfileName);
+    Ref<QZ_HudText> hint = ScriptRuntime::As<QZ_HudText>(scene.E(MT::kNameHint));
+    ASSERT_TRUE(hint);
+    // typed | what the hint says (the keyboard's text is cut to the limit)
+    const std::pair<const char*, const char*> cases[] = {
+        {"Lia", MT::kNameHintTexts[0]}, {"Lianne", MT::kNameHintTexts[1]}, {"Lian", MT::kNameHintTexts[0]}};
+    for (const auto& [typed, says] : cases)
+    {
+        gMenuKeyboard.text = typed;
+        m.Update();
+        EXPECT_EQ(Game::Utf8(hint->textID), says) << typed;
+    }
+    EXPECT_EQ(gMenuKeyboard.text, "Lian");
 }
 
 TEST(QZ_MenuManagerTests, AMissingElementIsLoggedOnceAndTheRestOfTheScreenShows)

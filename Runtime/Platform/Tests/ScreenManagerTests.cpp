@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Graphics/Image/Image.h"
 #include "Runtime/Platform/LowerResBlitTexture.h"
+#include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 
 namespace
@@ -39,6 +42,27 @@ TEST_F(ScreenManagerTest, RequestedSizeKeepsTheShapeOfTheOrientation)
     Screen().RequestOrientation(2);
     EXPECT_EQ(ScreenManagerIPhone::GetRequestedWidth(), 768);
     EXPECT_EQ(GetRequestedOrientation(), 2);
+}
+
+std::vector<bool> gFullScreenAsked;
+
+TEST_F(ScreenManagerTest, FullScreenAskedForReachesTheShellOncePerChange)
+{
+    gFullScreenAsked.clear();
+    const ShellCallbacks saved = GetShellCallbacks();
+    ShellCallbacks callbacks = saved;
+    callbacks.fullScreenChanged = [](bool fullScreen) { gFullScreenAsked.push_back(fullScreen); };
+    SetShellCallbacks(callbacks);
+    Screen().RequestResolution(960, 640, true, 0);
+    Screen().ApplyRequestedResolution();
+    EXPECT_TRUE(Screen().IsFullscreen());
+    Screen().RequestResolution(960, 640, true, 0); // the same again: nothing to tell
+    Screen().ApplyRequestedResolution();
+    Screen().RequestResolution(960, 640, false, 0);
+    Screen().ApplyRequestedResolution();
+    EXPECT_FALSE(Screen().IsFullscreen());
+    SetShellCallbacks(saved);
+    EXPECT_EQ(gFullScreenAsked, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ScreenManagerTest, WithoutAnOrientationRequestTheSizeIsKeptAsGiven)
