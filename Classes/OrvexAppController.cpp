@@ -54,11 +54,11 @@ void PresentCallback(const OrvexFrameStats* stats)
         gAppController->CallbackPresent(stats);
 }
 
-// The game asked for full screen or a window.
-void FullScreenChangedCallback(bool fullScreen)
+// The game asked for full screen or a window of a size.
+void ScreenModeRequestedCallback(int width, int height, bool fullScreen)
 {
     if (gAppController != nullptr)
-        gAppController->GetDriver().SetFullScreen(fullScreen);
+        gAppController->GetDriver().SetScreenMode(width, height, fullScreen);
 }
 
 // The controllers are read once per frame, at the end of the touch frame.
@@ -103,7 +103,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
     callbacks.gfxInited = GfxInitedCallback;
     callbacks.present = PresentCallback;
     callbacks.gfxWillShutdown = GfxWillShutdownCallback;
-    callbacks.fullScreenChanged = FullScreenChangedCallback;
+    callbacks.screenModeRequested = ScreenModeRequestedCallback;
     SetShellCallbacks(callbacks);
     SetGameControllerPoll(PollControllers);
     SetRotationAttemptCallback(AttemptRotationToDeviceOrientationIfSupported);
@@ -121,7 +121,7 @@ OrvexAppController::~OrvexAppController()
         callbacks.gfxInited = nullptr;
         callbacks.present = nullptr;
         callbacks.gfxWillShutdown = nullptr;
-        callbacks.fullScreenChanged = nullptr;
+        callbacks.screenModeRequested = nullptr;
         SetShellCallbacks(callbacks);
         SetGameControllerPoll(nullptr);
         SetRotationAttemptCallback(nullptr);
@@ -151,6 +151,11 @@ bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::f
         return false;
     }
     SetDeviceDPI(DeviceModel::GetDeviceDPI());
+    // The sizes the picture screen's chooser offers.
+    std::vector<Resolution> sizes;
+    for (const auto& [width, height] : m_Driver.GetScreenSizes())
+        sizes.push_back(Resolution{width, height, 60});
+    SetScreenResolutions(sizes);
     ReportSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
     SelectRenderingAPI();
     // The engine's device takes the chosen context. With a real one the main

@@ -719,13 +719,35 @@ void SDLWindowDriver::InjectKeyRepeat(int key)
     SDL_PushEvent(&e);
 }
 
-void SDLWindowDriver::SetFullScreen(bool fullScreen)
+void SDLWindowDriver::SetScreenMode(int width, int height, bool fullScreen)
 {
+    if (m_Window == nullptr)
+        return;
     // The display's own mode is kept: the window covers it and the picture
     // keeps its shape between bars.
-    if (m_Window != nullptr && SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "The window could not be made %s: %s\n", fullScreen ? "full screen" : "a window again",
                      SDL_GetError());
+    // The window system answers with the size it gave.
+    if (!fullScreen && width > 0 && height > 0)
+        SDL_SetWindowSize(m_Window, width, height);
+}
+
+std::vector<std::pair<int, int>> SDLWindowDriver::GetScreenSizes() const
+{
+    // The picture's own size, and larger ones of its shape (by quarters) up
+    // to what the display leaves for windows.
+    SDL_Rect usable{0, 0, m_ContentWidth, m_ContentHeight};
+    if (m_Window != nullptr)
+        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(m_Window), &usable);
+    std::vector<std::pair<int, int>> sizes;
+    for (int quarters = 4; quarters <= 12; quarters++)
+    {
+        const int w = m_ContentWidth * quarters / 4, h = m_ContentHeight * quarters / 4;
+        if (quarters == 4 || (w <= usable.w && h <= usable.h))
+            sizes.emplace_back(w, h);
+    }
+    return sizes;
 }
 
 void SDLWindowDriver::InjectResize(int width, int height)

@@ -45,7 +45,8 @@ public:
     void InjectKey(int key, bool down) override;
     void InjectKeyRepeat(int key) override;
     void InjectResize(int width, int height) override;
-    void SetFullScreen(bool fullScreen) override;
+    void SetScreenMode(int width, int height, bool fullScreen) override;
+    std::vector<std::pair<int, int>> GetScreenSizes() const override;
     void InjectText(const std::string& utf8) override;
     void InjectLifeCycle(ShellEventType type) override;
     void InjectAcceleration(float x, float y, float z, double time) override;

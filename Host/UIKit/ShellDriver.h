@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/UIKit/MouseTouches.h"
@@ -37,9 +38,13 @@ public:
     // does not fit it turns too, and reports its new size as a resize.
     virtual void SetScreenOrientation(int) {}
     // Text entry for the on-screen keyboard.
-    // The window fills the display (true) or is a window again; a shell
-    // without windows has nothing to do.
-    virtual void SetFullScreen(bool) {}
+    // The window fills the display (true) or is a window again, of that size
+    // when one is given (0 x 0: as it was); a shell without windows has
+    // nothing to do.
+    virtual void SetScreenMode(int /*width*/, int /*height*/, bool /*fullScreen*/) {}
+    // The window sizes of the screen's shape (width x height) that fit the
+    // display, smallest first; a shell without windows offers the screen's own.
+    virtual std::vector<std::pair<int, int>> GetScreenSizes() const { return {{GetScreenWidth(), GetScreenHeight()}}; }
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
 

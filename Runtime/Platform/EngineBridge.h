@@ -98,8 +98,8 @@ struct ShellCallbacks
     void (*gfxWillShutdown)() = nullptr;
     // The game asked for the screen full or windowed (Screen.SetResolution):
     // a window system shell fills the display with its window or gives the
-    // window back.
-    void (*fullScreenChanged)(bool fullScreen) = nullptr;
+    // window back, at width x height when both are given (0: as it is).
+    void (*screenModeRequested)(int width, int height, bool fullScreen) = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -107,5 +107,5 @@ const ShellCallbacks& GetShellCallbacks();
 
 void NotifyShellGfxInited();
 void NotifyShellPresent(const OrvexFrameStats* stats);
-void NotifyShellFullScreenChanged(bool fullScreen);
+void NotifyShellScreenModeRequested(int width, int height, bool fullScreen);
 // NotifyShellFramerateChange is the frame pump's (Host/UIKit/FramePump.h).

@@ -32,10 +32,10 @@ void NotifyShellPresent(const OrvexFrameStats* stats)
         gShellCallbacks.present(stats);
 }
 
-void NotifyShellFullScreenChanged(bool fullScreen)
+void NotifyShellScreenModeRequested(int width, int height, bool fullScreen)
 {
-    if (gShellCallbacks.fullScreenChanged != nullptr)
-        gShellCallbacks.fullScreenChanged(fullScreen);
+    if (gShellCallbacks.screenModeRequested != nullptr)
+        gShellCallbacks.screenModeRequested(width, height, fullScreen);
 }
 
 int ClampAntiAliasing(int samples)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Graphics/Image/Image.h"
@@ -44,25 +45,35 @@ TEST_F(ScreenManagerTest, RequestedSizeKeepsTheShapeOfTheOrientation)
     EXPECT_EQ(GetRequestedOrientation(), 2);
 }
 
-std::vector<bool> gFullScreenAsked;
+std::vector<std::string> gScreenAsked;
 
-TEST_F(ScreenManagerTest, FullScreenAskedForReachesTheShellOncePerChange)
+TEST_F(ScreenManagerTest, TheScreenAskedForReachesTheShellOncePerChange)
 {
-    gFullScreenAsked.clear();
+    gScreenAsked.clear();
     const ShellCallbacks saved = GetShellCallbacks();
     ShellCallbacks callbacks = saved;
-    callbacks.fullScreenChanged = [](bool fullScreen) { gFullScreenAsked.push_back(fullScreen); };
+    callbacks.screenModeRequested = [](int width, int height, bool fullScreen)
+    { gScreenAsked.push_back(std::to_string(width) + "x" + std::to_string(height) + (fullScreen ? " full" : "")); };
     SetShellCallbacks(callbacks);
+    Screen().OnSurfaceSizeChanged(960, 640, 3);
+    Screen().RequestResolution(960, 640, false, 0); // the size it has, windowed: nothing to tell
+    Screen().ApplyRequestedResolution();
     Screen().RequestResolution(960, 640, true, 0);
     Screen().ApplyRequestedResolution();
     EXPECT_TRUE(Screen().IsFullscreen());
-    Screen().RequestResolution(960, 640, true, 0); // the same again: nothing to tell
+    Screen().RequestResolution(960, 640, true, 0); // the same again
     Screen().ApplyRequestedResolution();
-    Screen().RequestResolution(960, 640, false, 0);
+    Screen().RequestResolution(1440, 960, false, 0); // a window again, of another size
     Screen().ApplyRequestedResolution();
     EXPECT_FALSE(Screen().IsFullscreen());
     SetShellCallbacks(saved);
-    EXPECT_EQ(gFullScreenAsked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(gScreenAsked, (std::vector<std::string>{"0x0 full", "1440x960"}));
+
+    // The sizes the shell offers are the screen's list.
+    SetScreenResolutions({{960, 640, 60}, {1440, 960, 60}});
+    ASSERT_EQ(Screen().GetResolutions().size(), 2u);
+    EXPECT_EQ(Screen().GetResolutions()[1].width, 1440);
+    SetScreenResolutions({});
 }
 
 TEST_F(ScreenManagerTest, WithoutAnOrientationRequestTheSizeIsKeptAsGiven)
