@@ -292,6 +292,19 @@ void OnQuitSignal(int signal)
     gQuitSignal = signal;
 }
 
+// The window's display connection is gone (the window destroyed from
+// outside): nothing may call the window system again, so the application
+// quits here as on a close, saving what it has to, and the process ends.
+[[noreturn]] void QuitOnLostDisplay()
+{
+    ConsolePrintf("Quitting: the window's display connection was lost after frame %ld\n", gDisplayLinkFrames);
+    if (gController != nullptr && !gController->IsTerminated())
+        gController->WillTerminate();
+    PrintSummary();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 // The folder the player was started in, read before anything can change the
 // engine's idea of it (start-up resolves relative paths against the data
 // folder's application folder from then on).
@@ -550,6 +563,7 @@ int main(int argc, char** argv)
     {
         auto window = std::make_unique<SDLWindowDriver>();
         window->SetClearColor(0.19f, 0.30f, 0.47f);
+        window->SetDisplayLostHandler(QuitOnLostDisplay);
         rendering = std::make_unique<WindowGLESRendering>(*window);
         driver = std::move(window);
         if (!args.record.empty())

@@ -133,6 +133,9 @@ void QZ_MenuManager::InitializeLevel()
     quadMainMenu = OrvexEngine::GameObject::Find(Game::Text(MenuTexts::kQuadMainMenu));
     costatsL = OrvexEngine::GameObject::Find(Game::Text(MenuTexts::kCostatsL));
     costatsR = OrvexEngine::GameObject::Find(Game::Text(MenuTexts::kCostatsR));
+    // The palette is held back by the scene that asked (the colour tale, the
+    // colour lesson); the next scene plays with its palette again.
+    doNotAddPalette = false;
     GameTrace::Record("menu.InitializeLevel");
 }
 

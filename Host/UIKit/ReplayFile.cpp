@@ -132,7 +132,10 @@ std::string RecordingShellDriver::LinesFor(const ShellEvent& event, long frame)
         }
         break;
     case ShellEventType::kKey:
-        lines = at + "key " + std::to_string(event.key) + (event.down ? " down\n" : " up\n");
+        lines = at + "key " + std::to_string(event.key) +
+                (event.repeat ? " repeat\n"
+                 : event.down ? " down\n"
+                              : " up\n");
         break;
     case ShellEventType::kText:
         lines = at + "text " + event.text + "\n";
@@ -157,6 +160,7 @@ std::string RecordingShellDriver::LinesFor(const ShellEvent& event, long frame)
         lines = at + "quit\n";
         break;
     case ShellEventType::kResized:
+        lines = at + "resize " + std::to_string(event.width) + " " + std::to_string(event.height) + "\n";
         break;
     }
     return lines;

@@ -677,10 +677,20 @@ def switch_look(on, disabled):
     return pixel
 
 
+def text_plate(x, y):
+    # The plate under the elements that show only text: dark enough that a
+    # light label reads over any scenery, with a lighter rim.
+    if y < 1 or y > 22:
+        return (0, 0, 0, 0)
+    if y == 1 or y == 22 or x == 0 or x == 47:
+        return (90, 96, 120, 230)
+    return (18, 22, 38, 215)
+
+
 def switch_picture():
-    # On, off, greyed out, and an empty band for elements that show only text.
+    # On, off, greyed out, and the plate for elements that show only text.
     return stacked_png(48, 24, [switch_look(True, False), switch_look(False, False), switch_look(False, True),
-                                lambda x, y: (0, 0, 0, 0)])
+                                text_plate])
 
 
 def bar_picture(icon):

@@ -9,6 +9,8 @@
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudText.h"
+#include "Game/Terrain/TerrainTexts.h"
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
@@ -53,6 +55,12 @@ void MakeMenuElements(GameWorld& world, const std::set<std::string>& leaveOut)
             world.Add<QZ_HudButtonProfile>(box);
             world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
         }
+        else if (name == MT::kNameHint)
+        {
+            Ref<OrvexEngine::GameObject> hint = world.Make(name, hudObject);
+            world.Add<QZ_HudText>(hint);
+            world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, hint));
+        }
         else
             world.MakeWith<QZ_HudElement>(name, hudObject);
     }
@@ -60,7 +68,8 @@ void MakeMenuElements(GameWorld& world, const std::set<std::string>& leaveOut)
 }
 
 // A menu scene: every element the screens name, as a plain element under the
-// HUD object (the name box a profile button with its text child), the main
+// HUD object (the name box a profile button with its text child, the name
+// hint a text element), the main
 // menu's background controller, and a selected profile with a name.
 struct MenuScene
 {
@@ -506,6 +515,26 @@ TEST(QZ_MenuManagerTests, EscapeLeavesThePauseAndGoesBackOnTheMenusOncePerPress)
     }
 }
 
+TEST(QZ_MenuManagerTests, ThePaletteHeldBackByTheColourTaleComesBackInTheNextScene)
+{
+    // The colour tale holds the palette back; the level after it (and the
+    // level started again there) must show the palette of a player with paint.
+    MenuScene scene;
+    scene.SetLevels(101, 101);
+    scene.world.MakeWith<QZ_HudElement>(TerrainTexts::kHudTerrainPainter)->Initialize();
+    scene.world.profile->SetGameEventHappened(GameEvent::GetGreenColor);
+    scene.world.menu->SetDoNotAddPalette(true);
+    scene.Force(GameState::LoadingPlayMode);
+    scene.world.menu->SetGameState(GameState::Playing);
+    EXPECT_FALSE(scene.world.hud->HasHudElement(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        << "the tale's own scene shows no palette";
+    scene.Force(GameState::LoadingPlayMode);
+    scene.world.menu->InitializeLevel();
+    scene.world.menu->SetGameState(GameState::Playing);
+    EXPECT_TRUE(scene.world.hud->HasHudElement(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        << "the next scene left the palette held back";
+}
+
 TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
 {
     using S = GameState;
@@ -725,6 +754,28 @@ TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
         EXPECT_EQ(scene.world.profile->EventHappened(GameEvent::StartedGame), !typed.empty());
         EXPECT_FALSE(scene.Screen().count(MT::kNameBox));
     }
+}
+
+TEST(QZ_MenuManagerTests, ANameAtItsLimitSaysSoUnderTheBox)
+{
+    ScopedMenuKeyboard keyboard;
+    MenuScene scene;
+    QZ_MenuManager& m = *scene.world.menu;
+    scene.world.profile->maxProfileNameCharacters = 5;
+    scene.Force(GameState::SelectProfileMenu);
+    m.SetGameState(GameState::KeyboardInputProfileName);
+    Ref<QZ_HudText> hint = ScriptRuntime::As<QZ_HudText>(scene.E(MT::kNameHint));
+    ASSERT_TRUE(hint);
+    // typed | what the hint says (the keyboard's text is cut to the limit)
+    const std::pair<const char*, const char*> cases[] = {
+        {"Lia", MT::kNameHintTexts[0]}, {"Lianne", MT::kNameHintTexts[1]}, {"Lian", MT::kNameHintTexts[0]}};
+    for (const auto& [typed, says] : cases)
+    {
+        gMenuKeyboard.text = typed;
+        m.Update();
+        EXPECT_EQ(Game::Utf8(hint->textID), says) << typed;
+    }
+    EXPECT_EQ(gMenuKeyboard.text, "Lian");
 }
 
 TEST(QZ_MenuManagerTests, AMissingElementIsLoggedOnceAndTheRestOfTheScreenShows)

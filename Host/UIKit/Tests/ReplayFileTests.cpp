@@ -32,7 +32,7 @@ std::string Describe(const ShellEvent& event)
     for (const ShellTouch& touch : event.touches)
         out << " touch " << touch.phase << " " << touch.x << "," << touch.y;
     if (event.type == ShellEventType::kKey)
-        out << " key " << event.key << " " << event.down;
+        out << " key " << event.key << " " << event.down << (event.repeat ? " repeat" : "");
     if (event.type == ShellEventType::kText)
         out << " text " << event.text;
     if (event.type == ShellEventType::kAcceleration)
@@ -102,6 +102,7 @@ TEST(ReplayFile, ARecordingReplaysAsTheEventsItSaw)
     recorder.InjectMouseButton(true, 10.5f, 20.0f, 0.1);
     recorder.InjectMouseMotion(12.0f, 22.25f, 0.1);
     recorder.InjectKey(275, true);
+    recorder.InjectKeyRepeat(8);
     recorder.PumpEvents(seen);
     frame = 9;
     recorder.InjectMouseButton(false, 12.0f, 22.25f, 0.2);
@@ -112,7 +113,7 @@ TEST(ReplayFile, ARecordingReplaysAsTheEventsItSaw)
     recorder.InjectLifeCycle(ShellEventType::kDidBecomeActive);
     recorder.PumpEvents(seen);
     recorder.Shutdown();
-    ASSERT_EQ(9u, seen.events.size()) << "the window's events did not all reach the application";
+    ASSERT_EQ(10u, seen.events.size()) << "the window's events did not all reach the application";
 
     ReplaySettings read;
     std::string events;
@@ -131,7 +132,7 @@ TEST(ReplayFile, ARecordingReplaysAsTheEventsItSaw)
         replay.Deliver(f, replayed, 0.0);
         const size_t before = again.events.size();
         replayed.PumpEvents(again);
-        const size_t expected = f == 4 ? 3 : f == 9 ? 6 : 0;
+        const size_t expected = f == 4 ? 4 : f == 9 ? 6 : 0;
         EXPECT_EQ(expected, again.events.size() - before) << "frame " << f;
     }
     ASSERT_EQ(seen.events.size(), again.events.size());
