@@ -659,9 +659,14 @@ int main(int argc, char** argv)
     auto openScreen = [&]
     {
         PlayerSettings* settings = GetPlayerSettingsRaw();
-        const int width = settings != nullptr && settings->defaultScreenWidth > 0 ? settings->defaultScreenWidth : 1024;
-        const int height =
-            settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
+        int width = settings != nullptr && settings->defaultScreenWidth > 0 ? settings->defaultScreenWidth : 1024;
+        int height = settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
+        // A replay may play on a screen of its own shape.
+        if (replaySettings.screenWidth > 0 && replaySettings.screenHeight > 0)
+        {
+            width = replaySettings.screenWidth;
+            height = replaySettings.screenHeight;
+        }
         controller.SetActivityIndicatorStyle(settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1);
         if (shellDriver.Initialize(width, height))
             return true;

@@ -25,6 +25,9 @@ struct ReplaySettings
     double frameTime = 1.0 / 30.0;
     double tick = 1e-6;
     std::string language = "English";
+    // The screen the run plays on, in pixels; 0 by 0 takes the player settings' size.
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
 
 // Reads the settings out of the text; `events` is the text with each settings

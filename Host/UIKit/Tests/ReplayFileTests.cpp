@@ -55,9 +55,12 @@ TEST(ReplayFile, SettingsAreReadAndTheEventsKeepTheirLineNumbers)
                                     "3 key 110 down\n"
                                     "tick 0.0005\n"
                                     "language French\n"
-                                    "5 bogus\n",
+                                    "5 bogus\n"
+                                    "screen 1136 640\n",
                                     settings, events, error))
         << error;
+    EXPECT_EQ(1136, settings.screenWidth);
+    EXPECT_EQ(640, settings.screenHeight);
     EXPECT_EQ(4294967295u, settings.seed);
     EXPECT_EQ(0.02, settings.frameTime);
     EXPECT_EQ(0.0005, settings.tick);
@@ -71,9 +74,25 @@ TEST(ReplayFile, SettingsAreReadAndTheEventsKeepTheirLineNumbers)
 
 TEST(ReplayFile, ABadSettingIsRefusedWithItsLine)
 {
-    const char* lines[] = {"seed -1",     "seed 4294967296",        "seed 12x",      "seed",     "seed 1 2",
-                           "frametime 0", "frametime -0.5",         "frametime nan", "tick inf", "tick",
-                           "language",    "language English French"};
+    const char* lines[] = {"seed -1",
+                           "seed 4294967296",
+                           "seed 12x",
+                           "seed",
+                           "seed 1 2",
+                           "frametime 0",
+                           "frametime -0.5",
+                           "frametime nan",
+                           "tick inf",
+                           "tick",
+                           "language",
+                           "language English French",
+                           "screen",
+                           "screen 1136",
+                           "screen 0 640",
+                           "screen 1136 -640",
+                           "screen 1136 640 3",
+                           "screen 99999 640",
+                           "screen 1136x 640"};
     for (const char* line : lines)
     {
         ReplaySettings settings;
