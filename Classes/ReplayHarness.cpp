@@ -117,6 +117,11 @@ void EndGameTrace()
     InvokeGame("EndTrace", nullptr);
 }
 
+bool WriteShownTexts(const std::string& path)
+{
+    return InvokeGame("WriteShownTexts", &path);
+}
+
 bool WriteGameState(const std::string& path)
 {
     return InvokeGame("WriteState", &path);

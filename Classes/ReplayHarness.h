@@ -43,6 +43,9 @@ private:
 // no trace or the file cannot be written.
 bool StartGameTrace(const std::string& path);
 void EndGameTrace();
+// The texts the game shows now into the file (QZ_ReplayState's list); false
+// when it could not be written.
+bool WriteShownTexts(const std::string& path);
 // The game's state into the file; false when it could not be written.
 bool WriteGameState(const std::string& path);
 // How the run ended into the file (the game's end state, then the digest of

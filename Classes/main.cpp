@@ -6,7 +6,7 @@
 //         [--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]...
 //         [--lose-context <frame>] [--audio-wav <file>]
 //         [--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>]
-//         [--promotion-server <url>]
+//         [--promotion-server <url>] [--texts <frame> <file>]...
 //
 // Headless runs draw through OpenGL ES on EGL without a surface with --gles
 // (or --screenshot), else without GL (the engine's device draws nothing yet).
@@ -27,9 +27,12 @@
 // trace (--trace-out), and how the run ended (--end-state: the level, whether a
 // level was finished, the score, the save files' bytes after the save a quit
 // makes, and a digest of the last frame's pixels; the last frame itself goes
-// to the end state's file name with the extension ".png"), summed up on
-// standard output.
+// to the end state's file name with the extension ".png"; "none" without GL),
+// summed up on standard output.
 // --record writes a window's input, with those settings, as such a file.
+// --texts writes the texts the game shows in display-link frame <frame> (a
+// line each: their box on screen, their colour and their words), as a
+// screenshot of the same frame shows them; it may be given for several frames.
 // --promotion-server gives the game the http or https address its promotion
 // banner is fetched from (none by default: no banner, nothing fetched). The
 // scripts read it from the command line, which the player hands them whole.
@@ -271,6 +274,7 @@ struct Arguments
     bool logTouches = false;
     bool useGL = false;
     std::vector<std::pair<long, std::string>> screenshots; // frame, file
+    std::vector<std::pair<long, std::string>> shownTexts;  // frame, file
     long loseContextFrame = 0;                             // 0: never
     std::string audioWav;
     std::string replayRun; // --replay
@@ -327,7 +331,7 @@ int Usage()
                  "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
                  "[--lose-context <frame>] [--audio-wav <file>] "
                  "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
-                 "[--promotion-server <url>] [--world-check <scene,scene...>]\n");
+                 "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]... [--debugging]\n");
     return 1;
 }
 
@@ -368,6 +372,18 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.useGL = true;
             i += 2;
         }
+        else if (std::strcmp(a, "--texts") == 0 && i + 2 < argc)
+        {
+            long frame = 0;
+            if (!ParseCount(argv[i + 1], 1, frame))
+            {
+                std::fprintf(stderr, "orvex: the frame of --texts must be a whole number from 1 to %ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            args.shownTexts.emplace_back(frame, FromStartFolder(argv[i + 2]));
+            i += 2;
+        }
         else if (std::strcmp(a, "--lose-context") == 0 && i + 1 < argc)
         {
             // The loss comes between two display-link frames: frame 2 is the first it can precede.
@@ -397,6 +413,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
             args.endState = FromStartFolder(argv[++i]);
         else if ((std::strcmp(a, "--promotion-server") == 0 || std::strcmp(a, "--world-check") == 0) && i + 1 < argc)
             ++i; // the game's: the scripts read it from the command line
+        else if (std::strcmp(a, "--debugging") == 0)
+            continue; // the game's too: its debug aids open
         else if (a[0] == '-' && a[1] == '-')
             return false;
         else if (positional == 0)
@@ -648,9 +666,10 @@ int main(int argc, char** argv)
     std::vector<FrameScreenshot> screenshots;
     for (const std::pair<long, std::string>& shot : args.screenshots)
         screenshots.emplace_back(shot.first, shot.second);
-    // The end state's picture of the last frame.
+    // The end state's picture of the last frame; the null device draws no
+    // pixels, so its end state says the last frame was not drawn.
     std::string lastFramePicture;
-    if (!args.endState.empty())
+    if (!args.endState.empty() && (useWindow || args.useGL))
     {
         lastFramePicture = std::filesystem::path(args.endState).replace_extension(".png").string();
         if (lastFramePicture == args.endState)
@@ -667,12 +686,19 @@ int main(int argc, char** argv)
     bool stop = frames == 0;
     int status = 0;
     // The frame being presented is the one after the last that finished.
-    if (!screenshots.empty())
+    if (!screenshots.empty() || !args.shownTexts.empty())
         controller.SetAfterPresent(
             [&]
             {
                 for (FrameScreenshot& screenshot : screenshots)
                     screenshot.OnPresent(ran + 1, GetMainGLESHost());
+                for (const std::pair<long, std::string>& texts : args.shownTexts)
+                    if (texts.first == ran + 1 && !ReplayHarness::WriteShownTexts(texts.second))
+                    {
+                        std::fprintf(stderr, "orvex: the texts of frame %ld were not written to \"%s\"\n", texts.first,
+                                     texts.second.c_str());
+                        status = 1;
+                    }
             });
     controller.SetAfterFrame(
         [&]

@@ -2,7 +2,7 @@
 """Builds a sample's data folder, plays it headless and checks its end state.
 
 Usage: check-sample.py --builder B --player P --description D --work W --frames N
-                       [--input REPLAY] [--draws] [--pixels PNG_PIXELS_SCRIPT] EXPECT...
+                       [--input REPLAY] [--draws] [--peer DESCRIPTION] [--pixels PNG_PIXELS_SCRIPT] EXPECT...
 
 The sample prints one line "Sample end state: key=value key=value ..." (its
 behaviours do, through Debug.Log). Each EXPECT is one of
@@ -15,13 +15,21 @@ by MESA_GLES_VERSION_OVERRIDE), the last frame is written as a screenshot and
 must not be blank; without it, once without a device. Each run must exit with
 status 0 and report no script exception and no unknown class. Exit status 0
 when everything holds, 1 otherwise (each failure printed).
+
+With --peer a second player plays that description at the same time (a
+server for the sample's client): it is started first, and once its log says
+"Sample server listening on port N" the sample's own description is built
+with N for "@PEER_PORT@". When the sample's run is over the peer is asked to
+quit (SIGTERM) and must exit with status 0 and no fault.
 """
 import argparse
 import importlib.util
 import os
 import re
+import signal
 import subprocess
 import sys
+import time
 
 END_STATE = "Sample end state:"
 FAULTS = ("Exception", "Could not produce class", "Can't add component", "doesn't exist!")
@@ -86,16 +94,30 @@ def main(argv):
     parser.add_argument("--frames", required=True, type=int)
     parser.add_argument("--input")
     parser.add_argument("--draws", action="store_true")
+    parser.add_argument("--peer")
     parser.add_argument("--pixels", default=os.path.join(os.path.dirname(__file__), "..", "scripts", "png-pixels.py"))
     parser.add_argument("expect", nargs="*")
     args = parser.parse_args(argv)
     expectations = [parse_expectation(e) for e in args.expect]
 
     os.makedirs(args.work, exist_ok=True)
+    description = args.description
+    peer = None
+    if args.peer:
+        peer, port, problem = start_peer(args)
+        if problem:
+            print(problem)
+            return 1
+        with open(args.description) as f:
+            text = f.read().replace('"@PEER_PORT@"', str(port))
+        description = os.path.join(args.work, "description.json")
+        with open(description, "w") as f:
+            f.write(text)
     data = os.path.join(args.work, "Data")
-    built = subprocess.run([args.builder, args.description, data], capture_output=True, text=True)
+    built = subprocess.run([args.builder, description, data], capture_output=True, text=True)
     if built.returncode != 0:
         print("building the sample's data folder failed:\n" + built.stdout + built.stderr)
+        stop_peer(peer)
         return 1
 
     runs = [("es3", {}), ("es2", {"MESA_GLES_VERSION_OVERRIDE": "2.0"})] if args.draws else [("nogl", {})]
@@ -135,9 +157,62 @@ def main(argv):
             problem = blank_reason(load_png_reader(args.pixels), picture)
             if problem:
                 failures.append("%s: %s (%s)" % (name, problem, picture))
+    if peer is not None:
+        failures += stop_peer(peer)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
+
+
+def start_peer(args):
+    """(process and log path, its port, None) or (None, None, the problem)."""
+    data = os.path.join(args.work, "PeerData")
+    built = subprocess.run([args.builder, args.peer, data], capture_output=True, text=True)
+    if built.returncode != 0:
+        return None, None, "building the peer's data folder failed:\n" + built.stdout + built.stderr
+    log_path = os.path.join(args.work, "peer.log")
+    log = open(log_path, "w")
+    process = subprocess.Popen([args.player, data, str(args.frames), "--headless"], stdout=log,
+                               stderr=subprocess.STDOUT)
+    peer = (process, log, log_path)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        with open(log_path) as f:
+            found = re.search(r"Sample server listening on port (\d+)", f.read())
+        if found:
+            return peer, int(found.group(1)), None
+        if process.poll() is not None:
+            break
+        time.sleep(0.05)
+    stop_peer(peer)
+    with open(log_path) as f:
+        return None, None, "the peer never said which port it listens on:\n" + f.read()
+
+
+def stop_peer(peer):
+    """The peer's failures, once it has quit."""
+    if peer is None:
+        return []
+    process, log, log_path = peer
+    failures = []
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        failures.append("the peer did not quit when asked")
+    log.close()
+    with open(log_path) as f:
+        text = f.read()
+    if process.returncode != 0:
+        failures.append("the peer exited with %d (log in %s)" % (process.returncode, log_path))
+    for fault in FAULTS:
+        lines = [line for line in text.splitlines() if fault in line]
+        if lines:
+            failures.append("peer: the run reported a fault: %s" % lines[0])
+    return failures
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "ScriptAPI/Animation.h"
+#include "ScriptAPI/Transform.h"
 
 #include <algorithm>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Runtime/Kinetra/ControllerConstant.h"
 #include "Runtime/Core/Animation/AnimationCurve.h"
 #include "Runtime/Core/BaseClasses/AnimationBinding.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/InternalCallSlot.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -165,6 +167,16 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::HumanLimit, "OrvexEngine.dll", "OrvexEngine", "H
     c.Field("m_UseDefaultValues", &HumanLimit::m_UseDefaultValues, SR::FieldAttr::Private);
 }
 
+ORVEX_SCRIPT_CLASS(OrvexEngine::SkeletonBone, "OrvexEngine.dll", "OrvexEngine", "SkeletonBone")
+{
+    using OrvexEngine::SkeletonBone;
+    c.Field("name", &SkeletonBone::name);
+    c.Field("position", &SkeletonBone::position);
+    c.Field("rotation", &SkeletonBone::rotation);
+    c.Field("scale", &SkeletonBone::scale);
+    c.Field("transformModified", &SkeletonBone::transformModified);
+}
+
 ORVEX_SCRIPT_CLASS(OrvexEngine::HumanBone, "OrvexEngine.dll", "OrvexEngine", "HumanBone")
 {
     using OrvexEngine::HumanBone;
@@ -187,6 +199,8 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Animator, "OrvexEngine.dll", "OrvexEngine", "Ani
     c.Method<&Animator::get_runtimeAnimatorController>("get_runtimeAnimatorController");
     c.Method<&Animator::GetCurrentAnimatorStateInfo>("GetCurrentAnimatorStateInfo");
     c.Method<&Animator::IsInTransition>("IsInTransition");
+    c.Method<&Animator::get_isHuman>("get_isHuman");
+    c.Method<&Animator::GetBoneTransform>("GetBoneTransform");
 }
 
 namespace OrvexEngine
@@ -269,6 +283,17 @@ AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(Animator* self, int32_t l
 bool Animator_IsInTransition(Animator* self, int32_t layerIndex)
 {
     return NativeAnimator(self).IsInTransition(layerIndex);
+}
+bool Animator_get_isHuman(Animator* self)
+{
+    return NativeAnimator(self).IsHuman();
+}
+Ref<Transform> Animator_GetBoneTransform(Animator* self, HumanBodyBones humanBoneId)
+{
+    ::Transform* bone = NativeAnimator(self).GetBoneTransform(int(humanBoneId));
+    if (bone == nullptr)
+        return nullptr;
+    return SR::As<Transform>(Ref<SR::Object>(GetOrCreateScriptingWrapper(bone)));
 }
 SR::ArrayRef<Ref<AnimationClip>> RuntimeAnimatorController_get_animationClips(RuntimeAnimatorController* self)
 {
@@ -460,6 +485,8 @@ ANIMATION_CALL(AnimationCurve, Init);
 ANIMATION_CALL(AnimationCurve, Cleanup);
 ANIMATION_CALL(Animator, GetCurrentAnimatorStateInfo);
 ANIMATION_CALL(Animator, IsInTransition);
+ANIMATION_CALL(Animator, get_isHuman);
+ANIMATION_CALL(Animator, GetBoneTransform);
 ANIMATION_CALL(RuntimeAnimatorController, get_animationClips);
 #undef ANIMATION_CALL
 
@@ -470,6 +497,8 @@ ANIMATION_SLOT(gResetTriggerString, Animator, ResetTriggerString, "(System.Strin
 ANIMATION_SLOT(gGetRuntimeAnimatorController, Animator, get_runtimeAnimatorController, "()");
 ANIMATION_SLOT(gGetCurrentAnimatorStateInfo, Animator, GetCurrentAnimatorStateInfo, "(System.Int32)");
 ANIMATION_SLOT(gAnimatorIsInTransition, Animator, IsInTransition, "(System.Int32)");
+ANIMATION_SLOT(gAnimatorIsHuman, Animator, get_isHuman, "()");
+ANIMATION_SLOT(gGetBoneTransform, Animator, GetBoneTransform, "(OrvexEngine.HumanBodyBones)");
 ANIMATION_SLOT(gGetAnimationClips, RuntimeAnimatorController, get_animationClips, "()");
 ANIMATION_SLOT(gAnimationIsPlaying, Animation, get_isPlaying, "()");
 ANIMATION_SLOT(gAnimationPlay, Animation, Play, "(System.String,OrvexEngine.PlayMode)");
@@ -730,6 +759,14 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
 bool Animator::IsInTransition(int32_t layerIndex)
 {
     return gAnimatorIsInTransition.Get()(this, layerIndex);
+}
+bool Animator::get_isHuman()
+{
+    return gAnimatorIsHuman.Get()(this);
+}
+Ref<Transform> Animator::GetBoneTransform(HumanBodyBones humanBoneId)
+{
+    return gGetBoneTransform.Get()(this, humanBoneId);
 }
 SR::ArrayRef<Ref<AnimationClip>> RuntimeAnimatorController::get_animationClips()
 {

@@ -20,6 +20,7 @@
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/TrackedReference.h"
 
 namespace OrvexEngine
@@ -220,6 +221,18 @@ public:
     int32_t m_UseDefaultValues;
 };
 
+// A bone of an avatar's skeleton in its rest pose.
+struct SkeletonBone
+{
+    ORVEX_SCRIPT_VALUE(SkeletonBone)
+public:
+    Ref<ScriptRuntime::String> name;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int32_t transformModified;
+};
+
 struct HumanBone
 {
     ORVEX_SCRIPT_VALUE(HumanBone)
@@ -233,6 +246,38 @@ public:
     Ref<ScriptRuntime::String> m_HumanName;
     HumanLimit limit;
 };
+
+// The bones a humanoid avatar maps, in the avatar's order.
+enum class HumanBodyBones : int32_t
+{
+    Hips = 0,
+    LeftUpperLeg,
+    RightUpperLeg,
+    LeftLowerLeg,
+    RightLowerLeg,
+    LeftFoot,
+    RightFoot,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftShoulder,
+    RightShoulder,
+    LeftUpperArm,
+    RightUpperArm,
+    LeftLowerArm,
+    RightLowerArm,
+    LeftHand,
+    RightHand,
+    LeftToes,
+    RightToes,
+    LeftEye,
+    RightEye,
+    Jaw,
+    LastBone,
+};
+
+class Transform;
 
 // The state-machine component: name hashes, the triggers by name and the controller.
 class Animator final : public Behaviour
@@ -250,7 +295,12 @@ public:
     // past the last).
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
     bool IsInTransition(int32_t layerIndex);
+    // Whether the avatar describes a humanoid.
+    bool get_isHuman();
+    // The transform playing a human bone of a humanoid avatar; null otherwise.
+    Ref<Transform> GetBoneTransform(HumanBodyBones humanBoneId);
 };
 } // namespace OrvexEngine
 
 ORVEX_SCRIPT_ENUM(OrvexEngine::PlayMode, "OrvexEngine.dll", "OrvexEngine", "PlayMode")
+ORVEX_SCRIPT_ENUM(OrvexEngine::HumanBodyBones, "OrvexEngine.dll", "OrvexEngine", "HumanBodyBones")

@@ -27,6 +27,14 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::AssetBundleRequest, "OrvexEngine.dll", "OrvexEng
     c.Method<&AssetBundleRequest::get_asset>("get_asset");
 }
 
+ORVEX_SCRIPT_CLASS(OrvexEngine::CacheIndex, "OrvexEngine.dll", "OrvexEngine", "CacheIndex")
+{
+    using OrvexEngine::CacheIndex;
+    c.Field("name", &CacheIndex::name);
+    c.Field("bytesUsed", &CacheIndex::bytesUsed);
+    c.Field("expires", &CacheIndex::expires);
+}
+
 ORVEX_SCRIPT_CLASS(OrvexEngine::AssetBundleCreateRequest, "OrvexEngine.dll", "OrvexEngine", "AssetBundleCreateRequest")
 {
     using OrvexEngine::AssetBundleCreateRequest;

@@ -63,6 +63,17 @@ public:
     AssetBundleCreateOperation& GetOperation();
 };
 
+// One cached bundle's entry, as the cache lists them: its name, the bytes
+// it takes and when it expires (seconds since 1970).
+struct CacheIndex
+{
+    ORVEX_SCRIPT_VALUE(CacheIndex)
+public:
+    Ref<ScriptRuntime::String> name;
+    int32_t bytesUsed;
+    int32_t expires;
+};
+
 // The native search behind Load: the native object found, or null. Main thread.
 ::Object* LoadAssetFromBundle(::AssetBundle& bundle, const std::string& name, ScriptRuntime::TypeObject& type);
 } // namespace OrvexEngine

@@ -213,3 +213,59 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::BitStream, "OrvexEngine.dll", "OrvexEngine", "Bi
     c.Method<&BitStream::SerializePlayer>("Serialize");
     c.Method<&BitStream::SerializeViewID>("Serialize");
 }
+
+ORVEX_SCRIPT_CLASS(OrvexEngine::Network, "OrvexEngine.dll", "OrvexEngine", "Network")
+{
+    using OrvexEngine::Network;
+    c.Attributes(SR::ClassAttr::Sealed);
+    c.Method<&Network::InitializeServer>("InitializeServer");
+    c.Method<&Network::Connect>("Connect");
+    c.Method<&Network::Disconnect>("Disconnect");
+    c.Method<&Network::get_isServer>("get_isServer");
+    c.Method<&Network::get_isClient>("get_isClient");
+    c.Method<&Network::get_listenPort>("get_listenPort");
+}
+
+namespace OrvexEngine
+{
+int32_t Network::InitializeServer(int32_t connections, int32_t listenPort, bool useNat)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager == nullptr || listenPort < 0 || listenPort > 65535)
+        return -1;
+    manager->SetUseNat(useNat);
+    return manager->InitializeServer(connections, uint16_t(listenPort)) ? 0 : -1;
+}
+
+int32_t Network::Connect(Ref<SR::String> ip, int32_t remotePort)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager == nullptr || !ip || remotePort < 0 || remotePort > 65535)
+        return -1;
+    return manager->ConnectToServer(ip->ToUtf8().c_str(), uint16_t(remotePort), std::string());
+}
+
+void Network::Disconnect(int32_t timeout)
+{
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->Disconnect(uint32_t(timeout > 0 ? timeout : 0), false);
+}
+
+bool Network::get_isServer()
+{
+    const NetworkManager* manager = GetNetworkManagerPtr();
+    return manager != nullptr && manager->IsServer();
+}
+
+bool Network::get_isClient()
+{
+    const NetworkManager* manager = GetNetworkManagerPtr();
+    return manager != nullptr && manager->IsClient();
+}
+
+int32_t Network::get_listenPort()
+{
+    const NetworkManager* manager = GetNetworkManagerPtr();
+    return manager != nullptr && manager->IsServer() ? int32_t(manager->GetListenPort()) : 0;
+}
+} // namespace OrvexEngine

@@ -129,4 +129,21 @@ public:
 private:
     NetworkStatePacker& GetPacker() const;
 };
+// OrvexEngine.Network: starting a server and connecting to one, what a game
+// needs before its views can synchronise. Results are NetworkConnectionError
+// numbers: 0 for no error, -1 when the peer could not start.
+class Network final : public ScriptRuntime::Object
+{
+    ORVEX_SCRIPT_OBJECT(Network, ScriptRuntime::Object)
+public:
+    // Listens on the port (0: any free one) for up to `connections` players.
+    static int32_t InitializeServer(int32_t connections, int32_t listenPort, bool useNat);
+    static int32_t Connect(Ref<ScriptRuntime::String> ip, int32_t remotePort);
+    // Closes every connection (waiting up to timeout ms for the goodbyes).
+    static void Disconnect(int32_t timeout);
+    static bool get_isServer();
+    static bool get_isClient();
+    // The port a server listens on (the one picked when it asked for any).
+    static int32_t get_listenPort();
+};
 } // namespace OrvexEngine

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Camera/ObjectBounds.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -180,19 +181,16 @@ void Renderer_set_materials(Renderer* self, SR::Array* materials)
 void Renderer_INTERNAL_get_bounds(const Renderer* self, Bounds* bounds)
 {
     ::Renderer& renderer = RendererSelf(self);
-    AABB box;
+    // A renderer in the scene answers its own world box at once: the one
+    // rule's visibility flag says only whether a camera saw it last frame, and
+    // scripts ask before any camera did (a text laid out on its first frame).
+    // Out of the scene, the object's box by the one rule: its mesh or sprite
+    // carried to world space.
+    AABB box = AABB::zero;
     if (renderer.ShouldBeInScene())
         box = renderer.GetWorldAABB();
     else if (::GameObject* go = renderer.GetGameObjectPtr())
-    {
-        // Not in the scene: its transform information may be stale, so the
-        // mesh's own bounds are carried to world space here.
-        auto* filter = static_cast<::MeshFilter*>(go->QueryComponentDerivedFrom(ClassID(MeshFilter)));
-        ::Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Resolve() : nullptr;
-        ::Transform* transform = go->GetTransformPtr();
-        if (mesh != nullptr && transform != nullptr)
-            TransformAABB(mesh->GetLocalAABB(), transform->GetLocalToWorldMatrix(), box);
-    }
+        box = CalculateWorldAABBByValue(*go);
     bounds->m_Center = Vector3(box.m_Center.x, box.m_Center.y, box.m_Center.z);
     bounds->m_Extents = Vector3(box.m_Extent.x, box.m_Extent.y, box.m_Extent.z);
 }

@@ -324,8 +324,13 @@ endfunction()
 # Script modules (the script API, the game) register their classes at static
 # initialisation, so executables that run scripts link them whole: nothing
 # refers to a class by symbol, only by name.
+# The area a module comes from (ORVEX_SCRIPT_AREA, set by the top-level list):
+# "engine" modules are those a game of one's own builds against.
 function(orvex_script_module target)
   set_property(GLOBAL APPEND PROPERTY ORVEX_SCRIPT_MODULES ${target})
+  if(ORVEX_SCRIPT_AREA STREQUAL "engine")
+    set_property(GLOBAL APPEND PROPERTY ORVEX_ENGINE_SCRIPT_MODULES ${target})
+  endif()
 endfunction()
 
 function(orvex_uses_script_modules target)
@@ -434,3 +439,135 @@ function(orvex_gl_tests target)
     set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABEL};gl" ENVIRONMENT "${ORVEX_GL_TEST_ENVIRONMENT}")
   endforeach()
 endfunction()
+
+# Games of one's own (ORVEX_GAME_DIRS): each folder's CMakeLists.txt is read
+# as a part of this build. It calls find_package(Orvex) as it does when it is
+# configured on its own; here that finds the functions already defined.
+function(orvex_add_game_dirs dirs)
+  set(inside ${CMAKE_BINARY_DIR}/OrvexInTree)
+  file(WRITE ${inside}/OrvexConfig.cmake "# The engine's own build: its functions are already defined.\n")
+  set(Orvex_DIR ${inside})
+  set(names)
+  foreach(dir ${dirs})
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    if(NOT EXISTS ${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "ORVEX_GAME_DIRS: '${dir}' (${folder}) holds no CMakeLists.txt; "
+                          "a game folder has one (docs/making-a-game.md, Templates/Game)")
+    endif()
+    cmake_path(GET folder FILENAME name)
+    if(name IN_LIST names)
+      message(FATAL_ERROR "ORVEX_GAME_DIRS: two game folders are named '${name}'")
+    endif()
+    list(APPEND names ${name})
+    add_subdirectory(${folder} ${CMAKE_BINARY_DIR}/Games/${name})
+  endforeach()
+endfunction()
+
+# Collects the targets a target links, and theirs, into the list <out>.
+# Imported targets (the system's libraries) are left to the package's
+# dependency file, which finds them again.
+function(orvex_link_closure out)
+  set(seen ${${out}})
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item MATCHES "^\\$<LINK_ONLY:(.+)>$" OR item MATCHES "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$")
+      set(item ${CMAKE_MATCH_1})
+    endif()
+    # The system's libraries by imported name: the package finds them again.
+    if(item MATCHES "^[A-Za-z0-9_]+::[A-Za-z0-9_:]+$")
+      set_property(GLOBAL APPEND PROPERTY ORVEX_PACKAGE_IMPORTED_NAMES ${item})
+    endif()
+    if(NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(type ${item} TYPE)
+    set(deps)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${item} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+    foreach(dep ${deps} ${interface})
+      if(NOT dep MATCHES "NOTFOUND$" AND NOT dep MATCHES "^::@")
+        list(APPEND queue ${dep})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Writes the build folder's package: OrvexConfig.cmake, the engine's
+# libraries as imported targets (Orvex::<library>), and what a game's own
+# player and builder compile and link. A game configured on its own builds
+# its modules and the two programs' entry points only.
+function(orvex_export_package)
+  if(NOT TARGET orvex OR NOT TARGET orvex-databuild)
+    return()
+  endif()
+  get_property(modules GLOBAL PROPERTY ORVEX_ENGINE_SCRIPT_MODULES)
+  set(programs)
+  set(libraries)
+  foreach(program orvex orvex-databuild)
+    get_target_property(links ${program} LINK_LIBRARIES)
+    get_target_property(sources ${program} SOURCES)
+    get_target_property(dir ${program} SOURCE_DIR)
+    set(files)
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE source)
+      list(APPEND files ${source})
+    endforeach()
+    set(direct)
+    foreach(link ${links})
+      if(TARGET ${link})
+        list(APPEND direct Orvex::${link})
+      endif()
+    endforeach()
+    get_target_property(definitions ${program} COMPILE_DEFINITIONS)
+    if(NOT definitions)
+      set(definitions)
+    endif()
+    string(APPEND programs "set(ORVEX_PROGRAM_SOURCES_${program} \"${files}\")\n"
+                           "set(ORVEX_PROGRAM_LIBRARIES_${program} \"${direct}\")\n"
+                           "set(ORVEX_PROGRAM_DEFINITIONS_${program} \"${definitions}\")\n")
+    orvex_link_closure(libraries ${links})
+  endforeach()
+  orvex_link_closure(libraries ${modules})
+  if(ORVEX_REPLACE_NEW AND TARGET orvex_new_delete)
+    list(APPEND libraries orvex_new_delete)
+  endif()
+  export(TARGETS ${libraries} NAMESPACE Orvex:: FILE ${CMAKE_BINARY_DIR}/OrvexTargets.cmake)
+  set(engine_modules)
+  foreach(module ${modules})
+    list(APPEND engine_modules Orvex::${module})
+  endforeach()
+  get_property(imported_names GLOBAL PROPERTY ORVEX_PACKAGE_IMPORTED_NAMES)
+  list(REMOVE_DUPLICATES imported_names)
+  list(SORT imported_names)
+  get_target_property(player_dir orvex BINARY_DIR)
+  file(WRITE ${CMAKE_BINARY_DIR}/OrvexConfig.cmake
+       "# The Orvex engine's build folder as a package (written by its configure).\n"
+       "set(ORVEX_ROOT \"${ORVEX_ROOT}\")\n"
+       "set(ORVEX_ENGINE_BUILD \"${CMAKE_BINARY_DIR}\")\n"
+       "set(ORVEX_ENGINE_BUILD_TYPE \"${CMAKE_BUILD_TYPE}\")\n"
+       "set(ORVEX_ENGINE_CXX_COMPILER \"${CMAKE_CXX_COMPILER}\")\n"
+       "set(ORVEX_ENGINE_CXX_FLAGS_CHECK \"${CMAKE_CXX_FLAGS_CHECK}\")\n"
+       "set(ORVEX_ENGINE_COMPILER_LAUNCHER \"${CMAKE_CXX_COMPILER_LAUNCHER}\")\n"
+       "set(ORVEX_GL_TEST_ENVIRONMENT \"${ORVEX_GL_TEST_ENVIRONMENT}\")\n"
+       "set(ORVEX_ENGINE_REPLACE_NEW ${ORVEX_REPLACE_NEW})\n"
+       "set(ORVEX_ENGINE_SCRIPT_MODULES \"${engine_modules}\")\n"
+       "set(ORVEX_ENGINE_IMPORTED_NAMES \"${imported_names}\")\n"
+       "set(ORVEX_BUILTIN_RESOURCES \"${player_dir}/Data/orvex default resources\")\n"
+       "${programs}"
+       "include(\"\${ORVEX_ROOT}/cmake/OrvexPackage.cmake\")\n")
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/OrvexGame.cmake)

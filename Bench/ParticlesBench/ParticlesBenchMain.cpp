@@ -84,6 +84,7 @@ class BenchParticleHost : public IParticleHost
 public:
     float GetDeltaTime() override { return kFrame; }
     float GetFixedDeltaTime() override { return 0.02f; }
+    float GetTime() override { return 0.0f; }
     int32_t GetParticleRaycastBudget() override { return 0; }
     bool GetGravity(Vector3f& out) override
     {

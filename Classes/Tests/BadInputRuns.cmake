@@ -122,3 +122,14 @@ foreach(case "AFile|${CMAKE_CURRENT_SOURCE_DIR}/main.cpp|is a file, not a folder
                    -P ${CMAKE_SOURCE_DIR}/cmake/ExpectFailure.cmake)
   set_tests_properties(orvex_player.DataFolderThatIs${name}IsNamed PROPERTIES LABELS player)
 endforeach()
+
+# Every 3D and 2D physics class from data (Tools/DataBuild/Tests/PhysicsScene.json:
+# bodies, colliders, joints, a character controller, materials) built by the
+# builder and played: the level loads and runs without an error. The same
+# description seeds the description fuzz target, and the physics data fuzz
+# target (scripts/fuzz-physics-data.sh) mutates scenes like it.
+add_test(NAME orvex_player.PhysicsSceneFromDataPlays
+         COMMAND ${CMAKE_COMMAND} -DPLAYER=$<TARGET_FILE:orvex> -DBUILDER=$<TARGET_FILE:orvex-databuild>
+                 -DDESCRIPTION=${CMAKE_SOURCE_DIR}/Tools/DataBuild/Tests/PhysicsScene.json -DDATA=${runs}/PhysicsScene
+                 -DFRAMES=120 -P ${CMAKE_CURRENT_SOURCE_DIR}/Tests/RunDemoFolder.cmake)
+set_tests_properties(orvex_player.PhysicsSceneFromDataPlays PROPERTIES LABELS player TIMEOUT 120)

@@ -34,6 +34,9 @@
 # while each second run plays (Content/Game/ServeFolder.py, with PYTHON), and
 # the player takes it as its promotion server.
 #
+# With DEBUGGING=1 each second run is started with --debugging, the world's
+# debug build: its debug aids open on their key.
+#
 # With SAVE_TO, the data the second replay's first run saved is kept in that
 # folder (emptied first), for a test that goes on from it.
 #
@@ -116,7 +119,8 @@ else()
   string(REPLACE "," ";" firstShots "${FIRST_SHOTS}")
   set(firstShotOptions)
   foreach(shot ${firstShots})
-    list(APPEND firstShotOptions --screenshot ${shot} "${WORK}/first-shot${shot}.png")
+    list(APPEND firstShotOptions --screenshot ${shot} "${WORK}/first-shot${shot}.png" --texts ${shot}
+         "${WORK}/first-shot${shot}.texts")
   endforeach()
   play(first "${FIRST}" ${FIRST_FRAMES} ${firstShotOptions})
   foreach(shot ${firstShots})
@@ -153,7 +157,8 @@ foreach(run ${runs})
   endif()
   set(shotOptions)
   foreach(shot ${shots})
-    list(APPEND shotOptions --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
+    list(APPEND shotOptions --screenshot ${shot} "${WORK}/${run}-shot${shot}.png" --texts ${shot}
+         "${WORK}/${run}-shot${shot}.texts")
   endforeach()
   set(serverPid)
   if(DEFINED SERVE)
@@ -164,6 +169,9 @@ foreach(run ${runs})
     endif()
     set(serverPid ${CMAKE_MATCH_2})
     list(APPEND shotOptions --promotion-server "http://127.0.0.1:${CMAKE_MATCH_1}/")
+  endif()
+  if(DEBUGGING)
+    list(APPEND shotOptions --debugging)
   endif()
   play(${run} "${SECOND}" ${SECOND_FRAMES} ${shotOptions})
   if(serverPid)

@@ -107,7 +107,8 @@ foreach(run ${runs})
   endif()
   string(REPLACE "," ";" playShots "${PLAY_SHOTS}")
   foreach(shot ${playShots})
-    list(APPEND shotOption --screenshot ${shot} "${WORK}/${run}-shot${shot}.png")
+    list(APPEND shotOption --screenshot ${shot} "${WORK}/${run}-shot${shot}.png" --texts ${shot}
+         "${WORK}/${run}-shot${shot}.texts")
   endforeach()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${PLAYER}" "${data}" ${FRAMES} --gles
                           --replay "${REPLAY}" --end-state "${end}" ${shotOption}
@@ -180,7 +181,8 @@ if(DEFINED CUT)
       set(frames ${FRAMES})
       set(endOption --end-state "${WORK}/cut-second.end")
       if(DEFINED SHOT)
-        list(APPEND endOption --screenshot ${SHOT} "${WORK}/cut-second-shot.png")
+        list(APPEND endOption --screenshot ${SHOT} "${WORK}/cut-second-shot.png" --texts ${SHOT}
+             "${WORK}/cut-second-shot.texts")
       endif()
       if(DEFINED RESUME)
         set(replay "${RESUME}")

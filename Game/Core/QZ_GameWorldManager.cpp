@@ -35,6 +35,7 @@
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_GameColors.h"
+#include "Host/ScriptRuntime/Environment.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
@@ -45,6 +46,20 @@
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using ScriptRuntime::String;
+
+namespace
+{
+constexpr const char* kDebuggingOption = "--debugging";
+
+bool HasCommandLineOption(const char* option)
+{
+    const ScriptRuntime::ArrayRef<Ref<String>> args = ScriptRuntime::Environment::GetCommandLineArgs();
+    for (size_t i = 0; args && i < args.Length(); i++)
+        if (args[i] && Game::Utf8(args[i]) == option)
+            return true;
+    return false;
+}
+} // namespace
 
 QZ_GameWorldManager::~QZ_GameWorldManager() = default;
 
@@ -93,6 +108,9 @@ void QZ_GameWorldManager::ScriptConstructor()
 void QZ_GameWorldManager::Initialize()
 {
     QZ_Manager::Initialize();
+    // A run started with "--debugging" is the world's debug build: its debug aids open.
+    if (HasCommandLineOption(kDebuggingOption))
+        debugging = true;
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     screenManager = Game::FindObject<QZ_ScreenManager>();
     hudManager = Game::FindObject<QZ_HudManager>();

@@ -7,6 +7,8 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/LevelFlowTexts.h"
+#include "Game/Core/QZ_AnimationAndStateDebugger.h"
+#include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -41,15 +43,40 @@ void QZ_IphoneDebugPanel::SetVisible(bool visible)
     isVisible = visible;
     GetComponent<OrvexEngine::GUIText>()->set_enabled(visible);
     Ref<QZ_HudElement> element = hudManager->GetHudElement(Game::Text(LevelFlowTexts::kDebugPanelHudElement));
+    if (!element)
+        return; // taken off the HUD by the screen that left
     if (visible)
         element->Show();
     else
         element->Hide();
 }
 
+void QZ_IphoneDebugPanel::ToggleOnKey()
+{
+    Ref<QZ_GameWorldManager> world = Game::FindObject<QZ_GameWorldManager>();
+    if (!Game::Alive(world) || !world->debugging || !OrvexEngine::Input::GetKeyDown(kToggleKey))
+        return;
+    SetVisible(!isVisible);
+    ShowAnimationDebuggers(isVisible);
+}
+
+void QZ_IphoneDebugPanel::ShowAnimationDebuggers(bool shown)
+{
+    for (const Ref<QZ_AnimationAndStateDebugger>& debugger : Game::FindObjects<QZ_AnimationAndStateDebugger>())
+    {
+        if (debugger->get_enabled() != shown)
+            debugger->set_enabled(shown);
+        if (Game::Alive(debugger->textMeshComponent) &&
+            debugger->textMeshComponent->get_gameObject()->get_activeSelf() != shown)
+            debugger->textMeshComponent->get_gameObject()->SetActive(shown);
+    }
+}
+
 void QZ_IphoneDebugPanel::Reset()
 {
     Ref<QZ_HudElement> element = hudManager->GetHudElement(Game::Text(LevelFlowTexts::kDebugPanelHudElement));
+    if (!element)
+        return; // off the HUD while hidden
     if (Ref<OrvexEngine::Renderer> renderer = element->GetComponent<OrvexEngine::Renderer>())
         renderer->set_enabled(false);
     element->ForceHide();
@@ -78,8 +105,22 @@ void QZ_IphoneDebugPanel::PrintSeparator()
 
 void QZ_IphoneDebugPanel::Update()
 {
+    // A panel placed in the world starts itself once the world manager runs
+    // (the HUD it puts its button on is up by then), and only in the world's
+    // debug build: elsewhere it stays out of the way, its button off the HUD.
+    if (!canStartUpdating)
+    {
+        Ref<QZ_GameWorldManager> world = Game::FindObject<QZ_GameWorldManager>();
+        if (!Game::Alive(world) || !world->CanStartUpdating() || !world->debugging)
+            return;
+        Initialize();
+        StartUpdating();
+    }
+    ToggleOnKey();
     if (!canStartUpdating || !isVisible)
         return;
+    // A level loaded while the panel shows brings its own debuggers, off.
+    ShowAnimationDebuggers(true);
     Clear();
     UpdateFPSLabel();
     PrintSeparator();

@@ -14,6 +14,7 @@
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/GameTrace.h"
+#include "Game/Core/QZ_GameCamera.h"
 #include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Core/QZ_Profile.h"
 #include "Game/Core/QZ_ProfileManager.h"
@@ -24,6 +25,11 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/TerrainColor.h"
 #include "ScriptAPI/Application.h"
+#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -347,6 +353,63 @@ bool QZ_ReplayState::WriteEndState(Ref<ScriptRuntime::String> path)
     return true;
 }
 
+bool QZ_ReplayState::WriteShownTexts(Ref<ScriptRuntime::String> path)
+{
+    using OrvexEngine::Vector3;
+    Ref<OrvexEngine::Camera> camera;
+    if (Ref<QZ_GameCamera> game = Game::FindObject<QZ_GameCamera>(); Game::Alive(game))
+        camera = game->GetComponent<OrvexEngine::Camera>();
+    if (!Game::Alive(camera))
+        camera = OrvexEngine::Camera::get_main();
+    std::ostringstream out;
+    if (Game::Alive(camera))
+    {
+        const float width = camera->get_pixelWidth(), height = camera->get_pixelHeight();
+        for (const Ref<OrvexEngine::TextMesh>& text : Game::FindObjects<OrvexEngine::TextMesh>())
+        {
+            const std::string words = Game::Utf8(text->get_text());
+            Ref<OrvexEngine::Renderer> renderer = text->GetComponent<OrvexEngine::Renderer>();
+            if (words.find_first_not_of(" \t\n") == std::string::npos || !Game::Alive(renderer) ||
+                !renderer->get_enabled() || !text->get_gameObject()->get_activeInHierarchy())
+                continue;
+            OrvexEngine::Color colour(1.0f, 1.0f, 1.0f, 1.0f);
+            if (Ref<OrvexEngine::Material> material = renderer->get_sharedMaterial(); Game::Alive(material))
+                colour = material->get_color();
+            if (colour.a < 0.05f)
+                continue;
+            const OrvexEngine::Bounds box = renderer->get_bounds();
+            float x0 = width, y0 = height, x1 = 0.0f, y1 = 0.0f;
+            for (float dx : {-1.0f, 1.0f})
+                for (float dy : {-1.0f, 1.0f})
+                {
+                    const Vector3 corner(box.m_Center.x + dx * box.m_Extents.x, box.m_Center.y + dy * box.m_Extents.y,
+                                         box.m_Center.z);
+                    const Vector3 p = camera->WorldToScreenPoint(corner);
+                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                    y0 = std::min(y0, height - p.y), y1 = std::max(y1, height - p.y);
+                }
+            if (x1 <= 0.0f || y1 <= 0.0f || x0 >= width || y0 >= height)
+                continue;
+            auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+            char line[128];
+            std::snprintf(line, sizeof(line), "%.0f %.0f %.0f %.0f %d %d %d %d\t", x0, y0, x1, y1, byte(colour.r),
+                          byte(colour.g), byte(colour.b), byte(colour.a));
+            std::string shown = words;
+            std::replace(shown.begin(), shown.end(), '\n', ' ');
+            out << line << Game::Utf8(text->get_gameObject()->get_name()) << "\t" << shown << "\n";
+        }
+    }
+    std::ofstream file(Game::Utf8(path), std::ios::binary | std::ios::trunc);
+    file << out.str();
+    file.close();
+    if (!file)
+    {
+        OrvexEngine::Debug::LogError(Game::Text("The shown texts could not be written to " + Game::Utf8(path)));
+        return false;
+    }
+    return true;
+}
+
 namespace
 {
 std::unique_ptr<std::ofstream>& ReplayTraceFile()
@@ -383,4 +446,5 @@ ORVEX_SCRIPT_CLASS(QZ_ReplayState, GameRegistration::kModule, "", "QZ_ReplayStat
     c.Method<&QZ_ReplayState::TraceTo>("TraceTo");
     c.Method<&QZ_ReplayState::EndTrace>("EndTrace");
     c.Method<&QZ_ReplayState::WriteEndState>("WriteEndState");
+    c.Method<&QZ_ReplayState::WriteShownTexts>("WriteShownTexts");
 }

@@ -38,6 +38,12 @@ public:
     // Saves what is waiting to be saved, as quitting does, then writes the
     // end state; false (with a logged error) when the file cannot be written.
     static bool WriteEndState(ScriptRuntime::Ref<ScriptRuntime::String> path);
+    // The texts on screen now, one a line: the box their glyphs fill in the
+    // game camera's pixels (from the top left), their colour as drawn (the
+    // material's times the mesh's, 0..255 with alpha) and the text; texts
+    // switched off, fully transparent or off the screen are left out. False
+    // (with a logged error) when the file cannot be written.
+    static bool WriteShownTexts(ScriptRuntime::Ref<ScriptRuntime::String> path);
 };
 
 namespace Game

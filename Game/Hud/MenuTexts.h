@@ -105,7 +105,7 @@ inline constexpr const char* kDeleteProfileTitleText = "DeleteProfile";
 // The first run's ways to steer: its title, the button that starts the game
 // with the way chosen, the three ways (toggles, chosen on touch) and the way back.
 inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsPlay",
-                                                      "HudControlsTwoFingers",     "HudControlsOneFingerLeft",
+                                                      "HudControlsTwoFingers",     "HudControlsKeys",
                                                       "HudControlsOneFingerRight", "HudControlsBack"};
 
 // ---- Level selection ------------------------------------------------------------------------
@@ -164,7 +164,7 @@ inline constexpr const char* kPaletteConfirmReset[2] = {"HudPaletteConfirmResetY
 // ---- Settings, language, quality ------------------------------------------------------------
 // Element 1, the three control-mode buttons, elements 2 to 6.
 inline constexpr const char* kSettings1 = "HudSettingsTitle";
-inline constexpr const char* kSettingsControls[3] = {"HudSettingsTwoFingers", "HudSettingsOneFingerLeft",
+inline constexpr const char* kSettingsControls[3] = {"HudSettingsTwoFingers", "HudSettingsKeys",
                                                      "HudSettingsOneFingerRight"};
 inline constexpr const char* kSettings2To6[5] = {"HudSettingsMusic", "HudSettingsEffects", "HudSettingsVoices",
                                                  "HudSettingsLanguage", "HudSettingsQuality"};
@@ -218,7 +218,7 @@ inline constexpr const char* kMinigameScreens[5][4] = {
 // whose voice the test speaks (pack, id).
 inline constexpr const char* kSlidingBarKnob = "SlidingBarKnob";
 inline constexpr const char* kSlidingBarTestFx = "SettingsSoundTest";
-inline constexpr const char* kSlidingBarVoiceTest[2] = {"Settings", "SettingsVoiceTest"};
+inline constexpr const char* kSlidingBarVoiceTest[2] = {"Menu", "SettingsVoiceTest"};
 // The mouse bar's neighbour: the minigame pause settings' back button there, the main one elsewhere.
 inline constexpr const char* kMouseBarNeighbour[2] = {"HudMinigameSettingsBack", "HudSettingsBack"};
 // The control-mode toggles' animations.

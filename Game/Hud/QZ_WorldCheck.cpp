@@ -14,6 +14,7 @@
 #include "Game/Hud/QZ_HudSprite.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Host/ScriptRuntime/Environment.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"

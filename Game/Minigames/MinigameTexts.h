@@ -41,6 +41,9 @@ inline constexpr const char* kLifeIdleAnimation = "Idle";
 inline constexpr const char* kLifeCrashAnimation = "Crash";
 inline constexpr const char* kLifeCrashSound = "MinigameLifeLost";
 
-// The score display's thousands separator.
+// The score display's thousands separator: the menu pack's text in the
+// player's language ("," in English, "." in Spanish), this one where the pack
+// has none.
 inline constexpr const char* kThousandsSeparator = ".";
+inline constexpr const char* kThousandsSeparatorText[2] = {"Menu", "ThousandsSeparator"};
 } // namespace MinigameTexts

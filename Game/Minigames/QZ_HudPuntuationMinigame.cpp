@@ -7,6 +7,7 @@
 #include "Game/Core/GameRegistration.h"
 #include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Minigames/MinigameTexts.h"
+#include "Game/Presentation/QZ_TextManager.h"
 
 using ScriptRuntime::Ref;
 using ScriptRuntime::String;
@@ -52,6 +53,13 @@ std::string QZ_HudPuntuationMinigame::ScoreText(float score)
 Ref<String> QZ_HudPuntuationMinigame::MakeNumberFormat(Ref<String> text)
 {
     const std::string s = Game::Utf8(text);
+    // The language's own separator: "2,296" reads as a decimal fraction to no one in English.
+    std::string separator = MinigameTexts::kThousandsSeparator;
+    if (Ref<QZ_TextManager> texts = Game::FindObject<QZ_TextManager>(); Game::Alive(texts))
+        if (Ref<QZ_Text> entry = texts->GetText(Game::Text(MinigameTexts::kThousandsSeparatorText[0]),
+                                                Game::Text(MinigameTexts::kThousandsSeparatorText[1]));
+            entry && !Game::Utf8(entry->GetText()).empty())
+            separator = Game::Utf8(entry->GetText());
     // A minus sign is no digit: "-100" stays whole rather than "-.100".
     const size_t firstDigit = !s.empty() && s.front() == '-' ? 1 : 0;
     std::string grouped;
@@ -61,7 +69,7 @@ Ref<String> QZ_HudPuntuationMinigame::MakeNumberFormat(Ref<String> text)
         // A separator after this character when a whole group of three digits follows it.
         const size_t following = s.size() - i - 1;
         if (following > 0 && following % 3 == 0 && i + 1 > firstDigit)
-            grouped += MinigameTexts::kThousandsSeparator;
+            grouped += separator;
     }
     return Game::Text(grouped);
 }

@@ -18,6 +18,9 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Player/InputManager.h"
+#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -48,6 +51,17 @@ protected:
         panel->Initialize();
         panel->StartUpdating();
     }
+    // One frame in which the panel's key goes down (or, with press false, stays up).
+    void KeyFrame(bool press)
+    {
+        InputManager& keys = ScriptAPITesting::ManagerInSlot<InputManager>(kInputManager);
+        keys.InputEndFrame();
+        keys.SetKeyState(int(QZ_IphoneDebugPanel::kToggleKey), press);
+        keys.ProcessInput();
+        clock.Frame(0.05);
+        panel->Update();
+        keys.SetKeyState(int(QZ_IphoneDebugPanel::kToggleKey), false);
+    }
     void Frames(int n, double dt)
     {
         for (int i = 0; i < n; i++)
@@ -76,6 +90,28 @@ TEST_F(DebugPanelTest, ItStartsHiddenAndShowsTheFrameRateTerrainsAndTouchesOnlyW
     EXPECT_NE(std::string::npos, text.find("20 fps")) << text;
     EXPECT_NE(std::string::npos, text.find("touches: 0")) << text;
     EXPECT_NE(std::string::npos, text.find(LevelFlowTexts::kDebugPanelSeparator)) << text;
+}
+
+// The panel's key shows and hides it (and its skip button) only while the
+// world manager is debugging, one change a press.
+TEST_F(DebugPanelTest, ItsKeyShowsAndHidesItOnlyWhileTheWorldIsDebugging)
+{
+    Start(4);
+    world.world->debugging = false;
+    KeyFrame(true);
+    EXPECT_FALSE(panel->IsVisible()) << "not debugging: the key does nothing";
+    world.world->debugging = true;
+    KeyFrame(false);
+    KeyFrame(true);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_TRUE(panel->GetComponent<OrvexEngine::GUIText>()->get_enabled());
+    EXPECT_FALSE(element->IsHidden()) << "the skip button shows with it";
+    KeyFrame(false);
+    EXPECT_TRUE(panel->IsVisible()) << "once per press";
+    EXPECT_NE(std::string::npos, Game::Utf8(panel->GetText()).find("fps"));
+    KeyFrame(true);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_TRUE(element->IsHidden());
 }
 
 TEST_F(DebugPanelTest, TheFrameRateIsSampledEveryFewFramesAndKeepsItsLowestWithoutDividingByZero)

@@ -4,6 +4,7 @@
 
 #include "Game/Core/GameLookup.h"
 #include "Game/Core/SmallGameServices.h"
+#include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Presentation/GameEdition.h"
 #include "Game/Tests/PresentationTestContent.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
@@ -373,4 +374,34 @@ TEST_F(QZ_TextManagerTest, TheGamesOwnTextsAreCompleteInEnglishAndSpanish)
     EXPECT_EQ("Polski", TextOf("Menu", "LanguageNamePolish")) << "every language's name is there in every language";
     world.text->SetSelectedLanguage(Language::Spanish);
     EXPECT_EQ("Jugar", TextOf("Menu", "Play"));
+}
+
+TEST_F(QZ_TextManagerTest, PointsTakeTheLanguagesOwnThousandsSeparator)
+{
+    const std::string xml = R"(<?xml version="1.0"?>
+<Texts>
+  <Pack>Menu
+    <Text><Id>ThousandsSeparator</Id><MaxSize>4</MaxSize><English>,</English><Spanish>.</Spanish></Text>
+  </Pack>
+</Texts>
+)";
+    ReplaceTexts(&xml);
+    world.text->LoadTextPack(Text("Menu"));
+    struct Case
+    {
+        Language language;
+        const char* points;
+        const char* shown;
+    };
+    const Case cases[] = {{Language::English, "2296", "2,296"},
+                          {Language::English, "1234567", "1,234,567"},
+                          {Language::English, "-100", "-100"},
+                          {Language::Spanish, "2296", "2.296"},
+                          {Language::Spanish, "100000", "100.000"}};
+    for (const Case& c : cases)
+    {
+        world.text->SetSelectedLanguage(c.language);
+        EXPECT_EQ(c.shown, Game::Utf8(QZ_HudPuntuationMinigame::MakeNumberFormat(Text(c.points))))
+            << c.points << " in language " << int(c.language);
+    }
 }

@@ -6,12 +6,14 @@
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<json>
 #         -DREPLAY=<replay file> -DFRAMES=<count> -DSTATE_GOLDEN=<file>
 #         [-DTRACE_GOLDEN=<file>] [-DTRACE_FILTER=<regex>] [-DRUNS=<list>]
-#         [-DLOG_FORBIDDEN=<regex>] -DWORK=<folder> -P ReplayGolden.cmake
+#         [-DLOG_FORBIDDEN=<regex>] [-DNULL_END_STATE=ON] -DWORK=<folder> -P ReplayGolden.cmake
 #
 # TRACE_FILTER keeps only the trace lines it matches (a long run's golden
 # trace holds what the run is about); RUNS names the runs (default
 # null-1;null-2;gles-1;gles-2, a "gles" prefix picks the GLES device);
-# LOG_FORBIDDEN fails a run whose log has a line it matches.
+# LOG_FORBIDDEN fails a run whose log has a line it matches; with
+# NULL_END_STATE the null device's runs also write their end state, which
+# must say that no frame was drawn (the null device has no pixels to read).
 #
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's files become
 # the golden ones (after a change meant to alter them; review the diff).
@@ -78,13 +80,23 @@ foreach(run IN LISTS RUNS)
   if(DEFINED TRACE_GOLDEN)
     set(traceOption --trace-out "${trace}")
   endif()
+  set(endOption)
+  if(NULL_END_STATE AND NOT device)
+    set(endOption --end-state "${WORK}/${run}.end")
+  endif()
   execute_process(COMMAND "${PLAYER}" "${data}" ${FRAMES} ${device} --replay "${REPLAY}" --state-out "${state}"
-                          ${traceOption}
+                          ${traceOption} ${endOption}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${run}.log"
                   ERROR_FILE "${WORK}/${run}.log")
   if(NOT ran EQUAL 0 OR NOT EXISTS "${state}")
     file(READ "${WORK}/${run}.log" log)
     message(FATAL_ERROR "the ${run} run failed (${ran}):\n${log}")
+  endif()
+  if(endOption)
+    file(STRINGS "${WORK}/${run}.end" pixels REGEX "^last frame pixels ")
+    if(NOT pixels STREQUAL "last frame pixels none" OR EXISTS "${WORK}/${run}.png")
+      string(APPEND failures "the ${run} run's end state does not say its last frame was not drawn: \"${pixels}\"\n")
+    endif()
   endif()
   if(DEFINED LOG_FORBIDDEN)
     file(STRINGS "${WORK}/${run}.log" forbidden REGEX "${LOG_FORBIDDEN}")

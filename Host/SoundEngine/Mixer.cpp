@@ -68,6 +68,20 @@ template <int Channels>
 double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
                     float sendGain, float* out, float* sendOut)
 {
+    // A voice at the output's rate on a whole frame reads its frames as they
+    // are (the interpolation's fraction is 0): the plain loop vectorises.
+    if (step == 1.0 && sendOut == nullptr && position == std::floor(position))
+    {
+        const float* a = data + uint64_t(position) * Channels;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const float l = a[size_t(i) * Channels];
+            const float r = Channels > 1 ? a[size_t(i) * Channels + 1] : l;
+            out[size_t(i) * 2] += l * left;
+            out[size_t(i) * 2 + 1] += r * right;
+        }
+        return position + double(count);
+    }
     for (unsigned i = 0; i < count; ++i)
     {
         const uint64_t whole = uint64_t(position);

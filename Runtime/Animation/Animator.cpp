@@ -527,6 +527,20 @@ const kinetra::StateConstant* Animator::GetCurrentState(int layer, float* normal
     return kinetra::ConstantAt(machine->m_StateConstantArray, machine->m_StateConstantCount, uint32_t(index));
 }
 
+Transform* Animator::GetBoneTransform(int humanBone)
+{
+    if (humanBone < 0 || humanBone >= kinetra::kLastHumanBone || !IsValid() || m_Bindings == nullptr)
+        return nullptr;
+    const kinetra::AvatarConstant* avatar = GetAvatarConstant();
+    if (avatar == nullptr || !kinetra::AvatarHasHuman(*avatar))
+        return nullptr;
+    // Human bone -> human skeleton node -> avatar skeleton node -> its bound transform.
+    const int32_t humanNode = avatar->m_Human.Get()->m_HumanBoneIndex[humanBone];
+    if (humanNode < 0 || uint32_t(humanNode) >= avatar->m_HumanSkeletonIndexCount)
+        return nullptr;
+    return m_Bindings->GetSkeletonNodeTransform(avatar->m_HumanSkeletonIndexArray.Get()[humanNode]);
+}
+
 bool Animator::IsInTransition(int layer) const
 {
     const kinetra::ControllerMemory* memory = GetControllerMemory();

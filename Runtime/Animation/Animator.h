@@ -175,6 +175,10 @@ public:
     const kinetra::StateConstant* GetCurrentState(int layer, float* normalizedTime = nullptr,
                                                   float* duration = nullptr) const;
     bool IsInTransition(int layer) const;
+    // The transform that plays a human bone (kinetra::HumanBone) of the avatar,
+    // as the animator's skeleton bindings found it; null for a generic avatar,
+    // an unmapped bone, or before the animator has bound its hierarchy.
+    Transform* GetBoneTransform(int humanBone);
 
 private:
     void ReleaseRuntime();

@@ -50,6 +50,8 @@ public:
     virtual void WriteExposedTransforms(const kinetra::SkeletonPose&) {}
     // Main thread: the animated properties, floats then integers.
     virtual void WriteProperties(const kinetra::ValueArray&) {}
+    // The transform bound to an avatar skeleton node (hierarchy mode), or null.
+    virtual Transform* GetSkeletonNodeTransform(int) const { return nullptr; }
 };
 
 // Makes an animator's bindings over its controller's animation set, or null.

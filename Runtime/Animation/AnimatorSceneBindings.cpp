@@ -57,6 +57,12 @@ public:
     {
         return IsUsable() ? Evaluation()->nodeValueIndices : nullptr;
     }
+    Transform* GetSkeletonNodeTransform(int node) const override
+    {
+        if (m_Skeleton == nullptr || node < 0 || uint32_t(node) >= m_Skeleton->nodeCount)
+            return nullptr;
+        return m_Skeleton->nodeTransforms[node];
+    }
     bool BindsAnyTransform() const override
     {
         return (m_Hierarchy && m_Values != nullptr && m_Values->transformCount != 0) ||

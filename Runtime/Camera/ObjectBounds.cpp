@@ -10,11 +10,13 @@ namespace ObjectBounds
 {
 SpriteLocalBoundsFunction g_SpriteLocalBounds = nullptr;
 
-// A renderer counts while its game object is active and it is flagged visible.
+// A renderer counts while it is enabled on an active game object: its place
+// in the scene, not whether a camera saw it last frame, so an object's box
+// does not change with what was drawn.
 Renderer* VisibleRenderer(GameObject& go)
 {
     Renderer* renderer = go.QueryComponent<Renderer>();
-    if (renderer == nullptr || !renderer->GetGameObject().IsActive() || !renderer->IsVisibleInScene())
+    if (renderer == nullptr || !renderer->ShouldBeInScene())
         return nullptr;
     return renderer;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/ProgressSignal.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Image/ImageOperations.h"
 #include "Runtime/Graphics/Image/JPEGCodec.h"
@@ -143,8 +144,10 @@ void Texture2D::AwakeOnLoadingThread()
             list.push_back(this);
         }
     }
-    // Gives the main thread room to take the queue.
-    Thread::Sleep(0.001);
+    // Gives the main thread room to take the queue, unless it is only
+    // waiting for this thread to be done.
+    if (!MainThreadAwaitsLoader())
+        Thread::Sleep(0.001);
 }
 
 int Texture2D::GetRuntimeMemoryBytes()
@@ -360,6 +363,8 @@ namespace
 template <class Fill>
 void FillUploadImage(UploadImage& target, int imageCount, Fill fill)
 {
+    if (target.data == nullptr)
+        return;
     const int perImage = target.imageSize / std::max(imageCount, 1);
     for (int image = 0; image < imageCount; ++image)
     {
@@ -373,7 +378,8 @@ void FillUploadImage(UploadImage& target, int imageCount, Fill fill)
     }
 }
 
-bool AllocateUploadImage(UploadImage& image, int imageCount, bool mipMap)
+// With sizesOnly the image gets its sizes and no texels (data stays null).
+bool AllocateUploadImage(UploadImage& image, int imageCount, bool mipMap, bool sizesOnly)
 {
     const int64_t perImage = ImageBytes(image.width, image.height, image.format, mipMap);
     const int64_t total = perImage * imageCount;
@@ -382,6 +388,8 @@ bool AllocateUploadImage(UploadImage& image, int imageCount, bool mipMap)
         return false;
     image.imageSize = int(total);
     image.levels = LevelCount(image.width, image.height, mipMap);
+    if (sizesOnly)
+        return true;
     image.data = static_cast<uint8_t*>(
         LabelAlloc(size_t(total + bpp), 32, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     image.owned = image.data != nullptr;
@@ -421,11 +429,13 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
     else
     {
         const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
+        // A device that drops the texels needs no padded or scaled copies of them.
+        const bool sizesOnly = TextureDevice::DiscardsTexels();
         UploadImage paddedCopy;
         paddedCopy.format = m_TextureFormat;
         paddedCopy.width = GetNextAllowedTextureSize(m_Width, m_MipMap, m_TextureFormat);
         paddedCopy.height = GetNextAllowedTextureSize(m_Height, m_MipMap, m_TextureFormat);
-        if (!AllocateUploadImage(paddedCopy, m_ImageCount, m_MipMap))
+        if (!AllocateUploadImage(paddedCopy, m_ImageCount, m_MipMap, sizesOnly))
         {
             ErrorString("No Texture memory available to upload");
             return;
@@ -460,7 +470,7 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
             scaledCopy.format = compressed ? int(kTexFormatRGBA32) : m_TextureFormat;
             scaledCopy.width = GetNextAllowedTextureSize(m_Width, m_MipMap, scaledCopy.format);
             scaledCopy.height = GetNextAllowedTextureSize(m_Height, m_MipMap, scaledCopy.format);
-            if (!AllocateUploadImage(scaledCopy, m_ImageCount, m_MipMap))
+            if (!AllocateUploadImage(scaledCopy, m_ImageCount, m_MipMap, sizesOnly))
             {
                 FreeUploadImage(paddedCopy);
                 ErrorString("No Texture memory available to upload");

@@ -313,8 +313,7 @@ ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
     }
 
     std::vector<int> ids;
-    Object::FindInstanceIDsOfClass(classID, &ids, true);
-    std::sort(ids.begin(), ids.end());
+    Object::FindInstanceIDsOfClass(classID, &ids, true); // in id order
     std::vector<ScriptingObjectPtr> found;
     for (int id : ids)
     {

@@ -369,8 +369,11 @@ void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObject
     const ScriptKind kind = m_Cache->GetScriptKind();
     if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject)
     {
-        if (IsPlayMode())
-            LogWarning(GetScriptKindErrorMessage(kind, GetScriptFullClassName()), GetInstanceID());
+        if (IsPlayMode() && kind == kScriptKindMissing)
+            WarnScriptMissing();
+        else if (IsPlayMode())
+            LogWarning(GetScriptKindErrorMessage(kind, GetScriptFullClassName()) + " (" + DescribeForMessages() + ")",
+                       GetInstanceID());
         return;
     }
     m_Methods = m_Cache->GetMethods();
@@ -436,7 +439,63 @@ void MonoBehaviour::CheckScriptMissing()
     if (m_Cache != nullptr && m_Cache->GetClass() != nullptr)
         return;
     if (IsPlayMode())
-        LogWarning("The referenced script on this Behaviour is missing!", GetInstanceID());
+        WarnScriptMissing();
+}
+
+void MonoBehaviour::WarnScriptMissing()
+{
+    if (GetGameObjectInstanceID() != 0 && GetGameObjectPPtr().ResolveLoaded() == nullptr)
+    {
+        m_MissingScriptWarningPending = true;
+        return;
+    }
+    m_MissingScriptWarningPending = false;
+    LogWarning(MissingScriptMessage(), GetInstanceID());
+}
+
+std::string MonoBehaviour::DescribeForMessages() const
+{
+    std::string text;
+    if (GameObject* go = GetGameObjectPPtr().ResolveLoaded())
+        text = "the game object '" + std::string(go->GetName()) + "'";
+    else if (GetGameObjectInstanceID() != 0)
+        text = "the game object #" + std::to_string(GetGameObjectInstanceID());
+    else
+        text = "no game object";
+    if (MonoScript* script = m_Script.ResolveLoaded())
+        return text + ", the script class '" + script->GetScriptFullClassName() + "' of the assembly '" +
+               script->GetAssemblyName() + "'";
+    if (ScriptingClassPtr klass = GetClass())
+        return text + ", the script class '" + GetScriptFullClassName() + "' of the assembly '" +
+               klass->GetModule().GetName() + "'";
+    return text + ", no script";
+}
+
+void MonoBehaviour::ReportLoadError(const std::string& before, const std::string& after)
+{
+    if (GetGameObjectInstanceID() != 0 && GetGameObjectPPtr().ResolveLoaded() == nullptr)
+    {
+        m_PendingLoadError = std::make_unique<std::pair<std::string, std::string>>(before, after);
+        return;
+    }
+    ErrorStringObject(before + DescribeForMessages() + after, GetInstanceID());
+}
+
+// The missing script's message names the behaviour and what the player
+// could have found it in.
+std::string MonoBehaviour::MissingScriptMessage() const
+{
+    std::string text = "The referenced script on this Behaviour is missing! (" + DescribeForMessages();
+    MonoScript* script = m_Script.ResolveLoaded();
+    if (script == nullptr)
+        return text + ": the behaviour names no script asset)";
+    std::string loaded;
+    if (MonoManager* manager = GetMonoManagerIfPresent())
+        for (const std::string& name : manager->GetAssemblyNames())
+            loaded += (loaded.empty() ? "'" : ", '") + name + "'";
+    return text + ": no assembly the player loads holds the class; MonoManager's m_AssemblyNames lists " +
+           (loaded.empty() ? "none" : loaded) +
+           ". Link the class's script module into the player and list its assembly there)";
 }
 
 std::string MonoBehaviour::GetScriptFullClassName() const
@@ -489,6 +548,16 @@ void MonoBehaviour::CheckConsistency()
 void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     GameObject* go = GetGameObjectPtr();
+    if (m_PendingLoadError != nullptr)
+    {
+        const std::unique_ptr<std::pair<std::string, std::string>> error = std::move(m_PendingLoadError);
+        ErrorStringObject(error->first + DescribeForMessages() + error->second, GetInstanceID());
+    }
+    if (m_MissingScriptWarningPending)
+    {
+        m_MissingScriptWarningPending = false;
+        LogWarning(MissingScriptMessage(), GetInstanceID());
+    }
     if (go != nullptr && (mode & (kDidLoadFromDisk | kDidLoadThreaded)) != 0 && !go->IsPersistent())
     {
         const int instanceID = GetInstanceID();

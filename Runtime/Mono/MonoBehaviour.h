@@ -119,6 +119,13 @@ public:
     std::string GetScriptFullClassName() const;
     // The script asset's class name, else the cache class's simple name, else "".
     std::string GetScriptClassName() const;
+    // "the game object 'Name', the script class 'Ns.Class' of the assembly
+    // 'A.dll'", for messages about this behaviour's data. Never loads: a game
+    // object not loaded yet is named by its instance id.
+    std::string DescribeForMessages() const;
+    // Logs `before` + the description + `after` once the game object is
+    // loaded: now, or when the load awakes this behaviour.
+    void ReportLoadError(const std::string& before, const std::string& after);
     ScriptKind GetScriptKind() const
     {
         return m_Cache != nullptr ? m_Cache->GetScriptKind() : kScriptKindNotInitialized;
@@ -209,6 +216,9 @@ private:
     void ReleaseScriptInstance();
     void BuildMethodCache(ScriptingClassPtr klass);
     void CheckScriptMissing();
+    std::string MissingScriptMessage() const;
+    // Now, or once the load has read the game object (AwakeAfterLoad).
+    void WarnScriptMissing();
     void AddBehaviourCallbacks(int executionOrder);
     void UnlinkNodes();
     // Gives the pass nodes direct calls of the script's resolved methods while
@@ -240,6 +250,10 @@ private:
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;
     bool m_Destroying = false;
+    // The missing script's warning and a load error wait for the load to
+    // name the game object.
+    bool m_MissingScriptWarningPending = false;
+    std::unique_ptr<std::pair<std::string, std::string>> m_PendingLoadError;
 };
 
 template <class TransferFunction>

@@ -19,6 +19,8 @@ public:
 
     virtual float GetDeltaTime() = 0;
     virtual float GetFixedDeltaTime() = 0;
+    // The time manager's current time (the wind's pulse runs on it).
+    virtual float GetTime() = 0;
     virtual int32_t GetParticleRaycastBudget() = 0;
     // False while no physics module provides a gravity.
     virtual bool GetGravity(Vector3f& gravity) = 0;
@@ -32,6 +34,7 @@ class NullParticleHost : public IParticleHost
 public:
     float GetDeltaTime() override { return 0.0f; }
     float GetFixedDeltaTime() override { return 0.02f; }
+    float GetTime() override { return 0.0f; }
     int32_t GetParticleRaycastBudget() override { return 0; }
     bool GetGravity(Vector3f& /*gravity*/) override { return false; }
     JobScheduler* GetJobScheduler() override { return nullptr; }

@@ -6,6 +6,7 @@
 #include "Runtime/Particles/ParticleHost.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/WindZone.h"
 
 namespace ParticleModuleCpp
 {
@@ -54,6 +55,7 @@ void RegisterParticleModuleClasses()
     ParticleModuleCpp::RegisterOnce<ParticleAnimator>();
     ParticleModuleCpp::RegisterOnce<WorldParticleCollider>();
     ParticleModuleCpp::RegisterOnce<LegacyParticleRenderer>();
+    ParticleModuleCpp::RegisterOnce<WindZone>();
     MeshFilter::SetMeshEmitterHook(&ParticleModuleCpp::SetEmitterMesh);
 }
 

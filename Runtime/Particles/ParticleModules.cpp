@@ -1,5 +1,9 @@
 #include "Runtime/Particles/ParticleModules.h"
 
+#include "Runtime/Core/Geometry/WindSource.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Particles/ParticleHost.h"
+
 #include "Runtime/Particles/ParticleStorage.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -322,6 +326,44 @@ void WindModule::Update(const ParticleSystemSettings& settings, const ParticleSy
             }
         }
     }
+}
+
+void WindModule::CollectWindSources(const ParticleSystemSettings& /*settings*/, ParticleSystemState& state)
+{
+    const WindSourceList& list = GetWindSourceList();
+    size_t count = 0;
+    for (const WindSourceNode* node = list.Begin(); node != list.End(); node = node->next)
+        ++count;
+    state.windSources.clear();
+    state.windSources.reserve(count);
+    const float time = GetModule<IParticleHost>().GetTime();
+    constexpr float kPi = 3.14159265358979323846f;
+    for (const WindSourceNode* node = list.Begin(); node != list.End(); node = node->next)
+    {
+        const WindSource& source = *node->source;
+        WindSnapshot snapshot;
+        snapshot.kind = source.spherical ? WindSnapshot::kSpherical : WindSnapshot::kDirectional;
+        snapshot.radius = source.radius;
+        // A source without a transform has nowhere to blow from: it stays, pushing nothing.
+        const Orvex::GameObject* owner = source.gameObject;
+        Transform* transform = owner != nullptr ? owner->QueryComponent<Transform>() : nullptr;
+        if (transform != nullptr)
+        {
+            const Matrix4x4f world = transform->GetLocalToWorldMatrix();
+            snapshot.position = world.GetPosition();
+            snapshot.direction = world.GetAxisZ();
+            const float a = time * kPi * source.pulseFrequency;
+            snapshot.strength =
+                source.mainStrength *
+                (1.0f + source.pulseMagnitude * (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)) * 0.333f);
+        }
+        state.windSources.push_back(snapshot);
+    }
+}
+
+void WindModule::FreeWindSources(ParticleSystemState& state)
+{
+    state.windSources.free();
 }
 
 void VelocityLimitModule::Update(const ParticleSystemSettings& settings, const ParticleSystemState& state,

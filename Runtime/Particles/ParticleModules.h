@@ -175,6 +175,11 @@ struct WindModule
     // overlaps the system's bounds.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& store,
                 size_t first, size_t end, float step) const;
+    // Main thread, while the system is prepared for its frame: one snapshot
+    // per scene wind source (GetWindSourceList), its pulse at the host's time.
+    static void CollectWindSources(const ParticleSystemSettings& settings, ParticleSystemState& state);
+    // After the frame's job.
+    static void FreeWindSources(ParticleSystemState& state);
 };
 
 struct VelocityLimitModule

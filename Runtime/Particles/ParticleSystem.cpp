@@ -24,6 +24,20 @@ bool ParticleSystem::OwnerActive() const
     return GetGameObjectPtr() != nullptr && IsActive();
 }
 
+void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (playOnAwake && (mode & kDidLoadFromDisk) != 0 && OwnerActive())
+        Play();
+}
+
+void ParticleSystem::Play()
+{
+    AddToPlayingList(*this);
+    if (playingListIndex >= 0)
+        state.emissionStopped = 0;
+}
+
 float ParticleSystem::StepLength(float scaled)
 {
     if (scaled <= kMaxStep)
@@ -380,7 +394,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       lastCollisionQuality(other.lastCollisionQuality),
       collisionSkipPeriod(other.collisionSkipPeriod),
       collisionSkipCountdown(other.collisionSkipCountdown),
-      collisionRaycastBudget(other.collisionRaycastBudget)
+      collisionRaycastBudget(other.collisionRaycastBudget),
+      playOnAwake(other.playOnAwake)
 {
 }
 
@@ -550,6 +565,8 @@ void ParticleSystem::PrepareForUpdate(float deltaTime)
     }
     if (collision.enabled)
         collision.PreparePlanes(*this);
+    if (wind.enabled)
+        WindModule::CollectWindSources(settings, state);
 }
 
 void* ParticleSystem::UpdateJob(void* data)
@@ -565,6 +582,7 @@ void ParticleSystem::FinishUpdate()
         ProcessSubEmitterEvents();
     FreeSubEmitterSnapshots();
     ParticleCollisionModule::FreePlanes(*this);
+    WindModule::FreeWindSources(state);
     state.collisionRecords.free();
     state.recordSubEmitterEvents = 0;
     MergeAddedParticles();

@@ -69,7 +69,7 @@ struct ParticleSystemState
     Vector3f boundsMax = Vector3f::zero;
     float minimumBoundsPadding = 0.0f;
     float time = 0.0f;
-    // The frame's wind sources; the scene offers none yet, tests add them.
+    // The frame's wind sources (WindModule::CollectWindSources).
     DynamicArray<WindSnapshot> windSources;
     // The scene's gravity, when a physics module provides one (read at the
     // start of every frame).
@@ -128,6 +128,13 @@ public:
     int32_t collisionSkipCountdown = 0;
     int32_t collisionRaycastBudget = 0;
     int32_t playingListIndex = -1;
+    // A system a level loads starts playing (emitting from its start) unless
+    // this is off.
+    uint8_t playOnAwake = 1;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Joins the playing list and emits from the start of its duration.
+    void Play();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -250,6 +257,8 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(settings, "settings");
+    transfer.Transfer(playOnAwake, "playOnAwake");
+    transfer.Align();
     transfer.Transfer(startValues, "startValues");
     transfer.Transfer(shape, "shape");
     transfer.Transfer(emission, "emission");

@@ -391,15 +391,24 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     gSDK->setParameter(PhysicsKit::kParamContinuousCD, 1.0f);
     gSDK->setParameter(kParam73, 0.01f);
     SetupDefaultMaterial();
-    SetupReportCallbacks(*this);
+    // A second manager (one a level file holds, say) leaves the scene's
+    // reports to the manager of the slot: they fill its records, and the
+    // second one's would be gone with it.
+    const PhysicsManager* owner = GetReportCallbacksOwner();
+    if (owner == nullptr || owner != GetPhysicsManagerPtr())
+        SetupReportCallbacks(*this);
     Object::FindAllDerivedClasses(ClassID(Collider), m_ColliderClasses, true);
 }
 
 PhysicsManager::~PhysicsManager()
 {
-    // Only the manager the scene reports to takes the callbacks away.
-    if (gScene != nullptr && gScene->getUserContactReport() != nullptr && GetPhysicsManagerPtr() == this)
-        RemoveReportCallbacks();
+    // Only the manager the scene reports to takes the callbacks away; they go
+    // back to the manager of the slot when that is another one.
+    if (GetReportCallbacksOwner() != this)
+        return;
+    RemoveReportCallbacks();
+    if (PhysicsManager* active = GetPhysicsManagerPtr(); active != nullptr && active != this && gScene != nullptr)
+        SetupReportCallbacks(*active);
 }
 
 void PhysicsManager::Reset()

@@ -63,6 +63,8 @@ struct InstalledReports
     TriggerMessage* trigger = nullptr;
     ContactMessage* contact = nullptr;
     BrokenJointMessage* joints = nullptr;
+    // Whose record lists the three write into.
+    const PhysicsManager* owner = nullptr;
 };
 InstalledReports gInstalled;
 } // namespace PhysicsReportsCpp
@@ -130,9 +132,15 @@ void SetupReportCallbacks(PhysicsManager& manager)
     gInstalled.trigger = new TriggerMessage(manager.GetTriggerRecords());
     gInstalled.contact = new ContactMessage(manager.GetCollisionRecords());
     gInstalled.joints = new BrokenJointMessage(manager.GetJointBreakRecords());
+    gInstalled.owner = &manager;
     scene->setUserTriggerReport(gInstalled.trigger);
     scene->setUserContactReport(gInstalled.contact);
     scene->setUserNotify(gInstalled.joints);
+}
+
+const PhysicsManager* GetReportCallbacksOwner()
+{
+    return gInstalled.owner;
 }
 
 void RemoveReportCallbacks()

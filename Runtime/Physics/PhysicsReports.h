@@ -102,3 +102,5 @@ int ForgetBrokenKitJoint(void* jointUserData);
 // manager's record vectors (removing any installed before).
 void SetupReportCallbacks(PhysicsManager& manager);
 void RemoveReportCallbacks();
+// The manager whose records the installed callbacks fill; null when none are.
+const PhysicsManager* GetReportCallbacksOwner();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Internal/CollisionListener2D.h"
+#include "Runtime/Physics2D/Internal/IslandSleep2D.h"
 #include "Runtime/Physics2D/Physics2DHost.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/Physics2DScriptObjects.h"
@@ -136,7 +137,9 @@ void Physics2DManager::FixedUpdate()
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const int velocityIterations = settings != nullptr ? settings->m_VelocityIterations : 8;
     const int positionIterations = settings != nullptr ? settings->m_PositionIterations : 3;
-    world->Step(GetModule<IPhysics2DHost>().GetFixedDeltaTime(), velocityIterations, positionIterations);
+    const float step = GetModule<IPhysics2DHost>().GetFixedDeltaTime();
+    world->Step(step, velocityIterations, positionIterations);
+    UpdateIslandSleep2D(*world, step, GetPhysics2DTunables());
 
     SetTransformMessagesEnabled(false);
     if (m_ListsChanged)
@@ -232,6 +235,9 @@ void CreateWorld2D(float gravityX, float gravityY)
     gState.world = new b2World(b2Vec2(gravityX, gravityY));
     gState.world->SetContactListener(&GetCollisionListener2D());
     gState.world->SetContactFilter(&GetContactFilter2D());
+    // Sleeping by the settings' tunables (UpdateIslandSleep2D), not Box2D's built-in ones.
+    gState.world->SetAllowSleeping(false);
+    ResetIslandSleep2D();
     b2BodyDef ground;
     ground.type = b2_staticBody;
     gState.groundBody = gState.world->CreateBody(&ground);

@@ -103,8 +103,12 @@ Physics2DSettings* GetPhysics2DSettingsPtr();
 Physics2DSettings& GetPhysics2DSettings();
 
 // The solver tunables, process-wide (radians where the settings hold degrees).
-// Box2D 2.4 compiles most of them in: the velocity threshold reaches each
-// fixture and the polygon radius each shape; the others are kept but inert.
+// The velocity threshold reaches each fixture, the polygon radius each shape,
+// the time to sleep and the sleep tolerances the sleep pass after each step
+// (Internal/IslandSleep2D.h). Box2D 2.4 compiles the rest into its solver
+// with no way to set them (maximum linear and angular correction, maximum
+// translation and rotation per step, the two Baumgarte factors): they are
+// kept but inert.
 struct Physics2DTunables
 {
     float velocityThreshold = 1.0f;

@@ -3,9 +3,11 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Host/Tess/Tessellator.h"
+#include "Runtime/Camera/ObjectBounds.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 IMPLEMENT_ABSTRACT_CLASS(PolygonColliderBase2D)
@@ -129,9 +131,40 @@ void PolygonCollider2D::Reset()
     MakeRegularPolygon(5, 1.0f, 1.0f, 0.0f, 0.0f);
 }
 
+namespace PolygonCollider2DCpp
+{
+SpriteOfRendererFunction gSpriteOfRenderer = nullptr;
+} // namespace PolygonCollider2DCpp
+
+void SetPolygonColliderSpriteFunction(SpriteOfRendererFunction function)
+{
+    PolygonCollider2DCpp::gSpriteOfRenderer = function;
+}
+
 void PolygonCollider2D::ResetFromContext()
 {
-    // No sprite renderer and no local bounds here: the unit pentagon.
+    GameObject* go = GetGameObjectPtr();
+    // The shown sprite's outline: solid above alpha 200, holes kept, a
+    // quarter of the straightened vertices.
+    Sprite* sprite = go != nullptr && PolygonCollider2DCpp::gSpriteOfRenderer != nullptr
+                         ? PolygonCollider2DCpp::gSpriteOfRenderer(*go)
+                         : nullptr;
+    if (sprite != nullptr)
+    {
+        m_Poly.GenerateFromSprite(*sprite, Vector2f(0.0f, 0.0f), 200, true, 0.25f);
+        if (m_Poly.GetPathCount() >= 1)
+            return;
+    }
+    // Else a pentagon round the object's own box, or the unit pentagon.
+    AABB bounds;
+    if (go != nullptr && CalculateLocalAABB(*go, bounds))
+    {
+        float radius = std::max(bounds.m_Extent.x, bounds.m_Extent.y);
+        if (!(radius > 0.0f))
+            radius = 1.0f;
+        MakeRegularPolygon(5, radius, radius, bounds.m_Center.x, bounds.m_Center.y);
+        return;
+    }
     MakeRegularPolygon(5, 1.0f, 1.0f, 0.0f, 0.0f);
 }
 

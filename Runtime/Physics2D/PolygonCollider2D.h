@@ -58,6 +58,12 @@ private:
     Polygon2D m_Poly;
 };
 
+// The sprite a game object's sprite renderer shows (null when it has none or
+// it shows nothing): the polygon collider fits itself to its outline. Sprite
+// renderers live outside this module, which hands it in; null removes it.
+using SpriteOfRendererFunction = Sprite* (*)(GameObject& go);
+void SetPolygonColliderSpriteFunction(SpriteOfRendererFunction function);
+
 // The stored form of a Polygon2D: its paths.
 struct Polygon2DField
 {

@@ -159,7 +159,12 @@ void EdgeCollider2D::CreateFixtures(const Rigidbody2D* excluded)
     {
         const Vector2f p = MapShapePoint2D(matrix, local);
         const b2Vec2 point(p.x, p.y);
-        if (!kept.empty() && b2DistanceSquared(point, kept.back()) <= ShapeColliders2DCpp::kEdgeWeldSquared)
+        // A point that maps to no number (read so, or past single precision
+        // once scaled) would make an edge of no length or direction, on which
+        // Box2D's collision asserts and ends the process.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            continue;
+        if (!kept.empty() && !(b2DistanceSquared(point, kept.back()) > ShapeColliders2DCpp::kEdgeWeldSquared))
             continue;
         kept.push_back(point);
     }

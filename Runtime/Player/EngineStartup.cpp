@@ -57,6 +57,7 @@
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Screenshot/Screenshot.h"
 #include "Runtime/Shaders/Shader.h"
@@ -105,6 +106,20 @@ int ScriptExecutionOrderOf(Object& behaviour)
     MonoBehaviour* behaviourObject = dynamic_pptr_cast<MonoBehaviour>(&behaviour);
     MonoScript* script = behaviourObject != nullptr ? behaviourObject->GetScript() : nullptr;
     return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+std::string DescribeScriptBehaviour(Object& behaviour)
+{
+    MonoBehaviour* behaviourObject = dynamic_pptr_cast<MonoBehaviour>(&behaviour);
+    return behaviourObject != nullptr ? behaviourObject->DescribeForMessages() : std::string("not a script behaviour");
+}
+
+void ReportScriptBehaviourLoadError(Object& behaviour, const std::string& before, const std::string& after)
+{
+    if (MonoBehaviour* behaviourObject = dynamic_pptr_cast<MonoBehaviour>(&behaviour))
+        behaviourObject->ReportLoadError(before, after);
+    else
+        ErrorString(before + "not a script behaviour" + after);
 }
 
 void LiveObjectIDs(std::vector<int>& ids)
@@ -212,6 +227,8 @@ bool InitializeEngineNoGraphics()
 
     // Wiring between the serialization and script layers.
     SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
+    SetScriptBehaviourDescriptionFunction(DescribeScriptBehaviour);
+    SetScriptBehaviourLoadErrorFunction(ReportScriptBehaviourLoadError);
     PlayerPrefs::InstallPreferenceTextStore();
     SetScriptCommandCacheDestroyFunction(&DestroyScriptCommandCache);
 

@@ -17,6 +17,12 @@ float PlayerParticleHost::GetFixedDeltaTime()
     return time != nullptr ? time->GetFixedDeltaTime() : GetModuleSlot<IParticleHost>().GetNull().GetFixedDeltaTime();
 }
 
+float PlayerParticleHost::GetTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? float(time->GetCurTime()) : 0.0f;
+}
+
 int32_t PlayerParticleHost::GetParticleRaycastBudget()
 {
     const QualitySettings* quality = GetQualitySettingsRaw();

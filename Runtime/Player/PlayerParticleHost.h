@@ -11,6 +11,7 @@ class PlayerParticleHost : public IParticleHost
 public:
     float GetDeltaTime() override;
     float GetFixedDeltaTime() override;
+    float GetTime() override;
     int32_t GetParticleRaycastBudget() override;
     bool GetGravity(Vector3f& gravity) override;
     JobScheduler* GetJobScheduler() override;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Messages/EngineMessage.h"
+#include "Runtime/Core/Threads/ProgressSignal.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -37,6 +38,17 @@ constexpr size_t kPreloadThreadStackSize = 512 * 1024;
 constexpr size_t kPreloadThreadTempAllocatorSize = 256 * 1024;
 constexpr int kPreloadThreadProcessor = 1;
 constexpr float kMaxLoadingProgress = 0.9f;
+// The longest the main thread waits for the loader between two looks at the
+// loading; the loader wakes it sooner whenever there is work for it.
+constexpr double kWaitForAllStep = 0.02;
+constexpr double kRepeatableWaitStep = 0.02;
+
+// Whether the main thread has thread-loaded objects it may integrate now.
+bool HasIntegrationWork()
+{
+    PersistentManager* pm = GetPersistentManagerPtr();
+    return pm != nullptr && pm->IsIntegrationAllowed() && pm->HasThreadLoadedObjects();
+}
 
 struct LoadedLevelState
 {
@@ -331,6 +343,7 @@ void PreloadManager::Run()
         {
             m_AwaitingIntegration.store(operation, std::memory_order_seq_cst);
             m_PerformMutex.Unlock();
+            GetLoaderProgressSignal().Notify();
             m_IntegrationSemaphore.WaitForSignal();
             m_PerformMutex.Lock();
         }
@@ -339,6 +352,8 @@ void PreloadManager::Run()
         m_Current = nullptr;
         m_QueueMutex.Unlock();
         m_PerformMutex.Unlock();
+        // After the unlock: a main thread woken now sees the operation finished.
+        GetLoaderProgressSignal().Notify();
     }
 
     if (scriptThread != nullptr)
@@ -391,13 +406,19 @@ void PreloadManager::UpdatePreloadingRepeatably()
     // the next operation that waits for its integration.
     IntegrateAwaitingOperation(false);
     HoldQueue(false);
-    while (IsLoadingOrQueued() && m_AwaitingIntegration.load(std::memory_order_seq_cst) == nullptr)
+    ProgressSignal& progress = GetLoaderProgressSignal();
+    SetMainThreadAwaitsLoader(true);
+    for (;;)
     {
+        // Read before the looks, so that news between them wakes the wait.
+        const uint64_t seen = progress.Current();
+        if (!IsLoadingOrQueued() || m_AwaitingIntegration.load(std::memory_order_seq_cst) != nullptr)
+            break;
         StepLoading(false);
-        PersistentManager* pm = GetPersistentManagerPtr();
-        if (pm == nullptr || !pm->HasThreadLoadedObjects())
-            Thread::Sleep(0.001);
+        if (!HasIntegrationWork())
+            progress.WaitPast(seen, kRepeatableWaitStep);
     }
+    SetMainThreadAwaitsLoader(false);
     HoldQueue(true);
     // The thread finishes operations in order: all before the waiting one are done.
     CompleteFinishedOperations();
@@ -468,15 +489,22 @@ void PreloadManager::WaitForAllOperations()
 {
     if (gPreloadRepeatable)
         HoldQueue(false);
-    while (IsLoadingOrQueued())
+    ProgressSignal& progress = GetLoaderProgressSignal();
+    const bool awaited = MainThreadAwaitsLoader();
+    SetMainThreadAwaitsLoader(true);
+    for (;;)
     {
+        const uint64_t seen = progress.Current();
+        if (!IsLoadingOrQueued())
+            break;
         UpdatePreloadingSingleStep(false);
         if (gPreloadWaitCallback != nullptr)
             gPreloadWaitCallback();
-        PersistentManager* pm = GetPersistentManagerPtr();
-        if (pm == nullptr || !pm->HasThreadLoadedObjects())
-            Thread::Sleep(0.02);
+        // Nothing to integrate: wait for the loader's news rather than a fixed sleep.
+        if (!HasIntegrationWork() && m_AwaitingIntegration.load(std::memory_order_seq_cst) == nullptr)
+            progress.WaitPast(seen, kWaitForAllStep);
     }
+    SetMainThreadAwaitsLoader(awaited);
     if (gPreloadRepeatable)
         HoldQueue(true);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ProgressSignal.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
@@ -249,7 +250,8 @@ void InstanceIDRemapper::SetPreallocatedRange(int firstID, int lastID, int fileI
 // Path names and files
 
 PersistentManager::PersistentManager(int cacheBlockCount)
-    : m_CacheBlockCount(cacheBlockCount)
+    : m_CacheBlockCount(cacheBlockCount),
+      m_IntegratedSignal(std::make_unique<ProgressSignal>())
 {
 }
 

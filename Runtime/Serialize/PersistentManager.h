@@ -29,6 +29,8 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/ThreadLoadedQueue.h"
 
+class ProgressSignal;
+
 class LoadedObjectAwakeQueue;
 
 // Progress of a threaded load, owned by the caller. One step per object:
@@ -206,8 +208,9 @@ public:
     };
     int LoadFileCompletelyThreaded(const std::string& path, const int* localIDs, int* instanceIDsOut, int count,
                                    int mode, LoadProgress* progress);
-    // Lets the main thread integrate, then waits (0.1 s steps) until the
-    // thread-loaded list is empty. Called without the manager lock held.
+    // Lets the main thread integrate, then waits until the thread-loaded list
+    // is empty (woken by each integration step, looking again at least every
+    // 0.1 s). Called without the manager lock held.
     void AllowIntegrationAndWait();
     // Moves every thread-loaded object into the queue (not registered, not awakened).
     void MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQueue& queue);
@@ -300,6 +303,8 @@ private:
     Mutex m_Mutex;
     // Taken once per object a whole-file load queues: the cheap recursive lock.
     RecursiveLock m_IntegrationMutex;
+    // Notified by the main thread after it took entries off the thread-loaded list.
+    std::unique_ptr<ProgressSignal> m_IntegratedSignal;
     Mutex m_MemoryFilesMutex;
 };
 

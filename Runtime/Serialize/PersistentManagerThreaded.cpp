@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/Core/Threads/ProgressSignal.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -322,8 +323,11 @@ void PersistentManager::AllowIntegrationAndWait()
         RecursiveLock::AutoLock lock(m_IntegrationMutex);
         m_AllowIntegration.store(true, std::memory_order_release);
     }
+    GetLoaderProgressSignal().Notify();
     for (;;)
     {
+        // Read before the look, so an integration between the two wakes the wait.
+        const uint64_t seen = m_IntegratedSignal->Current();
         bool empty;
         {
             RecursiveLock::AutoLock lock(m_IntegrationMutex);
@@ -331,7 +335,7 @@ void PersistentManager::AllowIntegrationAndWait()
         }
         if (empty)
             break;
-        Thread::Sleep(kIntegrationWaitStep);
+        m_IntegratedSignal->WaitPast(seen, kIntegrationWaitStep);
     }
     RecursiveLock::AutoLock lock(m_IntegrationMutex);
     m_AllowIntegration.store(false, std::memory_order_release);
@@ -351,6 +355,7 @@ void PersistentManager::MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQue
         });
     queue.AddItems(items.data(), items.size());
     m_ThreadLoaded.Clear();
+    m_IntegratedSignal->Notify();
 }
 
 Object* PersistentManager::IntegrateEntryNow(int instanceID)
@@ -375,7 +380,10 @@ Object* PersistentManager::IntegrateEntryNow(int instanceID)
         ObjectCreationLock objectLock;
         Object::RegisterLoadedInstanceID(object);
     }
+    const bool emptied = m_ThreadLoaded.Empty();
     m_IntegrationMutex.Unlock();
+    if (emptied)
+        m_IntegratedSignal->Notify();
     if (object != nullptr)
     {
         object->CheckConsistency();
@@ -423,7 +431,14 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
 
         if (!m_AllowIntegration.load(std::memory_order_acquire) || !m_IntegrationMutex.TryLock())
             return;
-        if (m_ThreadLoaded.Empty() || GetTimeSinceStartup() - start > double(timeLimit))
+        if (m_ThreadLoaded.Empty())
+        {
+            m_IntegrationMutex.Unlock();
+            // The loading thread waits for exactly this.
+            m_IntegratedSignal->Notify();
+            return;
+        }
+        if (GetTimeSinceStartup() - start > double(timeLimit))
         {
             m_IntegrationMutex.Unlock();
             return;

@@ -72,7 +72,19 @@ struct MetadataCursor
         return true;
     }
 };
+ScriptBehaviourDescriptionFunction gDescribeScriptBehaviour = nullptr;
+ScriptBehaviourLoadErrorFunction gReportScriptBehaviourLoadError = nullptr;
 } // namespace
+
+void SetScriptBehaviourDescriptionFunction(ScriptBehaviourDescriptionFunction function)
+{
+    gDescribeScriptBehaviour = function;
+}
+
+void SetScriptBehaviourLoadErrorFunction(ScriptBehaviourLoadErrorFunction function)
+{
+    gReportScriptBehaviourLoadError = function;
+}
 
 SerializedFile::SerializedFile()
     : m_BaseOffset(0),
@@ -460,8 +472,16 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
     {
         // The data ran out or a count was damaged: what was read is not the
         // object the file describes, so nothing of it is handed out.
-        ErrorString(FormatString("Failed to read object %d of file '%s' because it is corrupted.", localID,
-                                 source.GetPathName().c_str()));
+        // A script behaviour whose class wants more than its data holds was
+        // most likely built for another version of its class.
+        const std::string behaviour =
+            entry.classID == kMonoBehaviourClassID && gDescribeScriptBehaviour != nullptr
+                ? " (" + gDescribeScriptBehaviour(*object) +
+                      ": its class reads more than its data holds; build the data folder again with the builder of "
+                      "the player's own build)"
+                : "";
+        ErrorString(FormatString("Failed to read object %d of file '%s' because it is corrupted.%s", localID,
+                                 source.GetPathName().c_str(), behaviour.c_str()));
         if (produced)
         {
             object->SetPersistentFlag(false);
@@ -476,10 +496,19 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
     if (bytesRead != entry.byteSize)
     {
         if (entry.classID == kMonoBehaviourClassID)
-            ErrorString(FormatString("A script behaviour has a different serialization layout when loading. (Read %d "
-                                     "bytes but expected %d bytes)\nDid you #ifdef ORVEX_EDITOR a section of your "
-                                     "serialized properties in any of your scripts?",
-                                     int(bytesRead), int(entry.byteSize)));
+        {
+            const std::string before = FormatString(
+                "A script behaviour has a different serialization layout when loading. (Read %d bytes but expected %d "
+                "bytes)\nDid you #ifdef ORVEX_EDITOR a section of your serialized properties in any of your "
+                "scripts?\nThe behaviour: object %d of the file '%s'",
+                int(bytesRead), int(entry.byteSize), int(localID), source.GetPathName().c_str());
+            const std::string after = ". Its data was written for other fields than its class has in this player: "
+                                      "build the data folder again with the builder of the player's own build.";
+            if (gReportScriptBehaviourLoadError != nullptr)
+                gReportScriptBehaviourLoadError(*object, before + " (", ")" + after);
+            else
+                ErrorString(before + after);
+        }
         else
             ErrorString(
                 FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d "

@@ -52,6 +52,18 @@ enum SerializedFileOptions : uint32_t
     kSerializedFileBuiltinResources = 0x1000000, // no version check; objects fully hidden
 };
 
+// Names a script behaviour in a load error (its game object, script class and
+// assembly). The script layer installs it; without one the message names
+// only the file and the object's local id.
+typedef std::string (*ScriptBehaviourDescriptionFunction)(Object& behaviour);
+void SetScriptBehaviourDescriptionFunction(ScriptBehaviourDescriptionFunction function);
+// Logs a script behaviour's load error as `before` + its description + `after`
+// once the behaviour can be named: its game object may come later in the file.
+// The script layer installs it; without one the error is logged at once.
+typedef void (*ScriptBehaviourLoadErrorFunction)(Object& behaviour, const std::string& before,
+                                                 const std::string& after);
+void SetScriptBehaviourLoadErrorFunction(ScriptBehaviourLoadErrorFunction function);
+
 extern const char* const kSerializedFileEngineVersion; // "1.7.3r2"
 constexpr uint32_t kSerializedFileTargetPlatform = 9;
 constexpr uint32_t kSerializedFileCurrentVersion = 9;

@@ -4,17 +4,17 @@
 Usage: check-audio.py MIX.WAV PLAYER.LOG
 The player's log holds the sample's end state line; the mix (16-bit PCM)
 holds the chord's low tone (300 Hz, below the filter's 1000 Hz cut-off)
-loud, and its high tone (6000 Hz, above it) at least 25 dB under the low
-one. Exit status 0 when all hold, 1 otherwise (the figures printed).
+loud, its high tone (6000 Hz, above it) at least 25 dB under the low one,
+and the script-made tone (150 Hz). Exit status 0 when all hold, 1 otherwise
+(the figures printed).
 """
 import array
 import math
 import sys
 import wave
 
-END_STATE = ("sample_audio: frame 90, the source plays, low-pass cut-off 1000 Hz, "
-             "reverb zone preset 12 within 5 units")
-LOW_HZ, HIGH_HZ = 300.0, 6000.0
+END_STATE = "Sample end state: frame=90 source.playing=true lowpass.cutoff=1000 zone.preset=12 zone.minDistance=5"
+LOW_HZ, HIGH_HZ, SCRIPT_HZ = 300.0, 6000.0, 150.0
 # The stretch after the start, while the looping chord plays steadily.
 FROM_S, TO_S = 0.5, 2.5
 
@@ -39,7 +39,7 @@ def main(argv):
     failed = False
     with open(log_path, encoding="utf-8", errors="replace") as f:
         log = f.read()
-    if END_STATE in log:
+    if END_STATE in log.splitlines():
         print(END_STATE)
     else:
         print(f"{log_path}: the end state line is missing; expected: {END_STATE}")
@@ -55,11 +55,15 @@ def main(argv):
         samples.byteswap()
     low = tone_rms(samples, channels, rate, LOW_HZ)
     high = tone_rms(samples, channels, rate, HIGH_HZ)
+    made = tone_rms(samples, channels, rate, SCRIPT_HZ)
     below = 20.0 * math.log10(max(high, 1e-9) / max(low, 1e-9))
     print(f"sample_audio: {FROM_S}-{TO_S} s: RMS {low:.0f} at {LOW_HZ:g} Hz, {high:.0f} at {HIGH_HZ:g} Hz "
-          f"({below:.1f} dB)")
+          f"({below:.1f} dB), {made:.0f} at {SCRIPT_HZ:g} Hz (the script's)")
     if low < 1000.0:
         print(f"the tone under the cut-off is (nearly) silent: RMS {low:.0f} < 1000")
+        failed = True
+    if made < 1000.0:
+        print(f"the script's tone is (nearly) silent: RMS {made:.0f} < 1000")
         failed = True
     if below > -25.0:
         print(f"the tone over the cut-off is only {-below:.1f} dB under the one below it (25 dB wanted)")

@@ -300,4 +300,27 @@ TEST_F(AnimationAPITest, TriggersByNameReachTheAnimatorAndEndSilentlyWithoutACon
     EXPECT_EQ(logs.Count(), 0u) << "no controller memory: status 3 is not reported";
     EXPECT_FALSE(script->get_runtimeAnimatorController()) << "a reference that resolves to nothing";
 }
+
+// Without a controller or an avatar the state questions answer empty: a zero
+// state (no name matches), no transition, no human and no bone.
+TEST_F(AnimationAPITest, AnAnimatorWithoutControllerOrAvatarAnswersEmpty)
+{
+    GameObject& go = CreateGameObject("statue", "Transform", "Animator", nullptr);
+    Track(go);
+    auto script =
+        SR::As<ScriptAnimator>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(go.QueryComponent<::Animator>())));
+    ASSERT_TRUE(script);
+    for (int32_t layer : {0, 1, -1})
+    {
+        const OrvexEngine::AnimatorStateInfo info = script->GetCurrentAnimatorStateInfo(layer);
+        EXPECT_EQ(info.get_nameHash(), 0) << layer;
+        EXPECT_EQ(info.get_length(), 0.0f) << layer;
+        EXPECT_FALSE(info.IsName(SR::String::FromUtf8("Idle"))) << layer;
+        EXPECT_FALSE(script->IsInTransition(layer)) << layer;
+    }
+    EXPECT_FALSE(script->get_isHuman());
+    for (auto bone :
+         {OrvexEngine::HumanBodyBones::Hips, OrvexEngine::HumanBodyBones::LastBone, OrvexEngine::HumanBodyBones(-3)})
+        EXPECT_FALSE(script->GetBoneTransform(bone)) << int(bone);
+}
 } // namespace AnimationAPITestsCpp

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/ObjectBounds.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Filters/MeshFilter.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "ScriptAPI/Material.h"
@@ -292,6 +295,44 @@ TEST_F(RendererAPITest, BoundsInAndOutOfTheScene)
     EXPECT_EQ(-3, script->get_sortingOrder());
     script->set_receiveShadows(false);
     EXPECT_FALSE(renderer.GetReceiveShadows());
+}
+
+// One rule gives an object's box: a collider fitted to the object, the
+// object's local and world boxes and the script's Renderer.bounds agree, for
+// a turned and scaled object (the local box is the mesh's own, not inflated
+// by the turn).
+TEST_F(RendererAPITest, AColliderAndTheRendererBoundsFollowTheObjectsOneBox)
+{
+    GameObject& go = NewGameObject("crate");
+    ::Mesh& mesh = NewMesh("Box", 4); // x 0..3, y 0..1
+    go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<::Mesh>(&mesh));
+    go.GetTransform().SetPosition(Vector3f(10, 0, 0));
+    go.GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f::zAxis, 0.5235988f));
+    go.GetTransform().SetLocalScale(Vector3f(2, 2, 2));
+
+    AABB local, world;
+    ASSERT_TRUE(CalculateLocalAABB(go, local));
+    ASSERT_TRUE(CalculateWorldAABB(go, world));
+    EXPECT_NEAR(1.5f, local.m_Center.x, 1e-4f);
+    EXPECT_NEAR(0.5f, local.m_Center.y, 1e-4f);
+    EXPECT_NEAR(1.5f, local.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(0.5f, local.m_Extent.y, 1e-4f);
+
+    Component* added = AddComponent(go, ClassID(BoxCollider), nullptr);
+    ASSERT_NE(nullptr, added);
+    auto& collider = static_cast<BoxCollider&>(*added);
+    Track(&collider);
+    EXPECT_NEAR(local.m_Center.x, collider.GetCenter().x, 1e-4f);
+    EXPECT_NEAR(local.m_Center.y, collider.GetCenter().y, 1e-4f);
+    EXPECT_NEAR(2.0f * local.m_Extent.x, collider.GetSize().x, 1e-4f);
+    EXPECT_NEAR(2.0f * local.m_Extent.y, collider.GetSize().y, 1e-4f);
+
+    SR::Ref<ScriptRenderer> script = WrapperOf<ScriptRenderer>(go.QueryComponent<MeshRenderer>());
+    const OrvexEngine::Bounds bounds = script->get_bounds();
+    EXPECT_NEAR(world.m_Center.x, bounds.m_Center.x, 1e-4f);
+    EXPECT_NEAR(world.m_Center.y, bounds.m_Center.y, 1e-4f);
+    EXPECT_NEAR(world.m_Extent.x, bounds.m_Extents.x, 1e-4f);
+    EXPECT_NEAR(world.m_Extent.y, bounds.m_Extents.y, 1e-4f);
 }
 
 TEST_F(RendererAPITest, AFilterCopiesItsMeshOnceAndHandsTheCopyOn)

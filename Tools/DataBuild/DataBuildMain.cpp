@@ -51,8 +51,11 @@ int main(int argc, char** argv)
 #endif
         if (!builder.BuildFolder(argv[1], argv[2]))
         {
+            // Each error names the description file first, as a compiler's do.
+            const std::string description = argv[1];
             for (const std::string& error : builder.GetErrors())
-                std::fprintf(stderr, "error: %s\n", error.c_str());
+                std::fprintf(stderr, "error: %s%s\n",
+                             error.rfind(description, 0) == 0 ? "" : (description + ": ").c_str(), error.c_str());
             std::fprintf(stderr, "orvex-databuild: nothing was written to %s\n", argv[2]);
             status = 1;
         }

@@ -52,9 +52,9 @@ private:
     std::map<int, std::pair<int, int>> m_References;
 };
 
-// The transform curves of a generic clip, compiled into the form the
-// Animator samples: one dense clip sampled at the clip's rate over its
-// range (positions, rotations, scales, each binding's values side by side),
+// The transform and float curves of a generic clip, compiled into the form
+// the Animator samples: one dense clip sampled at the clip's rate over its
+// range (positions, rotations, scales, floats, each binding's values side by side),
 // its start and stop values, and a generic binding per curve. The records
 // live in the caller's allocator until the clip is written.
 constexpr uint32_t kGenericTransformClassID = 4;
@@ -67,6 +67,8 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         uint32_t attribute;
         int values;
         std::function<void(float, float*)> sample;
+        uint16_t classID = kGenericTransformClassID;
+        int32_t script = 0;
     };
     std::vector<Track> tracks;
     for (const Vector3Curve& curve : clip.GetPositionCurves())
@@ -90,12 +92,27 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
                               const Vector3f v = curve.curve.Evaluate(t);
                               out[0] = v.x, out[1] = v.y, out[2] = v.z;
                           }});
+    // A float curve drives a field of a component (or a script's field, or a
+    // game object's m_IsActive) by the hash of its field path.
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        if (curve.classID <= 0 || curve.classID > 0xFFFF || curve.attribute.empty())
+        {
+            error = "field m_FloatCurves: a curve of a generic clip needs a classID and an attribute";
+            return false;
+        }
+        Track track{kinetra::CRC32(curve.path), kinetra::CRC32(curve.attribute), 1,
+                    [&curve](float t, float* out) { out[0] = curve.curve.Evaluate(t); }};
+        track.classID = uint16_t(curve.classID);
+        track.script = curve.script.GetInstanceID();
+        tracks.push_back(std::move(track));
+    }
     if (tracks.empty())
         return true;
-    if (!clip.GetFloatCurves().empty() || !clip.GetPPtrCurves().empty())
+    if (!clip.GetPPtrCurves().empty())
     {
-        error = "is a generic clip with float or object-reference curves, which the builder does not compile for "
-                "the Animator yet; give it transform curves only";
+        error = "is a generic clip with object-reference curves, which the builder does not compile for the "
+                "Animator yet; give it transform and float curves only";
         return false;
     }
     const float rate = clip.GetSampleRate();
@@ -112,6 +129,8 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         widen(curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetScaleCurves())
         widen(curve.curve.GetRange());
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+        widen(curve.curve.GetRange());
     if (!(range.first <= range.second))
         range = {0.0f, 0.0f};
     const double frameCount = std::floor(double(range.second - range.first) * rate + 0.5) + 1.0;
@@ -121,10 +140,25 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         return false;
     }
     const int32_t frames = int32_t(frameCount);
-    uint32_t curves = 0;
+    uint64_t curves = 0;
     for (const Track& track : tracks)
-        curves += uint32_t(track.values);
+        curves += uint64_t(track.values);
+    // The clip's samples are held whole; what the player should not have to load is refused.
+    constexpr uint64_t kMaxSamples = uint64_t(1) << 24;
+    if (curves > 32767 || uint64_t(frames) * curves > kMaxSamples)
+    {
+        error = "is a generic clip of " + std::to_string(frames) + " frames of " + std::to_string(curves) +
+                " curves, more than the " + std::to_string(kMaxSamples) + " samples the builder compiles";
+        return false;
+    }
     float* samples = kinetra::memory::NewArray<float>(allocator, uint64_t(frames) * curves, 4);
+    kinetra::Clip* data = kinetra::memory::NewRecord<kinetra::Clip>(allocator);
+    kinetra::ValueDelta* deltas = kinetra::memory::NewArray<kinetra::ValueDelta>(allocator, curves, 4);
+    if (samples == nullptr || data == nullptr || deltas == nullptr)
+    {
+        error = "could not be compiled: out of memory";
+        return false;
+    }
     for (int32_t f = 0; f < frames; ++f)
     {
         const float t = std::min(range.first + float(f) / rate, range.second);
@@ -135,14 +169,12 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
             row += track.values;
         }
     }
-    kinetra::Clip* data = kinetra::memory::NewRecord<kinetra::Clip>(allocator);
     data->m_DenseClip.m_FrameCount = frames;
-    data->m_DenseClip.m_CurveCount = curves;
+    data->m_DenseClip.m_CurveCount = uint32_t(curves);
     data->m_DenseClip.m_SampleRate = rate;
     data->m_DenseClip.m_BeginTime = range.first;
-    data->m_DenseClip.m_SampleArraySize = uint32_t(frames) * curves;
+    data->m_DenseClip.m_SampleArraySize = uint32_t(uint64_t(frames) * curves);
     data->m_DenseClip.m_SampleArray.Set(samples);
-    kinetra::ValueDelta* deltas = kinetra::memory::NewArray<kinetra::ValueDelta>(allocator, curves, 4);
     for (uint32_t c = 0; c < curves; ++c)
     {
         deltas[c].m_Start = samples[c];
@@ -159,7 +191,7 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
     muscle->m_StopTime = range.second;
     // Wrap mode 2 loops, as legacy clips do.
     muscle->m_LoopTime = clip.GetWrapMode() == 2;
-    muscle->m_ValueArrayDeltaCount = curves;
+    muscle->m_ValueArrayDeltaCount = uint32_t(curves);
     muscle->m_ValueArrayDelta.Set(deltas);
     clip.SetMuscleClipSize(uint32_t(sizeof(kinetra::ClipMuscleConstant) + sizeof(kinetra::Clip) +
                                     (size_t(frames) * curves + 2 * curves) * sizeof(float)));
@@ -170,7 +202,8 @@ bool CompileGenericMuscleClip(AnimationClip& clip, kinetra::memory::ChainedAlloc
         GenericBinding binding;
         binding.path = track.path;
         binding.attribute = track.attribute;
-        binding.classID = kGenericTransformClassID;
+        binding.classID = track.classID;
+        binding.script = track.script;
         bindings.push_back(binding);
     }
     return true;

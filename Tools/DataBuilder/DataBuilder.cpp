@@ -35,7 +35,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/AnimationAssets.h"
 #include "Tools/DataBuilder/AudioAssets.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
 #include "Tools/DataBuilder/GameObjectTrees.h"
+#include "Tools/DataBuilder/NearestNames.h"
 #include "Tools/DataBuilder/ProceduralAssets.h"
 #include "Tools/DataBuilder/ShaderAssets.h"
 #include "Tools/DataBuilder/TerrainAssets.h"
@@ -258,6 +260,8 @@ struct DataFolderBuilder::ObjectEntry
     int localID = 0;
     const json* fields = nullptr;
     Value value;
+    // Its script's class was not found: its script fields are not known.
+    bool scriptUnresolved = false;
 };
 
 struct DataFolderBuilder::FileEntry
@@ -345,6 +349,87 @@ const ClassDefaults* DataFolderBuilder::KeepObjectDefaults(const std::string& ke
     return result;
 }
 
+namespace
+{
+// The native classes a description can make objects of, by name.
+std::vector<std::string> ConcreteClassNames()
+{
+    std::vector<int> ids;
+    Object::FindAllDerivedClasses(ClassID(Object), ids, true);
+    std::vector<std::string> names;
+    for (int id : ids)
+        names.push_back(Object::ClassIDToString(id));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The script classes a behaviour can name: those derived from MonoBehaviour
+// or ScriptableObject in the script modules linked into this program.
+std::vector<const ScriptRuntime::Class*> BehaviourScriptClasses()
+{
+    const ScriptRuntime::Class* bases[] = {ScriptRuntime::Registry::FindClass("OrvexEngine", "MonoBehaviour"),
+                                           ScriptRuntime::Registry::FindClass("OrvexEngine", "ScriptableObject")};
+    std::vector<const ScriptRuntime::Class*> out;
+    for (const ScriptRuntime::Module* module : ScriptRuntime::Registry::GetModules())
+        for (const ScriptRuntime::Class* klass : module->GetClasses())
+            for (const ScriptRuntime::Class* base : bases)
+                if (base != nullptr && klass != base && !klass->IsAbstract() && klass->IsSubclassOf(*base))
+                {
+                    out.push_back(klass);
+                    break;
+                }
+    return out;
+}
+
+std::string FullClassName(const ScriptRuntime::Class& klass)
+{
+    return klass.GetNamespace().empty() ? klass.GetName() : klass.GetNamespace() + "." + klass.GetName();
+}
+
+// The names of the script modules linked into this program, quoted.
+std::string LinkedAssemblies()
+{
+    std::string text;
+    for (const ScriptRuntime::Module* module : ScriptRuntime::Registry::GetModules())
+        if (module != &ScriptRuntime::Registry::CoreLibrary())
+            text += (text.empty() ? "'" : ", '") + module->GetName() + "'";
+    return text;
+}
+
+// What a script behaviour that names no linked class could have meant.
+std::string ScriptClassSuggestion(const ScriptClassName& script)
+{
+    const std::vector<const ScriptRuntime::Class*> classes = BehaviourScriptClasses();
+    for (const ScriptRuntime::Class* klass : classes)
+        if (klass->GetName() == script.className)
+            return " (the class '" + FullClassName(*klass) + "' of the assembly '" + klass->GetModule().GetName() +
+                   (klass->GetNamespace().empty()
+                        ? "' has that name and no namespace: leave \"namespace\" out)"
+                        : "' has that name: give its namespace, \"" + klass->GetNamespace() + "\")");
+    std::vector<std::string> fullNames, simpleNames;
+    for (const ScriptRuntime::Class* klass : classes)
+    {
+        fullNames.push_back(FullClassName(*klass));
+        simpleNames.push_back(klass->GetName());
+    }
+    const std::string fullName =
+        script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
+    std::string suggestion = DidYouMean(fullName, fullNames);
+    if (suggestion.empty())
+    {
+        // The class's name near one, its namespace wrong or left out.
+        std::vector<std::string> near;
+        for (const std::string& name : NearestNames(script.className, simpleNames))
+            for (const ScriptRuntime::Class* klass : classes)
+                if (klass->GetName() == name && near.size() < 3)
+                    near.push_back(FullClassName(*klass));
+        if (!near.empty())
+            suggestion = " (did you mean " + QuotedAlternatives(near) + "?)";
+    }
+    return suggestion + "; this builder's script assemblies are " + LinkedAssemblies();
+}
+} // namespace
+
 const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& className, std::string& error)
 {
     auto found = m_Classes.find(className);
@@ -355,12 +440,31 @@ const ClassDefaults* DataFolderBuilder::GetClassDefaults(const std::string& clas
     const Object::RTTI* rtti = classID >= 0 ? Object::ClassIDToRTTI(classID) : nullptr;
     if (rtti == nullptr)
     {
-        error = "unknown class '" + className + "'";
+        error = "unknown class '" + className + "'" + DidYouMean(className, ConcreteClassNames());
+        for (const ScriptRuntime::Class* klass : BehaviourScriptClasses())
+            if (klass->GetName() == className)
+            {
+                error += "; '" + FullClassName(*klass) +
+                         "' is a script class: a game object's component names it "
+                         "as {\"script\": \"" +
+                         className + "\", \"namespace\": \"" + klass->GetNamespace() + "\"}";
+                break;
+            }
+        error += " (the classes the player supports: docs/engine-classes.md)";
         return nullptr;
     }
     if (rtti->isAbstract || rtti->factory == nullptr)
     {
         error = "class '" + className + "' is abstract: it has no objects of its own";
+        std::vector<int> derived;
+        Object::FindAllDerivedClasses(classID, derived, true);
+        std::vector<std::string> names;
+        for (int id : derived)
+            if (id != classID)
+                names.push_back(Object::ClassIDToString(id));
+        std::sort(names.begin(), names.end());
+        if (!names.empty())
+            error += "; name one of its classes: " + QuotedAlternatives(names);
         return nullptr;
     }
     ManagerSlotsGuard slots;
@@ -392,7 +496,9 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
     const int classID = Object::StringToClassID(className);
     if (classID < 0 || !Object::IsDerivedFromClassID(classID, ClassID(MonoBehaviour)))
     {
-        error = "class '" + className + "' carries no script";
+        error = "class '" + className +
+                "' carries no script: m_Script belongs to a MonoBehaviour (or a class "
+                "derived from it)";
         return nullptr;
     }
 
@@ -404,7 +510,8 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
     asset->ResolveClass();
     std::unique_ptr<ClassDefaults> defaults;
     if (asset->GetClass() == nullptr)
-        error = "its script names the class '" + fullName + "', which no script assembly holds";
+        error = "its script names the class '" + fullName + "', which no script assembly holds" +
+                ScriptClassSuggestion(script);
     else
     {
         MonoBehaviour* behaviour =
@@ -412,7 +519,9 @@ const ClassDefaults* DataFolderBuilder::GetScriptBehaviourDefaults(const std::st
         behaviour->Reset();
         behaviour->SetScript(asset->GetInstanceID());
         if (behaviour->GetInstance() == nullptr)
-            error = "its script class '" + fullName + "' is neither a MonoBehaviour nor a ScriptableObject";
+            error = "its script class '" + fullName +
+                    "' is neither a MonoBehaviour nor a ScriptableObject: a behaviour's class derives from "
+                    "OrvexEngine::MonoBehaviour";
         else
         {
             // The fields and their defaults are those of the script class.
@@ -497,11 +606,14 @@ bool DataFolderBuilder::CollectFile(const std::string& fileName, const json& obj
         const auto generated = description.find("generated");
         if (generated != description.end() && className == "SubstanceArchive")
             entry->defaults = GetGeneratedPackageDefaults(*generated, classError);
+        else if (generated != description.end() && className == "Avatar")
+            entry->defaults = KeepObjectDefaults("Avatar (generated " + generated->dump() + ")",
+                                                 CreateGeneratedAvatar(*generated, classError), className, classError);
         else if (generated != description.end() && ((className != "Mesh" && className != "Texture2D" &&
                                                      className != "AudioClip" && className != "NavMesh") ||
                                                     !generated->is_string()))
             classError = "\"generated\" names a shape of a Mesh or NavMesh or a kind of Texture2D or AudioClip "
-                         "object, or describes a SubstanceArchive's graph, got " +
+                         "object, or describes a SubstanceArchive's graph or an Avatar's humanoid bones, got " +
                          Shorten(*generated);
         else if (generated != description.end())
             entry->defaults = GetGeneratedDefaults(className, generated->get<std::string>(), classError);
@@ -583,7 +695,11 @@ void DataFolderBuilder::ApplyReference(const std::string& where, Value& value, c
         auto it = m_ObjectsByName.find(name);
         if (it == m_ObjectsByName.end())
         {
-            Error(where, "refers to '" + name + "', which no object of the description is named");
+            std::vector<std::string> names;
+            for (const auto& [known, entry] : m_ObjectsByName)
+                names.push_back(known);
+            Error(where,
+                  "refers to '" + name + "', which no object of the description is named" + DidYouMean(name, names));
             return;
         }
         const ClassDefaults& target = *it->second->defaults;
@@ -665,6 +781,17 @@ void DataFolderBuilder::ApplyJSON(const std::string& where, Value& value, const 
             if (!json.is_boolean())
                 return Error(where, "expected true or false for bool, got " + Shorten(json));
             value.scalarBits = json.get<bool>() ? 1 : 0;
+            return;
+        }
+        // A script's bool is stored as a byte flagged as a bool.
+        if (node.m_Type == "UInt8" && (node.m_MetaFlag & kScriptBooleanMetaFlags) != 0)
+        {
+            if (json.is_boolean())
+                value.scalarBits = json.get<bool>() ? 1 : 0;
+            else if (json.is_number_integer() && (json == 0 || json == 1))
+                value.scalarBits = json.get<int>();
+            else
+                Error(where, "expected true or false (or 0 or 1) for the script's bool, got " + Shorten(json));
             return;
         }
         if (node.m_Type == "float" || node.m_Type == "double")
@@ -943,6 +1070,47 @@ const DataFolderBuilder::ObjectEntry* DataFolderBuilder::FindObject(const std::s
     return nullptr;
 }
 
+// The player finds a behaviour's class only in the assemblies MonoManager's
+// m_AssemblyNames lists: one left out builds here (this builder links every
+// module) and fails there with a missing script.
+void DataFolderBuilder::CheckScriptAssemblies()
+{
+    const ObjectEntry* manager = nullptr;
+    for (const auto& file : m_Files)
+        for (const auto& object : file->objects)
+            if (object->defaults != nullptr && object->defaults->classID == ClassID(MonoManager))
+                manager = object.get();
+    if (manager == nullptr)
+        return;
+    std::vector<std::string> listed;
+    std::string listText;
+    const Value* names = manager->value.FindChild("m_AssemblyNames");
+    // A vector's value holds its array.
+    while (names != nullptr && names->kind == ValueKind::kStruct && names->children.size() == 1)
+        names = &names->children[0];
+    if (names != nullptr && names->kind == ValueKind::kArray)
+        for (const Value& name : names->children)
+        {
+            listed.push_back(name.text);
+            listText += (listText.empty() ? "'" : ", '") + name.text + "'";
+        }
+    for (const auto& file : m_Files)
+        for (const auto& object : file->objects)
+        {
+            const ScriptRuntime::Class* klass = object->defaults != nullptr ? object->defaults->scriptClass : nullptr;
+            if (klass == nullptr)
+                continue;
+            const std::string& assembly = klass->GetModule().GetName();
+            if (std::find(listed.begin(), listed.end(), assembly) != listed.end())
+                continue;
+            Error(object->where,
+                  "field m_Script: the script class '" + FullClassName(*klass) + "' is in the assembly '" + assembly +
+                      "', which " + manager->where + " does not list in m_AssemblyNames (" +
+                      (listed.empty() ? std::string("it lists none") : listText) +
+                      "): the player would not find the class; add \"" + assembly + "\" to m_AssemblyNames");
+        }
+}
+
 void DataFolderBuilder::CheckPlayerRules(const ObjectEntry& object)
 {
     if (object.defaults == nullptr)
@@ -1087,7 +1255,10 @@ void DataFolderBuilder::ResolveScriptDefaults(ObjectEntry& object)
     if (const ClassDefaults* defaults = GetScriptBehaviourDefaults(object.defaults->className, script, error))
         object.defaults = defaults;
     else
+    {
         Error(object.where, "field m_Script: " + error);
+        object.scriptUnresolved = true;
+    }
 }
 
 void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
@@ -1098,6 +1269,8 @@ void DataFolderBuilder::BuildObject(FileEntry&, ObjectEntry& object)
     for (const auto& [key, item] : object.fields->items())
     {
         Value* field = object.value.FindChild(key);
+        if (field == nullptr && object.scriptUnresolved)
+            continue;
         if (field == nullptr)
         {
             Error(object.where, "unknown field '" + key + "' (fields of " + object.defaults->className + ": " +
@@ -1307,9 +1480,12 @@ bool DataFolderBuilder::Build(const json& input, std::vector<BuiltFile>& out)
         for (auto& object : file->objects)
             BuildObject(*file, *object);
     if (m_CheckPlayerRules)
+    {
         for (auto& file : m_Files)
             for (auto& object : file->objects)
                 CheckPlayerRules(*object);
+        CheckScriptAssemblies();
+    }
     if (!m_Errors.empty())
         return false;
     if (description.contains("levels") && description["levels"].is_array())

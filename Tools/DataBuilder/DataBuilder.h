@@ -147,6 +147,7 @@ private:
     void ApplyReference(const std::string& where, Value& value, const nlohmann::json& json);
     void ResolveReferences(FileEntry& file, const std::string& where, Value& value);
     void CheckPlayerRules(const ObjectEntry& object);
+    void CheckScriptAssemblies();
     void CheckComponentList(const ObjectEntry& object);
     void CheckReferences(const ObjectEntry& object, const std::string& where, const Value& value);
     // Lists, in the level's shared assets file, what the level's two files

@@ -47,6 +47,7 @@ public:
 
     json ExpandList(const json& list, const std::string& where)
     {
+        m_ListWhere = where;
         json out = json::array();
         for (size_t i = 0; i < list.size(); i++)
         {
@@ -58,7 +59,7 @@ public:
             const json& name = list[i]["gameObject"];
             if (!name.is_string() || name.get<std::string>().empty())
             {
-                Error(where + "[" + std::to_string(i) + "]", "\"gameObject\" must be a non-empty name");
+                Error("entry " + std::to_string(i + 1), "\"gameObject\" must be a non-empty name");
                 continue;
             }
             ExpandTree(list[i], name.get<std::string>(), "", out);
@@ -67,7 +68,11 @@ public:
     }
 
 private:
-    void Error(const std::string& where, const std::string& what) { m_Errors.push_back(where + ": " + what); }
+    // Errors name the description's list ("level 0 scene") and the tree's path in it.
+    void Error(const std::string& where, const std::string& what)
+    {
+        m_Errors.push_back(m_ListWhere + ": " + where + ": " + what);
+    }
 
     // Returns the tree's Transform name.
     std::string ExpandTree(const json& tree, const std::string& path, const std::string& parentTransform, json& out)
@@ -270,6 +275,7 @@ private:
     const ComponentRulesLookup& m_Rules;
     std::vector<std::string>& m_Errors;
     std::map<std::string, TreeScript>& m_Scripts;
+    std::string m_ListWhere;
 };
 
 template <class Visit>

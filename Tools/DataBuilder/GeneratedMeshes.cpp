@@ -141,6 +141,137 @@ Mesh* CreateGrid(std::istringstream& words, std::string& error)
     mesh->RecalculateBounds();
     return mesh;
 }
+
+// Writes the normals of a mesh whose vertices are set.
+void SetNormals(Mesh& mesh, const std::vector<Vector3f>& normals)
+{
+    mesh.SetVertexCountAndChannels(mesh.GetVertexCount(), mesh.GetAvailableChannels() | kChannelMaskNormal);
+    StrideIterator<Vector3f> out = mesh.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+    for (size_t i = 0; i < normals.size() && i < mesh.GetVertexCount(); i++)
+        out[i] = normals[i];
+}
+
+// A closed shape's vertices, normals and one triangle list; its normals are
+// its surface's, not the average of the faces at a seam or an edge.
+void FillClosedShape(Mesh& mesh, const std::vector<Vector3f>& positions, const std::vector<Vector2f>& uvs,
+                     const std::vector<Vector3f>& normals, const std::vector<int32_t>& indices)
+{
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetUv(0, uvs.data(), uint32_t(uvs.size()));
+    SetNormals(mesh, normals);
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    mesh.RecalculateBounds();
+}
+
+// Reads "<word>" alone or followed by exactly `count` sizes above 0; false
+// for anything else.
+bool ReadSizes(const std::string& shape, const char* word, float* sizes, int count)
+{
+    std::istringstream words(shape);
+    std::string first, rest;
+    if (!(words >> first) || first != word)
+        return false;
+    if ((words >> std::ws).eof())
+        return true;
+    for (int i = 0; i < count; i++)
+        if (!(words >> sizes[i]) || !(sizes[i] > 0.0f) || sizes[i] > 100000.0f)
+            return false;
+    return !(words >> rest);
+}
+
+// "cube" or "cube <width> <height> <depth>": a box centred on the origin, a
+// unit cube by default, each face four vertices of its own with its normal
+// and texture coordinates 0..1, turning clockwise seen from outside as the
+// quad does from -z.
+Mesh* CreateCube(const std::string& shape, std::string& error)
+{
+    float size[3] = {1.0f, 1.0f, 1.0f};
+    if (!ReadSizes(shape, "cube", size, 3))
+    {
+        error =
+            "unknown generated mesh '" + shape + "' (a cube is 'cube' or 'cube <width> <height> <depth>', all above 0)";
+        return nullptr;
+    }
+    Mesh* mesh = NewMesh(error);
+    if (mesh == nullptr)
+        return nullptr;
+    const Vector3f half(size[0] / 2.0f, size[1] / 2.0f, size[2] / 2.0f);
+    // Each face's outward normal and the way up seen from outside; its right
+    // is normal x up (the quad's face: -z, up +y, right +x).
+    const Vector3f faces[6][2] = {{{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},
+                                  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}}};
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector2f> uvs;
+    std::vector<int32_t> indices;
+    for (const auto& face : faces)
+    {
+        const Vector3f n = face[0], up = face[1];
+        const Vector3f right(n.y * up.z - n.z * up.y, n.z * up.x - n.x * up.z, n.x * up.y - n.y * up.x);
+        const int32_t first = int32_t(positions.size());
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& corner : corners)
+        {
+            const Vector3f p = n + right * corner[0] + up * corner[1];
+            positions.emplace_back(p.x * half.x, p.y * half.y, p.z * half.z);
+            normals.push_back(n);
+            uvs.emplace_back((corner[0] + 1.0f) / 2.0f, (corner[1] + 1.0f) / 2.0f);
+        }
+        for (int32_t index : {0, 2, 1, 0, 3, 2})
+            indices.push_back(first + index);
+    }
+    FillClosedShape(*mesh, positions, uvs, normals, indices);
+    return mesh;
+}
+
+// "sphere" or "sphere <radius>": a sphere centred on the origin, of radius
+// 0.5 by default (it fits the unit cube), 24 segments around and 16 rings
+// from pole to pole, with its normals and texture coordinates (u around from
+// +x, v from the bottom pole up), turning clockwise seen from outside.
+Mesh* CreateSphere(const std::string& shape, std::string& error)
+{
+    float radius = 0.5f;
+    if (!ReadSizes(shape, "sphere", &radius, 1))
+    {
+        error = "unknown generated mesh '" + shape + "' (a sphere is 'sphere' or 'sphere <radius>', above 0)";
+        return nullptr;
+    }
+    Mesh* mesh = NewMesh(error);
+    if (mesh == nullptr)
+        return nullptr;
+    constexpr int kSegments = 24, kRings = 16;
+    constexpr float kPi = 3.14159265f;
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector2f> uvs;
+    // A seam column of its own (u = 1) and a vertex per column at the poles,
+    // so that every vertex has one texture coordinate.
+    for (int ring = 0; ring <= kRings; ring++)
+    {
+        const float polar = kPi * float(ring) / kRings; // 0 at the top
+        for (int segment = 0; segment <= kSegments; segment++)
+        {
+            const float around = 2.0f * kPi * float(segment) / kSegments;
+            const Vector3f n(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
+            positions.push_back(n * radius);
+            normals.push_back(n);
+            uvs.emplace_back(float(segment) / kSegments, 1.0f - float(ring) / kRings);
+        }
+    }
+    std::vector<int32_t> indices;
+    const int32_t row = kSegments + 1;
+    for (int ring = 0; ring < kRings; ring++)
+        for (int segment = 0; segment < kSegments; segment++)
+        {
+            const int32_t a = ring * row + segment, b = a + 1, c = a + row, d = c + 1;
+            // The rings at the poles are fans: their other triangle would
+            // have no area.
+            if (ring != 0)
+                indices.insert(indices.end(), {a, b, c});
+            if (ring != kRings - 1)
+                indices.insert(indices.end(), {b, d, c});
+        }
+    FillClosedShape(*mesh, positions, uvs, normals, indices);
+    return mesh;
+}
 } // namespace
 
 Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
@@ -158,6 +289,10 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         return CreateTriangle(error);
     if (shape.rfind("cone", 0) == 0)
         return CreateCone(shape, error);
+    if (shape == "cube" || shape.rfind("cube ", 0) == 0)
+        return CreateCube(shape, error);
+    if (shape == "sphere" || shape.rfind("sphere ", 0) == 0)
+        return CreateSphere(shape, error);
     if (shape.rfind("grid ", 0) == 0)
     {
         std::istringstream words(shape.substr(5));
@@ -185,7 +320,8 @@ Object* CreateGeneratedMesh(const std::string& shape, std::string& error)
         error = "unknown generated mesh '" + shape +
                 "' (expected quad, quad <width> <height>, diagonal-quad, diagonal-quad <width> <height>, "
                 "either quad's size followed by uv <left> <bottom> <right> <top> within 0..1, "
-                "triangle, grid <width> <height> <cells>, cone <radius> <height>, icosahedron, icosphere or pyramid)";
+                "triangle, grid <width> <height> <cells>, cube, cube <width> <height> <depth>, sphere, "
+                "sphere <radius>, cone <radius> <height>, icosahedron, icosphere or pyramid)";
         return nullptr;
     }
     Mesh* mesh = NewMesh(error);

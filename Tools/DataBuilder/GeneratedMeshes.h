@@ -15,6 +15,12 @@
 //
 //   "grid 4 4 16": a 4x4 quad cut into 16x16 squares (what a cloth bends).
 //
+//   "cube", "cube 2 1 0.5": a box centred on the origin (a unit cube by
+//     default), each face with its own normal and texture coordinates 0..1.
+//
+//   "sphere", "sphere 2": a sphere centred on the origin (radius 0.5 by
+//     default), 24 segments by 16 rings, with normals and texture coordinates.
+//
 //   "icosahedron", "icosphere", "pyramid": the closed light-volume meshes of
 //     the light pre-pass (positions only, one triangle list).
 //

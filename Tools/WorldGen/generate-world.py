@@ -61,6 +61,8 @@ import vadi  # noqa: E402
 import logo  # noqa: E402
 import levelring  # noqa: E402
 import songsets  # noqa: E402
+import keys  # noqa: E402
+import debugpanel  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -145,6 +147,10 @@ def level102_terrain():
 
 
 def disc(size, colour, rim=None, rng=None):
+    return png_bytes(size, size, disc_pixel(size, colour, rim, rng))
+
+
+def disc_pixel(size, colour, rim=None, rng=None):
     r, g, b = colour
     c = size / 2.0
 
@@ -159,7 +165,7 @@ def disc(size, colour, rim=None, rng=None):
             return rim + (255,)
         return (int(r * shade), int(g * shade), int(b * shade), 255)
 
-    return png_bytes(size, size, pixel)
+    return pixel
 
 
 def born_frame(phase):
@@ -330,8 +336,17 @@ def paint_texture(colour, seed):
                                            int(b * noise[y * 32 + x]), 255))
 
 
-def hud_button(colour):
-    return disc(32, colour, rim=(250, 250, 250))
+def hud_button(colour, key=None):
+    # A round HUD button; a colour of the palette shows the key that picks it.
+    plain = disc_pixel(32, colour, rim=(250, 250, 250))
+    if key is None:
+        return png_bytes(32, 32, plain)
+
+    def pixel(x, y):
+        ink = keys.label(key, x, y, 16.0, 16.0, 2)
+        return ink if ink is not None else plain(x, y)
+
+    return png_bytes(32, 32, pixel)
 
 
 def slider_picture():
@@ -456,6 +471,8 @@ PAINT_COLOURS = {
     "Green": (40, 200, 70),
     "Brown": (120, 70, 40),
 }
+# The number keys that take each colour from the palette (E takes the eraser).
+PALETTE_KEYS = {"Blue": "1", "Green": "2", "Brown": "3", "Red": "4", "Yellow": "5"}
 
 # ---- Menus ---------------------------------------------------------------------------------
 
@@ -717,10 +734,27 @@ def next_picture():
     return hud_png_bytes(24, 24, lambda x, y: back(23 - x, y))
 
 
+def keys_way_pixel():
+    # The keys' way to steer: the two arrow keys under the space bar.
+    def pixel(x, y):
+        if x < 2 or y < 2 or x >= 46 or y >= 46:
+            return (250, 250, 250, 255)
+        for side, cx in ((-1, 14.0), (1, 34.0)):
+            cap = keys.key_cap(x, y, cx, 31.0, 8.0, 7.0, False)
+            if cap is not None:
+                return keys.SYMBOL if cap == keys.CAP and keys.arrow_symbol(x, y, cx, 30.0, side) else cap
+        cap = keys.key_cap(x, y, 24.0, 13.0, 18.0, 4.0, False)
+        if cap is not None:
+            return cap
+        return (40, 50, 70, 230)
+
+    return pixel
+
+
 def controls_frame(fingers, chosen):
     # The ways to steer (of the first run and of the options), with a golden
-    # frame round the chosen one.
-    plain = controls_pixel(fingers)
+    # frame round the chosen one; no fingers is the keys' way.
+    plain = controls_pixel(fingers) if fingers else keys_way_pixel()
 
     def pixel(x, y):
         if chosen and (x < 4 or y < 4 or x >= 44 or y >= 44):
@@ -995,8 +1029,8 @@ def world_files():
         files["Sprites/Particles/ParticleFrame%d.png" % step] = particle_frame(step)
     for seed, (name, colour) in enumerate(sorted(PAINT_COLOURS.items())):
         files["Paint/Paint%s.png" % name] = paint_texture(colour, 100 + seed)
-        files["Hud/Button%s.png" % name] = hud_button(colour)
-    files["Hud/ButtonEraser.png"] = hud_button((30, 30, 34))
+        files["Hud/Button%s.png" % name] = hud_button(colour, PALETTE_KEYS.get(name))
+    files["Hud/ButtonEraser.png"] = hud_button((30, 30, 34), "E")
     files["Hud/PaletteFolded.png"] = palette_picture(64, 64)
     files["Hud/PaletteUnfolded.png"] = palette_picture(160, 120)
     files["Hud/PaintBar.png"] = paint_bar_picture((40, 80, 230))
@@ -1027,7 +1061,7 @@ def world_files():
     files["Sprites/Devuradidu/TrackSpikes0.png"] = track_thing("spikes", 0)
     for step in range(3):
         files["Sprites/Devuradidu/TrackFlash%d.png" % step] = track_thing("flash", step)
-    for name, fingers in (("TwoFingers", [12.0, 36.0]), ("OneFingerLeft", [12.0]), ("OneFingerRight", [36.0])):
+    for name, fingers in (("TwoFingers", [12.0, 36.0]), ("Keys", []), ("OneFingerRight", [36.0])):
         files["Sprites/Controls/%sIdle.png" % name] = controls_frame(fingers, False)
         files["Sprites/Controls/%sChosen.png" % name] = controls_frame(fingers, True)
     files.update(level103.world_files(sys.modules[__name__]))
@@ -1074,6 +1108,7 @@ def world_files():
     files.update(logo.files(sys.modules[__name__]))
     files.update(levelring.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
+    files.update(debugpanel.files(sys.modules[__name__]))
     return files
 
 

@@ -1,38 +1,22 @@
 """The control tutorials' hint pictures, drawn for generate-world.py.
 
-With tilt control the first level shows, above the player, a small tablet
-rocking from side to side (walk by tilting) and a tablet with a finger
-tapping and a rising arrow (jump by touching). The game fades the frames in
-and out through their material's tint, so they carry dark rims of their own
-to read against the white air. files(gen) takes the generator's own PNG
-writer so the bytes are the same on every run.
+With the keys' way to steer (the HUD mode without on-screen controls) the
+first level shows, above the player, the keys that walk (the left and right
+arrow keys, A and D under them, pressed in turn) and the key that jumps (the
+space bar, pressed, under a rising arrow). The game fades the frames in and
+out through their material's tint, so they carry dark rims of their own to
+read against the white air. files(gen) takes the generator's own PNG writer
+so the bytes are the same on every run.
 """
 
-import math
+import keys
 
 FRAME_WIDTH = 64
 FRAME_HEIGHT = 64
 STEPS = 4
 
-BODY = (52, 58, 80, 255)
-SCREEN = (120, 190, 240, 255)
 RIM = (20, 22, 34, 255)
-FINGER = (240, 200, 160, 255)
 ARROW = (250, 200, 50, 255)
-
-
-def tablet(x, y, cx, cy, angle):
-    # A rounded tablet 40 x 26 turned by angle about (cx, cy): its body, its
-    # screen and a dark rim.
-    c, s = math.cos(angle), math.sin(angle)
-    dx, dy = x - cx, y - cy
-    u, v = dx * c + dy * s, -dx * s + dy * c
-    au, av = abs(u), abs(v)
-    if au <= 18.0 and av <= 11.0:
-        return SCREEN if au <= 14.5 and av <= 8.0 else BODY
-    if au <= 20.0 and av <= 13.0:
-        return RIM
-    return None
 
 
 def arrow(x, y, tip_x, tip_y):
@@ -45,40 +29,39 @@ def arrow(x, y, tip_x, tip_y):
     return None
 
 
-def tilt_frame(gen, step):
-    # Rocking left, level, right, level: the walk by tilting.
-    angle = math.radians((-18.0, 0.0, 18.0, 0.0)[step])
+def walk_keys_frame(gen, step):
+    # The left arrow key pressed, none, the right one, none; A and D under them.
+    pressed = (-1, 0, 1, 0)[step]
 
     def pixel(x, y):
-        hit = tablet(x, y, 31.5, 36.0, angle)
-        if hit is not None:
-            return hit
-        # Two small side arrows point the way the tablet leans.
-        side = -1 if step == 0 else (1 if step == 2 else 0)
-        if side != 0:
-            ax = 31.5 + side * 20.0
-            dx, dy = (x - ax) * side, abs(y - 12.0)
-            if 0.0 <= dx <= 8.0 and dy <= 7.0 - dx * 0.875:
-                return ARROW if dy <= 5.5 - dx * 0.875 and dx >= 1.0 else RIM
+        for side, cx, letter in ((-1, 18.0, "A"), (1, 46.0, "D")):
+            cap = keys.key_cap(x, y, cx, 22.0, 12.0, 11.0, pressed == side)
+            if cap is not None:
+                sink = 2 if pressed == side else 0
+                if cap in (keys.CAP, keys.CAP_PRESSED) and keys.arrow_symbol(x, y, cx, 21.0 + sink, side):
+                    return keys.SYMBOL
+                return cap
+            ink = keys.label(letter, x, y, cx, 50.0, 2)
+            if ink is not None:
+                return ink
         return (0, 0, 0, 0)
 
     return gen.png_bytes(FRAME_WIDTH, FRAME_HEIGHT, pixel)
 
 
-def jump_frame(gen, step):
-    # The finger comes down on the tablet and an arrow rises over it.
-    press = (0.0, 4.0, 4.0, 0.0)[step]
+def jump_key_frame(gen, step):
+    # The space bar comes down and an arrow rises over it.
+    pressed = step in (1, 2)
     lift = (14.0, 10.0, 4.0, 0.0)[step]
 
     def pixel(x, y):
-        dx, dy = x - 44.0, y - (36.0 + press)
-        if dx * dx + dy * dy <= 36.0:
-            return FINGER
-        if dx * dx + dy * dy <= 56.0:
-            return RIM
-        hit = tablet(x, y, 31.5, 44.0, 0.0)
-        if hit is not None:
-            return hit
+        cap = keys.key_cap(x, y, 32.0, 48.0, 28.0, 9.0, pressed)
+        if cap is not None:
+            sink = 2 if pressed else 0
+            if cap in (keys.CAP, keys.CAP_PRESSED) and keys.glyph_on(
+                    "SPACE", x, y, 32 - keys.text_width("SPACE", 1) // 2, 44 + sink, 1):
+                return keys.SYMBOL
+            return cap
         hit = arrow(x, y, 31.5, 2.0 + lift)
         if hit is not None:
             return hit
@@ -90,6 +73,6 @@ def jump_frame(gen, step):
 def files(gen):
     out = {}
     for step in range(STEPS):
-        out["Sprites/Tutorial/TutorialTilt%d.png" % step] = tilt_frame(gen, step)
-        out["Sprites/Tutorial/TutorialTiltJump%d.png" % step] = jump_frame(gen, step)
+        out["Sprites/Tutorial/TutorialTilt%d.png" % step] = walk_keys_frame(gen, step)
+        out["Sprites/Tutorial/TutorialTiltJump%d.png" % step] = jump_key_frame(gen, step)
     return out

@@ -7,6 +7,8 @@
 #include "Game/Tests/HudScene.h"
 #include "ScriptAPI/Transform.h"
 
+using ScriptRuntime::Ref;
+
 namespace HudTexturedVariantsTestsDetail
 {
 using HudTesting::HudScene;

@@ -65,7 +65,7 @@ enum ObjectBoundsSource
 {
     kNoRenderer,
     kVisibleRenderer,
-    kHiddenRenderer,
+    kDisabledRenderer,
     kVisibleRendererInactiveObject,
 };
 
@@ -123,8 +123,8 @@ const ObjectBoundsCase kObjectBoundsCases[] = {
      true,
      {5, 1, 0},
      {2, 1, 3}},
-    {"hidden renderer falls back to the mesh",
-     kHiddenRenderer,
+    {"disabled renderer falls back to the mesh",
+     kDisabledRenderer,
      true,
      false,
      {2, 2, 2},
@@ -171,8 +171,8 @@ const ObjectBoundsCase kObjectBoundsCases[] = {
      true,
      {5.5f, 1, 0},
      {1.5f, 2, 0}},
-    {"hidden renderer, no mesh, a sprite",
-     kHiddenRenderer,
+    {"disabled renderer, no mesh, a sprite",
+     kDisabledRenderer,
      false,
      true,
      {1, 1, 1},
@@ -207,8 +207,8 @@ TEST_F(ObjectBoundsTest, BoxesComeFromTheFirstVisibleSource)
             auto* renderer = static_cast<MeshRenderer*>(AddComponent(go, ClassID(MeshRenderer), &error));
             ASSERT_NE(renderer, nullptr) << error;
             renderer->SetSharedMesh(PPtr<Mesh>(&BoxMesh()));
-            if (c.renderer != kHiddenRenderer)
-                renderer->RendererBecameVisible();
+            if (c.renderer == kDisabledRenderer)
+                renderer->SetEnabled(false);
             if (c.renderer == kVisibleRendererInactiveObject)
                 go.SetActive(false);
         }
@@ -226,7 +226,6 @@ TEST_F(ObjectBoundsTest, BoxesComeFromTheFirstVisibleSource)
 TEST_F(ObjectBoundsTest, AMovedRendererIsRefreshedBeforeItsBoxIsRead)
 {
     MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
-    quad.RendererBecameVisible();
     GameObject& go = quad.GetGameObject();
     ExpectBox(CalculateWorldAABBByValue(go), Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0), "before");
     go.GetTransform().SetPosition(Vector3f(0, 3, 0));

@@ -117,6 +117,7 @@ enum ClassIDType : int
     CLASS_AudioDistortionFilter = 170,
     CLASS_AudioBehaviour = 180,
     CLASS_AudioFilter = 181,
+    CLASS_WindZone = 182,
     CLASS_Cloth = 183,
     CLASS_SubstanceArchive = 184,
     CLASS_ProceduralMaterial = 185,

@@ -565,9 +565,11 @@ void GameObject::CheckConsistency()
     {
         if (!IsObjectAvailable(m_Component[i].component.GetInstanceID()))
         {
-            ErrorStringObject(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
-                                           Object::ClassIDToString(m_Component[i].classID).c_str()),
-                              GetInstanceID());
+            ErrorStringObject(
+                FormatString("Component %s could not be loaded when loading game object. Cleaning up! (the game object "
+                             "'%s')",
+                             Object::ClassIDToString(m_Component[i].classID).c_str(), GetName()),
+                GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             continue;
         }

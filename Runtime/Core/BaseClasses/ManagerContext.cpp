@@ -198,7 +198,10 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
         if (manager == nullptr)
         {
             manager = CreateManagerFromCode(classID);
-            ConsolePrintf("Loading manager failed, creating from code %d\n", classID);
+            // Named, and why: the data holds none, so its settings are the code's defaults.
+            ConsolePrintf(
+                "Loading manager failed, creating from code %d (%s): '%s' holds none, its defaults are used\n", classID,
+                Object::ClassIDToString(classID).c_str(), path.c_str());
         }
         gContext.m_Managers[slot] = manager;
     }

@@ -61,6 +61,11 @@ constinit InstanceIDStorage gInstanceIDs;
 
 ObjectRegistry* gRegistry = nullptr;
 
+// The registered objects of each class (index = class id), so that a query for
+// a class reads its own and its subclasses' lists instead of every slot of the
+// id table. Object lock held; never destructed, like the table.
+std::vector<std::vector<Object*>>* gObjectsByClass = nullptr;
+
 // The class name this thread looked up last: code that makes many objects asks
 // for one name over and over, and a compare is cheaper than hashing it. The
 // text is the registry's own; any change to the name map moves the epoch on.
@@ -116,6 +121,8 @@ void CleanupObjectRegistry()
     gRegistry = nullptr;
     RecursiveLock::AutoLock lock(gObjectLock);
     gInstanceIDs.table.Clear();
+    if (gObjectsByClass != nullptr)
+        gObjectsByClass->clear();
 }
 
 struct RegisterObjectModule
@@ -160,6 +167,7 @@ Object::Object(MemLabelId label, ObjectCreationMode /*mode*/)
       m_Flags(uint32_t(label) & kMemLabelMask),
       m_EventList(nullptr),
       m_ScriptGCHandle(0),
+      m_ClassListSlot(kNotListed),
       m_ScriptObject(nullptr)
 {
     if (this == tUnclaimedPooledBlock)
@@ -542,10 +550,43 @@ Object* Object::AssignNewInstanceID(Object* obj)
     return obj;
 }
 
+void Object::ListInClass(Object* obj)
+{
+    if (obj->m_ClassListSlot != kNotListed)
+        return;
+    if (gObjectsByClass == nullptr)
+        gObjectsByClass = new std::vector<std::vector<Object*>>();
+    const size_t classID = size_t(obj->GetClassID());
+    if (gObjectsByClass->size() <= classID)
+        gObjectsByClass->resize(classID + 1);
+    std::vector<Object*>& list = (*gObjectsByClass)[classID];
+    obj->m_ClassListSlot = uint32_t(list.size());
+    list.push_back(obj);
+}
+
+void Object::UnlistFromClass(Object* obj)
+{
+    const uint32_t slot = obj->m_ClassListSlot;
+    obj->m_ClassListSlot = kNotListed;
+    if (slot == kNotListed || gObjectsByClass == nullptr)
+        return;
+    const size_t classID = size_t(obj->GetClassID());
+    if (classID >= gObjectsByClass->size())
+        return;
+    std::vector<Object*>& list = (*gObjectsByClass)[classID];
+    if (slot >= list.size() || list[slot] != obj)
+        return;
+    Object* last = list.back();
+    list[slot] = last;
+    last->m_ClassListSlot = slot;
+    list.pop_back();
+}
+
 void Object::RegisterInstanceID(Object* obj)
 {
     // An id already present keeps its entry.
-    gInstanceIDs.table.Insert(obj->GetInstanceID(), obj);
+    if (gInstanceIDs.table.Insert(obj->GetInstanceID(), obj))
+        ListInClass(obj);
 }
 
 void Object::RegisterLoadedInstanceID(Object* obj)
@@ -563,7 +604,8 @@ void RegisterLoadedInstanceIDs(Object* const* first, size_t count, size_t stride
     {
         Object* obj = *reinterpret_cast<Object* const*>(at);
         obj->SetInstanceIDAndClassBits(obj->GetInstanceID());
-        inserter.Insert(obj->GetInstanceID(), obj);
+        if (inserter.Insert(obj->GetInstanceID(), obj))
+            Object::ListInClass(obj);
     }
 }
 
@@ -573,7 +615,15 @@ size_t RegisterInstanceIDRange(Object* const* objects, int firstID, size_t count
     for (size_t i = 0; i < count && int64_t(firstID) + 2 * int64_t(i) <= INT32_MAX; i++)
         if (objects[i] != nullptr)
             objects[i]->SetInstanceIDAndClassBits(int(int64_t(firstID) + 2 * int64_t(i)));
-    return gInstanceIDs.table.InsertRange(firstID, objects, count);
+    const size_t inserted = gInstanceIDs.table.InsertRange(firstID, objects, count);
+    // The ones the table took, now registered under their own ids.
+    for (size_t i = 0; i < count && int64_t(firstID) + 2 * int64_t(i) <= INT32_MAX; i++)
+    {
+        Object* obj = objects[i];
+        if (obj != nullptr && gInstanceIDs.table.Find(obj->GetInstanceID()) == obj)
+            Object::ListInClass(obj);
+    }
+    return inserted;
 }
 
 void RegisterInstanceIDLocked(Object* obj)
@@ -678,24 +728,58 @@ void SetObjectStore(IObjectStore* store)
 }
 
 template <class T, class Out>
-static int FindOfClass(int classID, Out* out, T (*select)(Object*))
+static int FindOfClass(int classID, Out* out, T (*select)(Object*), bool sorted)
 {
+    RecursiveLock::AutoLock lock(gObjectLock);
     int found = 0;
-    gInstanceIDs.table.ForEach(
-        [&](Object* obj)
+    if (classID == ClassID(Object) || gObjectsByClass == nullptr)
+    {
+        gInstanceIDs.table.ForEach(
+            [&](Object* obj)
+            {
+                if (!Object::IsDerivedFromClassID(obj->GetClassID(), classID))
+                    return;
+                found++;
+                if (out != nullptr)
+                    out->push_back(select(obj));
+            });
+        return found;
+    }
+    std::vector<Object*> objects;
+    const std::vector<std::vector<Object*>>& byClass = *gObjectsByClass;
+    for (size_t c = 0; c < byClass.size(); c++)
+        if (!byClass[c].empty() && Object::IsDerivedFromClassID(int(c), classID))
         {
-            if (!Object::IsDerivedFromClassID(obj->GetClassID(), classID))
-                return;
-            found++;
+            found += int(byClass[c].size());
             if (out != nullptr)
-                out->push_back(select(obj));
-        });
+                objects.insert(objects.end(), byClass[c].begin(), byClass[c].end());
+        }
+    if (out == nullptr)
+        return found;
+    // Unsorted answers keep the order of a walk over the id table, which the
+    // callers that destroy or notify in it have always seen.
+    if (!sorted && objects.size() > 1)
+    {
+        std::vector<std::pair<uint64_t, Object*>> keyed;
+        keyed.reserve(objects.size());
+        for (Object* obj : objects)
+            keyed.emplace_back(gInstanceIDs.table.ForEachPosition(obj->GetInstanceID()), obj);
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const std::pair<uint64_t, Object*>& a, const std::pair<uint64_t, Object*>& b)
+                  { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); i++)
+            objects[i] = keyed[i].second;
+    }
+    out->reserve(out->size() + objects.size());
+    for (Object* obj : objects)
+        out->push_back(select(obj));
     return found;
 }
 
 int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bool sorted)
 {
-    int found = FindOfClass<Object*>(classID, outObjects, [](Object* o) { return o; });
+    int found = FindOfClass<Object*>(
+        classID, outObjects, [](Object* o) { return o; }, sorted);
     if (outObjects != nullptr && sorted)
         std::sort(outObjects->begin(), outObjects->end(),
                   [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -704,7 +788,8 @@ int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bo
 
 int Object::FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted)
 {
-    int found = FindOfClass<int>(classID, outIDs, [](Object* o) { return o->GetInstanceID(); });
+    int found = FindOfClass<int>(
+        classID, outIDs, [](Object* o) { return o->GetInstanceID(); }, sorted);
     if (outIDs != nullptr && sorted)
         std::sort(outIDs->begin(), outIDs->end());
     return found;
@@ -729,7 +814,8 @@ void Object::UnregisterAndNotify(Object* obj)
     }
     // Only the object's own entry goes: an object whose id was refused at
     // registration (another live object holds it) leaves that entry alone.
-    gInstanceIDs.table.Erase(obj->m_InstanceID, obj);
+    if (gInstanceIDs.table.Erase(obj->m_InstanceID, obj))
+        UnlistFromClass(obj);
     obj->m_InstanceID = 0;
     // Every lazy reference that cached a pointer re-validates it from now on.
     ObjectDestruction::gGeneration.fetch_add(1, std::memory_order_acq_rel);

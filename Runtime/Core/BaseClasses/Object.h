@@ -240,11 +240,17 @@ public:
     static void RegisterLoadedInstanceID(Object* obj); // caller holds the object lock
     static int FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bool sorted);
     static int FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted);
+    static constexpr uint32_t kNotListed = 0xFFFFFFFFu;
 
     // Destruction halves; the caller holds the object lock.
     static void DestroyAndFree(Object* obj);
     static void UnregisterAndNotify(Object* obj);
     static void DestructAndFree(Object* obj);
+
+    // The per-class lists of registered objects (object lock held); listing
+    // a listed object changes nothing.
+    static void ListInClass(Object* obj);
+    static void UnlistFromClass(Object* obj);
 
     // Used by the loaders: stores a file id without registering it.
     void SetInstanceIDAndClassBits(int instanceID);
@@ -260,6 +266,9 @@ private:
     uint32_t m_Flags;
     EventNode* m_EventList;
     uint32_t m_ScriptGCHandle;
+    // Where the object stands in its class's list of live objects (registry
+    // internal, object lock held); kNotListed while unregistered.
+    uint32_t m_ClassListSlot;
     // Published after the handle, so a reader that sees the object sees its handle.
     std::atomic<ScriptingObject*> m_ScriptObject;
 };

@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/Internal/TextureDeviceCalls.h"
 
+#include <typeinfo>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/RenderingUtility.h"
 
@@ -21,6 +24,13 @@ GfxDevice* Device()
 bool HasDevice()
 {
     return Device() != nullptr;
+}
+
+bool DiscardsTexels()
+{
+    // Only the null device itself: devices derived from it record what they get.
+    GfxDevice* device = Device();
+    return device == nullptr || typeid(*device) == typeid(NullGfxDevice);
 }
 
 TextureID CreateTextureID()

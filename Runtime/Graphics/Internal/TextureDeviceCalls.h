@@ -20,6 +20,9 @@ class RenderTexture;
 namespace TextureDevice
 {
 bool HasDevice();
+// True when uploaded texels go nowhere (no device, or the plain null device):
+// an upload then needs the sizes of what it would send, not the texels.
+bool DiscardsTexels();
 
 TextureID CreateTextureID();
 void FreeTextureID(TextureID id);

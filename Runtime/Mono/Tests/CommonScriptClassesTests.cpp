@@ -41,21 +41,21 @@ TEST_F(CommonScriptClassesTest, RowsResolveFromTheLoadedAssemblies)
     EXPECT_EQ("RaycastHit", common.raycastHit->GetName());
 }
 
-TEST_F(CommonScriptClassesTest, MissingRowsReportInTableOrderOnlyWhenRequired)
+TEST_F(CommonScriptClassesTest, EveryRequiredRowIsFoundAndNothingIsReported)
 {
     PreLogCapture logs;
     CommonScriptClasses common;
     LookUpCommonScriptClasses(common);
     const std::vector<CapturedLog> entries = logs.Entries();
 
-    // Required rows whose classes this program does not define yet.
-    const size_t cacheIndex = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.CacheIndex");
-    const size_t skeletonBone = IndexOf(entries, "Unable to find type [OrvexEngine.dll]OrvexEngine.SkeletonBone");
-    ASSERT_LT(cacheIndex, entries.size());
-    ASSERT_LT(skeletonBone, entries.size());
-    EXPECT_LT(cacheIndex, skeletonBone);
-    EXPECT_EQ(unsigned(kError), entries[skeletonBone].mode);
-    EXPECT_EQ(nullptr, common.cacheIndex);
+    // The engine module defines every required class: a player starts
+    // without a line about a type it cannot find.
+    for (const CapturedLog& entry : entries)
+        EXPECT_EQ(std::string::npos, entry.message.find("Unable to find")) << entry.message;
+    ASSERT_NE(nullptr, common.cacheIndex);
+    EXPECT_EQ("CacheIndex", common.cacheIndex->GetName());
+    ASSERT_NE(nullptr, common.skeletonBone);
+    EXPECT_EQ("SkeletonBone", common.skeletonBone->GetName());
     // A required method row the engine module defines: found, and silent.
     EXPECT_NE(nullptr, common.SendMouseEvents_DoSendMouseEvents);
     EXPECT_EQ(

@@ -459,7 +459,9 @@ TEST_F(MonoBehaviourLifecycle, BehaviourWithoutScriptInstanceIsNeverCalled)
         Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
     PreLogCapture capture;
     behaviour->SetScriptClass(nullptr);
-    EXPECT_TRUE(capture.Contains("The referenced script on this Behaviour is missing!"));
+    EXPECT_TRUE(capture.Contains(
+        "The referenced script on this Behaviour is missing! (no game object, no script: the behaviour names no "
+        "script asset)"));
     go.AddComponentInternal(behaviour);
     EXPECT_EQ(nullptr, behaviour->GetInstance());
     driver.RunFrame();

@@ -141,6 +141,32 @@ protected:
         }
         return true;
     }
+    // A listening server registered with a relaying proxy (pumped by `pump`), until it has its relay port.
+    bool RegisterWithProxy(NetworkManager& server, const RakNet::SystemAddress& proxy,
+                           const std::function<void()>& pump)
+    {
+        server.SetProxyAddress(proxy);
+        return server.ConnectServerToProxy() && RunUntil({&server},
+                                                         [&]
+                                                         {
+                                                             pump();
+                                                             return server.GetRelayPort() != 0;
+                                                         });
+    }
+    // A client connected to the server through the proxy.
+    bool ConnectThroughProxy(NetworkManager& client, NetworkManager& server, const RakNet::SystemAddress& proxy,
+                             const std::function<void()>& pump)
+    {
+        client.SetUseProxy(true);
+        client.SetProxyAddress(proxy);
+        return client.ConnectToServer("127.0.0.1", server.GetListenPort(), "") == 0 &&
+               RunUntil({&server, &client},
+                        [&]
+                        {
+                            pump();
+                            return client.IsClient();
+                        });
+    }
     bool Heard(const char* message, int argument) const
     {
         for (const auto& heard : HeardMessages())
@@ -1951,27 +1977,12 @@ TEST_F(NetworkManagerTest, AClientReachesItsServerThroughTheProxyAndCallsComeBac
     server.m_DebugLevel = 2;
     FakeProxy proxy;
     ASSERT_TRUE(server.InitializeServer(4, 0, true));
-    server.SetProxyAddress(proxy.GetAddress());
-    ASSERT_TRUE(server.ConnectServerToProxy());
-    ASSERT_TRUE(RunUntil({&server},
-                         [&]
-                         {
-                             proxy.Pump();
-                             return server.GetRelayPort() != 0;
-                         }));
+    ASSERT_TRUE(RegisterWithProxy(server, proxy.GetAddress(), [&] { proxy.Pump(); }));
     EXPECT_EQ(server.GetRelayPort(), 40000);
     EXPECT_TRUE(Heard("OnServerInitialized", -2));
     EXPECT_TRUE(Logged("Successfully initialized relay service from proxy server. Using port 40000."));
 
-    client.SetUseProxy(true);
-    client.SetProxyAddress(proxy.GetAddress());
-    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
-    ASSERT_TRUE(RunUntil({&server, &client},
-                         [&]
-                         {
-                             proxy.Pump();
-                             return client.IsClient();
-                         }));
+    ASSERT_TRUE(ConnectThroughProxy(client, server, proxy.GetAddress(), [&] { proxy.Pump(); }));
     EXPECT_EQ(proxy.wanted, server.GetPeer().GetInternalID()) << "the client named another server";
     ASSERT_EQ(server.GetPlayerCount(), 1u);
     const ConnectedPlayer relayed = server.CopyPlayers()[0];
@@ -2405,23 +2416,8 @@ TEST_F(NetworkViewTest, StatesToARelayedPlayerGoThroughTheProxyWithTheirOwnLines
     server.m_DebugLevel = 2;
     FakeProxy proxy;
     ASSERT_TRUE(server.InitializeServer(4, 0, true));
-    server.SetProxyAddress(proxy.GetAddress());
-    ASSERT_TRUE(server.ConnectServerToProxy());
-    ASSERT_TRUE(RunUntil({&server},
-                         [&]
-                         {
-                             proxy.Pump();
-                             return server.GetRelayPort() != 0;
-                         }));
-    client.SetUseProxy(true);
-    client.SetProxyAddress(proxy.GetAddress());
-    ASSERT_EQ(client.ConnectToServer("127.0.0.1", server.GetListenPort(), ""), 0);
-    ASSERT_TRUE(RunUntil({&server, &client},
-                         [&]
-                         {
-                             proxy.Pump();
-                             return client.IsClient();
-                         }));
+    ASSERT_TRUE(RegisterWithProxy(server, proxy.GetAddress(), [&] { proxy.Pump(); }));
+    ASSERT_TRUE(ConnectThroughProxy(client, server, proxy.GetAddress(), [&] { proxy.Pump(); }));
     const RakNet::SystemAddress relayed = server.CopyPlayers().at(0).address;
     ASSERT_TRUE(server.CopyPlayers()[0].relayedThroughProxy);
 

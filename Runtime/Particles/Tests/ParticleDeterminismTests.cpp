@@ -1,3 +1,4 @@
+#include "Runtime/Core/Geometry/WindSource.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Mono/IPhysics.h"
 #include "Runtime/Particles/Tests/ParticleTestSupport.h"
@@ -97,13 +98,8 @@ void ConfigureEverything(ParticleSystem& system, int index, Transform& floor)
     system.forceOverLifetime.randomizePerFrame = uint8_t(index % 2);
     system.forceOverLifetime.random = XorShiftRandom(uint32_t(index));
     SetConstantRange(system.forceOverLifetime.curves.y, 0.0f, 2.0f);
+    // The scene's gust (the test's WindSource) pushes every system.
     system.wind.enabled = 1;
-    WindSnapshot gust;
-    gust.kind = WindSnapshot::kSpherical;
-    gust.position = Vector3f(1, 1, 1);
-    gust.radius = 3.0f;
-    gust.strength = 2.0f;
-    system.state.windSources.push_back(gust);
     system.velocityLimit.enabled = 1;
     system.velocityLimit.limit.scale = 3.0f;
     system.velocityLimit.dampen = 0.3f;
@@ -142,6 +138,16 @@ TEST_F(ParticleTest, TenSystemsWithEveryModuleRepeatExactlyWithOneOrTwoWorkers)
     ScopedModuleRegistration<IRaycast> raycastRegistration(raycast);
     Transform& floor = MakeObject("Floor").GetTransform();
     floor.SetPosition(Vector3f(0, -1, 0));
+    // A spherical gust at (1, 1, 1), steady (no pulse), in the scene's wind list.
+    WindSource gust;
+    GameObject& gustObject = MakeObject("Gust");
+    gustObject.GetTransform().SetPosition(Vector3f(1, 1, 1));
+    gust.gameObject = &gustObject;
+    gust.spherical = true;
+    gust.radius = 3.0f;
+    gust.mainStrength = 2.0f;
+    gust.pulseMagnitude = 0.0f;
+    GetWindSourceList().Add(gust.node);
     raycast.colliderID = floor.GetInstanceID();
     auto run = [this, &floor](JobScheduler* scheduler)
     {

@@ -136,3 +136,35 @@ TEST_F(ParticleTest, TheInstalledModuleRunsTheFrameOnTheHostsClock)
     EXPECT_FALSE(GetModuleSlot<IParticles>().IsPresent());
     GetModuleSlot<IParticles>().Set(before);
 }
+
+// A system a level loads plays from its start unless its playOnAwake is off;
+// one made from code waits to be played.
+TEST_F(ParticleTest, ALoadedSystemPlaysOnAwakeUnlessItsFlagIsOff)
+{
+    struct Case
+    {
+        uint8_t playOnAwake;
+        AwakeFromLoadMode mode;
+        bool plays;
+    };
+    for (const Case& c : {Case{1, kDidLoadFromDisk, true}, Case{0, kDidLoadFromDisk, false},
+                          Case{1, kInstantiateOrCreateFromCodeAwakeFromLoad, false}})
+    {
+        SCOPED_TRACE(int(c.playOnAwake) * 10 + int(c.mode));
+        ParticleSystem& system = MakeSystem();
+        system.playOnAwake = c.playOnAwake;
+        system.AwakeAfterLoad(c.mode);
+        EXPECT_EQ(system.playingListIndex >= 0, c.plays);
+        EXPECT_EQ(system.state.playing != 0, c.plays);
+        if (c.plays)
+        {
+            EXPECT_EQ(system.state.emissionStopped, 0) << "a played system emits";
+        }
+        ParticleSystem::RemoveFromPlayingList(system);
+    }
+    // Inactive, it waits.
+    ParticleSystem& hidden = MakeSystem();
+    hidden.GetGameObject().SetActive(false);
+    hidden.AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_LT(hidden.playingListIndex, 0);
+}

@@ -102,6 +102,7 @@ class TestParticleHost : public IParticleHost
 public:
     float GetDeltaTime() override { return deltaTime; }
     float GetFixedDeltaTime() override { return fixedDeltaTime; }
+    float GetTime() override { return time; }
     int32_t GetParticleRaycastBudget() override { return raycastBudget; }
     bool GetGravity(Vector3f& out) override
     {
@@ -112,6 +113,7 @@ public:
 
     float deltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
+    float time = 0.0f;
     int32_t raycastBudget = 0;
     bool hasGravity = false;
     Vector3f gravity = Vector3f::zero;

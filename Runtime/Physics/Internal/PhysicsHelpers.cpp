@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/ObjectBounds.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -13,20 +14,8 @@ namespace PhysicsHelpers
 {
 bool CalculateLocalAABB(Orvex::GameObject& go, AABB& out)
 {
-    out = AABB();
-    if (auto* renderer = static_cast<Renderer*>(go.QueryComponentDerivedFrom(ClassID(Renderer))))
-        if (renderer->GetEnabled())
-        {
-            TransformAABB(renderer->GetWorldAABB(), go.GetTransform().GetWorldToLocalMatrix(), out);
-            return true;
-        }
-    if (auto* filter = static_cast<MeshFilter*>(go.QueryComponentDerivedFrom(ClassID(MeshFilter))))
-        if (Mesh* mesh = filter->GetSharedMesh().Resolve())
-        {
-            out = mesh->GetLocalAABB();
-            return true;
-        }
-    return false;
+    // The engine's one rule for an object's box (renderer, then mesh).
+    return ::CalculateLocalAABB(go, out);
 }
 
 PhysicsKit::CCDSkeleton* CreateCCDSkeleton(const std::vector<Vector3f>& points, const std::vector<uint32_t>& triangles)

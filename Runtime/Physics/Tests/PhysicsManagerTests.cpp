@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/FieldNameConversion.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
@@ -247,4 +248,21 @@ TEST_F(PhysicsTest, ASceneLeftEmptyByAnUnloadIsReplacedAndMaterialsMoveOver)
     EXPECT_EQ(kit, GetPhysicsScene()->getMaterialFromIndex(uint16_t(material.GetMaterialIndex())));
     EXPECT_EQ(index, material.GetMaterialIndex()) << "the first new material gets the first free index";
     EXPECT_NE(GetPhysicsScene()->getUserContactReport(), nullptr) << "reports go to the new scene";
+}
+
+// A second manager made while one holds the slot (a level file can hold one)
+// once took the scene's reports for its own records, and left the scene
+// writing into them once it was gone.
+TEST_F(PhysicsTest, ASecondManagerLeavesTheScenesReportsToTheManagerOfTheSlot)
+{
+    PhysicsManager& active = Manager();
+    ASSERT_EQ(GetReportCallbacksOwner(), &active);
+    auto* second = static_cast<PhysicsManager*>(
+        Object::CreateObjectOfClass(ClassID(PhysicsManager), 0, kMemManager, kCreateObjectDefault));
+    EXPECT_EQ(GetReportCallbacksOwner(), &active) << "the second manager took the reports";
+    DeleteObjectNow(second);
+    EXPECT_EQ(GetReportCallbacksOwner(), &active) << "the second manager's end took the reports away";
+    // The slot's own end takes them, and a manager made then gets them.
+    PhysicsManager& next = NewManager();
+    EXPECT_EQ(GetReportCallbacksOwner(), &next);
 }

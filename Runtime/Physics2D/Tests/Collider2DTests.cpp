@@ -184,3 +184,27 @@ TEST_F(Physics2DTest, MovingAColliderRebuildsItAndReparentingPicksTheNewBody)
     EXPECT_EQ(circle.GetAttachedRigidbody(), nullptr) << "the collider stayed on its old parent's body";
 }
 } // namespace
+
+namespace
+{
+using Physics2DTests::Physics2DTest;
+
+// Points read as no number made edges Box2D's collision asserts on (the
+// process ended when a body touched one); they are left out.
+TEST_F(Physics2DTest, EdgePointsThatMapToNoNumberAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    GameObject& ground = NewGameObject("ground", Vector3f(0.0f, 0.0f, 0.0f));
+    EdgeCollider2D& edge = Add<EdgeCollider2D>(ground);
+    const Vector2f points[] = {Vector2f(-5.0f, 0.0f), Vector2f(nan, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(inf, -inf),
+                               Vector2f(5.0f, 0.0f)};
+    ASSERT_TRUE(edge.SetPoints(points, 5));
+    ASSERT_EQ(edge.GetFixtures().size(), 2u) << "an edge to a point of no number was made";
+    GameObject& ball = NewGameObject("ball", Vector3f(0.0f, 1.0f, 0.0f));
+    Add<CircleCollider2D>(ball).SetRadius(0.5f);
+    Rigidbody2D& body = Add<Rigidbody2D>(ball);
+    Step(60);
+    EXPECT_NEAR(body.GetBody()->GetPosition().y, 0.5f, 0.05f) << "the ball does not rest on the edges";
+}
+} // namespace

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestFixture.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
@@ -157,6 +161,50 @@ TEST_F(Physics2DTest, MaterialRepairsAndRoundTrips)
     std::vector<uint8_t> again;
     WriteObjectToVector(copy, again);
     EXPECT_EQ(again, stream);
+}
+
+// The sleep tunables reach the world: a box resting on the ground sleeps
+// once it has rested for the time to sleep; tolerances above its falling
+// speed let it fall asleep in the air.
+TEST_F(Physics2DTest, TheSleepTunablesDecideWhenABodyFallsAsleep)
+{
+    GameObject& ground = NewGameObject("ground", Vector3f(0.0f, -0.5f, 0.0f));
+    Add<BoxCollider2D>(ground).SetSize(Vector2f(10.0f, 1.0f));
+    struct Case
+    {
+        float timeToSleep;
+        float linearTolerance;
+        float startY;
+        int fewestSteps, mostSteps;
+    };
+    // 50 steps a second.
+    for (const Case& c :
+         {Case{0.5f, 0.01f, 0.52f, 25, 45}, Case{2.0f, 0.01f, 0.52f, 100, 120}, Case{0.5f, 1000.0f, 10.0f, 25, 26}})
+    {
+        SCOPED_TRACE(c.timeToSleep + c.linearTolerance);
+        Settings().m_TimeToSleep = c.timeToSleep;
+        Settings().m_LinearSleepTolerance = c.linearTolerance;
+        Settings().m_AngularSleepTolerance = c.linearTolerance > 1.0f ? 1000.0f : 2.0f;
+        Settings().AwakeAfterLoad(kDidLoadFromDisk);
+        GameObject& go = NewGameObject("box", Vector3f(0.0f, c.startY, 0.0f));
+        Rigidbody2D& box = Add<Rigidbody2D>(go);
+        Add<BoxCollider2D>(go);
+        int steps = 0;
+        while (!box.IsSleeping() && steps < 400)
+        {
+            Step(1);
+            steps++;
+        }
+        EXPECT_GE(steps, c.fewestSteps);
+        EXPECT_LE(steps, c.mostSteps);
+        if (c.linearTolerance > 1.0f)
+        {
+            EXPECT_GT(go.GetTransform().GetPosition().y, 5.0f) << "it was to sleep in the air";
+        }
+        DestroyObjectWithChecks(&go);
+    }
+    Settings().Reset();
+    Settings().AwakeAfterLoad(kDidLoadFromDisk);
 }
 
 TEST_F(Physics2DTest, GravityChangesWakeOnlyBodiesThatFeelIt)

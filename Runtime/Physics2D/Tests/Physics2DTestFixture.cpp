@@ -8,6 +8,10 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Text/Sprite.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DProbe.h"
@@ -70,6 +74,11 @@ void EnsurePhysics2DClasses()
         RegisterNativeClasses();
         RegisterPhysics2DModuleClasses();
         TestSupport::RegisterClassCallbacksOnce<Physics2DMessageProbe>(&Physics2DMessageProbe::InitializeClass);
+        // A polygon collider fits itself to a mesh's box or a sprite's outline.
+        TestSupport::RegisterClassCallbacksOnce<Mesh>();
+        TestSupport::RegisterClassCallbacksOnce<MeshFilter>(&MeshFilter::InitializeClass);
+        TestSupport::RegisterClassCallbacksOnce<Texture2D>();
+        TestSupport::RegisterClassCallbacksOnce<Sprite>(&Sprite::InitializeClass);
         Object::InitializeAllClasses();
         CreateMessageHandlerTable();
         Object::CallInitializeClass();

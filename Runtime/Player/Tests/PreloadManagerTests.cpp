@@ -3,11 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Process/SystemInfo.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -101,51 +104,21 @@ class LevelAsset : public NamedObject
 };
 IMPLEMENT_OBJECT_SERIALIZE(LevelAsset)
 
-// Stand-ins for the rendering layer's lightmap settings and renderers, with
-// the two numbers the lightmap module reads.
-class StandInLightmapSettings : public LevelGameManager
-{
-    ORVEX_TEST_CLASS(StandInLightmapSettings, LevelGameManager, ClassID(LightmapSettings), "LightmapSettings", false)
-    StandInLightmapSettings(MemLabelId label, ObjectCreationMode mode)
-        : LevelGameManager(label, mode)
-    {
-    }
-    int lightmapCount = 0;
-    int mode = 0;
-};
-
-class StandInRenderer : public Component
-{
-    ORVEX_TEST_CLASS(StandInRenderer, Component, ClassID(Renderer), "Renderer", false)
-    StandInRenderer(MemLabelId label, ObjectCreationMode mode)
-        : Component(label, mode)
-    {
-    }
-    int lightmapIndex = 255;
-};
-
-// The lightmap module over the stand-in classes.
+// The lightmap module as the merge sees it, over the engine's own lightmap
+// settings and renderers: the two numbers it reads are kept here by object.
 class StandInLightmaps : public ILightmaps
 {
 public:
-    int GetLightmapCount(Object& settings) override
-    {
-        return static_cast<StandInLightmapSettings&>(settings).lightmapCount;
-    }
-    int GetLightmapsMode(Object& settings) override { return static_cast<StandInLightmapSettings&>(settings).mode; }
+    int GetLightmapCount(Object& settings) override { return counts[settings.GetInstanceID()]; }
+    int GetLightmapsMode(Object& settings) override { return modes[settings.GetInstanceID()]; }
     void AppendLightmaps(Object& current, Object& loaded) override
     {
-        static_cast<StandInLightmapSettings&>(current).lightmapCount +=
-            static_cast<StandInLightmapSettings&>(loaded).lightmapCount;
+        counts[current.GetInstanceID()] += counts[loaded.GetInstanceID()];
     }
-    int GetRendererLightmapIndex(Object& renderer) override
-    {
-        return static_cast<StandInRenderer&>(renderer).lightmapIndex;
-    }
-    void SetRendererLightmapIndex(Object& renderer, int index) override
-    {
-        static_cast<StandInRenderer&>(renderer).lightmapIndex = index;
-    }
+    int GetRendererLightmapIndex(Object& renderer) override { return indices[renderer.GetInstanceID()]; }
+    void SetRendererLightmapIndex(Object& renderer, int index) override { indices[renderer.GetInstanceID()] = index; }
+
+    std::map<int, int> counts, modes, indices;
 };
 
 // A script whose only hold on an asset is one of its fields.
@@ -212,10 +185,6 @@ void EnsureClasses()
         Object::InitializeAllClasses();
         LevelProbe::RegisterClass();
         LevelAsset::RegisterClass();
-        if (Object::ClassIDToRTTI(ClassID(LightmapSettings)) == nullptr)
-            StandInLightmapSettings::RegisterClass();
-        if (Object::ClassIDToRTTI(ClassID(Renderer)) == nullptr)
-            StandInRenderer::RegisterClass();
         Object::InitializeAllClasses();
         InitializeManagerSlotClassIDs();
 
@@ -950,24 +919,24 @@ TEST_F(LightmapMergeTest, LoadedLightmapsAreAppendedAndIndicesShifted)
     };
     for (const Case& c : cases)
     {
-        StandInLightmapSettings& current = NewObject<StandInLightmapSettings>();
-        current.lightmapCount = c.currentCount;
-        current.mode = c.currentMode;
+        Object& current = NewObject<LightmapSettings>();
+        m_Lightmaps.counts[current.GetInstanceID()] = c.currentCount;
+        m_Lightmaps.modes[current.GetInstanceID()] = c.currentMode;
         SetGameManager(kLightmapSettings, &current);
 
         LoadedObjectAwakeQueue queue(kMemDynamicArray);
-        StandInLightmapSettings& loaded = NewObject<StandInLightmapSettings>();
-        loaded.lightmapCount = c.loadedCount;
-        loaded.mode = c.loadedMode;
-        StandInLightmapSettings& second = NewObject<StandInLightmapSettings>();
-        second.lightmapCount = 4;
+        Object& loaded = NewObject<LightmapSettings>();
+        m_Lightmaps.counts[loaded.GetInstanceID()] = c.loadedCount;
+        m_Lightmaps.modes[loaded.GetInstanceID()] = c.loadedMode;
+        Object& second = NewObject<LightmapSettings>();
+        m_Lightmaps.counts[second.GetInstanceID()] = 4;
         queue.Add(loaded);
         queue.Add(second);
-        std::vector<StandInRenderer*> renderers;
+        std::vector<Object*> renderers;
         for (int index : {0, 5, 253, 254, 255})
         {
-            StandInRenderer& renderer = NewObject<StandInRenderer>();
-            renderer.lightmapIndex = index;
+            Object& renderer = NewObject<MeshRenderer>();
+            m_Lightmaps.indices[renderer.GetInstanceID()] = index;
             renderers.push_back(&renderer);
             queue.Add(renderer);
         }
@@ -977,10 +946,10 @@ TEST_F(LightmapMergeTest, LoadedLightmapsAreAppendedAndIndicesShifted)
         MergeLoadedLightmapSettings(queue);
 
         std::vector<int> indices;
-        for (StandInRenderer* renderer : renderers)
-            indices.push_back(renderer->lightmapIndex);
+        for (Object* renderer : renderers)
+            indices.push_back(m_Lightmaps.indices[renderer->GetInstanceID()]);
         EXPECT_EQ(c.indicesAfter, indices) << c.label;
-        EXPECT_EQ(c.countAfter, current.lightmapCount) << c.label;
+        EXPECT_EQ(c.countAfter, m_Lightmaps.counts[current.GetInstanceID()]) << c.label;
         EXPECT_EQ(nullptr, FindObjectByInstanceID(loadedID)) << c.label << ": the loaded settings were kept";
         EXPECT_NE(nullptr, FindObjectByInstanceID(secondID)) << c.label << ": only the first settings are merged";
         if (c.warns)
@@ -994,7 +963,7 @@ TEST_F(LightmapMergeTest, LoadedLightmapsAreAppendedAndIndicesShifted)
         else
             EXPECT_EQ(0u, log.Count()) << c.label;
 
-        for (StandInRenderer* renderer : renderers)
+        for (Object* renderer : renderers)
             DeleteObjectNow(renderer);
         DeleteObjectNow(&second);
         SetGameManager(kLightmapSettings, nullptr);
@@ -1134,7 +1103,7 @@ TEST_F(UnusedAssetCollectionTest, GlobalManagersSurviveInOrOutOfTheirSlots)
     // A level load that meets two managers of one class keeps the first in the
     // slot; the other, possibly the one the slot held until then, stays alive.
     BuildSettings& spare = NewObject<BuildSettings>();
-    StandInLightmapSettings& strayLevelManager = NewObject<StandInLightmapSettings>();
+    Object& strayLevelManager = NewObject<LightmapSettings>();
     LevelAsset& unused = NewObject<LevelAsset>();
     struct Case
     {

@@ -12,10 +12,11 @@
 
 namespace
 {
-// Users of a mesh: a component class under MeshFilter's id, each with a node.
+// Users of a mesh: a component class of its own (an id no engine class
+// takes: the player registers them all), each with a node.
 class MeshUser : public Component
 {
-    ORVEX_TEST_CLASS(MeshUser, Component, 33, "MeshFilter", false)
+    ORVEX_TEST_CLASS(MeshUser, Component, 32, "MeshUser", false)
     MeshUser(MemLabelId label, ObjectCreationMode mode)
         : Component(label, mode),
           node(this)

@@ -6,14 +6,14 @@
 
 #include <string>
 
+#include "Samples/Common/Scripts/SampleLog.h"
 #include "ScriptAPI/Audio.h"
 #include "ScriptAPI/AudioFilters.h"
-#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Time.h"
 
-namespace AudioSample
+namespace Samples
 {
 namespace SR = ScriptRuntime;
 
@@ -37,21 +37,19 @@ public:
         SR::Ref<OrvexEngine::AudioReverbZone> zone =
             hall ? SR::As<OrvexEngine::AudioReverbZone>(hall->GetComponent(SR::String::FromUtf8("AudioReverbZone")))
                  : nullptr;
-        std::string line = "sample_audio: frame " + std::to_string(reportFrame);
-        line += source && source->get_isPlaying() ? ", the source plays" : ", the source is silent";
-        if (lowPass)
-            line += ", low-pass cut-off " + std::to_string(int(lowPass->get_cutoffFrequency())) + " Hz";
-        if (zone)
-            line += ", reverb zone preset " + std::to_string(zone->get_reverbPreset()) + " within " +
-                    std::to_string(int(zone->get_minDistance())) + " units";
-        OrvexEngine::Debug::Log(SR::String::FromUtf8(line));
+        std::string line = "frame=" + std::to_string(reportFrame);
+        line += std::string(" source.playing=") + (source && source->get_isPlaying() ? "true" : "false");
+        line += " lowpass.cutoff=" + (lowPass ? std::to_string(int(lowPass->get_cutoffFrequency())) : "none");
+        line += " zone.preset=" + (zone ? std::to_string(zone->get_reverbPreset()) : "none");
+        line += " zone.minDistance=" + (zone ? std::to_string(int(zone->get_minDistance())) : "none");
+        PrintEndState(line);
     }
 };
-} // namespace AudioSample
+} // namespace Samples
 
-ORVEX_SCRIPT_CLASS(AudioSample::AudioSampleReport, "Assembly-CSharp.dll", "", "AudioSampleReport")
+ORVEX_SCRIPT_CLASS(Samples::AudioSampleReport, "Assembly-CSharp.dll", "Samples", "AudioSampleReport")
 {
-    using AudioSample::AudioSampleReport;
+    using Samples::AudioSampleReport;
     c.Constructor(&AudioSampleReport::ScriptConstructor);
     c.Field("reportFrame", &AudioSampleReport::reportFrame);
     c.Method<&AudioSampleReport::Update>("Update");

@@ -1,7 +1,8 @@
 // Prints a sample's end state once its frame has come: for each entry of
 // "report" ("label=Object.measure", separated by spaces) the measure of the
 // named game object. Measures: x, y, z (its position), angle (its turn about
-// z, in degrees), bottom, top, left, right (its renderer's bounds).
+// z, in degrees), bottom, top, left, right, centerX, centerY (its renderer's
+// bounds).
 //
 //   { "script": "SampleEndState", "namespace": "Samples",
 //     "fields": { "reportAtFrame": 200, "report": "box=Box.y cloth=Cloth.bottom" } }
@@ -87,6 +88,10 @@ private:
             return Number(centre.x - extents.x);
         if (measure == "right")
             return Number(centre.x + extents.x);
+        if (measure == "centerX")
+            return Number(centre.x);
+        if (measure == "centerY")
+            return Number(centre.y);
         return "unknown-measure";
     }
 

@@ -87,29 +87,68 @@ TEST_F(AnimationAssets, AClipThePlayerWouldRefuseIsRefusedWithTheReason)
 }
 } // namespace
 
-// A generic clip described by its transform curves is stored with the
-// compiled form the Animator samples: a dense clip at the clip's rate over
-// its range, and one transform binding per curve.
+// A generic clip described by its transform and float curves is stored with
+// the compiled form the Animator samples: a dense clip at the clip's rate
+// over its range, and one binding per curve.
 TEST_F(AnimationAssets, AGenericClipDescribedByItsCurvesGetsItsMuscleClip)
 {
     AnimationClip* clip = Build(OneClip(R"({ "m_Name": "Lid", "m_AnimationType": 2, "m_SampleRate": 10,
         "m_WrapMode": 2, "m_PositionCurves": [ { "path": "Body", "curve": { "m_Curve": [
-          { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [2, 0, 0] } ] } } ] })"));
+          { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [2, 0, 0] } ] } } ],
+        "m_FloatCurves": [ { "path": "Body", "attribute": "m_Enabled", "classID": 23, "curve": { "m_Curve": [
+          { "time": 0, "value": 1 }, { "time": 1, "value": 0 } ] } } ] })"));
     ASSERT_NE(clip, nullptr) << (m_Errors.empty() ? "" : m_Errors[0]);
     const kinetra::ClipMuscleConstant* muscle = clip->GetMuscleClip();
     ASSERT_NE(muscle, nullptr) << "no muscle clip was compiled";
     ASSERT_NE(muscle->m_Clip.Get(), nullptr);
     const kinetra::DenseClip& dense = muscle->m_Clip.Get()->m_DenseClip;
     EXPECT_EQ(dense.m_FrameCount, 11);
-    EXPECT_EQ(dense.m_CurveCount, 3u);
+    EXPECT_EQ(dense.m_CurveCount, 4u) << "a position's three and the float's one";
     EXPECT_EQ(dense.m_SampleRate, 10.0f);
-    ASSERT_EQ(dense.m_SampleArraySize, 33u);
-    EXPECT_NEAR(dense.m_SampleArray.Get()[10 * 3], 2.0f, 1e-5f) << "the last frame's x";
+    ASSERT_EQ(dense.m_SampleArraySize, 44u);
+    EXPECT_NEAR(dense.m_SampleArray.Get()[10 * 4], 2.0f, 1e-5f) << "the last frame's x";
+    EXPECT_NEAR(dense.m_SampleArray.Get()[10 * 4 + 3], 0.0f, 1e-5f) << "the last frame's float";
     EXPECT_TRUE(muscle->m_LoopTime);
     EXPECT_EQ(muscle->m_StopTime, 1.0f);
     const auto& bindings = clip->GetBindingConstant().genericBindings;
-    ASSERT_EQ(bindings.size(), 1u);
+    ASSERT_EQ(bindings.size(), 2u);
     EXPECT_EQ(bindings[0].path, kinetra::CRC32("Body"));
     EXPECT_EQ(bindings[0].attribute, 1u);
     EXPECT_EQ(bindings[0].classID, 4);
+    EXPECT_EQ(bindings[1].attribute, kinetra::CRC32("m_Enabled")) << "a field is bound by its path's hash";
+    EXPECT_EQ(bindings[1].classID, 23);
+}
+
+// A generic clip the Animator could not hold, or whose curves the builder
+// cannot compile, is refused with the reason.
+TEST_F(AnimationAssets, AGenericClipTooLongOrWithCurvesItCannotCompileIsRefused)
+{
+    // 200 float curves over 90 001 frames: past the builder's 16 777 216 samples.
+    std::string many = R"("m_SampleRate": 100, "m_FloatCurves": [)";
+    for (int i = 0; i < 200; ++i)
+        many +=
+            std::string(i == 0 ? "" : ",") + R"({ "path": "Body", "attribute": "f)" + std::to_string(i) +
+            R"(", "classID": 114, "curve": { "m_Curve": [ { "time": 0, "value": 0 }, { "time": 900, "value": 1 } ] } })";
+    many += "]";
+    const struct
+    {
+        std::string fields;
+        const char* reason;
+    } cases[] = {
+        {R"("m_SampleRate": 1000, "m_PositionCurves": [ { "path": "Body", "curve": { "m_Curve": [
+            { "time": 0, "value": [0, 0, 0] }, { "time": 90000, "value": [1, 0, 0] } ] } } ])",
+         "a sample rate above 0 and at most 100000 frames"},
+        {many, "samples the builder compiles"},
+        {R"("m_FloatCurves": [ { "path": "Body", "attribute": "", "classID": 23, "curve": { "m_Curve": [
+            { "time": 0, "value": 1 } ] } } ] )",
+         "needs a classID and an attribute"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Errors.clear();
+        EXPECT_EQ(Build(OneClip(R"({ "m_Name": "Lid", "m_AnimationType": 2, )" + c.fields + " }")), nullptr)
+            << c.reason;
+        ASSERT_EQ(m_Errors.size(), 1u) << c.reason;
+        EXPECT_NE(m_Errors[0].find(c.reason), std::string::npos) << m_Errors[0];
+    }
 }

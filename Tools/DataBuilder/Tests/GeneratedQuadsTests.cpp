@@ -166,4 +166,87 @@ TEST(GeneratedQuads, AGridCutsTheQuadIntoSquaresFacingTheSameWay)
         EXPECT_NE(std::string::npos, error.find("grid <width> <height> <cells>")) << shape << ": " << error;
     }
 }
+
+// The closed shapes: every triangle turns clockwise seen from outside (its
+// cross product points away from the centre, as the quad's points to -z),
+// the vertices lie on the surface asked for, and the normals point out of it.
+struct ClosedShapeCase
+{
+    const char* shape;
+    size_t vertices;
+    size_t triangles;
+    float halfX, halfY, halfZ; // the bounds' half sizes
+    bool sphere;
+};
+
+TEST(GeneratedClosedShapes, CubesAndSpheresFaceOutwardWithTheirNormals)
+{
+    const ClosedShapeCase cases[] = {{"cube", 24, 12, 0.5f, 0.5f, 0.5f, false},
+                                     {"cube 2 1 0.5", 24, 12, 1.0f, 0.5f, 0.25f, false},
+                                     {"sphere", 25 * 17, 24 * 2 * 15, 0.5f, 0.5f, 0.5f, true},
+                                     {"sphere 3", 25 * 17, 24 * 2 * 15, 3.0f, 3.0f, 3.0f, true}};
+    InitializeDataBuilderClasses();
+    for (const ClosedShapeCase& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        std::string error;
+        Object* object = CreateGeneratedMesh(c.shape, error);
+        ASSERT_NE(nullptr, object) << error;
+        Mesh& mesh = static_cast<Mesh&>(*object);
+        ASSERT_EQ(c.vertices, size_t(mesh.GetVertexCount()));
+        std::vector<Vector3f> positions(mesh.GetVertexCount());
+        mesh.ExtractVertexArray(positions.data());
+        std::vector<int32_t> triangles;
+        mesh.GetTriangles(triangles);
+        ASSERT_EQ(c.triangles * 3, triangles.size());
+        const StrideIterator<Vector3f> normals =
+            mesh.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+        ASSERT_TRUE(normals.IsValid()) << "no normals";
+        for (size_t t = 0; t < triangles.size(); t += 3)
+        {
+            const Vector3f& a = positions[size_t(triangles[t])];
+            const Vector3f& b = positions[size_t(triangles[t + 1])];
+            const Vector3f& d = positions[size_t(triangles[t + 2])];
+            const Vector3f u = b - a, v = d - a;
+            const Vector3f cross(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+            const Vector3f centre = (a + b + d) * (1.0f / 3.0f);
+            EXPECT_GT(cross.x * centre.x + cross.y * centre.y + cross.z * centre.z, 0.0f)
+                << "triangle " << t / 3 << " faces inward or has no area";
+        }
+        for (size_t i = 0; i < positions.size(); i++)
+        {
+            const Vector3f p = positions[i], n = normals[i];
+            EXPECT_NEAR(1.0f, std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1e-5f) << "vertex " << i;
+            EXPECT_GT(n.x * p.x + n.y * p.y + n.z * p.z, 0.0f) << "normal " << i << " points inward";
+            if (c.sphere)
+                EXPECT_NEAR(c.halfX, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 1e-5f) << "vertex " << i;
+            else
+                EXPECT_TRUE(std::fabs(std::fabs(p.x) - c.halfX) < 1e-6f &&
+                            std::fabs(std::fabs(p.y) - c.halfY) < 1e-6f && std::fabs(std::fabs(p.z) - c.halfZ) < 1e-6f)
+                    << "vertex " << i << " is not a corner";
+        }
+        const AABB& bounds = mesh.GetLocalAABB();
+        EXPECT_NEAR(c.halfX, bounds.m_Extent.x, 1e-5f);
+        EXPECT_NEAR(c.halfY, bounds.m_Extent.y, 1e-5f);
+        EXPECT_NEAR(c.halfZ, bounds.m_Extent.z, 1e-5f);
+        DeleteObjectNowSkipPersistence(object);
+    }
+}
+
+TEST(GeneratedClosedShapes, AWrongSizeIsRefusedWithTheForm)
+{
+    InitializeDataBuilderClasses();
+    const char* cases[][2] = {{"cube 1 2", "cube <width> <height> <depth>"},
+                              {"cube 1 2 0", "cube <width> <height> <depth>"},
+                              {"cube 1 2 3 4", "cube <width> <height> <depth>"},
+                              {"sphere -1", "sphere <radius>"},
+                              {"sphere 1 2", "sphere <radius>"},
+                              {"sphere big", "sphere <radius>"}};
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(nullptr, CreateGeneratedMesh(c[0], error)) << c[0];
+        EXPECT_NE(std::string::npos, error.find(c[1])) << c[0] << ": " << error;
+    }
+}
 } // namespace GeneratedQuadsTestsDetail

@@ -239,7 +239,10 @@ TEST_F(UIDescriptionTest, TheBuilderAddsWhatAComponentRequiresAndRefusesASecondO
         DataFolderBuilder builder;
         if (!builder.BuildFolder(folder + ".json", folder))
         {
-            EXPECT_EQ(std::string(c.expected), builder.GetErrors().empty() ? "" : builder.GetErrors()[0]) << c.what;
+            // The builder's errors name the description's list first.
+            EXPECT_EQ("level 0 scene: " + std::string(c.expected),
+                      builder.GetErrors().empty() ? "" : builder.GetErrors()[0])
+                << c.what;
             continue;
         }
         const std::string mounted = "ui-rules-" + std::to_string(build) + "/mainData";

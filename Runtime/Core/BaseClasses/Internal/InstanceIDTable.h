@@ -125,6 +125,13 @@ public:
                 if (Object* obj = chunk->slots[i].load(std::memory_order_relaxed))
                     f(obj);
     }
+    // The place of a registered id in ForEach's order (writers' view).
+    uint64_t ForEachPosition(int id) const
+    {
+        const Key key = KeyOf(id);
+        const Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
+        return (uint64_t(chunk != nullptr ? chunk->activeIndex : 0u) << kChunkShift) | key.slot;
+    }
     // Chunks serving a range now, and chunks kept for reuse.
     size_t GetActiveChunkCount() const { return m_Active.size(); }
     size_t GetFreeChunkCount() const;

@@ -206,9 +206,13 @@ TEST_F(GameManagerTest, LoadingGlobalManagersCreatesTheMissingOnesFromCode)
     EXPECT_STREQ("TagManager", tags->GetName());
     EXPECT_FALSE(HasGameManager(kNetworkManager)) << "not in this build";
 
-    for (int id : {13, 78, 30, 141, 47})
+    // Each line names the manager's class and says why it was made from code.
+    for (const auto& [id, name] :
+         {std::pair{13, "InputManager"}, std::pair{78, "TagManager"}, std::pair{30, "GraphicsSettings"},
+          std::pair{141, "BuildSettings"}, std::pair{47, "QualitySettings"}})
     {
-        std::string line = "Loading manager failed, creating from code " + std::to_string(id) + "\n";
+        std::string line = "Loading manager failed, creating from code " + std::to_string(id) + " (" + name +
+                           "): 'mainData' holds none, its defaults are used\n";
         EXPECT_EQ(1, std::count(gConsole.begin(), gConsole.end(), line)) << line;
     }
     EXPECT_EQ(5u, gConsole.size());

@@ -271,7 +271,9 @@ TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwner
     LogCapture log;
     go.CheckConsistency();
     EXPECT_NE(nullptr,
-              log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
+              log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up! (the "
+                       "game object '" +
+                       std::string(go.GetName()) + "')"));
     EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
     EXPECT_NE(nullptr, log.Find("Failed to load component (RecordingComponent)! Removing it!"));
     for (const CapturedLog& e : log.Entries())

@@ -275,6 +275,87 @@ TEST_F(ObjectTest, FindInstanceIDsOfClassCountsAndSorts)
     EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), b.GetTransform().GetInstanceID()));
 }
 
+// A class query reads the registry's lists of each class; whatever road an
+// object took into the registry (made at run time, a loaded batch, a range,
+// refused for a taken id) and out of it again, the query must give what a walk
+// over every registered object gives, in the same order.
+TEST_F(ObjectTest, ClassQueriesGiveWhatAWalkOverEveryObjectGives)
+{
+    std::vector<Object*> made;
+    for (int i = 0; i < 40; i++)
+        made.push_back(NewObject(i % 3 == 0   ? ClassID(GameObject)
+                                 : i % 3 == 1 ? ClassID(Transform)
+                                              : ClassID(EditorExtension)));
+    // A batch of loaded objects, one of whose ids is held by a live object.
+    Object* holder = Object::CreateObjectOfClass(ClassID(EditorExtension), 81004, kMemBaseObject, kCreateObjectDefault);
+    struct Record
+    {
+        Object* object;
+    };
+    std::vector<Record> loaded;
+    for (int id = 81000; id <= 81010; id += 2)
+        loaded.push_back(Record{Object::CreateObjectOfClass(id % 4 == 0 ? ClassID(Transform) : ClassID(GameObject), id,
+                                                            kMemBaseObject, kCreateObjectFromNonMainThread)});
+    RegisterLoadedInstanceIDs(&loaded[0].object, loaded.size(), sizeof(Record));
+    // A range far from the others, so that its ids open chunks of their own.
+    std::vector<Object*> range;
+    for (int i = 0; i < 5; i++)
+        range.push_back(Object::ClassIDToRTTI(i % 2 == 0 ? ClassID(Transform) : ClassID(GameObject))
+                            ->factory(kMemBaseObject, kCreateObjectFromNonMainThread));
+    EXPECT_EQ(5u, RegisterInstanceIDRange(range.data(), 9000000, range.size()));
+    // Some go again, from the middle of their classes' lists.
+    for (size_t i = 5; i < made.size(); i += 7)
+    {
+        DeleteObjectNow(made[i]);
+        made[i] = nullptr;
+    }
+
+    auto walk = [](int classID)
+    {
+        std::vector<Object*> all, of;
+        Object::FindObjectsOfClass(ClassID(Object), &all, false);
+        for (Object* obj : all)
+            if (obj->IsDerivedFrom(classID))
+                of.push_back(obj);
+        return of;
+    };
+    for (int classID :
+         {ClassID(Transform), ClassID(GameObject), ClassID(Component), ClassID(EditorExtension), ClassID(Texture2D)})
+    {
+        SCOPED_TRACE(Object::ClassIDToString(classID));
+        const std::vector<Object*> expected = walk(classID);
+        std::vector<Object*> objects;
+        EXPECT_EQ(int(expected.size()), Object::FindObjectsOfClass(classID, &objects, false));
+        EXPECT_EQ(expected, objects);
+        std::vector<int> ids, expectedIDs;
+        for (Object* obj : expected)
+            expectedIDs.push_back(obj->GetInstanceID());
+        std::sort(expectedIDs.begin(), expectedIDs.end());
+        EXPECT_EQ(int(expected.size()), Object::FindInstanceIDsOfClass(classID, &ids, true));
+        EXPECT_EQ(expectedIDs, ids);
+    }
+
+    for (Object* obj : made)
+        if (obj != nullptr)
+            DeleteObjectNow(obj);
+    for (Record& r : loaded)
+    {
+        if (r.object->GetInstanceID() == 81004)
+            Object::DestructAndFree(r.object);
+        else
+            DeleteObjectNow(r.object);
+    }
+    for (Object* obj : range)
+        DeleteObjectNow(obj);
+    DeleteObjectNow(holder);
+    for (int classID : {ClassID(Transform), ClassID(GameObject), ClassID(EditorExtension)})
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfClass(classID, &objects, false);
+        EXPECT_EQ(walk(classID), objects);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Lookups and lazy references
 
