@@ -326,12 +326,13 @@ void LoseContextBeforeFrame(long frame)
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-                 "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
-                 "[--lose-context <frame>] [--audio-wav <file>] "
-                 "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
-                 "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]... [--debugging]\n");
+    std::fprintf(
+        stderr,
+        "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
+        "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+        "[--lose-context <frame>] [--audio-wav <file>] "
+        "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
+        "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]... [--debugging]\n");
     return 1;
 }
 

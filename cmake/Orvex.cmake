@@ -330,6 +330,8 @@ function(orvex_script_module target)
   set_property(GLOBAL APPEND PROPERTY ORVEX_SCRIPT_MODULES ${target})
   if(ORVEX_SCRIPT_AREA STREQUAL "engine")
     set_property(GLOBAL APPEND PROPERTY ORVEX_ENGINE_SCRIPT_MODULES ${target})
+  elseif(ORVEX_SCRIPT_AREA STREQUAL "bundled")
+    set_property(GLOBAL APPEND PROPERTY ORVEX_BUNDLED_SCRIPT_MODULES ${target})
   endif()
 endfunction()
 
@@ -540,7 +542,10 @@ function(orvex_export_package)
                            "set(ORVEX_PROGRAM_DEFINITIONS_${program} \"${definitions}\")\n")
     orvex_link_closure(libraries ${links})
   endforeach()
-  orvex_link_closure(libraries ${modules})
+  # The bundled game's and the demo's modules too: a game built on its own
+  # links them when it asks for them (ORVEX_BUNDLED_GAME in its build).
+  get_property(bundled GLOBAL PROPERTY ORVEX_BUNDLED_SCRIPT_MODULES)
+  orvex_link_closure(libraries ${modules} ${bundled})
   if(ORVEX_REPLACE_NEW AND TARGET orvex_new_delete)
     list(APPEND libraries orvex_new_delete)
   endif()
@@ -548,6 +553,10 @@ function(orvex_export_package)
   set(engine_modules)
   foreach(module ${modules})
     list(APPEND engine_modules Orvex::${module})
+  endforeach()
+  set(bundled_modules)
+  foreach(module ${bundled})
+    list(APPEND bundled_modules Orvex::${module})
   endforeach()
   get_property(imported_names GLOBAL PROPERTY ORVEX_PACKAGE_IMPORTED_NAMES)
   list(REMOVE_DUPLICATES imported_names)
@@ -564,6 +573,7 @@ function(orvex_export_package)
        "set(ORVEX_GL_TEST_ENVIRONMENT \"${ORVEX_GL_TEST_ENVIRONMENT}\")\n"
        "set(ORVEX_ENGINE_REPLACE_NEW ${ORVEX_REPLACE_NEW})\n"
        "set(ORVEX_ENGINE_SCRIPT_MODULES \"${engine_modules}\")\n"
+       "set(ORVEX_ENGINE_BUNDLED_SCRIPT_MODULES \"${bundled_modules}\")\n"
        "set(ORVEX_ENGINE_IMPORTED_NAMES \"${imported_names}\")\n"
        "set(ORVEX_BUILTIN_RESOURCES \"${player_dir}/Data/orvex default resources\")\n"
        "${programs}"

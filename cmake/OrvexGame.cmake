@@ -85,10 +85,13 @@ endfunction()
 
 # A game built on its own: its player "orvex" and builder "orvex-databuild",
 # the engine's entry points linked with the engine's libraries and, whole, the
-# engine's script modules and the game's own (run once the game's list has
-# been read). The built-in resources go beside the player, where it looks.
+# engine's script modules and the game's own (and with ORVEX_BUNDLED_GAME the
+# bundled ones), run once the game's list has been read. The built-in resources go beside the player, where it looks.
 function(orvex_game_programs)
   get_property(game_modules GLOBAL PROPERTY ORVEX_GAME_SCRIPT_MODULES)
+  if(ORVEX_BUNDLED_GAME)
+    list(APPEND game_modules ${ORVEX_ENGINE_BUNDLED_SCRIPT_MODULES})
+  endif()
   foreach(program orvex orvex-databuild)
     add_executable(${program} ${ORVEX_PROGRAM_SOURCES_${program}})
     target_link_libraries(${program} PRIVATE ${ORVEX_PROGRAM_LIBRARIES_${program}})

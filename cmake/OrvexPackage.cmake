@@ -51,6 +51,14 @@ if(ORVEX_ENGINE_COMPILER_LAUNCHER AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ORVEX_ENGINE_COMPILER_LAUNCHER})
 endif()
 
+# The bundled game, the demo and the samples stay out of a game's player and
+# builder unless it asks for them (from an engine build that has them).
+option(ORVEX_BUNDLED_GAME "Link the engine build's bundled game, demo and sample modules too" OFF)
+if(ORVEX_BUNDLED_GAME AND NOT ORVEX_ENGINE_BUNDLED_SCRIPT_MODULES)
+  message(FATAL_ERROR "ORVEX_BUNDLED_GAME: the engine build folder ${ORVEX_ENGINE_BUILD} has no bundled game "
+                      "(it was configured with ORVEX_BUNDLED_GAME off)")
+endif()
+
 set(ORVEX_PACKAGE ON)
 # The game's own checks are CTest entries of its build folder.
 enable_testing()

@@ -313,7 +313,12 @@ ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
     }
 
     std::vector<int> ids;
-    Object::FindInstanceIDsOfClass(classID, &ids, true); // in id order
+    // In id order; a script class's behaviours come from the registry's index
+    // of behaviours by script class.
+    if (classID == ClassID(MonoBehaviour))
+        Object::FindBehavioursOfScriptClass(klass, ids);
+    else
+        Object::FindInstanceIDsOfClass(classID, &ids, true);
     std::vector<ScriptingObjectPtr> found;
     for (int id : ids)
     {

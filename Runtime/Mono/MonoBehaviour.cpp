@@ -13,6 +13,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
 #include "Runtime/Mono/IAudio.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentRules.h"
 #include "Runtime/Mono/ScriptingAPI.h"

@@ -561,15 +561,16 @@ bool GameObject::WillHandleMessage(const EngineMessage& message)
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Each repair names the game object: the data at fault is its own.
+    const std::string where = " (the game object '" + std::string(GetName()) + "')";
     for (size_t i = 0; i < m_Component.size();)
     {
         if (!IsObjectAvailable(m_Component[i].component.GetInstanceID()))
         {
-            ErrorStringObject(
-                FormatString("Component %s could not be loaded when loading game object. Cleaning up! (the game object "
-                             "'%s')",
-                             Object::ClassIDToString(m_Component[i].classID).c_str(), GetName()),
-                GetInstanceID());
+            ErrorStringObject(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                           Object::ClassIDToString(m_Component[i].classID).c_str()) +
+                                  where,
+                              GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
@@ -585,7 +586,7 @@ void GameObject::CheckConsistency()
         if (component == nullptr)
         {
             ErrorStringObject("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
-                                  ")! Removing it!",
+                                  ")! Removing it!" + where,
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             continue;
@@ -598,7 +599,7 @@ void GameObject::CheckConsistency()
         if (repeated)
         {
             ErrorStringObject(std::string("Component (") + component->GetClassName() +
-                                  ") is listed more than once on the game object. Removing the repeat!",
+                                  ") is listed more than once on the game object. Removing the repeat!" + where,
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             continue;
@@ -607,7 +608,8 @@ void GameObject::CheckConsistency()
         if (m_Component[i].classID != component->GetClassID())
         {
             ErrorStringObject(FormatString("Component (%s) is listed with the wrong class id %d. Fixing!",
-                                           component->GetClassName(), m_Component[i].classID),
+                                           component->GetClassName(), m_Component[i].classID) +
+                                  where,
                               GetInstanceID());
             m_Component[i].classID = component->GetClassID();
         }
@@ -621,12 +623,13 @@ void GameObject::CheckConsistency()
         {
             component->SetGameObjectInternal(this);
             ErrorStringObject(std::string("Component (") + component->GetClassName() +
-                                  ") has a broken GameObject reference. Fixing!",
+                                  ") has a broken GameObject reference. Fixing!" + where,
                               GetInstanceID());
             i++;
             continue;
         }
-        ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() + ")! Removing it!",
+        ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() + ")! Removing it!" +
+                              where,
                           GetInstanceID());
         component->Object::SetHideFlags(kHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);

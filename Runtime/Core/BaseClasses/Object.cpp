@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Runtime/Core/BaseClasses/Internal/ClassRegistrationEpoch.h"
 #include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
@@ -65,6 +66,38 @@ ObjectRegistry* gRegistry = nullptr;
 // a class reads its own and its subclasses' lists instead of every slot of the
 // id table. Object lock held; never destructed, like the table.
 std::vector<std::vector<Object*>>* gObjectsByClass = nullptr;
+// Registered script behaviours by the class of their script object, so that a
+// search for the behaviours of a script class reads the classes deriving from
+// it rather than every behaviour. Object lock held.
+std::unordered_map<ScriptingClassPtr, std::unordered_set<Object*>>* gBehavioursByScriptClass = nullptr;
+
+bool IsListedBehaviour(const Object* obj)
+{
+    return obj->GetClassID() == ClassID(MonoBehaviour);
+}
+
+ScriptingClassPtr BoundScriptClass(ScriptingObject* bound)
+{
+    return bound != nullptr ? ScriptingObjectGetClass(FromEngineScriptingObject(bound)) : nullptr;
+}
+
+void IndexBehaviour(Object* obj, ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return;
+    if (gBehavioursByScriptClass == nullptr)
+        gBehavioursByScriptClass = new std::unordered_map<ScriptingClassPtr, std::unordered_set<Object*>>();
+    (*gBehavioursByScriptClass)[klass].insert(obj);
+}
+
+void UnindexBehaviour(Object* obj, ScriptingClassPtr klass)
+{
+    if (klass == nullptr || gBehavioursByScriptClass == nullptr)
+        return;
+    auto found = gBehavioursByScriptClass->find(klass);
+    if (found != gBehavioursByScriptClass->end())
+        found->second.erase(obj);
+}
 
 // The class name this thread looked up last: code that makes many objects asks
 // for one name over and over, and a compare is cheaper than hashing it. The
@@ -123,6 +156,8 @@ void CleanupObjectRegistry()
     gInstanceIDs.table.Clear();
     if (gObjectsByClass != nullptr)
         gObjectsByClass->clear();
+    if (gBehavioursByScriptClass != nullptr)
+        gBehavioursByScriptClass->clear();
 }
 
 struct RegisterObjectModule
@@ -267,6 +302,16 @@ void Object::InvokeEvent(int eventKind)
 
 void Object::BindScriptObject(ScriptingObject* scriptObject)
 {
+    // A registered behaviour moves to the index entry of its new script class.
+    if (IsListedBehaviour(this) && m_ClassListSlot != kNotListed)
+    {
+        RecursiveLock::AutoLock lock(gObjectLock);
+        if (m_ClassListSlot != kNotListed)
+        {
+            UnindexBehaviour(this, BoundScriptClass(m_ScriptObject.load(std::memory_order_relaxed)));
+            IndexBehaviour(this, BoundScriptClass(scriptObject));
+        }
+    }
     if (scriptObject != nullptr)
     {
         m_ScriptGCHandle = ScriptingGCHandleNew(FromEngineScriptingObject(scriptObject), false);
@@ -562,6 +607,8 @@ void Object::ListInClass(Object* obj)
     std::vector<Object*>& list = (*gObjectsByClass)[classID];
     obj->m_ClassListSlot = uint32_t(list.size());
     list.push_back(obj);
+    if (IsListedBehaviour(obj))
+        IndexBehaviour(obj, BoundScriptClass(obj->GetCachedScriptingObject()));
 }
 
 void Object::UnlistFromClass(Object* obj)
@@ -570,6 +617,8 @@ void Object::UnlistFromClass(Object* obj)
     obj->m_ClassListSlot = kNotListed;
     if (slot == kNotListed || gObjectsByClass == nullptr)
         return;
+    if (IsListedBehaviour(obj))
+        UnindexBehaviour(obj, BoundScriptClass(obj->GetCachedScriptingObject()));
     const size_t classID = size_t(obj->GetClassID());
     if (classID >= gObjectsByClass->size())
         return;
@@ -580,6 +629,19 @@ void Object::UnlistFromClass(Object* obj)
     list[slot] = last;
     last->m_ClassListSlot = slot;
     list.pop_back();
+}
+
+int Object::FindBehavioursOfScriptClass(ScriptingClassPtr klass, std::vector<int>& outIDs)
+{
+    RecursiveLock::AutoLock lock(gObjectLock);
+    const size_t first = outIDs.size();
+    if (gBehavioursByScriptClass != nullptr && klass != nullptr)
+        for (const auto& [scriptClass, behaviours] : *gBehavioursByScriptClass)
+            if (!behaviours.empty() && ScriptingClassIsSubclassOf(scriptClass, klass))
+                for (Object* obj : behaviours)
+                    outIDs.push_back(obj->GetInstanceID());
+    std::sort(outIDs.begin() + std::ptrdiff_t(first), outIDs.end());
+    return int(outIDs.size() - first);
 }
 
 void Object::RegisterInstanceID(Object* obj)

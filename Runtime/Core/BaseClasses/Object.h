@@ -23,6 +23,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Memory/MemoryLabels.h"
+#include "Runtime/Mono/Facade/ScriptingTypesFwd.h"
 
 class Object;
 struct ScriptingObject; // opaque script-side object, owned by the script runtime
@@ -241,6 +242,9 @@ public:
     static int FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bool sorted);
     static int FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted);
     static constexpr uint32_t kNotListed = 0xFFFFFFFFu;
+    // Appends the ids of the registered script behaviours whose script object
+    // is of the class or derives from it, in id order; returns how many.
+    static int FindBehavioursOfScriptClass(ScriptingClassPtr klass, std::vector<int>& outIDs);
 
     // Destruction halves; the caller holds the object lock.
     static void DestroyAndFree(Object* obj);

@@ -205,6 +205,65 @@ TEST_F(ComponentQueriesTest, FindObjectsOfTypeKeepsLiveSceneObjectsInIdOrder)
     DestroyObjectWithChecks(&inactive);
 }
 
+// The search for a script class reads the registry's index of behaviours by
+// script class: behaviours made, unbound or destroyed after an earlier search
+// must show in the next one exactly as a walk over every behaviour shows them.
+TEST_F(ComponentQueriesTest, ScriptClassSearchFollowsBehavioursMadeUnboundAndDestroyed)
+{
+    GameObject& go = NewGameObject("scene");
+    MonoBehaviour& first = AddScript(&go, ReceiverClass(), "first");
+    auto walk = [](ScriptingClassPtr klass)
+    {
+        std::vector<int> behaviours, of;
+        Object::FindInstanceIDsOfClass(ClassID(MonoBehaviour), &behaviours, true);
+        for (int id : behaviours)
+        {
+            ScriptingObject* bound = FindObjectByInstanceID(id)->GetCachedScriptingObject();
+            if (bound != nullptr &&
+                ScriptingClassIsSubclassOf(ScriptingObjectGetClass(FromEngineScriptingObject(bound)), klass))
+                of.push_back(id);
+        }
+        return of;
+    };
+    auto indexed = [](ScriptingClassPtr klass)
+    {
+        std::vector<int> ids{-1};
+        Object::FindBehavioursOfScriptClass(klass, ids);
+        ids.erase(ids.begin()); // what was in the list stays in front
+        return ids;
+    };
+    auto check = [&](const char* when)
+    {
+        for (ScriptingClassPtr klass : {ReceiverClass(), LoudClass(), EngineClass("MonoBehaviour"),
+                                        static_cast<ScriptingClassPtr>(&Settings::StaticClass())})
+            EXPECT_EQ(walk(klass), indexed(klass)) << when << ", " << ScriptingClassGetName(klass);
+    };
+    check("one behaviour");
+    EXPECT_EQ(std::vector<ScriptingObjectPtr>({first.GetInstance()}),
+              Elements(FindAllObjectsOfType(TypeOf(ReceiverClass()))));
+
+    MonoBehaviour& loud = AddScript(&go, LoudClass(), "loud");
+    MonoBehaviour& second = AddScript(&go, ReceiverClass(), "second");
+    ScriptingObjectPtr settings = AddScript(nullptr, &Settings::StaticClass(), "").GetInstance();
+    check("behaviours added after a search");
+    // In id order: run-time ids count down, so the newest comes first.
+    EXPECT_EQ(std::vector<ScriptingObjectPtr>({second.GetInstance(), loud.GetInstance(), first.GetInstance()}),
+              Elements(FindAllObjectsOfType(TypeOf(ReceiverClass()))));
+
+    // A behaviour whose script object went is no behaviour of its class any more.
+    loud.BindScriptObject(nullptr);
+    check("a behaviour unbound");
+    EXPECT_EQ(std::vector<ScriptingObjectPtr>({second.GetInstance(), first.GetInstance()}),
+              Elements(FindAllObjectsOfType(TypeOf(ReceiverClass()))));
+    EXPECT_TRUE(Elements(FindAllObjectsOfType(TypeOf(LoudClass()))).empty());
+
+    DestroyObjectWithChecks(&go);
+    check("the game object destroyed");
+    EXPECT_TRUE(Elements(FindAllObjectsOfType(TypeOf(ReceiverClass()))).empty());
+    const std::vector<ScriptingObjectPtr> kept = Elements(FindAllObjectsOfType(TypeOf(&Settings::StaticClass())));
+    EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), settings)) << "a scriptable object outlives the scene";
+}
+
 TEST_F(ComponentQueriesTest, FindObjectsOfTypeReportsBadTypes)
 {
     PreLogCapture log;

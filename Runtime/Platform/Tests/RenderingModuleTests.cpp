@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RegisterCameraClasses.h"
@@ -120,7 +122,12 @@ TEST_F(RenderingModuleTest, ALostContextReloadsTexturesShadersAndRenderTextures)
 
     m_Device.ClearCalls();
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReleaseRenderTextures);
-    EXPECT_EQ(1, m_Device.CountCalls("UploadTexture2D")) << "the texture was not uploaded again";
+    // Other tests of this program leave textures of their own (the engine's built-in ones among them).
+    const std::string ours = "UploadTexture2D(" + std::to_string(texture->GetTextureID()) + ",";
+    const std::vector<std::string> uploads = m_Device.GetCallsNamed("UploadTexture2D");
+    EXPECT_EQ(1, std::count_if(uploads.begin(), uploads.end(),
+                               [&](const std::string& call) { return call.rfind(ours, 0) == 0; }))
+        << "the texture was not uploaded again";
     EXPECT_NE(before, shader->GetRuntimeShader()) << "the shader was not parsed again";
     EXPECT_TRUE(shader->IsSupported());
     EXPECT_FALSE(target->IsCreated()) << "the render texture kept its surfaces";

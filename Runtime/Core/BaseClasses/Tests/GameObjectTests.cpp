@@ -270,12 +270,13 @@ TEST_F(ObjectTest, LoadRepairDropsForeignAndMissingComponentsAndFixesBrokenOwner
 
     LogCapture log;
     go.CheckConsistency();
-    EXPECT_NE(nullptr,
-              log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up! (the "
-                       "game object '" +
-                       std::string(go.GetName()) + "')"));
-    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
-    EXPECT_NE(nullptr, log.Find("Failed to load component (RecordingComponent)! Removing it!"));
+    // Each repair names the game object.
+    const std::string where = " (the game object 'loaded')";
+    EXPECT_NE(
+        nullptr,
+        log.Find("Component RecordingComponent could not be loaded when loading game object. Cleaning up!" + where));
+    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) has a broken GameObject reference. Fixing!" + where));
+    EXPECT_NE(nullptr, log.Find("Failed to load component (RecordingComponent)! Removing it!" + where));
     for (const CapturedLog& e : log.Entries())
         EXPECT_EQ(go.GetInstanceID(), e.instanceID) << e.message;
 
@@ -301,12 +302,14 @@ TEST_F(ObjectTest, LoadRepairDropsARepeatedComponentAndCorrectsAWrongClassID)
     LogCapture log;
     go.CheckConsistency();
     EXPECT_EQ(3u, log.Count());
-    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) is listed with the wrong class id 4. Fixing!"));
+    const std::string where = " (the game object 'loaded')";
+    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) is listed with the wrong class id 4. Fixing!" + where));
+    EXPECT_NE(nullptr, log.Find("Component (RecordingComponent) is listed more than once on the game object. Removing "
+                                "the repeat!" +
+                                where));
     EXPECT_NE(
         nullptr,
-        log.Find("Component (RecordingComponent) is listed more than once on the game object. Removing the repeat!"));
-    EXPECT_NE(nullptr,
-              log.Find("Component (Transform) is listed more than once on the game object. Removing the repeat!"));
+        log.Find("Component (Transform) is listed more than once on the game object. Removing the repeat!" + where));
     ASSERT_EQ(2, go.GetComponentCount()) << "a repeated entry was kept";
     EXPECT_EQ(&c, go.GetComponentPtrAtIndex(1)) << "the first entry of a component is the one kept";
     EXPECT_EQ(RecordingComponent::kClassIDStatic, go.GetComponentClassIDAtIndex(1));
