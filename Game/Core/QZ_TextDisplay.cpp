@@ -266,7 +266,9 @@ Ref<String> QZ_TextDisplay::SetText()
     textToWrite = written ? written : Game::Text(LevelFlowTexts::kTextFallback);
     PutReturn();
     ChangeToCurrentLanguageFont();
-    textMesh->set_text(Game::Text(LevelFlowTexts::kTextPrefix + Game::Utf8(textToWrite)));
+    std::string prefixed = LevelFlowTexts::kTextPrefix;
+    prefixed += Game::Utf8(textToWrite);
+    textMesh->set_text(Game::Text(prefixed));
     textMesh->set_text(textToWrite);
     UpdateEffects();
     return textToWrite;
