@@ -1,10 +1,10 @@
 #include "Game/Creatures/QZ_ColorChecker.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 QZ_ColorChecker::~QZ_ColorChecker() = default;

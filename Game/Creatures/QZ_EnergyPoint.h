@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Terrain/PathfindingTerrain.h"
 #include "ScriptAPI/MathTypes.h"
 

@@ -8,8 +8,8 @@
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
-#include "Game/Physics/QZ_Quad.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/Base/TerrainColor.h"
 
 class QZ_BrushManager;
 class QZ_GameWorldManager;

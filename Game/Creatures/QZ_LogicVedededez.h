@@ -7,7 +7,7 @@
 // guardian breathes until its wake trigger fires and dozes off again when
 // left alone.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 namespace OrvexEngine
 {

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "Game/Core/QZ_Manager.h"
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
+#include "Game/Base/QZ_Manager.h"
 
 class QZ_AddsManager;
 class QZ_AudioManager;

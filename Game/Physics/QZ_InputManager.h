@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
-#include "Game/Physics/PhysicsTypes.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/TerrainColor.h"
 #include "Host/ScriptRuntime/Enumerator.h"
 #include "Host/ScriptRuntime/ManagedDictionary.h"
 #include "ScriptAPI/MathTypes.h"

@@ -1,7 +1,7 @@
 #include "Game/Physics/QZ_KeyboardInput.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/TouchScreenKeyboard.h"

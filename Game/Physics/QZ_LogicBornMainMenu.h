@@ -4,7 +4,7 @@
 // menu state, posed by the selected profile's progress, with two magenta
 // decorations beside it.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_ProfileManager;

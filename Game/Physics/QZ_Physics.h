@@ -7,9 +7,9 @@
 // operations the moving bodies implement; its own versions are those of a
 // body that never moves by itself.
 
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Collision.h"
-#include "Game/Physics/QZ_Quad.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"

@@ -1,17 +1,13 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Profiler.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
-#include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
@@ -19,6 +15,10 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Profiler.h"
+#include "Game/World/QZ_ScreenManager.h"
 
 using ScriptRuntime::Ref;
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Physics/QZ_Quad.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 
 class QZ_ScreenManager;

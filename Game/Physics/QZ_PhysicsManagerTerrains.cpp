@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"

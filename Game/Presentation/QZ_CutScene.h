@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_HudSkipCutScene;
 class QZ_InputManager;

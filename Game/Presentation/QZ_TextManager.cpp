@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/SmallGameServices.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Presentation/Audio/QZ_AudioComponent.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/SmallGameServices.h"
 #include "Host/ScriptRuntime/InvariantCulture.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 #include "ScriptAPI/Application.h"

@@ -25,8 +25,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "Game/Core/Language.h"
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/Language.h"
+#include "Game/Base/QZ_Manager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/TextMesh.h"
 

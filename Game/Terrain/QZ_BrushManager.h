@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/TerrainColor.h"
 #include "Game/Terrain/QZ_Paint.h"
-#include "Game/Terrain/TerrainColor.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Texture.h"
 

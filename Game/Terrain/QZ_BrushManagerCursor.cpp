@@ -6,17 +6,17 @@
 #include <array>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Mesh.h"

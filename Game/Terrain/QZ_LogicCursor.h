@@ -4,7 +4,7 @@
 // hidden), and a small sprite animator keyed by the logic state that menus
 // and minigames set from outside.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
 namespace OrvexEngine

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"

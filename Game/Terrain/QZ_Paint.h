@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Physics/QZ_Quad.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/Base/TerrainColor.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MonoBehaviour.h"
 

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Profiler.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
@@ -17,6 +14,9 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Profiler.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Material.h"

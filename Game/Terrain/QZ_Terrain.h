@@ -7,8 +7,8 @@
 // coordinates in QZ_Terrain.cpp, the collision queries in
 // QZ_TerrainQueries.cpp, painting and erasing in QZ_TerrainPainting.cpp.
 
-#include "Game/Physics/QZ_Quad.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainPosition.h"
 #include "ScriptAPI/MonoBehaviour.h"

@@ -8,9 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
@@ -19,6 +18,7 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;

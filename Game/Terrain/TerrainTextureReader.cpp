@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Debug.h"
 

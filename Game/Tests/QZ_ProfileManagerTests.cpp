@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/ProfileTables.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/ProfileTables.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 

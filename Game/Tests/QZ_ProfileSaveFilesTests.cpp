@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/ProfileTables.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/ProfileTables.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Host/ScriptRuntime/Convert.h"

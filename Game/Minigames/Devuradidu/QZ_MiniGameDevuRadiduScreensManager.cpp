@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_MiniGameDevuradiduLogic.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/Random.h"

@@ -7,7 +7,7 @@
 // tables by a difficulty that rises over time. It pays the distance score.
 // The runner's logic initialises it and steps it once per frame.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_MiniGameDevuradiduLogic;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
+#include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
 #include "Game/Physics/QZ_Collision.h"
@@ -17,6 +16,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"

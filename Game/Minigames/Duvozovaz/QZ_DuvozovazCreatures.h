@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
 
 class QZ_GameWorldManager;
 class QZ_GraphicsDisplacementController;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Minigames/Duvozovaz/QZ_HudRoundsCounter.h"
 #include "Game/Minigames/MinigameControllerTypes.h"

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "ScriptAPI/Random.h"
 
 class QZ_HudElement;

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
@@ -15,6 +14,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MessageSender.h"

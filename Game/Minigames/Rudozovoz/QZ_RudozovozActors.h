@@ -5,10 +5,10 @@
 // the ceiling Dudeved that eats what touches it, the drag handle with which
 // the player carries food, and the menu text of the play screen.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudElementFollowGameObject.h"
 #include "Game/Hud/QZ_HudText.h"
-#include "Game/Physics/PhysicsTypes.h"
 
 class QZ_GameWorldManager;
 class QZ_GraphicsSpriteWithMultipleAtlas;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
@@ -15,6 +14,7 @@
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Renderer.h"

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/Vadizudada/QZ_MiniGameVadizudadaLogic.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

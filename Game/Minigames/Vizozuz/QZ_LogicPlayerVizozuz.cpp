@@ -1,16 +1,16 @@
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Random.h"
 
 using OrvexEngine::Vector3;

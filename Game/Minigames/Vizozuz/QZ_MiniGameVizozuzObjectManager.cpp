@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicVizozuzBox.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/QZ_Manager.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
 
 class QZ_GameCamera;

@@ -1,9 +1,9 @@
 #include "Game/Presentation/Audio/QZ_AudioSourceHandler.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Application.h"
 
 using ScriptRuntime::Ref;

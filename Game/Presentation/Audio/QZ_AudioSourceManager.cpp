@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Resources.h"
 #include "ScriptAPI/Transform.h"
