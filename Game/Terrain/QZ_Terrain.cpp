@@ -7,7 +7,6 @@
 #include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"

@@ -11,7 +11,6 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"

@@ -7,7 +7,6 @@
 #include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/TextOrder.h"
-#include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/World/QZ_ConfigurationManager.h"

@@ -7,7 +7,6 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Resources.h"
 #include "ScriptAPI/Transform.h"
 
