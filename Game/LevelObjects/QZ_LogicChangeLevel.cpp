@@ -9,7 +9,7 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
@@ -52,7 +52,7 @@ void QZ_LogicChangeLevel::Initialize()
     audioManager = Game::FindObject<QZ_AudioManager>();
     profileManager = Game::FindObject<QZ_ProfileManager>();
     textManager = Game::FindObject<QZ_TextManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
     hasBeenActivated = false;
     if (!Game::Alive(changeLevelLight))

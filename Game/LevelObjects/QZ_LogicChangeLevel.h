@@ -18,7 +18,7 @@ class Material;
 }
 class QZ_HudLoading;
 class QZ_ProfileManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_AudioManager;
 class QZ_TextManager;
 class QZ_LogicCheckPoint;
@@ -43,7 +43,7 @@ public:
     bool hasBeenActivated;                               // the level's end is under way
     ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
     ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
     ScriptRuntime::Ref<OrvexEngine::GameObject> changeLevelLight; // level data, optional

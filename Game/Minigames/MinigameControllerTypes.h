@@ -6,7 +6,7 @@
 
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/QZ_MiniGameController.h"

@@ -8,7 +8,7 @@
 #include "Game/Base/ProfileTables.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
@@ -51,7 +51,7 @@ bool QZ_MiniGameController::IsMinigameController()
 void QZ_MiniGameController::Initialize()
 {
     // Every lookup must succeed: a missing object raises here and leaves isInitialized false.
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     mHudManager = Game::FindObject<QZ_HudManager>();
     mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     mPuntuacion = MiniGameSceneObject(MinigameNames::kScoreDisplay)->GetComponent<QZ_HudPuntuationMinigame>();
@@ -106,7 +106,7 @@ void QZ_MiniGameController::EndLevel()
 
 bool QZ_MiniGameController::CanRunFrame()
 {
-    return mInit && !QZ_MenuManager::IsPauseGameState(menuManager->GetGameState());
+    return mInit && !QZ_MenuFlow::IsPauseGameState(menuManager->GetGameState());
 }
 
 void QZ_MiniGameController::IntroGameState()

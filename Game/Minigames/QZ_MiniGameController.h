@@ -11,7 +11,7 @@
 #include "Game/Base/QZ_Manager.h"
 #include "ScriptAPI/MathTypes.h"
 
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_HudManager;
 class QZ_HudPuntuationMinigame;
 class QZ_ProfileManager;
@@ -46,7 +46,7 @@ public:
         Gold = 3,
     };
 
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_HudManager> mHudManager;
     ScriptRuntime::Ref<QZ_HudPuntuationMinigame> mPuntuacion;
     ScriptRuntime::Ref<QZ_ProfileManager> mProfileManager;

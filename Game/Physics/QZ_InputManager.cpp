@@ -19,7 +19,7 @@
 #include "Game/Hud/QZ_HudPause.h"
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -123,7 +123,7 @@ void QZ_InputManager::Initialize()
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     hudManager = Game::FindObject<QZ_HudManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     audioManager = Game::FindObject<QZ_AudioManager>();

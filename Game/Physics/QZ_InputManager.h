@@ -20,7 +20,7 @@
 enum class GameState : int32_t;
 class QZ_PhysicsManager;
 class QZ_HudManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_GameWorldManager;
 class QZ_TextManager;
 class QZ_AudioManager;
@@ -65,7 +65,7 @@ public:
 
     Ref<QZ_PhysicsManager> physicsManager;
     Ref<QZ_HudManager> hudManager;
-    Ref<QZ_MenuManager> menuManager;
+    Ref<QZ_MenuFlow> menuManager;
     Ref<QZ_GameWorldManager> gameWorldManager;
     Ref<QZ_TextManager> textManager;
     Ref<QZ_AudioManager> audioManager;

@@ -10,7 +10,7 @@
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"

@@ -8,7 +8,7 @@
 
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_ProfileManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_TextManager;
 
 class QZ_LogicBornMainMenu : public QZ_Logic
@@ -17,7 +17,7 @@ class QZ_LogicBornMainMenu : public QZ_Logic
 public:
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite;
     ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
     ScriptRuntime::Ref<OrvexEngine::GameObject> magenta1;
     ScriptRuntime::Ref<OrvexEngine::GameObject> magenta2;

@@ -7,7 +7,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
@@ -124,7 +124,7 @@ void QZ_PhysicsManager::Initialize()
     inputManager = Game::FindObject<QZ_InputManager>();
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
         hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     hudManager = Game::FindObject<QZ_HudManager>();
     profiler = Game::FindObject<QZ_Profiler>();
     enabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();

@@ -23,7 +23,7 @@ class QZ_BrushManager;
 class QZ_GameWorldManager;
 class QZ_GameCamera;
 class QZ_HudManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_Profiler;
 class QZ_HudTerrainPainter;
@@ -145,7 +145,7 @@ public:
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;

@@ -10,7 +10,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTrace.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Terrain/QZ_Terrain.h"

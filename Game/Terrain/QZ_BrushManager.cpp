@@ -12,7 +12,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
@@ -238,7 +238,7 @@ void QZ_BrushManager::Initialize()
     hudManager = Game::FindObject<QZ_HudManager>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     inputManager = Game::FindObject<QZ_InputManager>();
     paintingsCamera = Game::FindObject<QZ_PaintingsCamera>();
     preCreatedPaintsForTerrainPaintersPool.clear();

@@ -26,7 +26,7 @@ class QZ_LogicParticle;
 class QZ_BrushManager;
 class QZ_GameWorldManager;
 class QZ_PhysicsManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_HudPalette;
 class QZ_HudManager;
@@ -100,7 +100,7 @@ public:
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_InputManager> mInputManager;
     ScriptRuntime::Ref<QZ_PaintingsCamera> paintingsCamera;

@@ -5,7 +5,7 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -54,7 +54,7 @@ void QZ_LogicCursor::ScriptConstructor()
 void QZ_LogicCursor::Initialize()
 {
     sprite = GetComponent<QZ_GraphicsSprite>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
     inputManager = Game::FindObject<QZ_InputManager>();
@@ -85,7 +85,7 @@ State QZ_LogicCursor::CheckMouseVisibility()
 {
     const GameState state = menuManager->GetGameState();
     if (menuManager->IsLoadingScreenActive() || !Game::Alive(hudPalette) || !hudPalette->isAddedToHudManager ||
-        !brushManager->mMouseVisible || QZ_MenuManager::IsMenuMode(state) || QZ_MenuManager::IsPauseGameState(state))
+        !brushManager->mMouseVisible || QZ_MenuFlow::IsMenuMode(state) || QZ_MenuFlow::IsPauseGameState(state))
         return State::Disactivated;
     return currentState;
 }
@@ -134,9 +134,9 @@ State QZ_LogicCursor::UpdateState()
     case State::Disactivated:
     {
         const GameState state = menuManager->GetGameState();
-        if (brushManager->mMouseVisible && !QZ_MenuManager::IsMenuMode(state) &&
-            !QZ_MenuManager::IsPauseGameState(state) && Game::Alive(hudPalette) && hudPalette->isAddedToHudManager &&
-            !menuManager->IsLoadingScreenActive() && !painting)
+        if (brushManager->mMouseVisible && !QZ_MenuFlow::IsMenuMode(state) && !QZ_MenuFlow::IsPauseGameState(state) &&
+            Game::Alive(hudPalette) && hudPalette->isAddedToHudManager && !menuManager->IsLoadingScreenActive() &&
+            !painting)
             return State::IdleStart;
         return current;
     }

@@ -141,7 +141,7 @@ TEST_F(QZ_GameWorldManagerTest, TheFrameRunsItsStepsInOrderAndGatesPhysicsAndLog
     };
     for (const Case& c : cases)
     {
-        w->menuManager->currentGameState = c.state;
+        world.menu->currentGameState = c.state;
         w->isPaused = c.paused;
         OrvexEngine::Time::set_timeScale(c.timeScale);
         Frame();
@@ -170,7 +170,7 @@ TEST_F(QZ_GameWorldManagerTest, PhysicsComesBackInTheSecondFrameAfterAReset)
     Ref<QZ_GameWorldManager> w = world.world;
     w->limitFramerate = false;
     PlayOneScreenWithAPlayer();
-    w->menuManager->currentGameState = GameState::Playing;
+    world.menu->currentGameState = GameState::Playing;
     w->currentPhysicsFramesToSkip = w->skipPhysicsFramesAtReset;
     ASSERT_EQ(2, w->currentPhysicsFramesToSkip);
     auto physicsRan = [](const std::vector<std::string>& trace)

@@ -12,7 +12,7 @@
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_GodLight.h"
 #include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
@@ -192,7 +192,7 @@ CheckForAchievementVoidIsHard::~CheckForAchievementVoidIsHard() = default;
 void CheckForAchievementVoidIsHard::Initialize(QZ_GameWorldManager* aGameWorldManager, Achievements aAchievement)
 {
     CheckForAchievement::Initialize(aGameWorldManager, aAchievement);
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
 }
 
 void CheckForAchievementVoidIsHard::InitializeLevel()

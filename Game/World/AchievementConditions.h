@@ -14,7 +14,7 @@ class QZ_LogicChangeLevel;
 class QZ_LogicCheckPoint;
 class QZ_LogicDevuradidu;
 class QZ_LogicVizozuz;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_Physics;
 class QZ_PhysicsTrigger;
 class QZ_ProfileManager;
@@ -54,7 +54,7 @@ private:
     bool InPlay() const;
     std::unique_ptr<Watched<QZ_LogicBorn>> born;
     std::unique_ptr<Watched<QZ_LogicCheckPoint>> lastRespawnPosition;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
 };
 
 // A Vizozuz killed by anything but the burning coconut rain or the Void.

@@ -7,7 +7,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_WorldCheck.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -128,7 +128,7 @@ bool QZ_GameLoader::RunStep(int32_t step)
         hudManager->Initialize();
         return true;
     case 19:
-        menuManager = Game::FindObject<QZ_MenuManager>();
+        menuManager = Game::FindObject<QZ_MenuFlow>();
         menuManager->Initialize();
         return true;
     case 20:

@@ -18,7 +18,7 @@ class QZ_InputManager;
 class QZ_PaintingsCamera;
 class QZ_HudCamera;
 class QZ_ScreenManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_HudManager;
 class QZ_BrushManager;
 class QZ_PhysicsManager;
@@ -58,7 +58,7 @@ class QZ_Terrain;
     X(QZ_PaintingsCamera, paintingsCamera)                                                                             \
     X(QZ_HudCamera, hudCamera)                                                                                         \
     X(QZ_ScreenManager, screenManager)                                                                                 \
-    X(QZ_MenuManager, menuManager)                                                                                     \
+    X(QZ_MenuFlow, menuManager)                                                                                        \
     X(QZ_HudManager, hudManager)                                                                                       \
     X(OrvexEngine::MonoBehaviour, debugPanel)                                                                          \
     X(QZ_BrushManager, brushManager)                                                                                   \

@@ -18,7 +18,7 @@
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_InternetAdLoader.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -117,7 +117,7 @@ void QZ_GameWorldManager::Initialize()
     brushManager = Game::FindObject<QZ_BrushManager>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
     gameCamera = Game::FindObject<QZ_GameCamera>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
     profileManager = Game::FindObject<QZ_ProfileManager>();
     inputManager = Game::FindObject<QZ_InputManager>();

@@ -32,7 +32,7 @@ class QZ_ScreenManager;
 class QZ_HudManager;
 class QZ_BrushManager;
 class QZ_HudLoading;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_TextManager;
 class QZ_ProfileManager;
 class QZ_InputManager;
@@ -75,7 +75,7 @@ public:
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
     ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;

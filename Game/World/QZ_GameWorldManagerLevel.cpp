@@ -13,7 +13,7 @@
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"

@@ -6,7 +6,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -69,7 +69,7 @@ void QZ_LevelLoader::Start()
     const bool camera = LevelLoaderEnsure<QZ_GameCamera>(gameCameraPrefab);
     const bool screen = LevelLoaderEnsure<QZ_ScreenManager>(screenManagerPrefab);
     const bool hud = LevelLoaderEnsure<QZ_HudManager>(hudManagerPrefab);
-    const bool menu = LevelLoaderEnsure<QZ_MenuManager>(menuManagerPrefab);
+    const bool menu = LevelLoaderEnsure<QZ_MenuFlow>(menuManagerPrefab);
     const bool brush = LevelLoaderEnsure<QZ_BrushManager>(brushManagerPrefab);
     const bool physics = LevelLoaderEnsure<QZ_PhysicsManager>(physicsManagerPrefab);
     createProfileManager = LevelLoaderEnsure<QZ_ProfileManager>(profileManagerPrefab);
@@ -203,7 +203,7 @@ void QZ_LevelLoader::SetInitialGameState()
         menuManager->ForceMainMenuOutSideVoid();
         menuManager->StartingMenuForFirstTime();
     }
-    else if (QZ_MenuManager::IsMenuMode(state))
+    else if (QZ_MenuFlow::IsMenuMode(state))
     {
         menuManager->SetGameState(GameState::LoadingMenuMode);
         menuManager->SetGameState(state);

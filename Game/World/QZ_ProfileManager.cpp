@@ -6,7 +6,7 @@
 #include "Game/Base/ProfileTables.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
@@ -62,7 +62,7 @@ void QZ_ProfileManager::Initialize()
     audioManager = Game::FindObject<QZ_AudioManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     inputmanager = Game::FindObject<QZ_InputManager>();
     const size_t keyLength = Game::Utf8(saveFileKey).size();
     if (keyLength != 16 && keyLength != 24 && keyLength != 32)

@@ -32,7 +32,7 @@ class QZ_HudManager;
 class QZ_AudioManager;
 class QZ_GameWorldManager;
 class QZ_BrushManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_InputManager;
 
 class QZ_ProfileManager : public QZ_Manager
@@ -54,7 +54,7 @@ public:
     Ref<QZ_AudioManager> audioManager;
     Ref<QZ_GameWorldManager> gameWorldManager;
     Ref<QZ_BrushManager> brushManager;
-    Ref<QZ_MenuManager> menuManager;
+    Ref<QZ_MenuFlow> menuManager;
     Ref<QZ_InputManager> inputmanager;
     bool hasSelectedDefaultLanguage;
     Ref<String> unlockAllLevelsCode;

@@ -15,7 +15,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/TerrainColor.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Terrain/QZ_Terrain.h"
@@ -102,7 +102,7 @@ std::string QZ_ReplayState::DescribeState()
     std::ostringstream out;
     out << "orvex game state 1\n";
     out << "frames " << OrvexEngine::Time::get_frameCount() << "\n";
-    Ref<QZ_MenuManager> menu = Game::FindObject<QZ_MenuManager>();
+    Ref<QZ_MenuFlow> menu = Game::FindObject<QZ_MenuFlow>();
     out << "game state " << (menu ? int32_t(menu->GetGameState()) : -1) << "\n";
     out << "level " << ReplayText(OrvexEngine::Application::get_loadedLevelName()) << "\n";
 

@@ -6,7 +6,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/TextOrder.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/World/QZ_ConfigurationManager.h"
@@ -36,7 +36,7 @@ void QZ_ScreenManager::Initialize()
 {
     QZ_Manager::Initialize();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     gameCamera = Game::FindObject<QZ_GameCamera>();
     QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
     screenHeightFactorInPixels = configuration.GetBasicGameSize().y;

@@ -9,7 +9,7 @@
 #include "Game/World/QZ_GameCamera.h"
 #include "Game/World/QZ_Screen.h"
 
-class QZ_MenuManager;
+class QZ_MenuFlow;
 
 class QZ_ScreenManager : public QZ_Manager
 {
@@ -25,7 +25,7 @@ public:
     ScriptRuntime::Ref<QZ_Screen> lastScreen;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     float connectionBorder;
     ScriptRuntime::Ref<ScriptRuntime::List<OrvexEngine::Vector3>> screenCentersSortedByX;
     bool hasChangedScreen;

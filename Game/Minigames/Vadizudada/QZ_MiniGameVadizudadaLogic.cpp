@@ -8,7 +8,7 @@
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/Vadizudada/QZ_VadizudadaActors.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"

@@ -5,7 +5,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_ColliderFade.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
