@@ -275,3 +275,27 @@ ORVEX_SCRIPT_ENUM(UnlockedArtGallery, "Assembly-CSharp.dll", "", "QZ_GameWorldMa
 ORVEX_SCRIPT_ENUM(ExtrasUnviewedArtGalleryEvents, "Assembly-CSharp.dll", "",
                   "QZ_GameWorldManager/ExtrasUnviewedArtGalleryEvents")
 ORVEX_SCRIPT_ENUM(SettingsUnviewedElements, "Assembly-CSharp.dll", "", "QZ_GameWorldManager/SettingsUnviewedElements")
+
+// The pools of the world manager's particles.
+enum class ParticleType : int32_t
+{
+    Ice = 0,
+    Bounce = 1,
+    Paint = 2,
+    Sticked = 3,
+    Fire = 4,
+    Spark = 5,
+    StickedFloor = 6,
+    JumpStart = 7,
+    Cursor = 8,
+};
+
+// How the game camera follows: the player, the void between screens, a zoom, the menu.
+enum class CameraMode : int32_t
+{
+    CameraNormal = 0,
+    CameraVoid = 1,
+    ZoomIn = 2,
+    ZoomOut = 3,
+    CameraMenu = 4,
+};

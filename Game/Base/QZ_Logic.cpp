@@ -4,8 +4,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/TextOrder.h"
-#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;
@@ -37,7 +37,7 @@ OrvexEngine::Vector3 QZ_Logic::GetPositionToCheckPhysicsRadium()
 
 void QZ_Logic::Initialize()
 {
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     isInitialized = true;
     mWayToDie = Dying::Normal;
 }

@@ -9,7 +9,7 @@
 #include "ScriptAPI/MathTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 
 class QZ_Logic : public OrvexEngine::MonoBehaviour
 {
@@ -40,7 +40,7 @@ public:
     LogicState newState;
     bool couldUpdateLastFrame;
     Dying mWayToDie;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     bool canUpdate;
     bool isInitialized;
     bool updateOnlyIfInsidePhysicsRadium; // level data

@@ -8,7 +8,7 @@
 #include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Time.h"

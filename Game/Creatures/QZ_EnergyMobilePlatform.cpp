@@ -7,7 +7,7 @@
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -5,7 +5,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Time.h"
 
 using ScriptRuntime::Ref;

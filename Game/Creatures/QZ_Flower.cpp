@@ -14,7 +14,7 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

@@ -10,7 +10,7 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"

@@ -17,7 +17,7 @@ using ScriptRuntime::Ref;
 QZ_LogicBackgorundManager::QZ_LogicBackgorundManager() = default;
 QZ_LogicBackgorundManager::~QZ_LogicBackgorundManager() = default;
 
-void QZ_LogicBackgorundManager::Initialize(const Ref<QZ_BrushManager>& bm, const Ref<QZ_GameWorldManager>&,
+void QZ_LogicBackgorundManager::Initialize(const Ref<QZ_BrushManager>& bm, const Ref<QZ_GameWorld>&,
                                            const Ref<QZ_PhysicsManager>& pm, const Ref<QZ_GameCamera>& gc,
                                            const Ref<QZ_ScreenManager>& sm)
 {

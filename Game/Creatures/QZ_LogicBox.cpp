@@ -11,7 +11,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

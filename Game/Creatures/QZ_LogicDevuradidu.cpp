@@ -6,6 +6,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -15,7 +16,6 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -739,7 +739,7 @@ State QZ_LogicDevuradidu::UpdateState()
 
 void QZ_LogicDevuradidu::Respawn()
 {
-    QZ_GameWorldManager::SendMessageReset(get_gameObject());
+    QZ_GameWorld::SendMessageReset(get_gameObject());
     QZ_PhysicsCharacter& body = *physicsComponent;
     const Vector3 centre = body.GetCenterPosition();
     const float width = body.GetWidth(), height = body.GetHeight();

@@ -9,7 +9,7 @@
 #include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

@@ -9,7 +9,7 @@
 #include "Game/Creatures/QZ_LogicZevirerer.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"

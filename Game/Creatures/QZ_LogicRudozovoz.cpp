@@ -10,7 +10,7 @@
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"

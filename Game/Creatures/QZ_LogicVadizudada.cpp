@@ -13,7 +13,7 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"

@@ -12,7 +12,8 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/TextMesh.h"
@@ -60,7 +61,7 @@ QZ_Quad QZ_LogicVizozuz::CalculateRemoveQuad(bool lookingRight) const
 
 void QZ_LogicVizozuz::UpdateToughUpdateFrame()
 {
-    const int32_t frames = gameWorldManager->numberOfToughUpdateFrames;
+    const int32_t frames = gameWorldManager->GetNumberOfToughUpdateFrames();
     if (frames > 0)
         currentToughUpdateFrame = (currentToughUpdateFrame + 1) % frames;
     else if (frames == 0)

@@ -16,7 +16,7 @@
 #include "Game/SpriteKit/SpriteBase.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"

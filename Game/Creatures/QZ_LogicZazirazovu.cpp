@@ -13,7 +13,7 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -178,8 +178,8 @@ State QZ_LogicZazirazovu::UpdateState()
             bool bornInside = false;
             for (int32_t i = 0; Game::Alive(born) && inside && i < inside->Count() && !bornInside; i++)
                 bornInside = Ref<QZ_Physics>((*inside)[i]) == Ref<QZ_Physics>(born->GetBornPhysics());
-            if (bornInside && Game::Alive(gameWorldManager->inputManager))
-                gameWorldManager->inputManager->ActivateRamble(RambleType::Crash, false, true, 0.0f);
+            if (bornInside && Game::Alive(gameWorldManager->GetInputManager()))
+                gameWorldManager->GetInputManager()->ActivateRamble(RambleType::Crash, false, true, 0.0f);
             return State::Attack;
         }
         if (isSleepingZazirazovu && !sleepTrigger->IsActivated() && !isBurning)

@@ -10,7 +10,7 @@
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -72,8 +72,8 @@ void QZ_LogicZevirerer::Initialize()
     QZ_Logic::Initialize();
     if (Game::Alive(gameWorldManager))
     {
-        cam = gameWorldManager->gameCamera;
-        screenManager = gameWorldManager->screenManager;
+        cam = gameWorldManager->GetGameCamera();
+        screenManager = gameWorldManager->GetScreenManager();
         if (Ref<QZ_LogicBorn> born = gameWorldManager->GetBorn(); Game::Alive(born))
             physicsBorn = born->GetBornPhysics();
     }

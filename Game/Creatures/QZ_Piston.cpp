@@ -12,7 +12,7 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Physics.h"

@@ -8,7 +8,7 @@
 
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 
 class QZ_TextDisplay;
 class QZ_TutorialParticles;

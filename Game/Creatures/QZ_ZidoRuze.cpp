@@ -11,7 +11,7 @@
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -16,7 +16,7 @@
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

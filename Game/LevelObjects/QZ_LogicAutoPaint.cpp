@@ -12,7 +12,8 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -240,7 +241,7 @@ QZ_LogicAutoPaintManager::QZ_LogicAutoPaintManager() = default;
 QZ_LogicAutoPaintManager::~QZ_LogicAutoPaintManager() = default;
 
 void QZ_LogicAutoPaintManager::Initialize(const Ref<QZ_BrushManager>& brushes, const Ref<QZ_GameCamera>& camera,
-                                          const Ref<QZ_GameWorldManager>& world, const Ref<QZ_ScreenManager>& screens)
+                                          const Ref<QZ_GameWorld>& world, const Ref<QZ_ScreenManager>& screens)
 {
     brushManager = brushes;
     gameCamera = camera;

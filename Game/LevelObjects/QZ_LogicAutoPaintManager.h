@@ -16,7 +16,7 @@
 
 class QZ_BrushManager;
 class QZ_GameCamera;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_LogicAutoPaint;
 class QZ_ScreenManager;
 class QZ_Terrain;
@@ -30,7 +30,7 @@ public:
     QZ_LogicAutoPaintManager();
     ~QZ_LogicAutoPaintManager();
     void Initialize(const Ref<QZ_BrushManager>& brushManager, const Ref<QZ_GameCamera>& gameCamera,
-                    const Ref<QZ_GameWorldManager>& gameWorldManager, const Ref<QZ_ScreenManager>& screenManager);
+                    const Ref<QZ_GameWorld>& gameWorldManager, const Ref<QZ_ScreenManager>& screenManager);
     void InitializeLevel();
     void Reset();
     void ResetNumRepaintsThisFrame() { numRepaintsThisFrame = 0; }
@@ -53,7 +53,7 @@ public:
     std::vector<Ref<QZ_LogicAutoPaint>> levelNotPermanentAutoPaints;
     Ref<QZ_BrushManager> brushManager;
     Ref<QZ_GameCamera> gameCamera;
-    Ref<QZ_GameWorldManager> gameWorldManager;
+    Ref<QZ_GameWorld> gameWorldManager;
     Ref<QZ_ScreenManager> screenManager;
     int32_t numRepaintsThisFrame = 0;
 

@@ -6,7 +6,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

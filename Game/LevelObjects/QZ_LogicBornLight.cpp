@@ -7,7 +7,7 @@
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Transform.h"
 

@@ -10,7 +10,7 @@
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ShakeCamera.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"

@@ -14,7 +14,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "Game/World/QZ_ReplayState.h"
 #include "Game/World/QZ_ScreenManager.h"
@@ -149,7 +149,7 @@ bool ChangeLevelUnlockAll(const ScriptRuntime::ArrayRef<E>& entries, Unlock unlo
 void QZ_LogicChangeLevel::RecordLevelCleared()
 {
     hasBeenActivated = false;
-    QZ_GameWorldManager& world = *gameWorldManager;
+    QZ_GameWorld& world = *gameWorldManager;
     const bool challenge = world.IsChallengeModeActivated();
     GameTrace::Record("changeLevel.LevelCleared ", world.GetLevelNumber(), " next ", Game::Utf8(levelName), " ",
                       levelNumber, " challenge ", challenge);
@@ -223,7 +223,7 @@ void QZ_LogicBornAutomaticActionsTrigger::OnActivated()
     if (hasBeenActivated && activateOnlyOnce)
         return;
     GameTrace::Record("automaticActions.OnActivated ", Game::Utf8(get_name()));
-    QZ_GameWorldManager& world = *gameWorldManager;
+    QZ_GameWorld& world = *gameWorldManager;
     Ref<QZ_LogicBorn> born = world.GetBorn();
     if (nextLandIsCrash)
     {
@@ -303,7 +303,7 @@ void QZ_LogicUnlockEasterEgg::LateUpdate()
     if (!hasBeenActivated)
         return;
     hasBeenActivated = false;
-    QZ_GameWorldManager& world = *gameWorldManager;
+    QZ_GameWorld& world = *gameWorldManager;
     if (ChangeLevelUnlockAll(extrasUnlockedEventstoAddWhenLevelIsCleared,
                              [&](UnlockedArtGallery a) { return world.SetUnlockedArtGalleryHappened(a); }) &&
         extrasUnviewedArtGalleryEventsToAddWhenLevelIsCleared)

@@ -15,7 +15,7 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ReplayState.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
@@ -460,7 +460,7 @@ void QZ_LogicCheckPoint::RespawnBorn()
     gameWorldManager->SetBornType(bornTypeWhenSaved);
     Ref<QZ_LogicBorn> born = gameWorldManager->GetBorn();
     const Vector3 at = GetRespawnPosition();
-    born->SetInitialPosition(Vector3(at.x, at.y, gameWorldManager->bornZ));
+    born->SetInitialPosition(Vector3(at.x, at.y, gameWorldManager->GetBornZ()));
     Ref<QZ_PhysicsCharacter> body = born->GetBornPhysics();
     body->SetNextMovement(startLookingRightAfterReset ? MoveDirection::Right : MoveDirection::Left, 0.0f);
     if (!startingCheckPoint || forceRespawnWithTeleport)

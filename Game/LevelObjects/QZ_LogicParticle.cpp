@@ -6,7 +6,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

@@ -4,6 +4,7 @@
 // paint, ice, fire, sparks, the cursor), and their fire, sticked and paint
 // kinds. A particle is free while it is not started and Disactivated.
 
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/RotationTypes.h"
@@ -16,18 +17,7 @@ class QZ_LogicParticle : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicParticle, QZ_Logic)
 public:
-    enum class ParticleType : int32_t
-    {
-        Ice = 0,
-        Bounce = 1,
-        Paint = 2,
-        Sticked = 3,
-        Fire = 4,
-        Spark = 5,
-        StickedFloor = 6,
-        JumpStart = 7,
-        Cursor = 8,
-    };
+    using ParticleType = ::ParticleType;
 
     ScriptRuntime::Ref<ScriptRuntime::String> particleAnimation;
     float maxScale; // 0: no upper clamp

@@ -10,7 +10,7 @@
 #include "Game/LevelObjects/QZ_GodLight.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Renderer.h"

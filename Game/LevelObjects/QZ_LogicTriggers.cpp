@@ -5,7 +5,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"

@@ -9,7 +9,7 @@
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

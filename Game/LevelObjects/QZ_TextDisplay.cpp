@@ -11,7 +11,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"

@@ -12,6 +12,6 @@
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Mesh.h"

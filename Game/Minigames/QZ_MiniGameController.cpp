@@ -14,7 +14,7 @@
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mesh.h"
@@ -53,7 +53,7 @@ void QZ_MiniGameController::Initialize()
     // Every lookup must succeed: a missing object raises here and leaves isInitialized false.
     menuManager = Game::FindObject<QZ_MenuFlow>();
     mHudManager = Game::FindObject<QZ_HudManager>();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     mPuntuacion = MiniGameSceneObject(MinigameNames::kScoreDisplay)->GetComponent<QZ_HudPuntuationMinigame>();
     mProfileManager = Game::FindObject<QZ_ProfileManager>();
     mBrushManager = Game::FindObject<QZ_BrushManager>();

@@ -15,7 +15,7 @@ class QZ_MenuFlow;
 class QZ_HudManager;
 class QZ_HudPuntuationMinigame;
 class QZ_ProfileManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_BrushManager;
 class QZ_InputManager;
 class QZ_LogicTrophyAnimation;
@@ -50,7 +50,7 @@ public:
     ScriptRuntime::Ref<QZ_HudManager> mHudManager;
     ScriptRuntime::Ref<QZ_HudPuntuationMinigame> mPuntuacion;
     ScriptRuntime::Ref<QZ_ProfileManager> mProfileManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_BrushManager> mBrushManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_LogicTrophyAnimation> mTrophyAnimationFlash;

@@ -29,7 +29,7 @@
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Time.h"
@@ -121,7 +121,7 @@ void QZ_InputManager::Initialize()
     lastTouches = ScriptRuntime::ArrayRef<QZ_Touch>::New(size_t(maxTouches));
     reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     hudManager = Game::FindObject<QZ_HudManager>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
@@ -475,7 +475,7 @@ void QZ_InputManager::UpdateMousePosition()
     const Vector3 mouse = Input::get_mousePosition();
     screenMousePosition = Vector3(mouse.x, mouse.y, 0.0f);
     QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
-    if (!gameWorldManager->hideCursor)
+    if (!gameWorldManager->IsCursorHidden())
     {
         // Kept within the game area, without its black borders.
         const float sw = float(OrvexEngine::Screen::get_width()), sh = float(OrvexEngine::Screen::get_height());

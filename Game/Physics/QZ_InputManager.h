@@ -21,7 +21,7 @@ enum class GameState : int32_t;
 class QZ_PhysicsManager;
 class QZ_HudManager;
 class QZ_MenuFlow;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_TextManager;
 class QZ_AudioManager;
 class QZ_BrushManager;
@@ -66,7 +66,7 @@ public:
     Ref<QZ_PhysicsManager> physicsManager;
     Ref<QZ_HudManager> hudManager;
     Ref<QZ_MenuFlow> menuManager;
-    Ref<QZ_GameWorldManager> gameWorldManager;
+    Ref<QZ_GameWorld> gameWorldManager;
     Ref<QZ_TextManager> textManager;
     Ref<QZ_AudioManager> audioManager;
     Ref<QZ_BrushManager> brushManager;

@@ -18,7 +18,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
@@ -186,10 +186,10 @@ void QZ_InputManager::ProcessKeyboardPC()
             StartCoroutine(ShowPaletteCoroutine(hudPalette->GetCurrentColor() == TerrainColor::Black
                                                     ? hudPalette->GetLastColor()
                                                     : TerrainColor::Black));
-        if (gameWorldManager->debugging)
+        if (gameWorldManager->IsDebugging())
             ProcessDebugKeys();
     }
-    if (gameWorldManager->debugging && Pressed(KeyCode::T))
+    if (gameWorldManager->IsDebugging() && Pressed(KeyCode::T))
     {
         const Language next = NextLanguage(textManager->GetSelectedLanguage());
         if (next == Language::Internet)
@@ -236,7 +236,7 @@ void QZ_InputManager::ProcessDebugKeys()
         {
             // Digits only and at most kMaxScreenDigits of them: the number fits.
             const int32_t screen = std::stoi(typed);
-            const int32_t count = gameWorldManager->screenManager->levelScreens->Count();
+            const int32_t count = gameWorldManager->GetScreenManager()->levelScreens->Count();
             if (screen < count)
                 gameWorldManager->TeleportToScreen(screen);
             else

@@ -17,7 +17,7 @@
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -74,7 +74,7 @@ void QZ_LogicBorn::Initialize()
     physicsHeightWhenSticked = physicsHeightWhenNotSticked * physicsHeightWhenNotStickedRatio;
     QZ_Logic::Initialize();
     Vector3 position = transform->get_position();
-    position.z = gameWorldManager->bornZ;
+    position.z = gameWorldManager->GetBornZ();
     transform->set_position(position);
     GameTrace::Record("born.Initialize ", Game::Utf8(get_name()));
 }

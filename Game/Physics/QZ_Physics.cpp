@@ -9,7 +9,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -305,7 +305,7 @@ void QZ_Physics::Initialize()
     elapsedTimeOutOfTerrain = 0.0f;
     collisionInfo = ScriptRuntime::New<QZ_CollisionsInfo>();
     collisionInfo->Initialize();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     screenManager = Game::FindObject<QZ_ScreenManager>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     SaveNewInitialTransform();

@@ -17,7 +17,7 @@
 
 class QZ_PhysicsManager;
 class QZ_ScreenManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_LogicParticleFire;
 
 class QZ_Physics : public OrvexEngine::MonoBehaviour
@@ -31,7 +31,7 @@ public:
 
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     int32_t id; // given by the manager at the first enable; -1 before
     Vector3 initPos;
     Vector3 initScale;

@@ -15,7 +15,7 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 
@@ -119,7 +119,7 @@ void QZ_PhysicsManager::Initialize()
         levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
     screenManager = Game::FindObject<QZ_ScreenManager>();
     gameCamera = Game::FindObject<QZ_GameCamera>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))

@@ -20,7 +20,7 @@ class QZ_ScreenManager;
 class QZ_Terrain;
 class QZ_TerrainPainter;
 class QZ_BrushManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_GameCamera;
 class QZ_HudManager;
 class QZ_MenuFlow;
@@ -142,7 +142,7 @@ public:
 
     // ---- Managers (found at Initialize) -----------------------------------------
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;

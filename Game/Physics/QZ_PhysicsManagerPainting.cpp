@@ -16,7 +16,7 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Camera.h"
 
 using OrvexEngine::Vector2;

@@ -10,7 +10,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

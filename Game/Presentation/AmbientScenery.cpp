@@ -9,7 +9,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"

@@ -9,7 +9,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Presentation/SceneryTexts.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Profiler.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"

@@ -5,7 +5,7 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"

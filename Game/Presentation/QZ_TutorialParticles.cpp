@@ -6,7 +6,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Terrain/QZ_Creator.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Time.h"

@@ -387,7 +387,7 @@ bool QZ_CutSceneStoryTelling::LoadingOpaque()
 
 namespace CutSceneStoryTellingCpp
 {
-Ref<QZ_LogicBorn> EnabledBorn(const Ref<QZ_GameWorldManager>& world)
+Ref<QZ_LogicBorn> EnabledBorn(const Ref<QZ_GameWorld>& world)
 {
     if (!Game::Alive(world) || !world->IsBornEnabled())
         return nullptr;

@@ -22,7 +22,7 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
@@ -100,7 +100,7 @@ Ref<OrvexEngine::Object> LoadWorldResource(const char* base, int32_t world, cons
     return OrvexEngine::Resources::Load(Game::Text(fallback));
 }
 // The player's aura once it can take a colour (it is initialised with the level's logic).
-Ref<QZ_LogicBornAura> ReadyBornAura(const Ref<QZ_GameWorldManager>& world)
+Ref<QZ_LogicBornAura> ReadyBornAura(const Ref<QZ_GameWorld>& world)
 {
     if (!Game::Alive(world) || !Game::Alive(world->GetBorn()))
         return nullptr;
@@ -237,7 +237,7 @@ void QZ_BrushManager::Initialize()
     }
     hudManager = Game::FindObject<QZ_HudManager>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
     inputManager = Game::FindObject<QZ_InputManager>();
     paintingsCamera = Game::FindObject<QZ_PaintingsCamera>();

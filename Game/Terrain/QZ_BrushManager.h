@@ -24,7 +24,7 @@ class Mesh;
 } // namespace OrvexEngine
 class QZ_LogicParticle;
 class QZ_BrushManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_PhysicsManager;
 class QZ_MenuFlow;
 class QZ_InputManager;
@@ -98,7 +98,7 @@ public:
     ScriptRuntime::Ref<QZ_Brush> lastBrush;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;

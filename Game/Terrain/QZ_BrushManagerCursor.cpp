@@ -16,7 +16,7 @@
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Mesh.h"

@@ -8,7 +8,7 @@
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

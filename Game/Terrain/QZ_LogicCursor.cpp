@@ -10,7 +10,7 @@
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -188,7 +188,7 @@ State QZ_LogicCursor::UpdateState()
 
 void QZ_LogicCursor::Play(const char* animation, bool reverse)
 {
-    if (gameWorldManager->hideCursor)
+    if (gameWorldManager->IsCursorHidden())
     {
         sprite->Disable(); // a hidden cursor never shows
         return;
@@ -243,7 +243,7 @@ void QZ_LogicCursor::ChangeState(State state)
     }
     // The drop it carries marks the mouse also while the ring gives way to the
     // paint under the finger, but goes wherever the cursor is put away.
-    ShowCarried(state != State::Disactivated && !gameWorldManager->hideCursor);
+    ShowCarried(state != State::Disactivated && !gameWorldManager->IsCursorHidden());
     QZ_Logic::ChangeState(state);
 }
 
@@ -267,7 +267,7 @@ void QZ_LogicCursor::ShowCarried(bool shown)
 
 void QZ_LogicCursor::ShowParticleEffect()
 {
-    if (!gameWorldManager->hideCursor && currentState == State::Idle && showParticleEffect)
+    if (!gameWorldManager->IsCursorHidden() && currentState == State::Idle && showParticleEffect)
         ShowPaintingParticleEffect();
 }
 

@@ -17,7 +17,7 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
@@ -344,7 +344,7 @@ int32_t QZ_Terrain::PaintBrush(int32_t x, int32_t y, Ref<QZ_Brush> brush, bool d
     else if (touchedMagenta)
     {
         if (Game::Alive(gameWorldManager))
-            paintSpriteColor = gameWorldManager->hasPaintedOnMagentaSpriteColor;
+            paintSpriteColor = gameWorldManager->GetHasPaintedOnMagentaSpriteColor();
         brushManager->SetHasPaintedOnMagenta(true);
     }
     return result;

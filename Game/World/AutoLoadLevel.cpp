@@ -20,7 +20,7 @@ void AutoLoadLevel::Initialize()
 
 QZ_Logic::LogicState AutoLoadLevel::UpdateState()
 {
-    if (!gameWorldManager->autochangelevels)
+    if (!Game::WorldManagerOf(gameWorldManager)->autochangelevels)
         return LogicState::Idle;
     const float dt = OrvexEngine::Time::get_deltaTime();
     time += dt;
@@ -29,7 +29,8 @@ QZ_Logic::LogicState AutoLoadLevel::UpdateState()
         gameWorldManager->ActivateChangeMode();
     if (!(time > kStepTime))
         return LogicState::Idle;
-    if (gameWorldManager->IsLastScreen() || changeScreenCount > kMaxScreenChanges || totalTime > kMaxTime)
+    if (Game::WorldManagerOf(gameWorldManager)->IsLastScreen() || changeScreenCount > kMaxScreenChanges ||
+        totalTime > kMaxTime)
     {
         if (loadAConcreteLevel)
             gameWorldManager->LoadLevel(level, true);
@@ -37,12 +38,12 @@ QZ_Logic::LogicState AutoLoadLevel::UpdateState()
             Game::FindObject<QZ_LogicChangeLevel>()->ForceChangeLevel();
     }
     time = 0.0f;
-    if (gameWorldManager->autoChangeScreens)
+    if (Game::WorldManagerOf(gameWorldManager)->autoChangeScreens)
     {
         gameWorldManager->TeleportToNextScreen();
         changeScreenCount++;
     }
-    if (gameWorldManager->debuggingSounds)
+    if (Game::WorldManagerOf(gameWorldManager)->debuggingSounds)
         audioManager->PlayRandomSound(100);
     return LogicState::Idle;
 }

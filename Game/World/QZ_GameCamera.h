@@ -5,6 +5,7 @@
 // (normal), after the Void (void), towards and away from a zoom point, and
 // between menu positions. Two further cameras copy its projection.
 
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_Manager.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/MathTypes.h"
@@ -44,14 +45,7 @@ class QZ_GameCamera : public QZ_Manager
 {
     ORVEX_SCRIPT_OBJECT(QZ_GameCamera, QZ_Manager)
 public:
-    enum class CameraMode : int32_t
-    {
-        CameraNormal = 0,
-        CameraVoid = 1,
-        ZoomIn = 2,
-        ZoomOut = 3,
-        CameraMenu = 4,
-    };
+    using CameraMode = ::CameraMode;
 
     bool targetLock;
     float cameraZ;

@@ -63,6 +63,16 @@ bool HasCommandLineOption(const char* option)
 
 QZ_GameWorldManager::~QZ_GameWorldManager() = default;
 
+Ref<QZ_InputManager> QZ_GameWorldManager::GetInputManager() const
+{
+    return inputManager;
+}
+
+Ref<QZ_ScreenManager> QZ_GameWorldManager::GetScreenManager() const
+{
+    return screenManager;
+}
+
 void QZ_GameWorldManager::ScriptConstructor()
 {
     firstLevel = Game::Text(GameTexts::kFirstLevel);

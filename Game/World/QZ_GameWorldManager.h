@@ -12,7 +12,7 @@
 #include "Game/Base/GameState.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/PhysicsTypes.h"
-#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Quad.h"
 #include "Game/Base/TerrainColor.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
@@ -54,9 +54,9 @@ class QZ_LogicBackgorundManager;
 class QZ_LogicAutoPaintManager;
 class QZ_SpawnerMagentaManager;
 
-class QZ_GameWorldManager : public QZ_Manager
+class QZ_GameWorldManager : public QZ_GameWorld
 {
-    ORVEX_SCRIPT_OBJECT(QZ_GameWorldManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_GameWorldManager, QZ_GameWorld)
 public:
     using LevelFlags = ::LevelFlags;
     using LevelTemperature = ::LevelTemperature;
@@ -204,6 +204,21 @@ public:
     ~QZ_GameWorldManager() override;
     void ScriptConstructor();
 
+    bool IsDebugging() const override { return debugging; }
+    bool IsCursorHidden() const override { return hideCursor; }
+    bool IsJapaneseVersion() const override { return isJapaneseVersion; }
+    bool IsForcingNoSoundsBetweenLoads() const override { return forceNoSoundsBetweenLoads; }
+    bool AreSoundVolumeModificationsDisabled() const override { return disableSoundVolumeModifications; }
+    int32_t GetNumberOfToughUpdateFrames() const override { return numberOfToughUpdateFrames; }
+    float GetBornZ() const override { return bornZ; }
+    ScriptRuntime::Ref<QZ_InputManager> GetInputManager() const override;
+    ScriptRuntime::Ref<QZ_ScreenManager> GetScreenManager() const override;
+    ScriptRuntime::Ref<QZ_GameCamera> GetGameCamera() const override { return gameCamera; }
+    ScriptRuntime::Ref<OrvexEngine::Object> GetPaintElectricityPrefab() const override
+    {
+        return paintElectricityPrefab;
+    }
+
     // ---- Start-up and the frame (QZ_GameWorldManager.cpp) ---------------------------
     void Initialize() override;
     void Update();
@@ -212,7 +227,7 @@ public:
     void UpdateChangeMode();
     // The limiter's wait, on the injected clock; a clock that does not move ends it.
     void LimitFramerate();
-    bool IsLoadingAnotherLevel() const { return loadAnotherLevel; }
+    bool IsLoadingAnotherLevel() const override { return loadAnotherLevel; }
     ScriptRuntime::Ref<ScriptRuntime::String> GetLevelUNIQUEID() const { return levelname; }
     void SetLevelUNIQUEID(ScriptRuntime::Ref<ScriptRuntime::String> id) { levelname = id; }
     void SetNoTVMode(bool activated);
@@ -220,9 +235,9 @@ public:
     bool IsPulseFrame() const { return isPulseFrame; }
     void UpdatePulse();
     // The next stagger slot; 0 when no slots are configured.
-    int32_t GetInitialToughUpdateFrame();
-    void SetPlayedZidoruzeShotThisFrame(bool played) { playedZidoruzeShotThisFrame = played; }
-    bool GetPlayedZidoruzeShotThisFrame() const { return playedZidoruzeShotThisFrame; }
+    int32_t GetInitialToughUpdateFrame() override;
+    void SetPlayedZidoruzeShotThisFrame(bool played) override { playedZidoruzeShotThisFrame = played; }
+    bool GetPlayedZidoruzeShotThisFrame() const override { return playedZidoruzeShotThisFrame; }
     void SetTimePlayed(float seconds) { currentProfileTimePlayed = seconds; }
     float GetTimePlayed() const { return currentProfileTimePlayed; }
     void HudBetaDebug(ScriptRuntime::Ref<ScriptRuntime::String> lastDebug);
@@ -234,22 +249,23 @@ public:
     QZ_LogicAutoPaintManager* GetAutoPaintManager() const { return m_AutoPaintManager.get(); }
 
     // ---- Level life (QZ_GameWorldManagerLevel.cpp) -----------------------------------
-    void LoadLevel(ScriptRuntime::Ref<ScriptRuntime::String> level, bool changeSong);
-    void LoadLevel(ScriptRuntime::Ref<ScriptRuntime::String> level, bool changeSong, GameState startingGameState);
+    void LoadLevel(ScriptRuntime::Ref<ScriptRuntime::String> level, bool changeSong) override;
+    void LoadLevel(ScriptRuntime::Ref<ScriptRuntime::String> level, bool changeSong,
+                   GameState startingGameState) override;
     bool HasToSetNextLevelStartingGameState() const { return setNextLevelStartingGameState; }
     GameState GetNextLevelStartingGameState() const { return nextLevelStartingGameState; }
     ScriptRuntime::Ref<ScriptRuntime::String> GetLoadedLevelName() const { return loadLevelName; }
     ScriptRuntime::Ref<ScriptRuntime::String> GetFirstLevel() const { return firstLevel; }
-    bool IsLastLevel();
+    bool IsLastLevel() override;
     LevelFlags GetCurrentLevelFlags() const { return currentLevelFlag; }
-    int32_t GetLevelNumber() const { return currentLevelNumber; }
+    int32_t GetLevelNumber() const override { return currentLevelNumber; }
     void SetIsTutorialLevel(bool value) { isTutorialLevel = value; }
-    bool IsTutorialLevel() const { return isTutorialLevel; }
+    bool IsTutorialLevel() const override { return isTutorialLevel; }
     void SetChallengeModeActivated(bool value) { challengeModeActivated = value; }
-    bool IsChallengeModeActivated() const { return challengeModeActivated; }
+    bool IsChallengeModeActivated() const override { return challengeModeActivated; }
     void SetLevelTemperature(LevelTemperature value) { levelTemperature = value; }
-    LevelTemperature GetLevelTemperature() const { return levelTemperature; }
-    void ActivateChangeMode();
+    LevelTemperature GetLevelTemperature() const override { return levelTemperature; }
+    void ActivateChangeMode() override;
     void InitializeLevel(int32_t levelNumber, bool isCutSceneStoryTelling);
     void InitializeMenuMode();
     void InitializeGameObjects(bool isCutSceneStoryTelling);
@@ -257,50 +273,53 @@ public:
     void CheckLevelFlags();
     void CheckZ();
     void ResetLevel();
-    void ResetAndReturnToLastCheckPoint(bool fading);
-    void Pause();
-    void Unpause();
-    bool IsPaused() const { return isPaused; }
+    void ResetAndReturnToLastCheckPoint(bool fading) override;
+    void Pause() override;
+    void Unpause() override;
+    bool IsPaused() const override { return isPaused; }
 
     int32_t GetCurrentScreenNumber();
     bool IsLastScreen();
-    QZ_GameCamera::CameraMode GetCameraMode();
-    void SetCameraMode(QZ_GameCamera::CameraMode mode, bool createStuffForCameraMode);
+    QZ_GameCamera::CameraMode GetCameraMode() override;
+    void SetCameraMode(QZ_GameCamera::CameraMode mode, bool createStuffForCameraMode) override;
     Orientation GetOrientation();
     bool IsWideScreen() const { return true; }
     void OnScreenChange(ScriptRuntime::Ref<QZ_Screen> newScreen);
 
     ScriptRuntime::Ref<QZ_LogicCheckPoint> FindStartingCheckPoint();
-    void SetCurrentCheckPoint(ScriptRuntime::Ref<QZ_LogicCheckPoint> cp);
-    ScriptRuntime::Ref<QZ_LogicCheckPoint> GetCurrentCheckPoint() const { return currentCheckPoint; }
-    bool IsCurrentCheckPointStartingCheckPoint();
-    OrvexEngine::Vector3 GetCurrentCheckPointRespawnPosition();
+    void SetCurrentCheckPoint(ScriptRuntime::Ref<QZ_LogicCheckPoint> cp) override;
+    ScriptRuntime::Ref<QZ_LogicCheckPoint> GetCurrentCheckPoint() const override { return currentCheckPoint; }
+    bool IsCurrentCheckPointStartingCheckPoint() override;
+    OrvexEngine::Vector3 GetCurrentCheckPointRespawnPosition() override;
     void StartPerformingCheckPointRemoveAllPaintings(int32_t id, ScriptRuntime::Ref<QZ_LogicCheckPoint> cp);
     void EndPerformingCheckPointRemoveAllPaintings(int32_t id);
-    bool IsPerformingCheckPointRemoveAllPaintings() const { return checkPointIsPerformingRemovingAllPaintings; }
-    void StartCheckPointEffect(int32_t id, ScriptRuntime::Ref<QZ_LogicCheckPoint> cp);
-    void UpdateCheckPointEffect();
-    void EndCheckPointEffect(int32_t id);
+    bool IsPerformingCheckPointRemoveAllPaintings() const override
+    {
+        return checkPointIsPerformingRemovingAllPaintings;
+    }
+    void StartCheckPointEffect(int32_t id, ScriptRuntime::Ref<QZ_LogicCheckPoint> cp) override;
+    void UpdateCheckPointEffect() override;
+    void EndCheckPointEffect(int32_t id) override;
     bool CheckPaintingStuff(TerrainColor paintingColor, const QZ_Quad& paintQuad, bool ignoreAutoPaints,
-                            TerrainColor& spritePaintingColor, bool ignoreBackgorunds);
-    void RepaintMarkedAutoPaints(ScriptRuntime::Ref<QZ_Terrain> terrain, QZ_Quad& totalRemovedPaintQuad);
-    void RepaintAutoPaintsOfTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain, QZ_Quad& totalRemovedPaintQuad);
+                            TerrainColor& spritePaintingColor, bool ignoreBackgorunds) override;
+    void RepaintMarkedAutoPaints(ScriptRuntime::Ref<QZ_Terrain> terrain, QZ_Quad& totalRemovedPaintQuad) override;
+    void RepaintAutoPaintsOfTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain, QZ_Quad& totalRemovedPaintQuad) override;
     bool HasPermanentAutoPaints(ScriptRuntime::Ref<QZ_Terrain> terrain);
     void SetAllAutoPaintsFlashing(bool flashing);
     void UpdateBackGorunds();
-    bool HasActivatedBackGorundsLastFrame();
-    void SetHasPaintedOnMagentaSpriteColor(TerrainColor color) { hasPaintedOnMagentaSpriteColor = color; }
-    TerrainColor GetHasPaintedOnMagentaSpriteColor() const { return hasPaintedOnMagentaSpriteColor; }
+    bool HasActivatedBackGorundsLastFrame() override;
+    void SetHasPaintedOnMagentaSpriteColor(TerrainColor color) override { hasPaintedOnMagentaSpriteColor = color; }
+    TerrainColor GetHasPaintedOnMagentaSpriteColor() const override { return hasPaintedOnMagentaSpriteColor; }
 
-    bool EventHappened(GameEvent e);
-    bool SetGameEventHappened(GameEvent e);
+    bool EventHappened(GameEvent e) override;
+    bool SetGameEventHappened(GameEvent e) override;
     void OnEventHappened(GameEvent e);
     static GameEvent AchievementToEvent(Achievements a);
-    bool SetAchievement(Achievements a);
+    bool SetAchievement(Achievements a) override;
     bool GetUnlockedOldSongs();
     void SetHasPromptedRateApplication(bool value) { hasPromptedRateApplication = value; }
     bool GetHasPromptedRateApplication() const { return hasPromptedRateApplication; }
-    void DoClearedLevelInChallengeModeAnimation(int32_t n);
+    void DoClearedLevelInChallengeModeAnimation(int32_t n) override;
     void DoneClearedLevelInChallengeModeAnimation() { doClearedLevelInChallengeModeAnimation = false; }
     bool IsDoingClearedLevelInChallengeModeAnimation() const { return doClearedLevelInChallengeModeAnimation; }
     bool HasToDoClearedInChallengeModeAnimation(int32_t n) const;
@@ -313,45 +332,45 @@ public:
     bool UnviewedSettingsHappened(SettingsUnviewedElements e);
     int32_t GetUnviewedSettingsCount();
     void RemoveUnviewedSettingsHappened(SettingsUnviewedElements e);
-    bool SetUnlockedMinigameHappened(UnlockedMinigames e);
+    bool SetUnlockedMinigameHappened(UnlockedMinigames e) override;
     bool UnlockedMinigameHappened(UnlockedMinigames e);
     int32_t GetUnlockedMinigameCount();
     void RemoveUnlockedMinigameHappened(UnlockedMinigames e);
-    bool SetUnlockedArtGalleryHappened(UnlockedArtGallery e);
+    bool SetUnlockedArtGalleryHappened(UnlockedArtGallery e) override;
     bool UnlockedArtGalleryHappened(UnlockedArtGallery e);
     int32_t GetUnlockedArtGalleryCount();
     void RemoveUnlockedArtGalleryHappened(UnlockedArtGallery e);
-    bool SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e);
+    bool SetUnviewedMinigame(ExtrasUnviewedMinigameEvents e) override;
     bool UnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e);
     int32_t GetUnviewedMinigameCount();
     void RemoveUnviewedMinigameHappened(ExtrasUnviewedMinigameEvents e);
-    bool SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e);
+    bool SetUnviewedArtGallery(ExtrasUnviewedArtGalleryEvents e) override;
     bool UnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e);
     int32_t GetUnviewedArtGalleryCount();
     void RemoveUnviewedArtGalleryHappened(ExtrasUnviewedArtGalleryEvents e);
 
     int32_t GetWorld() const { return currentLevelNumber / 100; }
-    TerrainColor GetWorldColor() const;
-    OrvexEngine::Color GetWorldAssetColor();
-    OrvexEngine::Color GetAssetColor(TerrainColor color);
-    OrvexEngine::Color GetBornAuraColor(TerrainColor color);
-    OrvexEngine::Color GetBurningColor(float perc) const;
+    TerrainColor GetWorldColor() const override;
+    OrvexEngine::Color GetWorldAssetColor() override;
+    OrvexEngine::Color GetAssetColor(TerrainColor color) override;
+    OrvexEngine::Color GetBornAuraColor(TerrainColor color) override;
+    OrvexEngine::Color GetBurningColor(float perc) const override;
     TerrainColor GetNextColor();
     TerrainColor GetPreviousColor();
 
     bool PlayFx(ScriptRuntime::Ref<ScriptRuntime::String> name, ScriptRuntime::Ref<OrvexEngine::GameObject> source,
-                bool ignorePosition = false, bool fadeIn = false);
+                bool ignorePosition = false, bool fadeIn = false) override;
     void StopFx(ScriptRuntime::Ref<ScriptRuntime::String> name, ScriptRuntime::Ref<OrvexEngine::GameObject> source,
-                bool fadeOut = false);
+                bool fadeOut = false) override;
     bool IsFxPlaying(ScriptRuntime::Ref<ScriptRuntime::String> name,
-                     ScriptRuntime::Ref<OrvexEngine::GameObject> source);
+                     ScriptRuntime::Ref<OrvexEngine::GameObject> source) override;
     void PreventFxFromPausing(ScriptRuntime::Ref<ScriptRuntime::String> name,
                               ScriptRuntime::Ref<OrvexEngine::GameObject> source);
     void StopVoice(ScriptRuntime::Ref<ScriptRuntime::String> name, ScriptRuntime::Ref<OrvexEngine::GameObject> source,
-                   bool fadeOut = false);
-    void FadeOutSong();
-    bool IsPlayFXEnabled();
-    void ActivateRamble(RambleType ramble, bool gamepadIf2players, bool controller2, float timeToPlay);
+                   bool fadeOut = false) override;
+    void FadeOutSong() override;
+    bool IsPlayFXEnabled() override;
+    void ActivateRamble(RambleType ramble, bool gamepadIf2players, bool controller2, float timeToPlay) override;
     bool IsTVModeActive() const { return tvModeActive; }
 
     // ---- Settings (QZ_GameWorldManagerSettings.cpp) ----------------------------------
@@ -375,12 +394,12 @@ public:
     // ---- Particle pools (QZ_GameWorldManagerParticles.cpp) ----------------------------
     ScriptRuntime::Ref<QZ_LogicParticle> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
                                                       OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
-                                                      float scale);
+                                                      float scale) override;
     ScriptRuntime::Ref<QZ_LogicParticle> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
                                                       OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
                                                       float scale,
                                                       ScriptRuntime::Ref<ScriptRuntime::String> particleAnimation,
-                                                      bool forceCreate = false);
+                                                      bool forceCreate = false) override;
     ScriptRuntime::Ref<OrvexEngine::GameObject> FindEmptySlot(const ParticleList& list);
     ScriptRuntime::Ref<QZ_LogicParticle> CreateNewParticle(const ParticleList& list,
                                                            ScriptRuntime::Ref<OrvexEngine::Object> prefab,
@@ -398,53 +417,52 @@ public:
                                  ScriptRuntime::Ref<ScriptRuntime::String> additionalParameter = nullptr);
     void InitializeLevelParticles();
     void CalculateWorldPaintParticleMaterial();
-    ScriptRuntime::Ref<OrvexEngine::Material> GetWorldPaintParticleMaterial() const
+    ScriptRuntime::Ref<OrvexEngine::Material> GetWorldPaintParticleMaterial() const override
     {
         return worldPaintParticleMaterial;
     }
     void FinishAllParticles();
-    void FinishAllCursorParticles();
-    int32_t GetNumberOfPaintParticles();
+    void FinishAllCursorParticles() override;
+    int32_t GetNumberOfPaintParticles() override;
     void ClearUnusedParticles() {}
     // The pool of a type; null for a value outside the enumeration.
     const ParticleList* PoolOf(ParticleType type) const;
 
     // ---- Player character (QZ_GameWorldManagerBorn.cpp) ---------------------------
-    ScriptRuntime::Ref<QZ_LogicBorn> GetBorn() const { return born; }
-    BornType GetBornType() const { return currentBornType; }
+    ScriptRuntime::Ref<QZ_LogicBorn> GetBorn() const override { return born; }
+    BornType GetBornType() const override { return currentBornType; }
     void SetBorn(ScriptRuntime::Ref<QZ_LogicBorn> b, BornType bornType);
-    void SetBornType(BornType bornType) { SetBornType(bornType, nullptr); }
+    void SetBornType(BornType bornType) override { SetBornType(bornType, nullptr); }
     void SetBornType(BornType bornType, ScriptRuntime::Ref<OrvexEngine::GameObject> newBornGameObject);
-    void SetReusedBorn(ScriptRuntime::Ref<OrvexEngine::GameObject> go, BornType type);
-    void SetBornEnabled(bool enabled) { SetBornEnabled(enabled, born); }
-    void SetBornEnabled(bool enabled, ScriptRuntime::Ref<QZ_LogicBorn> logicBorn);
-    bool IsBornEnabled() const { return isBornEnabled; }
-    bool IsBorn(ScriptRuntime::Ref<QZ_Physics> phys);
-    OrvexEngine::Vector3 GetBornPosition();
-    ScriptRuntime::Ref<QZ_Terrain> GetCurrentTerrain();
-    void SetGodMode(bool activated);
-    bool IsGodModeActivated() const { return godModeActivated; }
-    void TeleportToScreen(int32_t id);
-    void TeleportToNextScreen();
+    void SetReusedBorn(ScriptRuntime::Ref<OrvexEngine::GameObject> go, BornType type) override;
+    void SetBornEnabled(bool enabled) override { SetBornEnabled(enabled, born); }
+    void SetBornEnabled(bool enabled, ScriptRuntime::Ref<QZ_LogicBorn> logicBorn) override;
+    bool IsBornEnabled() const override { return isBornEnabled; }
+    bool IsBorn(ScriptRuntime::Ref<QZ_Physics> phys) override;
+    OrvexEngine::Vector3 GetBornPosition() override;
+    ScriptRuntime::Ref<QZ_Terrain> GetCurrentTerrain() override;
+    void SetGodMode(bool activated) override;
+    bool IsGodModeActivated() const override { return godModeActivated; }
+    void TeleportToScreen(int32_t id) override;
+    void TeleportToNextScreen() override;
 
     // ---- Objects (QZ_GameWorldManagerObjects.cpp) --------------------------------------
-    ScriptRuntime::Ref<OrvexEngine::GameObject> CreateGameObject(ScriptRuntime::Ref<OrvexEngine::Object> prefab);
+    ScriptRuntime::Ref<OrvexEngine::GameObject> CreateGameObject(
+        ScriptRuntime::Ref<OrvexEngine::Object> prefab) override;
     ScriptRuntime::Ref<OrvexEngine::GameObject> CreateGameObject(ScriptRuntime::Ref<OrvexEngine::Object> prefab,
-                                                                 OrvexEngine::Vector3 pos);
+                                                                 OrvexEngine::Vector3 pos) override;
     ScriptRuntime::Ref<OrvexEngine::GameObject> CreateGameObject(ScriptRuntime::Ref<OrvexEngine::Object> prefab,
                                                                  OrvexEngine::Vector3 pos, OrvexEngine::Quaternion rot,
-                                                                 bool reset = true);
-    static void SendMessageInitialize(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go);
-    static void SendMessageReset(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go);
+                                                                 bool reset = true) override;
     void RecycleGameObject(ScriptRuntime::Ref<OrvexEngine::GameObject> go, OrvexEngine::Vector3 position,
-                           OrvexEngine::Quaternion rotation);
+                           OrvexEngine::Quaternion rotation) override;
     void AddGameWorldManagerStuff(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
-    void AddLogicObject(ScriptRuntime::Ref<QZ_Logic> logic, bool hasToSort);
+    void AddLogicObject(ScriptRuntime::Ref<QZ_Logic> logic, bool hasToSort) override;
     void RemoveLogicObject(ScriptRuntime::Ref<QZ_Logic> logic);
     // Stable, by ordinal game-object name; destroyed objects go last.
     void SortLogicObjects();
     static void DisactivateGameObject(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
-    void DestroyGameObject(ScriptRuntime::Ref<OrvexEngine::GameObject> go, bool immediate);
+    void DestroyGameObject(ScriptRuntime::Ref<OrvexEngine::GameObject> go, bool immediate) override;
     bool DestroyGameObjectAndSonsIfNotPersistent(ScriptRuntime::Ref<OrvexEngine::GameObject> go);
     void DestroyAllNonPersistentGameObjects();
     static void SendEndLevelMessageToAllGameObjects();
@@ -470,3 +488,13 @@ private:
     std::unique_ptr<QZ_LogicAutoPaintManager> m_AutoPaintManager;
     std::unique_ptr<QZ_SpawnerMagentaManager> m_SpawnerMagentaManager;
 };
+
+namespace Game
+{
+// The world manager behind what the behaviours see of it (it is the one class
+// that answers QZ_GameWorld), for the classes above it that need the rest.
+inline ScriptRuntime::Ref<QZ_GameWorldManager> WorldManagerOf(const ScriptRuntime::Ref<QZ_GameWorld>& world)
+{
+    return ScriptRuntime::Ref<QZ_GameWorldManager>(static_cast<QZ_GameWorldManager*>(world.Get()));
+}
+} // namespace Game

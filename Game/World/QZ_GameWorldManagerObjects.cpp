@@ -27,18 +27,6 @@ using OrvexEngine::Quaternion;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
-namespace
-{
-std::vector<Ref<OrvexEngine::GameObject>> ChildrenOf(const Ref<OrvexEngine::GameObject>& go)
-{
-    std::vector<Ref<OrvexEngine::GameObject>> children;
-    Ref<OrvexEngine::Transform> transform = go->get_transform();
-    for (int32_t i = 0; i < transform->get_childCount(); i++)
-        children.push_back(transform->GetChild(i)->get_gameObject());
-    return children;
-}
-} // namespace
-
 // ---- Creation ---------------------------------------------------------------------------
 
 Ref<OrvexEngine::GameObject> QZ_GameWorldManager::CreateGameObject(Ref<OrvexEngine::Object> prefab)
@@ -68,22 +56,6 @@ Ref<OrvexEngine::GameObject> QZ_GameWorldManager::CreateGameObject(Ref<OrvexEngi
         SendMessageReset(go);
     AddGameWorldManagerStuff(go);
     return go;
-}
-
-void QZ_GameWorldManager::SendMessageInitialize(const Ref<OrvexEngine::GameObject>& go)
-{
-    for (const Ref<OrvexEngine::GameObject>& child : ChildrenOf(go))
-        SendMessageInitialize(child);
-    SendGameMessage(go, GameMessage::Initialize);
-}
-
-void QZ_GameWorldManager::SendMessageReset(const Ref<OrvexEngine::GameObject>& go)
-{
-    for (const Ref<OrvexEngine::GameObject>& child : ChildrenOf(go))
-        SendMessageReset(child);
-    SendGameMessage(go, GameMessage::PreReset);
-    SendGameMessage(go, GameMessage::Reset);
-    SendGameMessage(go, GameMessage::LateReset);
 }
 
 void QZ_GameWorldManager::RecycleGameObject(Ref<OrvexEngine::GameObject> go, Vector3 position, Quaternion rotation)

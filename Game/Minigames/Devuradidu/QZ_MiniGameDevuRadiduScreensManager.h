@@ -71,7 +71,7 @@ public:
     static constexpr int kPoolSize = 15;
     static constexpr int kSlots = 8;
 
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_MiniGameDevuradiduLogic> mGameLogic;
     float mVelocity; // world units per second
     float mTimer;

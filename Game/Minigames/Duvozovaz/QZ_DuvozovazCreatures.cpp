@@ -16,7 +16,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"
@@ -68,7 +68,7 @@ void QZ_MiniGameDuvozovazObjectManager::Initialize(float aMinVelocity, float aRa
 {
     mMinVelocity = aMinVelocity;
     mSumRandomVelocity = aRandomSumVelocity;
-    mWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mWorldManager = Game::FindObject<QZ_GameWorld>();
     if (!mWorldManager)
         ScriptRuntime::RaiseNullReferenceException();
     mObjectList.clear();
@@ -291,7 +291,7 @@ void QZ_LogicBornDuvozovaz::Initialize()
     if (Game::Alive(gameWorldManager))
     {
         Vector3 p = get_transform()->get_position();
-        p.z = gameWorldManager->bornZ;
+        p.z = gameWorldManager->GetBornZ();
         get_transform()->set_position(p);
     }
     mGameLogic = Game::FindObject<QZ_MiniGameDuvozovazLogic>();

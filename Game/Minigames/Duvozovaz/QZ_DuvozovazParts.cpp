@@ -7,7 +7,7 @@
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

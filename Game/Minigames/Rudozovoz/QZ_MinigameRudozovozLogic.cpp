@@ -110,7 +110,7 @@ Ref<QZ_LogicAlimentRudozovoz> QZ_MinigameRudozovozObjectManager::MakeFood(const 
 void QZ_MinigameRudozovozObjectManager::Initialize()
 {
     QZ_Logic::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     if (!mGameWorldManager)
         ScriptRuntime::RaiseNullReferenceException();
     mSpawnList = ScriptRuntime::New<QZ_RudozovozFoodList>();

@@ -46,7 +46,7 @@ class QZ_MinigameRudozovozObjectManager : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_MinigameRudozovozObjectManager, QZ_Logic)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_RudozovozFoodList> mSpawnList;
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<ScriptRuntime::String>>> mPossibleAliments;
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<ScriptRuntime::String>>> mAllAliments;

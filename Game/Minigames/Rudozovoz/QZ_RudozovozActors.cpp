@@ -14,7 +14,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MessageSender.h"
@@ -708,7 +708,7 @@ void QZ_HudElementDragableMinigame::Initialize()
     QZ_HudElementDragable::Initialize();
     if (Game::Alive(gameobjectToControl))
         physics = gameobjectToControl->GetComponent<QZ_PhysicsMovable>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
 }
 

@@ -10,7 +10,7 @@
 #include "Game/Hud/QZ_HudElementFollowGameObject.h"
 #include "Game/Hud/QZ_HudText.h"
 
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_HudManager;
 class QZ_HudPalette;
@@ -181,7 +181,7 @@ class QZ_HudElementDragableMinigame : public QZ_HudElementDragable
 public:
     ScriptRuntime::Ref<QZ_Physics> physics;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
 
     ~QZ_HudElementDragableMinigame() override;
     void Initialize() override;

@@ -14,7 +14,7 @@
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Renderer.h"

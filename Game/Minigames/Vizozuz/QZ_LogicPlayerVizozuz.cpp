@@ -10,7 +10,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 
 using OrvexEngine::Vector3;
@@ -116,7 +116,7 @@ QZ_Quad QZ_LogicPlayerVizozuz::CalculateRemoveQuad(bool lookingRight) const
 void QZ_LogicPlayerVizozuz::UpdateToughUpdateFrame()
 {
     currentToughUpdateFrame++;
-    const int32_t frames = Game::Alive(gameWorldManager) ? gameWorldManager->numberOfToughUpdateFrames : 0;
+    const int32_t frames = Game::Alive(gameWorldManager) ? gameWorldManager->GetNumberOfToughUpdateFrames() : 0;
     if (frames != 0)
         currentToughUpdateFrame %= frames;
 }

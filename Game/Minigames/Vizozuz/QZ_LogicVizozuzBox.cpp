@@ -19,7 +19,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
-#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
