@@ -430,7 +430,9 @@ void PreloadManager::HoldQueue(bool hold)
 {
     Mutex::AutoLock lock(m_QueueMutex);
     m_QueueHeld = hold;
-    if (!hold)
+    // An idle thread woken for an empty queue only takes the lock from the
+    // main thread and goes back to sleep: wake it when there is work.
+    if (!hold && !m_Queue.empty())
         m_WorkSemaphore.Signal();
 }
 
