@@ -322,7 +322,7 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
     bool written = WriteAll(fd, bytes.data(), bytes.size());
     int savedErrno = errno;
     // The data must be on the disk before the rename makes it the file.
-    if (written && fsync(fd) != 0)
+    if (written && m_Durable && fsync(fd) != 0)
     {
         written = false;
         savedErrno = errno;
@@ -343,6 +343,7 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
         ErrorString("PlayerPrefs: could not save " + m_Path + ": " + std::strerror(savedErrno));
         return false;
     }
-    SyncParentFolder(m_Path);
+    if (m_Durable)
+        SyncParentFolder(m_Path);
     return true;
 }
