@@ -139,10 +139,11 @@ private:
             return;
         const double seconds = Now();
         const uint64_t target = seconds > 0.0 ? uint64_t(std::llround(seconds * m_Rate)) : 0;
-        std::vector<float> block;
+        std::vector<float>& block = m_Block;
         while (m_Written < target)
         {
             const unsigned n = unsigned(std::min<uint64_t>(target - m_Written, 4096));
+            // Kept from frame to frame: the mix overwrites it whole.
             block.resize(size_t(n) * m_Channels);
             m_System->MixToOutput(block.data(), n, m_Channels);
             if (m_File != nullptr && sf_writef_float(m_File, block.data(), n) != sf_count_t(n))
@@ -160,6 +161,7 @@ private:
     std::string m_Path;
     double (*m_Clock)() = nullptr;
     System::Impl* m_System = nullptr;
+    std::vector<float> m_Block;
     bool m_Discard = false;
     bool m_Mixing = false; // started, and not stopped by a failed write
     SNDFILE* m_File = nullptr;
