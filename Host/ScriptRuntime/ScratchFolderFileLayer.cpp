@@ -65,6 +65,12 @@ int ScratchFolderFileLayer::Close(int fd)
 
 int ScratchFolderFileLayer::Rename(const char* from, const char* to)
 {
+    // A rename over a file makes the file system write the new one's blocks
+    // out at once (its guard for saves that skip the flush), and the run
+    // waits for the disk again. The replaced file goes first instead; only
+    // this process could see the moment without it.
+    if (IsInside(from) && IsInside(to))
+        Unlink(to);
     return m_Next != nullptr ? m_Next->Rename(from, to) : FileLayer::Rename(from, to);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Files in a folder that is deleted when the process ends (a replay's fresh
 // sandbox) need no flush to the disk: nothing there outlives the run, and a
-// save's fsync waits milliseconds on a busy disk. Every other call, and the
-// flushes of everything outside the folder, go on to the next layer.
+// save's fsync waits milliseconds on a busy disk. A rename inside the folder
+// removes the file it replaces first, so that the file system does not
+// write the new one out either. Every other call, and everything outside
+// the folder, goes on to the next layer.
 
 #include <mutex>
 #include <string>

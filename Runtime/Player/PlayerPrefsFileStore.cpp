@@ -332,6 +332,10 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
         written = false;
         savedErrno = errno;
     }
+    // Not durable: the old file goes first, or the rename over it would have
+    // the file system write the new one out at once after all.
+    if (written && !m_Durable)
+        unlink(m_Path.c_str());
     if (written && rename(temporary.c_str(), m_Path.c_str()) != 0)
     {
         written = false;

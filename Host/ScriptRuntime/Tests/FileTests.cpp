@@ -142,12 +142,17 @@ TEST(FileTests, ScratchFolderSavesSkipOnlyTheirOwnFlushes)
     SR::ScratchFolderFileLayer layer(scratch.Join("") + "/", &recording);
     {
         FileLayerInstaller installed(layer);
+        SR::File::ReplaceDurably(scratch.Join("save.xml"), "old scratch content");
+        SR::File::ReplaceDurably(kept.Join("save.xml"), "old kept content");
+        recording.calls.clear();
         SR::File::ReplaceDurably(scratch.Join("save.xml"), "scratch content");
         SR::File::ReplaceDurably(kept.Join("save.xml"), "kept content");
     }
     EXPECT_EQ(ContentOf(scratch.Join("save.xml")), "scratch content");
     EXPECT_EQ(ContentOf(kept.Join("save.xml")), "kept content");
-    const std::vector<std::string> unflushed = {"unlink", "open", "write", "close", "rename", "open", "close"};
+    // The replaced file is removed before the rename inside the scratch folder.
+    const std::vector<std::string> unflushed = {"unlink", "open",   "write", "close",
+                                                "unlink", "rename", "open",  "close"};
     std::vector<std::string> flushed = {"unlink", "open", "write", "fsync", "close",
                                         "rename", "open", "fsync", "close"};
     std::vector<std::string> expected = unflushed;
