@@ -65,6 +65,8 @@ import keys  # noqa: E402
 import debugpanel  # noqa: E402
 import flowercomic  # noqa: E402
 import voidmagenta  # noqa: E402
+import creditscomet  # noqa: E402
+import critter  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1123,6 +1125,8 @@ def world_files():
     files.update(debugpanel.files(sys.modules[__name__]))
     files.update(flowercomic.files(sys.modules[__name__]))
     files.update(voidmagenta.files(sys.modules[__name__]))
+    files.update(creditscomet.files(sys.modules[__name__]))
+    files.update(critter.files(sys.modules[__name__]))
     return files
 
 
