@@ -63,6 +63,7 @@ import levelring  # noqa: E402
 import songsets  # noqa: E402
 import keys  # noqa: E402
 import debugpanel  # noqa: E402
+import firstrun  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1119,6 +1120,7 @@ def world_files():
     files.update(levelring.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
     files.update(debugpanel.files(sys.modules[__name__]))
+    files.update(firstrun.files(sys.modules[__name__]))
     return files
 
 

@@ -236,7 +236,8 @@ TEST(QZ_HudButtonProfile, ThePageSelectsNamesAndDeletesBySlot)
 
 // Leaving the naming screen for the game: every slot empty or damaged goes
 // back to first-time naming, a fresh profile fades to the first level, one
-// with progress opens its level page; typing mode ends in each case.
+// with progress opens its level page; typing mode ends unless a naming
+// screen opens again (it starts typing).
 TEST(QZ_HudButtonProfileToPlayGame, RoutesByTheProfiles)
 {
     const struct
@@ -269,6 +270,7 @@ TEST(QZ_HudButtonProfileToPlayGame, RoutesByTheProfiles)
         HudTestContent::TapByHand(*b);
         EXPECT_EQ(c.state, world.menu->GetGameState()) << c.level;
         EXPECT_EQ(c.loadsFirstLevel, world.menu->doLoadingFirstLevel) << c.level;
-        EXPECT_FALSE(world.input->inputKeyboardModeActive);
+        EXPECT_EQ(c.state == GameState::KeyboardInputProfileNameFirstTime, world.input->inputKeyboardModeActive)
+            << c.level;
     }
 }
