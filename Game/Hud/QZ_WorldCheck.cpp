@@ -41,6 +41,7 @@ const std::vector<GameState> kMenuScreens = {
     GameState::QualityOptions,
     GameState::SelectLanguage,
     GameState::SelectProfileMenu,
+    GameState::KeyboardInputProfileName,
     GameState::DeleteProfile,
     GameState::ExtrasMenu,
     GameState::Achievements,

@@ -765,16 +765,20 @@ TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
 
 // The naming screens start in typing mode; their way back ends it (as its
 // button does), and the screen then leaves as the back key would, keeping no
-// name. A keyboard closed by its own keys is not taken for the way back.
+// name. A keyboard closed by its own return key in the frame after typing
+// mode ended is not taken for the way back: the name is kept.
 TEST(QZ_MenuManagerTests, TheNamingScreensWayBackLeavesAsTheBackKeyWithoutAName)
 {
     struct Case
     {
-        GameState from, naming, back;
+        GameState from, naming;
+        bool returnKey;
+        GameState left;
     };
     const Case cases[] = {
-        {GameState::SelectProfileMenu, GameState::KeyboardInputProfileName, GameState::SelectProfileMenu},
-        {GameState::MainMenu, GameState::KeyboardInputProfileNameFirstTime, GameState::MainMenu},
+        {GameState::SelectProfileMenu, GameState::KeyboardInputProfileName, false, GameState::SelectProfileMenu},
+        {GameState::MainMenu, GameState::KeyboardInputProfileNameFirstTime, false, GameState::MainMenu},
+        {GameState::SelectProfileMenu, GameState::KeyboardInputProfileName, true, GameState::MainMenu},
     };
     for (const Case& c : cases)
     {
@@ -789,29 +793,14 @@ TEST(QZ_MenuManagerTests, TheNamingScreensWayBackLeavesAsTheBackKeyWithoutAName)
         m.Update();
         gMenuKeyboard.text = "Lia";
         m.Update();
-        scene.world.input->SetInputKeyboardModeActive(false); // the way back's press
+        scene.world.input->SetInputKeyboardModeActive(false); // the way back's press, or the key's
         m.Update();
+        gMenuKeyboard.done = c.returnKey;
         m.Update();
-        EXPECT_EQ(m.GetGameState(), c.back) << int(c.naming);
-        EXPECT_TRUE(scene.world.profile->IsProfileEmpty(1)) << int(c.naming);
+        EXPECT_EQ(m.GetGameState(), c.left) << int(c.naming) << " " << c.returnKey;
+        EXPECT_EQ(scene.world.profile->IsProfileEmpty(1), !c.returnKey) << int(c.naming) << " " << c.returnKey;
         EXPECT_FALSE(scene.world.input->IsInpuKeyboardModeActive()) << "typing ends with the screen";
     }
-    // The keyboard done by its return key in the frame typing mode ends: the name is taken.
-    ScopedMenuKeyboard keyboard;
-    MenuScene scene;
-    QZ_MenuManager& m = *scene.world.menu;
-    scene.world.profile->Profile(1).isEmpty = true;
-    m.SetCurrentInputProfileSlot(1);
-    scene.Force(GameState::SelectProfileMenu);
-    m.SetGameState(GameState::KeyboardInputProfileName);
-    gMenuKeyboard.text = "Lia";
-    m.Update();
-    scene.world.input->SetInputKeyboardModeActive(false);
-    m.Update();
-    gMenuKeyboard.done = true;
-    m.Update();
-    EXPECT_EQ(m.GetGameState(), GameState::MainMenu);
-    EXPECT_FALSE(scene.world.profile->IsProfileEmpty(1));
 }
 
 TEST(QZ_MenuManagerTests, ANameAtItsLimitSaysSoUnderTheBox)
