@@ -587,6 +587,9 @@ int main(int argc, char** argv)
             auto replayClock = std::make_unique<ReplayClock>(replaySettings.frameTime, replaySettings.tick);
             gReplayClock = replayClock.get();
             clock = std::move(replayClock);
+            // A download the game starts has come by the next frame, however
+            // slow the machine, or the frame it shows in would vary.
+            SetWebRequestsSettle(10000);
         }
         else
             clock = std::make_unique<ManualShellClock>();
