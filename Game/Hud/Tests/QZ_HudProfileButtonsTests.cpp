@@ -274,3 +274,20 @@ TEST(QZ_HudButtonProfileToPlayGame, RoutesByTheProfiles)
             << c.level;
     }
 }
+
+// The naming screen's way back only ends typing mode: the state stays for the
+// menu to leave as the back key would.
+TEST(QZ_HudButtonProfileBackMainMenu, AReleaseEndsTypingModeAndLeavesTheStateAlone)
+{
+    GameTesting::GameWorld world;
+    world.menu->currentGameState = GameState::KeyboardInputProfileName;
+    world.input->SetInputKeyboardModeActive(true);
+    Ref<OrvexEngine::GameObject> go = world.Make("HudTestNameBack");
+    Ref<QZ_HudButtonProfileBackMainMenu> b = world.Add<QZ_HudButtonProfileBackMainMenu>(go);
+    b->Initialize();
+    b->ApplyHudElementEffects();
+    EXPECT_TRUE(world.input->inputKeyboardModeActive) << "typing ended without a press";
+    HudTestContent::TapByHand(*b);
+    EXPECT_FALSE(world.input->inputKeyboardModeActive);
+    EXPECT_EQ(GameState::KeyboardInputProfileName, world.menu->GetGameState());
+}
