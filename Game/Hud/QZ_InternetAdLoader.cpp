@@ -6,8 +6,8 @@
 #include <cmath>
 #include <map>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudPromotionButtons.h"
 #include "Host/ScriptRuntime/Environment.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudSprite.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
