@@ -45,6 +45,8 @@ inline constexpr const char* kMainMenuFurther = "HudMainMenuNews";
 // The promotion banner: on the main menu with the other elements, shown only
 // once a promotion server has handed out a record and both pictures.
 inline constexpr const char* kMainMenuBanner = "HudMainMenuBanner";
+// The selected player's name under the title.
+inline constexpr const char* kMainMenuPlayerName = "HudMainMenuPlayerName";
 inline constexpr const char* kExtrasTitle = "HudExtrasTitle";
 inline constexpr const char* kExtrasBack = "HudExtrasBack";
 // The minigame buttons bear the minigames' names.
@@ -94,6 +96,9 @@ inline constexpr const char* kNameBox = "HudNameBox";
 inline constexpr const char* kNameHint = "HudNameHint";
 // The name hint's texts: while typing, and once the name is as long as a name may be.
 inline constexpr const char* kNameHintTexts[2] = {"TypeName", "NameFull"};
+// The naming screens' two ways out: on into the game with the name typed, and back.
+inline constexpr const char* kNamePlay = "HudNamePlay";
+inline constexpr const char* kNameBack = "HudNameBack";
 // A profile slot button's children: the six colour marks (blue, brown,
 // green, yellow, red, black) and the progress bar.
 inline constexpr const char* kProfileColorMarks[6] = {"ProfileBlue",   "ProfileBrown", "ProfileGreen",
@@ -109,6 +114,14 @@ inline constexpr const char* kDeleteProfileTitleText = "DeleteProfile";
 inline constexpr const char* kControlsFirstTime[6] = {"HudControlsTitle",          "HudControlsPlay",
                                                       "HudControlsTwoFingers",     "HudControlsKeys",
                                                       "HudControlsOneFingerRight", "HudControlsBack"};
+// The ways to steer's way to the first run's language screen.
+inline constexpr const char* kControlsLanguage = "HudControlsLanguage";
+// The first run's language screen round the selector: its way on (back to the
+// ways to steer, where play starts), its title, the band along its top, the
+// line under the title, the ribbon at its corner and the speech bubble.
+inline constexpr const char* kLanguageFirstTime[6] = {"HudLanguageFirstTimeDone",   "HudLanguageFirstTimeTitle",
+                                                      "HudLanguageFirstTimeBand",   "HudLanguageFirstTimeLine",
+                                                      "HudLanguageFirstTimeRibbon", "HudLanguageFirstTimeBubble"};
 
 // ---- Level selection ------------------------------------------------------------------------
 inline constexpr const char* kChallengeMode = "HudChallengeMode";
@@ -259,6 +272,7 @@ inline std::vector<std::string> AllElementNames()
     for (const char* name : {kMenuFrame,
                              kMainMenuFurther,
                              kMainMenuBanner,
+                             kMainMenuPlayerName,
                              kExtrasTitle,
                              kExtrasBack,
                              kGalleryPanel,
@@ -271,6 +285,9 @@ inline std::vector<std::string> AllElementNames()
                              kProfileDisplay,
                              kNameBox,
                              kNameHint,
+                             kNamePlay,
+                             kNameBack,
+                             kControlsLanguage,
                              kChallengeMode,
                              kLowerLeft,
                              kSelectLevelFurther,
@@ -304,6 +321,7 @@ inline std::vector<std::string> AllElementNames()
     addAll(kProfiles);
     addAll(kDeleteConfirm);
     addAll(kControlsFirstTime);
+    addAll(kLanguageFirstTime);
     addAll(kSelectLevelBack);
     addAll(kSelectLevelLabel);
     addAll(kSelectLevelPage);

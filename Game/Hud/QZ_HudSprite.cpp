@@ -120,6 +120,8 @@ void QZ_HudSpriteWithMultipleAtlas::Initialize()
     }
     sprite->Initialize();
     SetRendererEnabled(false);
+    // Its picture is its sub-sprites': hidden with them until it goes on the HUD.
+    sprite->Disable();
     QZ_HudElement::Initialize();
 }
 

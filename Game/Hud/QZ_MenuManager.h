@@ -79,6 +79,8 @@ public:
     float mFramesToChangeTime;
     float mTimeToWait;
     bool keyboardShown;
+    // Typing mode was seen ended on the naming screen, the keyboard still open.
+    bool namingTypingEnded = false;
 
     ~QZ_MenuManager() override;
     void ScriptConstructor();
@@ -223,6 +225,8 @@ private:
     void Remove(const char* name);
     // The element on the HUD by that name, or null.
     Ref<QZ_HudElement> Element(const char* name);
+    // The naming screen's typing mode was ended by one of its buttons (not by a key).
+    bool NamingLeftByItsButtons();
     // Neighbour links between elements on the HUD (a missing one is skipped).
     void LinkUp(const char* from, const char* to);
     void LinkDown(const char* from, const char* to);

@@ -83,6 +83,7 @@ void QZ_MenuManager::StartMainMenuGameState(bool aChangeHudElement)
     Add(MT::kMainMenu[7]);
     Add(MT::kMainMenuBackground);
     Add(MT::kMainMenuBanner);
+    Add(MT::kMainMenuPlayerName);
     const char* const* e = MT::kMainMenu; // element n is e[n - 1]
     const bool extras =
         profileManager->GetUnlockedArtGalleryCount() >= 1 || profileManager->GetUnlockedMinigameCount() >= 1;
@@ -131,6 +132,7 @@ void QZ_MenuManager::EndMainMenuGameState(bool aChangeHudElement)
         Remove(MT::kMainMenu[n - 1]);
     Remove(MT::kMainMenuBackground);
     Remove(MT::kMainMenuBanner);
+    Remove(MT::kMainMenuPlayerName);
     FocusReset(aChangeHudElement);
 }
 
@@ -325,6 +327,20 @@ void QZ_MenuManager::StartKeyboardInputProfileNameState(bool aChangeHudElement, 
     Add(MT::kNameBox);
     Add(MT::kMenuFrame);
     Add(MT::kNameHint);
+    // Both ways out end the typing mode the screen starts in; the first run's
+    // screen has only the way back, as no profile exists yet to play on with.
+    const bool firstTime = !forceShowKeyboard;
+    if (!firstTime)
+        Add(MT::kNamePlay);
+    Add(MT::kNameBack);
+    LinkDown(MT::kNameBox, firstTime ? MT::kNameBack : MT::kNamePlay);
+    LinkUp(MT::kNamePlay, MT::kNameBox);
+    LinkLeft(MT::kNamePlay, MT::kNameBack);
+    LinkRight(MT::kNameBack, firstTime ? nullptr : MT::kNamePlay);
+    LinkUp(MT::kNameBack, MT::kNameBox);
+    if (inputManager)
+        inputManager->SetInputKeyboardModeActive(true);
+    namingTypingEnded = false;
     keyboardShown = false;
     if (Ref<OrvexEngine::TextMesh> text = MenuScreensDetail::NameBoxText())
     {
@@ -341,6 +357,27 @@ void QZ_MenuManager::StartKeyboardInputProfileNameState(bool aChangeHudElement, 
     Focus(aChangeHudElement, MT::kNameBox);
 }
 
+bool QZ_MenuManager::NamingLeftByItsButtons()
+{
+    if (!inputManager || inputManager->IsInpuKeyboardModeActive() || doLoadingFirstLevel)
+    {
+        namingTypingEnded = false;
+        return false;
+    }
+    // The keys that end typing (return, escape) also close the keyboard; it
+    // may report so a frame later, so a button is only believed the next frame.
+    if (!namingTypingEnded)
+    {
+        namingTypingEnded = true;
+        return false;
+    }
+    namingTypingEnded = false;
+    inputManager->SetInputKeyboardModeActive(true);
+    // A way back keeps no name: the text typed so far is dropped.
+    keyboardInput->Reset();
+    return true;
+}
+
 void QZ_MenuManager::UpdateKeyboardInputProfileNameFirstTime()
 {
     if (!keyboardShown)
@@ -351,6 +388,9 @@ void QZ_MenuManager::UpdateKeyboardInputProfileNameFirstTime()
     if (!keyboardInput->FinishedReadingInput())
     {
         UpdateKeyBoardInput();
+        // Typing ended by the way back: it leaves as the back key does.
+        if (NamingLeftByItsButtons())
+            OnESCAction();
         return;
     }
     const bool named = !keyboardInput->WasCancelled() && !Game::Utf8(keyboardInput->GetInput()).empty();
@@ -362,6 +402,10 @@ void QZ_MenuManager::UpdateKeyboardInputProfileName()
     if (!keyboardInput->FinishedReadingInput())
     {
         UpdateKeyBoardInput();
+        // Typing ended and the screen still up: the way back, as the back key.
+        // (The way on into the game leaves the screen or fades to the first level.)
+        if (NamingLeftByItsButtons())
+            OnESCAction();
         return;
     }
     const bool cancelled = keyboardInput->WasCancelled();
@@ -411,6 +455,10 @@ void QZ_MenuManager::EndKeyboardInputProfileNameState(bool aChangeHudElement)
     Remove(MT::kNameBox);
     Remove(MT::kMenuFrame);
     Remove(MT::kNameHint);
+    Remove(MT::kNamePlay);
+    Remove(MT::kNameBack);
+    if (inputManager)
+        inputManager->SetInputKeyboardModeActive(false);
     keyboardInput->Hide();
     FocusReset(aChangeHudElement);
 }
@@ -419,6 +467,9 @@ void QZ_MenuManager::StartSelectControlsFirstTimeState(bool aChangeHudElement)
 {
     for (const char* name : MT::kControlsFirstTime)
         Add(name);
+    Add(MT::kControlsLanguage);
+    LinkLeft(MT::kControlsLanguage, MT::kControlsFirstTime[5]);
+    LinkRight(MT::kControlsFirstTime[5], MT::kControlsLanguage);
     Add(MT::kMenuFrame);
     Focus(aChangeHudElement, MT::kControlsFirstTime[2]);
 }
@@ -427,6 +478,7 @@ void QZ_MenuManager::EndSelectControlsFirstTimeState(bool aChangeHudElement)
 {
     for (const char* name : MT::kControlsFirstTime)
         Remove(name);
+    Remove(MT::kControlsLanguage);
     Remove(MT::kMenuFrame);
     FocusReset(aChangeHudElement);
 }
@@ -436,6 +488,8 @@ void QZ_MenuManager::StartSelectLanguageFirstTimeState(bool aChangeHudElement)
     AddLanguageSelector();
     for (int i : {7, 9, 10, 11, 12}) // Russian, Chinese, Korean, Japanese, Polish
         LinkDown(MT::kLanguageButtons[i], nullptr);
+    for (const char* name : MT::kLanguageFirstTime)
+        Add(name);
     Add(MT::kMenuFrame);
     if (audioManager)
         audioManager->Pause();
@@ -446,6 +500,8 @@ void QZ_MenuManager::StartSelectLanguageFirstTimeState(bool aChangeHudElement)
 void QZ_MenuManager::EndSelectLanguageFirstTimeState(bool aChangeHudElement)
 {
     RemoveLanguageSelector();
+    for (const char* name : MT::kLanguageFirstTime)
+        Remove(name);
     Remove(MT::kMenuFrame);
     profileManager->hasSelectedDefaultLanguage = true;
     // Written at once, in both copies: the first run's choice must survive a crash.

@@ -41,6 +41,7 @@ const std::vector<GameState> kMenuScreens = {
     GameState::QualityOptions,
     GameState::SelectLanguage,
     GameState::SelectProfileMenu,
+    GameState::KeyboardInputProfileName,
     GameState::DeleteProfile,
     GameState::ExtrasMenu,
     GameState::Achievements,
@@ -198,10 +199,12 @@ std::vector<std::string> QZ_WorldCheck::ElementFaults(QZ_HudElement& element, QZ
             if (std::string fault = RendererFault(own, "picture"); !fault.empty())
                 faults.push_back(fault);
     }
-    if (dynamic_cast<QZ_HudSprite*>(&element) != nullptr ||
-        dynamic_cast<QZ_HudSpriteWithMultipleAtlas*>(&element) != nullptr)
+    if (dynamic_cast<QZ_HudSprite*>(&element) != nullptr)
         if (std::string fault = RendererFault(go->GetComponent<OrvexEngine::Renderer>(), "sprite"); !fault.empty())
             faults.push_back(fault);
+    // A sprite of several atlases draws through its sub-sprites, its children.
+    if (dynamic_cast<QZ_HudSpriteWithMultipleAtlas*>(&element) != nullptr && !DrawsThroughChildren(*go))
+        faults.push_back("no sub-sprite with a renderer and a material");
     Ref<OrvexEngine::Transform> camera = hud.GetHudCamera()->get_transform();
     const OrvexEngine::Vector3 c = camera->get_position();
     const Box screen = {c.x - hud.halfHudSize.x, c.y - hud.halfHudSize.y, c.x + hud.halfHudSize.x,

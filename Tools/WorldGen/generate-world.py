@@ -63,6 +63,7 @@ import levelring  # noqa: E402
 import songsets  # noqa: E402
 import keys  # noqa: E402
 import debugpanel  # noqa: E402
+import firstrun  # noqa: E402
 import flowercomic  # noqa: E402
 import voidmagenta  # noqa: E402
 import creditscomet  # noqa: E402
@@ -1123,6 +1124,7 @@ def world_files():
     files.update(levelring.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
     files.update(debugpanel.files(sys.modules[__name__]))
+    files.update(firstrun.files(sys.modules[__name__]))
     files.update(flowercomic.files(sys.modules[__name__]))
     files.update(voidmagenta.files(sys.modules[__name__]))
     files.update(creditscomet.files(sys.modules[__name__]))

@@ -236,7 +236,8 @@ TEST(QZ_HudButtonProfile, ThePageSelectsNamesAndDeletesBySlot)
 
 // Leaving the naming screen for the game: every slot empty or damaged goes
 // back to first-time naming, a fresh profile fades to the first level, one
-// with progress opens its level page; typing mode ends in each case.
+// with progress opens its level page; typing mode ends unless a naming
+// screen opens again (it starts typing).
 TEST(QZ_HudButtonProfileToPlayGame, RoutesByTheProfiles)
 {
     const struct
@@ -269,6 +270,24 @@ TEST(QZ_HudButtonProfileToPlayGame, RoutesByTheProfiles)
         HudTestContent::TapByHand(*b);
         EXPECT_EQ(c.state, world.menu->GetGameState()) << c.level;
         EXPECT_EQ(c.loadsFirstLevel, world.menu->doLoadingFirstLevel) << c.level;
-        EXPECT_FALSE(world.input->inputKeyboardModeActive);
+        EXPECT_EQ(c.state == GameState::KeyboardInputProfileNameFirstTime, world.input->inputKeyboardModeActive)
+            << c.level;
     }
+}
+
+// The naming screen's way back only ends typing mode: the state stays for the
+// menu to leave as the back key would.
+TEST(QZ_HudButtonProfileBackMainMenu, AReleaseEndsTypingModeAndLeavesTheStateAlone)
+{
+    GameTesting::GameWorld world;
+    world.menu->currentGameState = GameState::KeyboardInputProfileName;
+    world.input->SetInputKeyboardModeActive(true);
+    Ref<OrvexEngine::GameObject> go = world.Make("HudTestNameBack");
+    Ref<QZ_HudButtonProfileBackMainMenu> b = world.Add<QZ_HudButtonProfileBackMainMenu>(go);
+    b->Initialize();
+    b->ApplyHudElementEffects();
+    EXPECT_TRUE(world.input->inputKeyboardModeActive) << "typing ended without a press";
+    HudTestContent::TapByHand(*b);
+    EXPECT_FALSE(world.input->inputKeyboardModeActive);
+    EXPECT_EQ(GameState::KeyboardInputProfileName, world.menu->GetGameState());
 }

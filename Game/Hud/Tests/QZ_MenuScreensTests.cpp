@@ -38,11 +38,14 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
         {S::NotInitialized, S::MainMenu,
          Names({MT::kMenuFrame, MT::kMainMenu[0], MT::kMainMenu[1], MT::kMainMenu[2], MT::kMainMenu[3],
                 MT::kMainMenu[4], MT::kMainMenu[5], MT::kMainMenu[6], MT::kMainMenu[7], MT::kMainMenuBackground,
-                MT::kMainMenuBanner})},
+                MT::kMainMenuBanner, MT::kMainMenuPlayerName})},
         {S::MainMenu, S::SelectProfileMenu,
          Names({MT::kProfiles[0], MT::kProfiles[1], MT::kProfiles[2], MT::kProfiles[3], MT::kProfiles[4],
                 MT::kMenuFrame})},
-        {S::SelectProfileMenu, S::KeyboardInputProfileName, Names({MT::kNameBox, MT::kMenuFrame, MT::kNameHint})},
+        {S::SelectProfileMenu, S::KeyboardInputProfileName,
+         Names({MT::kNameBox, MT::kMenuFrame, MT::kNameHint, MT::kNamePlay, MT::kNameBack})},
+        {S::MainMenu, S::KeyboardInputProfileNameFirstTime,
+         Names({MT::kNameBox, MT::kMenuFrame, MT::kNameHint, MT::kNameBack})},
         {S::SelectProfileMenu, S::DeleteProfileConfirmation,
          Names({MT::kProfileDisplay, MT::kDeleteConfirm[0], MT::kDeleteConfirm[1], MT::kDeleteConfirm[2],
                 MT::kDeleteConfirm[3], MT::kMenuFrame})},
@@ -64,12 +67,16 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
         {S::MinigamePause, S::PauseMinigameSettingsMenu, with(settings, {MT::kSettingsBack[2], MT::kPauseFrame})},
         {S::SettingsMenu, S::SelectLanguage, with(languages, {MT::kLanguageBack[0], MT::kMenuFrame})},
         {S::PauseSettingsMenu, S::SelectLanguagePause, with(languages, {MT::kLanguageBack[1], MT::kPauseFrame})},
-        {S::MainMenu, S::SelectLanguageFirstTime, with(languages, {MT::kMenuFrame})},
+        {S::MainMenu, S::SelectLanguageFirstTime,
+         with(languages,
+              {MT::kMenuFrame, MT::kLanguageFirstTime[0], MT::kLanguageFirstTime[1], MT::kLanguageFirstTime[2],
+               MT::kLanguageFirstTime[3], MT::kLanguageFirstTime[4], MT::kLanguageFirstTime[5]})},
         {S::SettingsMenu, S::QualityOptions, with(quality, {MT::kQualityBack[0], MT::kMenuFrame})},
         {S::PauseSettingsMenu, S::PauseQualityOptions, with(quality, {MT::kQualityBack[1], MT::kPauseFrame})},
         {S::MainMenu, S::SelectControlsFirstTime,
          Names({MT::kControlsFirstTime[0], MT::kControlsFirstTime[1], MT::kControlsFirstTime[2],
-                MT::kControlsFirstTime[3], MT::kControlsFirstTime[4], MT::kControlsFirstTime[5], MT::kMenuFrame})},
+                MT::kControlsFirstTime[3], MT::kControlsFirstTime[4], MT::kControlsFirstTime[5], MT::kControlsLanguage,
+                MT::kMenuFrame})},
         {S::MainMenu, S::SelectLevelMenuWorld02, world2},
         {S::LoadingPlayMode, S::Playing, Names({MT::kHudPause, GameTexts::kHudJump, GameTexts::kHudSlider})},
         {S::Playing, S::PauseMainMenu,
@@ -224,6 +231,46 @@ TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
         EXPECT_EQ(scene.world.profile->IsProfileEmpty(1), typed.empty());
         EXPECT_EQ(scene.world.profile->EventHappened(GameEvent::StartedGame), !typed.empty());
         EXPECT_FALSE(scene.Screen().count(MT::kNameBox));
+    }
+}
+
+// The naming screens start in typing mode; their way back ends it (as its
+// button does), and the screen then leaves as the back key would, keeping no
+// name. A keyboard closed by its own return key in the frame after typing
+// mode ended is not taken for the way back: the name is kept.
+TEST(QZ_MenuManagerTests, TheNamingScreensWayBackLeavesAsTheBackKeyWithoutAName)
+{
+    struct Case
+    {
+        GameState from, naming;
+        bool returnKey;
+        GameState left;
+    };
+    const Case cases[] = {
+        {GameState::SelectProfileMenu, GameState::KeyboardInputProfileName, false, GameState::SelectProfileMenu},
+        {GameState::MainMenu, GameState::KeyboardInputProfileNameFirstTime, false, GameState::MainMenu},
+        {GameState::SelectProfileMenu, GameState::KeyboardInputProfileName, true, GameState::MainMenu},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedMenuKeyboard keyboard;
+        MenuScene scene;
+        QZ_MenuManager& m = *scene.world.menu;
+        scene.world.profile->Profile(1).isEmpty = true;
+        m.SetCurrentInputProfileSlot(1);
+        scene.Force(c.from);
+        m.SetGameState(c.naming);
+        EXPECT_TRUE(scene.world.input->IsInpuKeyboardModeActive()) << int(c.naming);
+        m.Update();
+        gMenuKeyboard.text = "Lia";
+        m.Update();
+        scene.world.input->SetInputKeyboardModeActive(false); // the way back's press, or the key's
+        m.Update();
+        gMenuKeyboard.done = c.returnKey;
+        m.Update();
+        EXPECT_EQ(m.GetGameState(), c.left) << int(c.naming) << " " << c.returnKey;
+        EXPECT_EQ(scene.world.profile->IsProfileEmpty(1), !c.returnKey) << int(c.naming) << " " << c.returnKey;
+        EXPECT_FALSE(scene.world.input->IsInpuKeyboardModeActive()) << "typing ends with the screen";
     }
 }
 
