@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Bench/BenchSupport.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Transform/Transform.h"

@@ -33,7 +33,7 @@ LAYERS = {"host": 0, "facade": 1, "foundation": 1, "objects": 2, "mono": 3, "mod
           "platform": 6, "scriptapi": 7, "game": 8, "tools": 8, "app": 9, "testsupport": 10}
 # The game's folders, lowest first: the sprite kit (a script module of its
 # own), the base every behaviour needs, the mechanics, the orchestrators.
-GAME_LAYERS = ["SpriteKit", "Terrain", "Physics", "Presentation", "Creatures", "Minigames", "Core", "Hud"]
+GAME_LAYERS = ["SpriteKit", "Base", "Terrain", "Physics", "Presentation", "LevelObjects", "Creatures", "Minigames", "World", "Hud", "Scenes"]
 GAME_UPWARD_FILE = "scripts/game-upward-includes.txt"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -213,10 +213,18 @@ def draw_game(root):
     for folder in reversed(GAME_LAYERS):
         area = "Game/" + folder
         below = sorted(((b, n) for (a, b), n in counts.items() if a == area), key=lambda bn: -game_rank(bn[0]))
-        reach = ", ".join(f"{b.split('/', 1)[1]} {n}" for b, n in below) or "nothing of the game"
-        lines.append(f"  {folder:<13} {files.get(area, 0):>4} files  includes {reach}")
-    width = max(len(line) for line in lines)
-    rule = "  " + "-" * (width - 2)
+        words = [f"{b.split('/', 1)[1]} {n}" for b, n in below] or ["nothing of the game"]
+        # Wrapped at 100 columns under the first folder named.
+        prefix = f"  {folder:<13}{files.get(area, 0):>4} files -> "
+        line = prefix
+        for i, word in enumerate(words):
+            piece = word + ("," if i < len(words) - 1 else "")
+            if len(line) + len(piece) > 100 and line.strip():
+                lines.append(line.rstrip())
+                line = " " * len(prefix)
+            line += piece + " "
+        lines.append(line.rstrip())
+    rule = "  " + "-" * 98
     print(rule)
     print("\n".join(lines))
     print(rule)

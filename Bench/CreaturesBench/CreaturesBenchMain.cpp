@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_ProbeShot.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
@@ -28,6 +27,7 @@
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/QZ_LogicZevirerer.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
+#include "Game/LevelObjects/QZ_ProbeShot.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"

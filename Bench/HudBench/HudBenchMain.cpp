@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Tests/HudScene.h"
 #include "Runtime/Platform/TouchInput.h"
 #include "ScriptAPI/Transform.h"

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Tests/GameTestWorld.h"

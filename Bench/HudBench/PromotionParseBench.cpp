@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_InternetAdLoader.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"

@@ -25,12 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicAutoPaint.h"
-#include "Game/Core/QZ_LogicAutoPaintManager.h"
-#include "Game/Core/QZ_LogicCheckPoint.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/LevelObjects/QZ_LogicAutoPaint.h"
+#include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
+#include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -39,6 +36,9 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 namespace

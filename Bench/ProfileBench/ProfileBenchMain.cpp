@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -1,10 +1,10 @@
 #include "Game/Creatures/QZ_ColorChecker.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Transform.h"
 
 QZ_ColorChecker::~QZ_ColorChecker() = default;
@@ -61,7 +61,7 @@ bool QZ_ColorChecker::CheckIfZoneIsPainted()
 
 void QZ_ColorChecker::UpdateToughUpdateFrame()
 {
-    const int32_t frames = Game::Alive(gameWorldManager) ? gameWorldManager->numberOfToughUpdateFrames : 0;
+    const int32_t frames = Game::Alive(gameWorldManager) ? gameWorldManager->GetNumberOfToughUpdateFrames() : 0;
     currentToughUpdateFrame = frames > 0 ? (currentToughUpdateFrame + 1) % frames : 0;
 }
 

@@ -5,8 +5,8 @@
 // checking and it is not, Idle while checking is off. Counting is costly, so
 // each checker recounts only on its own frame of a staggered cycle.
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_Quad.h"
 
 class QZ_Terrain;
 class QZ_PhysicsManager;

@@ -4,8 +4,8 @@
 // switches on the generator of the other, and while it relays, deadly rays
 // fly from the head on the powered side to the other head.
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_EnergyGenerator;
 class QZ_EnergyReciever;

@@ -6,7 +6,7 @@
 // reach it, the signal light shows the power, and bodies the rising platform
 // presses against the terrain above are smashed.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_EnergyReciever;

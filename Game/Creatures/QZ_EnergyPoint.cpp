@@ -1,17 +1,17 @@
 #include "Game/Creatures/QZ_EnergyPoint.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Profiler.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/MechanismTexts.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"
+#include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Core/QZ_LogicParticle.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Profiler.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -59,7 +59,7 @@ void QZ_EnergyGenerator::Initialize()
     pathfindingTerrain = std::make_unique<PathfindingTerrain>();
     pathfindingTerrain->Initialize(Ref<QZ_EnergyGenerator>(this), physicsManager);
     pm = physicsManager;
-    gm = Game::FindObject<QZ_GameWorldManager>();
+    gm = Game::FindObject<QZ_GameWorld>();
     pro = Game::FindObject<QZ_Profiler>();
 }
 
@@ -186,7 +186,7 @@ QZ_Logic::LogicState QZ_EnergyGenerator::UpdateState()
         StartNextSearch();
     if (currentPathFinding && pm->GetNumberOfYellowIterationsThisFrame() < pm->maxYellowIterationsPerFrame)
     {
-        const bool timed = Game::Alive(gm) && gm->debugging && Game::Alive(pro);
+        const bool timed = Game::Alive(gm) && gm->IsDebugging() && Game::Alive(pro);
         if (timed)
             pro->StartSection(Game::Text(MechanismTexts::kPathfindingSection));
         currentPathFinding = pathfindingTerrain->DoNextPathFindingStep();
@@ -252,11 +252,11 @@ void QZ_EnergyReciever::ScriptConstructor()
 
 void QZ_EnergyReciever::Initialize()
 {
-    Ref<QZ_GameWorldManager> world = Game::FindObject<QZ_GameWorldManager>();
+    Ref<QZ_GameWorld> world = Game::FindObject<QZ_GameWorld>();
     Ref<OrvexEngine::GameObject> go;
-    if (Game::Alive(world) && Game::Alive(world->paintElectricityPrefab))
+    if (Game::Alive(world) && Game::Alive(world->GetPaintElectricityPrefab()))
         go = ScriptRuntime::As<OrvexEngine::GameObject>(Ref<ScriptRuntime::Object>(
-            OrvexEngine::Object::Instantiate(world->paintElectricityPrefab, Vector3(0.0f, 0.0f, 0.0f),
+            OrvexEngine::Object::Instantiate(world->GetPaintElectricityPrefab(), Vector3(0.0f, 0.0f, 0.0f),
                                              OrvexEngine::Quaternion::get_identity())
                 .Get()));
     if (!go)

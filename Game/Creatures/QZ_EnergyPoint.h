@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Terrain/PathfindingTerrain.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_PhysicsManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_Profiler;
 class QZ_Terrain;
 class QZ_PaintElectricity;
@@ -54,7 +54,7 @@ public:
     int32_t widthQuadGenerator;
     int32_t heightQuadGenerator;
     ScriptRuntime::Ref<QZ_PhysicsManager> pm;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gm;
+    ScriptRuntime::Ref<QZ_GameWorld> gm;
 
     ~QZ_EnergyGenerator() override;
     void ScriptConstructor();

@@ -1,11 +1,11 @@
 #include "Game/Creatures/QZ_FadeOutWeather.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Presentation/QZ_LightningBolt.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/AnimatedUV.h"
+#include "Game/Presentation/QZ_LightningBolt.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Time.h"
 
 using ScriptRuntime::Ref;

@@ -4,7 +4,7 @@
 // while the player is inside it, or in, with fadeOut off. A checkpoint saves
 // the alpha the weather is heading for; a return restores it at once.
 
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 
 class AnimatedUV;
 class QZ_LightningBolt;

@@ -5,7 +5,7 @@
 // fades the screen to white and loads the colour's tutorial level. A flower
 // whose colour the profile already has stands picked and untouchable.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_LogicBornTrigger;
 class QZ_HudPalette;

@@ -5,7 +5,7 @@
 // terrain and flies into its erase point while it plays its erasing
 // animation and sound.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_Node;
 class QZ_GraphicsSprite;

@@ -1,14 +1,14 @@
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;
@@ -17,7 +17,7 @@ using ScriptRuntime::Ref;
 QZ_LogicBackgorundManager::QZ_LogicBackgorundManager() = default;
 QZ_LogicBackgorundManager::~QZ_LogicBackgorundManager() = default;
 
-void QZ_LogicBackgorundManager::Initialize(const Ref<QZ_BrushManager>& bm, const Ref<QZ_GameWorldManager>&,
+void QZ_LogicBackgorundManager::Initialize(const Ref<QZ_BrushManager>& bm, const Ref<QZ_GameWorld>&,
                                            const Ref<QZ_PhysicsManager>& pm, const Ref<QZ_GameCamera>& gc,
                                            const Ref<QZ_ScreenManager>& sm)
 {

@@ -8,11 +8,11 @@
 
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
-#include "Game/Physics/QZ_Quad.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/Base/TerrainColor.h"
 
 class QZ_BrushManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_PhysicsManager;
 class QZ_GameCamera;
 class QZ_ScreenManager;
@@ -25,7 +25,7 @@ public:
     QZ_LogicBackgorundManager();
     ~QZ_LogicBackgorundManager();
     void Initialize(const ScriptRuntime::Ref<QZ_BrushManager>& brushManager,
-                    const ScriptRuntime::Ref<QZ_GameWorldManager>& gameWorldManager,
+                    const ScriptRuntime::Ref<QZ_GameWorld>& gameWorldManager,
                     const ScriptRuntime::Ref<QZ_PhysicsManager>& physicsManager,
                     const ScriptRuntime::Ref<QZ_GameCamera>& gameCamera,
                     const ScriptRuntime::Ref<QZ_ScreenManager>& screenManager);

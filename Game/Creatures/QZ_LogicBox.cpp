@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_TextDisplay.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/CreatureTexts.h"
+#include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

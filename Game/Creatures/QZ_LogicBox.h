@@ -6,8 +6,8 @@
 // crushes what it falls on and can be pushed only while it stands on ice.
 // A break trigger breaks the wooden boxes that enter it.
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 
 class QZ_AudioManager;
 class QZ_GraphicsSprite;

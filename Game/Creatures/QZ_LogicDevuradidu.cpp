@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/TextMesh.h"
@@ -739,7 +739,7 @@ State QZ_LogicDevuradidu::UpdateState()
 
 void QZ_LogicDevuradidu::Respawn()
 {
-    QZ_GameWorldManager::SendMessageReset(get_gameObject());
+    QZ_GameWorld::SendMessageReset(get_gameObject());
     QZ_PhysicsCharacter& body = *physicsComponent;
     const Vector3 centre = body.GetCenterPosition();
     const float width = body.GetWidth(), height = body.GetHeight();

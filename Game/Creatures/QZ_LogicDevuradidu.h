@@ -8,9 +8,9 @@
 // landing, dying) has a state of its own in each form. The paint eater and
 // the shooter build on its fields and operations with machines of their own.
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Physics/PhysicsTypes.h"
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
 
 class QZ_GameCamera;
 class QZ_GraphicsSpriteWithMultipleAtlas;

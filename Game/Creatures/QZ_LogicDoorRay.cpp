@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/MechanismTexts.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

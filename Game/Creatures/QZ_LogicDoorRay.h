@@ -5,8 +5,8 @@
 // grows back slowly when one is released, crushing bodies it squeezes
 // against the terrain. A one-use door opens once and stays open until a reset.
 
-#include "Game/Core/QZ_LogicTriggers.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 
 class QZ_Node;
 class QZ_Physics;

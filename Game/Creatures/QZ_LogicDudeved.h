@@ -5,7 +5,7 @@
 // delay, kills whatever lands on it or touches its sides, and burns while its
 // checker's patch is painted with fire.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_ColorChecker;
 class QZ_GraphicsSpriteWithMultipleAtlas;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/LevelFlowTexts.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"

@@ -4,7 +4,7 @@
 // resting at each end, with two scrolling texture layers; it kills every body
 // inside it and erases the paint it covers each time it reaches the top.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_Physics;

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Physics/QZ_Collision.h"
 
 class QZ_ColorChecker;

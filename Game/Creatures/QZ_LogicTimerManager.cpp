@@ -1,7 +1,7 @@
 #include "Game/Creatures/QZ_LogicTimerManager.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/QZ_Piston.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

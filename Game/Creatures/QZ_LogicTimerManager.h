@@ -4,7 +4,7 @@
 // (or every piston rests at the top) they all get the signal to move on, at
 // most once every cycleTime seconds.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_Spikes;
 class QZ_Piston;

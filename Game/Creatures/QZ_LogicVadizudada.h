@@ -8,7 +8,7 @@
 // trigger fires, letting the player walk through it while asleep.
 
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 
 class QZ_LogicTrigger;
 class QZ_ProbeShot;

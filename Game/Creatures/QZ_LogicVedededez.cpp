@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicTriggers.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/CreatureTexts.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -29,7 +29,7 @@ namespace ET = CreatureTexts;
 
 namespace VedededezParts
 {
-bool BornInsideScreen(const Ref<QZ_GameWorldManager>& world, const Ref<QZ_GameCamera>& camera,
+bool BornInsideScreen(const Ref<QZ_GameWorld>& world, const Ref<QZ_GameCamera>& camera,
                       const Ref<QZ_ScreenManager>& screens, const Ref<QZ_PhysicsTrigger>& zone)
 {
     if (Game::Alive(camera) && camera->GetCameraMode() == QZ_GameCamera::CameraMode::CameraVoid)
@@ -49,9 +49,9 @@ void SetZone(const Ref<QZ_PhysicsTrigger>& zone, bool on)
         zone->Disable();
 }
 
-void Rumble(const Ref<QZ_GameWorldManager>& world, float seconds)
+void Rumble(const Ref<QZ_GameWorld>& world, float seconds)
 {
-    if (Game::Alive(world->inputManager))
+    if (Game::Alive(world->GetInputManager()))
         world->ActivateRamble(RambleType::Duvozovaz, true, true, seconds);
 }
 
@@ -240,8 +240,8 @@ void QZ_LogicVedededezArm::Initialize()
     QZ_Logic::Initialize();
     if (Game::Alive(gameWorldManager))
     {
-        gameCamera = gameWorldManager->gameCamera;
-        screenManager = gameWorldManager->screenManager;
+        gameCamera = gameWorldManager->GetGameCamera();
+        screenManager = gameWorldManager->GetScreenManager();
     }
 }
 
@@ -503,8 +503,8 @@ void QZ_LogicVedededezHead::Initialize()
     QZ_Logic::Initialize();
     if (Game::Alive(gameWorldManager))
     {
-        gameCamera = gameWorldManager->gameCamera;
-        screenManager = gameWorldManager->screenManager;
+        gameCamera = gameWorldManager->GetGameCamera();
+        screenManager = gameWorldManager->GetScreenManager();
     }
 }
 

@@ -7,7 +7,7 @@
 // guardian breathes until its wake trigger fires and dozes off again when
 // left alone.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 namespace OrvexEngine
 {
@@ -23,8 +23,7 @@ class QZ_ScreenManager;
 // What head and arms share: the attack zone's screen test and its switch.
 namespace VedededezParts
 {
-bool BornInsideScreen(const ScriptRuntime::Ref<QZ_GameWorldManager>& world,
-                      const ScriptRuntime::Ref<QZ_GameCamera>& camera,
+bool BornInsideScreen(const ScriptRuntime::Ref<QZ_GameWorld>& world, const ScriptRuntime::Ref<QZ_GameCamera>& camera,
                       const ScriptRuntime::Ref<QZ_ScreenManager>& screens,
                       const ScriptRuntime::Ref<QZ_PhysicsTrigger>& zone);
 void SetZone(const ScriptRuntime::Ref<QZ_PhysicsTrigger>& zone, bool on);

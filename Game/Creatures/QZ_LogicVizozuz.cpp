@@ -1,19 +1,20 @@
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/CreatureTexts.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/TextMesh.h"
 
@@ -60,7 +61,7 @@ QZ_Quad QZ_LogicVizozuz::CalculateRemoveQuad(bool lookingRight) const
 
 void QZ_LogicVizozuz::UpdateToughUpdateFrame()
 {
-    const int32_t frames = gameWorldManager->numberOfToughUpdateFrames;
+    const int32_t frames = gameWorldManager->GetNumberOfToughUpdateFrames();
     if (frames > 0)
         currentToughUpdateFrame = (currentToughUpdateFrame + 1) % frames;
     else if (frames == 0)

@@ -7,7 +7,7 @@
 // goes along with it, and a wall body keeps everything inside the view's
 // right edge.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_GameCamera;
 class QZ_GraphicsSpriteWithMultipleAtlas;

@@ -1,19 +1,19 @@
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -178,8 +178,8 @@ State QZ_LogicZazirazovu::UpdateState()
             bool bornInside = false;
             for (int32_t i = 0; Game::Alive(born) && inside && i < inside->Count() && !bornInside; i++)
                 bornInside = Ref<QZ_Physics>((*inside)[i]) == Ref<QZ_Physics>(born->GetBornPhysics());
-            if (bornInside && Game::Alive(gameWorldManager->inputManager))
-                gameWorldManager->inputManager->ActivateRamble(RambleType::Crash, false, true, 0.0f);
+            if (bornInside && Game::Alive(gameWorldManager->GetInputManager()))
+                gameWorldManager->GetInputManager()->ActivateRamble(RambleType::Crash, false, true, 0.0f);
             return State::Attack;
         }
         if (isSleepingZazirazovu && !sleepTrigger->IsActivated() && !isBurning)

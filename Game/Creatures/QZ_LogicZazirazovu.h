@@ -7,7 +7,7 @@
 // trigger has been left alone for a while. Fire paint on its checker's patch
 // makes it burn, which also wakes it.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_ColorChecker;
 class QZ_GraphicsSpriteWithMultipleAtlas;

@@ -1,18 +1,18 @@
 #include "Game/Creatures/QZ_LogicZevirerer.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/CreatureTexts.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -72,8 +72,8 @@ void QZ_LogicZevirerer::Initialize()
     QZ_Logic::Initialize();
     if (Game::Alive(gameWorldManager))
     {
-        cam = gameWorldManager->gameCamera;
-        screenManager = gameWorldManager->screenManager;
+        cam = gameWorldManager->GetGameCamera();
+        screenManager = gameWorldManager->GetScreenManager();
         if (Ref<QZ_LogicBorn> born = gameWorldManager->GetBorn(); Game::Alive(born))
             physicsBorn = born->GetBornPhysics();
     }

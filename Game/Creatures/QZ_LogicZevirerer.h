@@ -6,9 +6,9 @@
 // crashing on the first contact (killing what it touches) or after a few
 // seconds.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Collision.h"
-#include "Game/Physics/QZ_Quad.h"
 
 class QZ_GameCamera;
 class QZ_GraphicsSprite;

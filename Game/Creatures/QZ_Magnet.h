@@ -4,7 +4,7 @@
 // inside its trigger area towards itself, weaker with distance, through one
 // acceleration modifier of each body, and shows a turning wave sprite.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/RotationTypes.h"
 
 class QZ_Physics;

@@ -5,7 +5,7 @@
 // whatever enters it and shoots out now and then, and the door played by the
 // legacy animation that becomes passable once open.
 
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "ScriptAPI/MathTypes.h"
 

@@ -6,9 +6,9 @@
 // switches hints off; and one that changes the player's form through the
 // spare character made at level start.
 
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicTriggers.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
+#include "Game/Base/QZ_GameWorld.h"
 
 class QZ_TextDisplay;
 class QZ_TutorialParticles;

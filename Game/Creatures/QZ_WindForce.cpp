@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -32,7 +32,7 @@ void QZ_WindControl::Reset()
 {
     insideZone = false;
     timeInside = 0.0f;
-    Ref<QZ_GameWorldManager> gm = Game::FindObject<QZ_GameWorldManager>();
+    Ref<QZ_GameWorld> gm = Game::FindObject<QZ_GameWorld>();
     if (Game::Alive(gm) && Game::Alive(physicsTrigger) &&
         physicsTrigger->quad.IsPointInsideQuad(gm->GetCurrentCheckPointRespawnPosition(),
                                                get_transform()->get_position()))

@@ -6,7 +6,7 @@
 // the wind never pushes the player out of view. Its control zone fades the
 // fog layers in while the player stays inside it.
 
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "ScriptAPI/MathTypes.h"
 

@@ -6,7 +6,7 @@
 // powered. A coconut flies as a movable body, bounces on green paint, crashes
 // on anything else and kills the body it hits.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "ScriptAPI/MathTypes.h"
 

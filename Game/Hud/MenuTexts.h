@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/LevelFlowTexts.h"
 
 namespace MenuTexts
 {

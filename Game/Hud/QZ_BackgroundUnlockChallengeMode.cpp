@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

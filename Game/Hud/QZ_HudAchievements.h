@@ -5,7 +5,7 @@
 // that arrived meanwhile; and the achievements screen, four to a page on six
 // pages, with its page buttons.
 
-#include "Game/Core/GameWorldEnums.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Hud/QZ_HudButton.h"
 
 class QZ_GameWorldManager;

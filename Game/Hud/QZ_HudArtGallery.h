@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Game/Core/GameWorldEnums.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Hud/QZ_HudButton.h"
 #include "Game/Hud/QZ_HudText.h"
 

@@ -1,8 +1,8 @@
 #include "Game/Hud/QZ_HudButton.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "ScriptAPI/Renderer.h"
 

@@ -8,7 +8,7 @@
 // long frames do not eat the pause. Its look is an animated child and a dark
 // overlay shown while challenge mode is off.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudButton.h"
 
 class QZ_GraphicsSprite;

@@ -9,7 +9,7 @@
 // unlock. Input stays off while a reward runs. The animated look is an
 // optional child sprite.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
 
 class QZ_GraphicsSprite;

@@ -1,8 +1,8 @@
 #include "Game/Hud/QZ_HudButtonWithText.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Renderer.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Random.h"

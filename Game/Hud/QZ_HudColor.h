@@ -6,10 +6,10 @@
 // a touch would select and switches between the eraser and the last colour
 // on a press.
 
+#include "Game/Base/TerrainColor.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/Terrain/TerrainColor.h"
 
 class QZ_HudColor : public QZ_HudElementTextured
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Terrain/QZ_BrushManager.h"

@@ -6,10 +6,10 @@
 // built from per-colour template meshes. Both slide with the palette, can
 // pulse, and spin while the eraser is selected.
 
+#include "Game/Base/TerrainColor.h"
 #include "Game/Hud/QZ_HudHideByMoving.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/Terrain/TerrainColor.h"
 
 class QZ_HudColorBar : public QZ_HudHideByMoving
 {

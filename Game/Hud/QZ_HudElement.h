@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Screen.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudManager.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 

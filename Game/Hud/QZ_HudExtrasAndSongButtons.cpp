@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPlayerLabels.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"

@@ -5,7 +5,7 @@
 // loading screen), the extras panel's picture of the selected minigame, and
 // the settings menu's pair of buttons choosing the new or the old song set.
 
-#include "Game/Core/GameWorldEnums.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Hud/QZ_HudButton.h"
 
 class QZ_HudLoading;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

@@ -1,11 +1,11 @@
 #include "Game/Hud/QZ_HudJump.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 using ScriptRuntime::Ref;
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

@@ -6,7 +6,7 @@
 // minigames' loading screen (its own speeds, no time-scale compensation) and
 // the flower comic (a picture shown for a fixed time).
 
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudSprite.h"
 

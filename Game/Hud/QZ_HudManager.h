@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "Game/Core/HudLayout.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Manager.h"
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/World/HudLayout.h"
+#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_HudElement;

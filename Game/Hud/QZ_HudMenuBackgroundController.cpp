@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ProfileManager.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_MenuBackground.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_ProfileManager.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

@@ -9,10 +9,10 @@
 // for the worlds the profile has reached, the arrows that start the same
 // moves without a drag, and the screen-sized paintings layer.
 
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
+#include "Game/World/QZ_GameCamera.h"
 
 class QZ_MenuBackground;
 class QZ_HudWorldSelector;

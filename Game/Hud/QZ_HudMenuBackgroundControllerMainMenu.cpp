@@ -1,7 +1,7 @@
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_MenuBackground.h"
 #include "Game/Hud/QZ_MenuManager.h"
 

@@ -6,7 +6,7 @@
 // else a fade into the level selection), resume, and back to the menus
 // behind the loading screen.
 
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudText.h"
 

@@ -1,10 +1,10 @@
 #include "Game/Hud/QZ_HudOnOffToggle.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/GameObject.h"
 
 using OrvexEngine::Color;

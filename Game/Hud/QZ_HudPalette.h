@@ -8,8 +8,8 @@
 // itself some seconds after the player starts moving, or as soon as the
 // player paints.
 
+#include "Game/Base/TerrainColor.h"
 #include "Game/Hud/QZ_HudHideByMoving.h"
-#include "Game/Terrain/TerrainColor.h"
 
 class QZ_HudColor;
 class QZ_HudColorBar;

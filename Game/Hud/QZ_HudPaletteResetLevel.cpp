@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_MiniGameController.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
+#include "Game/World/QZ_ProfileManager.h"
 
 using ScriptRuntime::Ref;
 using ScriptRuntime::String;

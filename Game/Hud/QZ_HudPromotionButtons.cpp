@@ -4,16 +4,16 @@
 #include <cctype>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_InternetAdLoader.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
-#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;

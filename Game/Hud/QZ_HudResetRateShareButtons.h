@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "Game/Core/RateApp.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
 #include "Game/Hud/QZ_HudText.h"
+#include "Game/World/RateApp.h"
 
 class QZ_MiniGameController;
 

@@ -1,7 +1,7 @@
 #include "Game/Hud/QZ_HudSkipCutScene.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 
 QZ_HudSkipCutScene::~QZ_HudSkipCutScene() = default;
 

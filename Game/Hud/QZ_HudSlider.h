@@ -6,8 +6,8 @@
 // where the current direction began. It passes a direction every frame, Stop
 // included.
 
+#include "Game/Base/PhysicsTypes.h"
 #include "Game/Hud/QZ_HudHideByAlpha.h"
-#include "Game/Physics/PhysicsTypes.h"
 
 class QZ_GameWorldManager;
 

@@ -1,10 +1,8 @@
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_ReplayState.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
@@ -12,6 +10,8 @@
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_ReplayState.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <map>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudPromotionButtons.h"
 #include "Host/ScriptRuntime/Environment.h"
@@ -300,6 +300,9 @@ Ref<OrvexEngine::Texture2D> QZ_InternetAdLoader::AcceptedPicture(OrvexEngine::WW
         Log(std::string("the ") + which + " picture is refused");
         return nullptr;
     }
+    // Made here, held only by the record: the unused-asset sweep of the next
+    // level change would free it and the banner would show blank.
+    picture->set_hideFlags(OrvexEngine::HideFlags::DontSave);
     Log(std::string("the ") + which + " picture arrived");
     return picture;
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 

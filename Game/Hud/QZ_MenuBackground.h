@@ -7,7 +7,7 @@
 // neighbouring world can show its rear behind the current screen. Also the
 // world marks of the level-selection row.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "ScriptAPI/Material.h"
 

@@ -1,12 +1,12 @@
 #include "Game/Hud/QZ_MenuButtonSelectProfile.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonProfile.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;

@@ -4,7 +4,7 @@
 // down to fit a width, and goes to its configured state when tapped. With no
 // usable profile it is invisible, untouchable and shows no text.
 
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
 
 class QZ_HudButtonDeleteProfile;

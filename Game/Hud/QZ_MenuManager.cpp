@@ -1,23 +1,23 @@
 #include "Game/Hud/QZ_MenuManager.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_MiniGameController.h"
-#include "Game/Core/QZ_ProfileManager.h"
-#include "Game/Core/RateApp.h"
-#include "Game/Core/SmallGameServices.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_KeyboardInput.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_ProfileManager.h"
+#include "Game/World/RateApp.h"
+#include "Game/World/SmallGameServices.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -27,26 +27,6 @@ using ScriptRuntime::String;
 
 namespace MenuManagerDetail
 {
-// Bit sets over the state values (0 to 63).
-constexpr uint64_t Bits(std::initializer_list<int> values)
-{
-    uint64_t bits = 0;
-    for (int v : values)
-        bits |= uint64_t(1) << v;
-    return bits;
-}
-// The states that are neither menus nor outside the enumeration's range.
-constexpr uint64_t kNotMenu = Bits({1, 3, 4, 14, 15, 21, 22, 23, 33, 34, 35, 36, 37, 38, 39, 43, 47, 48});
-constexpr uint64_t kPause = Bits({4, 21, 22, 23, 26, 34, 35, 36, 37, 38, 39, 40, 43, 47, 48});
-constexpr uint64_t kInside = Bits({6, 8, 11, 16, 24, 46});
-constexpr uint64_t kOutside = Bits({6, 8, 10, 11, 16, 25, 46});
-
-bool In(uint64_t set, GameState state)
-{
-    const int32_t v = int32_t(state);
-    return v >= 0 && v < 64 && (set >> v & 1) != 0;
-}
-
 void SetRendererEnabled(const Ref<OrvexEngine::GameObject>& go, bool enabled)
 {
     if (!Game::Alive(go))
@@ -231,26 +211,6 @@ void QZ_MenuManager::OnApplicationPause()
 }
 
 // ---- The state ------------------------------------------------------------------------------
-
-bool QZ_MenuManager::IsMenuMode(GameState state)
-{
-    return !MenuManagerDetail::In(MenuManagerDetail::kNotMenu, state);
-}
-
-bool QZ_MenuManager::IsPauseGameState(GameState state)
-{
-    return MenuManagerDetail::In(MenuManagerDetail::kPause, state);
-}
-
-bool QZ_MenuManager::StateNeedsInsideVoidTransition(GameState oldState, GameState newState)
-{
-    return oldState == GameState::MainMenu && MenuManagerDetail::In(MenuManagerDetail::kInside, newState);
-}
-
-bool QZ_MenuManager::StateNeedsOutsideVoidTransition(GameState oldState, GameState newState)
-{
-    return newState == GameState::MainMenu && MenuManagerDetail::In(MenuManagerDetail::kOutside, oldState);
-}
 
 bool QZ_MenuManager::IsPlayingGameState() const
 {

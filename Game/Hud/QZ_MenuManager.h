@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "Game/Core/QZ_Manager.h"
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
+#include "Game/Base/QZ_MenuFlow.h"
 
 class QZ_AddsManager;
 class QZ_AudioManager;
@@ -33,9 +33,9 @@ namespace OrvexEngine
 class GameObject;
 }
 
-class QZ_MenuManager : public QZ_Manager
+class QZ_MenuManager : public QZ_MenuFlow
 {
-    ORVEX_SCRIPT_OBJECT(QZ_MenuManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_MenuManager, QZ_MenuFlow)
 public:
     template <class T>
     using Ref = ScriptRuntime::Ref<T>;
@@ -84,56 +84,47 @@ public:
     void ScriptConstructor();
     void Initialize() override;
     void Reset();
-    void InitializeLevel();
-    void InitializeMinigameController();
+    void InitializeLevel() override;
+    void InitializeMinigameController() override;
     void Update();
     void OnApplicationPause();
 
     // ---- The state -----------------------------------------------------------------------
-    GameState GetGameState() const { return currentGameState; }
+    GameState GetGameState() const override { return currentGameState; }
     GameState GetNextGameState() const { return nextGameState; }
     GameState GetGameStateBeforePause() const { return gameStateBeforePause; }
-    // A value outside the enumeration is refused with a log line.
-    void SetGameState(GameState newGameState);
+    void SetGameState(GameState newGameState) override;
     void SetGameStateBeforePause() { SetGameState(gameStateBeforePause); }
     // The current state's handlers again, without taking elements off or putting them on.
     void ReloadState();
     void EndGameState(GameState oldGameState, GameState newState, bool aChangeHudElement);
     void StartGameState(GameState oldGameState, GameState newState, bool aChangeHudElement);
     void UpdateVoidTransition();
-    // False for the play, loading, story-telling, minigame and pause states;
-    // true for every other value, also those outside the enumeration.
-    static bool IsMenuMode(GameState state);
-    static bool IsPauseGameState(GameState state);
-    static bool StateNeedsInsideVoidTransition(GameState oldState, GameState newState);
-    static bool StateNeedsOutsideVoidTransition(GameState oldState, GameState newState);
-    bool IsPlayingGameState() const;
-    bool IsLoadingScreenActive();
-    // The level-selection page for the selected profile's progress, or MainMenu
-    // when no world is reached; may move the profile's last level played.
-    GameState GetDefaultSelectLevelState();
+    bool IsPlayingGameState() const override;
+    bool IsLoadingScreenActive() override;
+    GameState GetDefaultSelectLevelState() override;
 
     // ---- Small operations the buttons call ------------------------------------------------
-    void SetCurrentLevelNumber(int32_t levelNumber) { currentLevelNumber = levelNumber; }
-    void SetCurrentInputProfileSlot(int32_t slot) { currentProfileSlot = slot; }
+    void SetCurrentLevelNumber(int32_t levelNumber) override { currentLevelNumber = levelNumber; }
+    void SetCurrentInputProfileSlot(int32_t slot) override { currentProfileSlot = slot; }
     void SetProfileSlotToDelete(int32_t slot) { profileSlotToDelete = slot; }
     int32_t GetProfileSlotToDelete() const { return profileSlotToDelete; }
     void ActivateUpdateChallengeModeLevels() { activateUpdateChallengeModeLevels = true; }
-    void SetDoNotAddPalette(bool value) { doNotAddPalette = value; }
+    void SetDoNotAddPalette(bool value) override { doNotAddPalette = value; }
     bool GetDoNotAddPalette() const { return doNotAddPalette; }
     Ref<String> GetKeyboardInput() const;
     void ShowKeyboard();
     void DoFadeOutAndLoadFirstLevel();
     void PlayAlertSound();
-    void StartingMenuForFirstTime() { sartingMenuForFirstTime = true; }
-    void ForceMainMenuOutSideVoid();
+    void StartingMenuForFirstTime() override { sartingMenuForFirstTime = true; }
+    void ForceMainMenuOutSideVoid() override;
     void ForceMainMenuInsideVoid() { ForceMainMenuOutSideVoid(); }
     void CheckPromptRateApplication();
     RateApp* GetRateApp() const { return m_RateApp.get(); }
 
     // ---- Keys ------------------------------------------------------------------------------------
-    void OnPauseButtonAction();
-    void OnESCAction();
+    void OnPauseButtonAction() override;
+    void OnESCAction() override;
 
     // ---- Main menu and extras -------------------------------------------------------------
     void StartMainMenuGameState(bool aChangeHudElement);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/DecorRandom.h"
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/DecorRandom.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/SceneryTexts.h"

@@ -6,7 +6,7 @@
 // the time scale; and the first-run controls screen's buttons that start the
 // game.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudButton.h"
 #include "Game/Hud/QZ_HudHideByMoving.h"
 #include "ScriptAPI/GeometryTypes.h"

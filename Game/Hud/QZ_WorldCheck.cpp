@@ -4,9 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
@@ -14,6 +13,7 @@
 #include "Game/Hud/QZ_HudSprite.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Host/ScriptRuntime/Environment.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Camera.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 class QZ_GameWorldManager;

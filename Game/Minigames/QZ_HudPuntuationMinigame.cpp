@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/MinigameTexts.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Presentation/QZ_TextManager.h"
 
 using ScriptRuntime::Ref;

@@ -5,7 +5,7 @@
 // again), the tutorial prompt that fades in after a delay, stays and fades
 // out, and a life icon with its crash.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_GraphicsSprite;
 

@@ -1,6 +1,6 @@
 #include "Game/Physics/QZ_Collision.h"
 
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_Physics.h"
 
 using ScriptRuntime::Ref;

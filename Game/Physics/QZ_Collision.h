@@ -5,8 +5,8 @@
 // carry the colour Object. A terrain contact of empty space (White) does not
 // count as a collision.
 
-#include "Game/Physics/PhysicsTypes.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/TerrainColor.h"
 #include "ScriptAPI/Object.h"
 
 class QZ_Physics;

@@ -7,29 +7,29 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudJump.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudPaletteResetLevel.h"
 #include "Game/Hud/QZ_HudPause.h"
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Time.h"
@@ -121,9 +121,9 @@ void QZ_InputManager::Initialize()
     lastTouches = ScriptRuntime::ArrayRef<QZ_Touch>::New(size_t(maxTouches));
     reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     hudManager = Game::FindObject<QZ_HudManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     audioManager = Game::FindObject<QZ_AudioManager>();
@@ -475,7 +475,7 @@ void QZ_InputManager::UpdateMousePosition()
     const Vector3 mouse = Input::get_mousePosition();
     screenMousePosition = Vector3(mouse.x, mouse.y, 0.0f);
     QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
-    if (!gameWorldManager->hideCursor)
+    if (!gameWorldManager->IsCursorHidden())
     {
         // Kept within the game area, without its black borders.
         const float sw = float(OrvexEngine::Screen::get_width()), sh = float(OrvexEngine::Screen::get_height());

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
-#include "Game/Physics/PhysicsTypes.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/TerrainColor.h"
 #include "Host/ScriptRuntime/Enumerator.h"
 #include "Host/ScriptRuntime/ManagedDictionary.h"
 #include "ScriptAPI/MathTypes.h"
@@ -20,8 +20,8 @@
 enum class GameState : int32_t;
 class QZ_PhysicsManager;
 class QZ_HudManager;
-class QZ_MenuManager;
-class QZ_GameWorldManager;
+class QZ_MenuFlow;
+class QZ_GameWorld;
 class QZ_TextManager;
 class QZ_AudioManager;
 class QZ_BrushManager;
@@ -65,8 +65,8 @@ public:
 
     Ref<QZ_PhysicsManager> physicsManager;
     Ref<QZ_HudManager> hudManager;
-    Ref<QZ_MenuManager> menuManager;
-    Ref<QZ_GameWorldManager> gameWorldManager;
+    Ref<QZ_MenuFlow> menuManager;
+    Ref<QZ_GameWorld> gameWorldManager;
     Ref<QZ_TextManager> textManager;
     Ref<QZ_AudioManager> audioManager;
     Ref<QZ_BrushManager> brushManager;

@@ -5,26 +5,21 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Core/QZ_TextDisplay.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudColor.h"
-#include "Game/Hud/QZ_HudJump.h"
-#include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_HudPaletteResetLevel.h"
-#include "Game/Hud/QZ_HudPause.h"
-#include "Game/Hud/QZ_HudSlider.h"
-#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
@@ -191,10 +186,10 @@ void QZ_InputManager::ProcessKeyboardPC()
             StartCoroutine(ShowPaletteCoroutine(hudPalette->GetCurrentColor() == TerrainColor::Black
                                                     ? hudPalette->GetLastColor()
                                                     : TerrainColor::Black));
-        if (gameWorldManager->debugging)
+        if (gameWorldManager->IsDebugging())
             ProcessDebugKeys();
     }
-    if (gameWorldManager->debugging && Pressed(KeyCode::T))
+    if (gameWorldManager->IsDebugging() && Pressed(KeyCode::T))
     {
         const Language next = NextLanguage(textManager->GetSelectedLanguage());
         if (next == Language::Internet)
@@ -241,7 +236,7 @@ void QZ_InputManager::ProcessDebugKeys()
         {
             // Digits only and at most kMaxScreenDigits of them: the number fits.
             const int32_t screen = std::stoi(typed);
-            const int32_t count = gameWorldManager->screenManager->levelScreens->Count();
+            const int32_t count = gameWorldManager->GetScreenManager()->levelScreens->Count();
             if (screen < count)
                 gameWorldManager->TeleportToScreen(screen);
             else

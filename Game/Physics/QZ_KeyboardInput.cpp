@@ -1,8 +1,8 @@
 #include "Game/Physics/QZ_KeyboardInput.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/TouchScreenKeyboard.h"
 
@@ -17,7 +17,7 @@ constexpr const char* kPlaceholder = "Name";
 
 QZ_KeyboardInput::~QZ_KeyboardInput() = default;
 
-void QZ_KeyboardInput::Initialize(Ref<QZ_InputManager> im, Ref<QZ_MenuManager> mm)
+void QZ_KeyboardInput::Initialize(Ref<QZ_InputManager> im, Ref<QZ_MenuFlow> mm)
 {
     inputManager = std::move(im);
     menuManager = std::move(mm);

@@ -11,7 +11,7 @@ namespace OrvexEngine
 class TouchScreenKeyboard;
 }
 class QZ_InputManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 
 class QZ_KeyboardInput final : public ScriptRuntime::Object
 {
@@ -20,13 +20,13 @@ public:
     ScriptRuntime::Ref<OrvexEngine::TouchScreenKeyboard> iphoneKeyboard; // none before the first Show
     ScriptRuntime::Ref<ScriptRuntime::String> keyboardInput;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     int32_t maxNumberOfCharacters;
     bool isMaxNumberOfCharactersActivated;
     bool isActive;
 
     ~QZ_KeyboardInput() override;
-    void Initialize(ScriptRuntime::Ref<QZ_InputManager> im, ScriptRuntime::Ref<QZ_MenuManager> mm);
+    void Initialize(ScriptRuntime::Ref<QZ_InputManager> im, ScriptRuntime::Ref<QZ_MenuFlow> mm);
     void Show(bool maxNumberOfCharactersActivated, int32_t maxNumber);
     void Hide();
     void Reset();

@@ -4,12 +4,11 @@
 
 #include "Game/Physics/QZ_LogicBorn.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
@@ -18,6 +17,7 @@
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -74,7 +74,7 @@ void QZ_LogicBorn::Initialize()
     physicsHeightWhenSticked = physicsHeightWhenNotSticked * physicsHeightWhenNotStickedRatio;
     QZ_Logic::Initialize();
     Vector3 position = transform->get_position();
-    position.z = gameWorldManager->bornZ;
+    position.z = gameWorldManager->GetBornZ();
     transform->set_position(position);
     GameTrace::Record("born.Initialize ", Game::Utf8(get_name()));
 }

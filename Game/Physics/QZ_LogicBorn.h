@@ -6,9 +6,9 @@
 // logic switches on (QZ_LogicBornStates.cpp). The movement physics is the
 // body's; this only requests.
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_LogicBornAura.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "ScriptAPI/ColorTypes.h"
 

@@ -1,14 +1,14 @@
 #include "Game/Physics/QZ_LogicBornMainMenu.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ProfileManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -38,7 +38,7 @@ void QZ_LogicBornMainMenu::Initialize()
         // Without its picture the character only follows the menu's state.
         OrvexEngine::Debug::LogError(Game::Text(Game::Utf8(get_name()) + ": no sprite child \"" +
                                                 GameTexts::kBornSprite + "\", the menu character stays hidden"));
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
     profileManager = Game::FindObject<QZ_ProfileManager>();
     magenta1 = OrvexEngine::GameObject::Find(Game::Text(kMagenta1));

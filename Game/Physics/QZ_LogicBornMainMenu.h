@@ -4,11 +4,11 @@
 // menu state, posed by the selected profile's progress, with two magenta
 // decorations beside it.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_ProfileManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_TextManager;
 
 class QZ_LogicBornMainMenu : public QZ_Logic
@@ -17,7 +17,7 @@ class QZ_LogicBornMainMenu : public QZ_Logic
 public:
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite;
     ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
     ScriptRuntime::Ref<OrvexEngine::GameObject> magenta1;
     ScriptRuntime::Ref<OrvexEngine::GameObject> magenta2;

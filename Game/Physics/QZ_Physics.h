@@ -7,9 +7,9 @@
 // operations the moving bodies implement; its own versions are those of a
 // body that never moves by itself.
 
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Collision.h"
-#include "Game/Physics/QZ_Quad.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -17,7 +17,7 @@
 
 class QZ_PhysicsManager;
 class QZ_ScreenManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_LogicParticleFire;
 
 class QZ_Physics : public OrvexEngine::MonoBehaviour
@@ -31,7 +31,7 @@ public:
 
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     int32_t id; // given by the manager at the first enable; -1 before
     Vector3 initPos;
     Vector3 initScale;

@@ -1,9 +1,9 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

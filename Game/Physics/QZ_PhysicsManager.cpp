@@ -1,24 +1,23 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Profiler.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
-#include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Hud/QZ_HudTerrainPainter.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Profiler.h"
+#include "Game/World/QZ_ScreenManager.h"
 
 using ScriptRuntime::Ref;
 
@@ -120,12 +119,12 @@ void QZ_PhysicsManager::Initialize()
         levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
     screenManager = Game::FindObject<QZ_ScreenManager>();
     gameCamera = Game::FindObject<QZ_GameCamera>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
         hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     hudManager = Game::FindObject<QZ_HudManager>();
     profiler = Game::FindObject<QZ_Profiler>();
     enabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();

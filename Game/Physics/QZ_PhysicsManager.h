@@ -11,19 +11,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Physics/QZ_Quad.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 
 class QZ_ScreenManager;
 class QZ_Terrain;
 class QZ_TerrainPainter;
 class QZ_BrushManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_GameCamera;
 class QZ_HudManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_Profiler;
 class QZ_HudTerrainPainter;
@@ -142,10 +142,10 @@ public:
 
     // ---- Managers (found at Initialize) -----------------------------------------
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;

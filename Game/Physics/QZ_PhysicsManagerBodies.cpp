@@ -8,15 +8,15 @@
 #include <cmath>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Profiler.h"
-#include "Game/Core/QZ_ScreenManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Profiler.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 
 using OrvexEngine::Vector3;

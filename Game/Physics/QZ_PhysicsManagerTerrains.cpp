@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
@@ -170,7 +170,7 @@ TerrainTextureReader* QZ_PhysicsManager::FindTextureReaderSlot(const Ref<QZ_Terr
             reader->SetCurrentTerrain(*terrain);
             return reader.get();
         }
-    if (Game::Alive(gameWorldManager) && gameWorldManager->debugging)
+    if (Game::Alive(gameWorldManager) && gameWorldManager->IsDebugging())
         OrvexEngine::Debug::Log(Game::Text("No free terrain reader for terrain " + std::to_string(terrain->id) + " '" +
                                            Game::Utf8(terrain->get_name()) + "'"));
     return nullptr;

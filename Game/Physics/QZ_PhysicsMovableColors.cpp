@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

@@ -2,7 +2,7 @@
 // pixels, in which order, what is recorded, how the body is moved back out of
 // the ground, and the responses to solid and open terrain.
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Terrain/QZ_Terrain.h"

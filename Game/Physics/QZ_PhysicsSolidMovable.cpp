@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;

@@ -6,7 +6,7 @@
 // the bodies overlapping it and tells both sides by name: PhysicsTriggerEnter,
 // PhysicsTriggerStay and PhysicsTriggerExit.
 
-#include "Game/Core/GameMessages.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Physics/QZ_Physics.h"
 
 class QZ_PhysicsSolidMovable : public QZ_Physics

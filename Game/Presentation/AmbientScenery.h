@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_MovingFoggySpawner;
 class QZ_Node;

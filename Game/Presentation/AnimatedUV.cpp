@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Profiler.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Profiler.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -5,7 +5,7 @@
 // (the Void) or draw through a sprite, the particles kept on the player
 // during a lesson, and the pack that shows or hides the screens under it.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_GraphicsSprite;

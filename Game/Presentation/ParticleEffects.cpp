@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_Profiler.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Presentation/SceneryTexts.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Profiler.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"

@@ -5,9 +5,9 @@
 // fades out once one of them arrives, and smoke puffs that rise from an
 // emitter and sleep while the player is far.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/QZ_Quad.h"
 
 class QZ_LogicBorn;
 class QZ_Node;

@@ -1,14 +1,14 @@
 #include "Game/Presentation/QZ_CutScene.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 
 using ScriptRuntime::Ref;
@@ -19,7 +19,7 @@ void QZ_CutScene::Initialize()
 {
     QZ_Logic::Initialize();
     inputManager = Game::FindObject<QZ_InputManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     skip = false;
 }
 

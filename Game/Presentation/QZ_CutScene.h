@@ -9,12 +9,12 @@
 #include <set>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_HudSkipCutScene;
 class QZ_InputManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_Physics;
 
 class QZ_CutScene : public QZ_Logic
@@ -23,7 +23,7 @@ class QZ_CutScene : public QZ_Logic
 public:
     bool startCutScene;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     bool skip; // a skip was asked for
 
     ~QZ_CutScene() override;

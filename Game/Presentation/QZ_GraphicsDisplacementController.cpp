@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Time.h"

@@ -5,7 +5,7 @@
 // both fade out; a loop plays while it is active. The weather areas switch
 // it on and off.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_GameCamera;

@@ -1,7 +1,7 @@
 #include "Game/Presentation/QZ_SpawnerMagentaManager.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Presentation/AmbientScenery.h"
 
 QZ_SpawnerMagentaManager::QZ_SpawnerMagentaManager() = default;

@@ -2,7 +2,7 @@
 
 // The glow of a street light, flickering by small random changes of its alpha.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_Streetlight : public QZ_Logic

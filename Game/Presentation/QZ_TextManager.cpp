@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/SmallGameServices.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Presentation/Audio/QZ_AudioComponent.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/SmallGameServices.h"
 #include "Host/ScriptRuntime/InvariantCulture.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 #include "ScriptAPI/Application.h"
@@ -49,7 +49,7 @@ bool TextIsLanguage(Language language)
 
 QZ_Text::~QZ_Text() = default;
 
-void QZ_Text::Initialize(Ref<String> textId, Ref<QZ_TextManager> tm, Ref<QZ_GameWorldManager> am)
+void QZ_Text::Initialize(Ref<String> textId, Ref<QZ_TextManager> tm, Ref<QZ_GameWorld> am)
 {
     id = textId;
     textManager = tm;
@@ -127,7 +127,7 @@ void QZ_Text::UnloadAllVoices()
 
 QZ_TextPack::~QZ_TextPack() = default;
 
-void QZ_TextPack::Initialize(Ref<String> packId, Ref<QZ_TextManager> tm, Ref<QZ_GameWorldManager> am)
+void QZ_TextPack::Initialize(Ref<String> packId, Ref<QZ_TextManager> tm, Ref<QZ_GameWorld> am)
 {
     textPackID = packId;
     textManager = tm;
@@ -253,7 +253,7 @@ void QZ_TextManager::Initialize()
 {
     QZ_Manager::Initialize();
     GameTrace::Record("text.Initialize");
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     if (IsJapaneseVersion())
         defaultLanguage = Language::Japanese;
     textPacks = ScriptRuntime::New<ScriptRuntime::Dictionary<Ref<String>, Ref<QZ_TextPack>>>();
@@ -264,7 +264,7 @@ void QZ_TextManager::Initialize()
 
 bool QZ_TextManager::IsJapaneseVersion() const
 {
-    return Game::Alive(gameWorldManager) && gameWorldManager->isJapaneseVersion;
+    return Game::Alive(gameWorldManager) && gameWorldManager->IsJapaneseVersion();
 }
 
 void QZ_TextManager::SetSelectedLanguage(Language language)
@@ -276,7 +276,7 @@ void QZ_TextManager::SetSelectedLanguage(Language language)
             if (Game::Alive(gameWorldManager))
                 gameWorldManager->SetGameEventHappened(GameEvent::TriedInternetLanguage);
         }
-        else if (!Game::Alive(gameWorldManager) || !gameWorldManager->debugging)
+        else if (!Game::Alive(gameWorldManager) || !gameWorldManager->IsDebugging())
             return;
     }
     if (!TextIsLanguage(language))

@@ -25,12 +25,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "Game/Core/Language.h"
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/Language.h"
+#include "Game/Base/QZ_Manager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/TextMesh.h"
 
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_AudioComponent;
 class QZ_FontResources;
 class QZ_TextManager;
@@ -70,13 +70,13 @@ public:
     ScriptRuntime::ArrayRef<ScriptRuntime::Ref<ScriptRuntime::String>> translation; // by Language
     ScriptRuntime::ArrayRef<ScriptRuntime::Ref<QZ_AudioComponent>> voice;           // by Language
     ScriptRuntime::Ref<QZ_TextManager> textManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<ScriptRuntime::String> id;
     int32_t maxSize;
 
     ~QZ_Text() override;
     void Initialize(ScriptRuntime::Ref<ScriptRuntime::String> textId, ScriptRuntime::Ref<QZ_TextManager> tm,
-                    ScriptRuntime::Ref<QZ_GameWorldManager> am);
+                    ScriptRuntime::Ref<QZ_GameWorld> am);
     void SetTranslation(Language language, ScriptRuntime::Ref<ScriptRuntime::String> text);
     void SetVoice(Language language, ScriptRuntime::Ref<QZ_AudioComponent> voiceAudioSource);
     // The selected language's translation, or kMissingText.
@@ -97,11 +97,11 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::String> textPackID;
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_Text>>> text;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
 
     ~QZ_TextPack() override;
     void Initialize(ScriptRuntime::Ref<ScriptRuntime::String> packId, ScriptRuntime::Ref<QZ_TextManager> tm,
-                    ScriptRuntime::Ref<QZ_GameWorldManager> am);
+                    ScriptRuntime::Ref<QZ_GameWorld> am);
     void SetText(ScriptRuntime::Ref<ScriptRuntime::String> textId, Language language,
                  ScriptRuntime::Ref<ScriptRuntime::String> t);
     void SetTextMaxSize(ScriptRuntime::Ref<ScriptRuntime::String> textId, int32_t maxSize);
@@ -131,7 +131,7 @@ class QZ_TextManager : public QZ_Manager
 public:
     Language defaultLanguage;
     Language selectedLanguage;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<
         ScriptRuntime::Dictionary<ScriptRuntime::Ref<ScriptRuntime::String>, ScriptRuntime::Ref<QZ_TextPack>>>
         textPacks;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Terrain/QZ_Creator.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Time.h"

@@ -5,7 +5,7 @@
 // hidden; it owns the colour checkers of the path (its direct children),
 // which tell whether the path is painted.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 
 class QZ_Node;

@@ -1,6 +1,6 @@
 #include "Game/Presentation/QZ_W00FloatScript.h"
 
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameRegistration.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

@@ -4,7 +4,7 @@
 // floating, easing into the end of each swing, or spins slowly one way. Each
 // piece draws its own speed, so neighbours never move in step.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 
 class QZ_W00FloatScript : public QZ_Logic
 {

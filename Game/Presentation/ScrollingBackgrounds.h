@@ -5,7 +5,7 @@
 // drift across the screen and reappear or bob between two heights, the
 // scrolling magenta background of the Void and the challenge background.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/YieldInstructions.h"
 

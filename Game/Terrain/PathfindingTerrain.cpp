@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Game/Base/TerrainColor.h"
 #include "Game/Terrain/PriorityQueue.h"
-#include "Game/Terrain/TerrainColor.h"
 #include "Game/Terrain/TerrainPosition.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 

@@ -4,25 +4,25 @@
 #include <cctype>
 #include <regex>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicBornAura.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/LevelObjects/QZ_LogicBornAura.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
@@ -100,7 +100,7 @@ Ref<OrvexEngine::Object> LoadWorldResource(const char* base, int32_t world, cons
     return OrvexEngine::Resources::Load(Game::Text(fallback));
 }
 // The player's aura once it can take a colour (it is initialised with the level's logic).
-Ref<QZ_LogicBornAura> ReadyBornAura(const Ref<QZ_GameWorldManager>& world)
+Ref<QZ_LogicBornAura> ReadyBornAura(const Ref<QZ_GameWorld>& world)
 {
     if (!Game::Alive(world) || !Game::Alive(world->GetBorn()))
         return nullptr;
@@ -237,8 +237,8 @@ void QZ_BrushManager::Initialize()
     }
     hudManager = Game::FindObject<QZ_HudManager>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     inputManager = Game::FindObject<QZ_InputManager>();
     paintingsCamera = Game::FindObject<QZ_PaintingsCamera>();
     preCreatedPaintsForTerrainPaintersPool.clear();

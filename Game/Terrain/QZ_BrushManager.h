@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/TerrainColor.h"
 #include "Game/Terrain/QZ_Paint.h"
-#include "Game/Terrain/TerrainColor.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Texture.h"
 
@@ -24,9 +24,9 @@ class Mesh;
 } // namespace OrvexEngine
 class QZ_LogicParticle;
 class QZ_BrushManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_PhysicsManager;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_HudPalette;
 class QZ_HudManager;
@@ -98,9 +98,9 @@ public:
     ScriptRuntime::Ref<QZ_Brush> lastBrush;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_InputManager> mInputManager;
     ScriptRuntime::Ref<QZ_PaintingsCamera> paintingsCamera;

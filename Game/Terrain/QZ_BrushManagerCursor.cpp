@@ -6,17 +6,17 @@
 #include <array>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Mesh.h"
@@ -234,12 +234,12 @@ void QZ_BrushManager::ChangeMouseVisible(bool aVisible)
 void QZ_BrushManager::ShowMouse()
 {
     const GameState state = menuManager->GetGameState();
-    const bool pause = QZ_MenuManager::IsPauseGameState(state);
+    const bool pause = QZ_MenuFlow::IsPauseGameState(state);
     SetCursorRenderer(false); // what shows is the cursor sprite and the particles
     if (!mMouseVisible && !pause)
         return;
     Vector3 offset(0.0f, 0.0f, 0.0f);
-    if (QZ_MenuManager::IsMenuMode(state) || pause)
+    if (QZ_MenuFlow::IsMenuMode(state) || pause)
         offset = mouseDisplacementMenuCursor;
     else if (state == GameState::Minigame)
     {

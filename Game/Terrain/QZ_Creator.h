@@ -5,8 +5,8 @@
 // of its own with faint copies of the brush materials, and fades out when
 // told to stop. Hint paint is drawn only; it never enters a code map.
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/TerrainColor.h"
 #include "ScriptAPI/Material.h"
 
 class QZ_TerrainPainter;

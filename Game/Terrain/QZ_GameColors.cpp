@@ -1,6 +1,6 @@
 #include "Game/Terrain/QZ_GameColors.h"
 
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameRegistration.h"
 
 using OrvexEngine::Color;
 

@@ -4,7 +4,7 @@
 // of the five worlds, and the tint of the level's assets per world or per
 // paint colour. Black entries (the eraser, and worlds without a colour) are white.
 
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/TerrainColor.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 

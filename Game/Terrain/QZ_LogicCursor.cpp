@@ -1,16 +1,16 @@
 #include "Game/Terrain/QZ_LogicCursor.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_MenuManager.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -54,7 +54,7 @@ void QZ_LogicCursor::ScriptConstructor()
 void QZ_LogicCursor::Initialize()
 {
     sprite = GetComponent<QZ_GraphicsSprite>();
-    menuManager = Game::FindObject<QZ_MenuManager>();
+    menuManager = Game::FindObject<QZ_MenuFlow>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
     inputManager = Game::FindObject<QZ_InputManager>();
@@ -85,7 +85,7 @@ State QZ_LogicCursor::CheckMouseVisibility()
 {
     const GameState state = menuManager->GetGameState();
     if (menuManager->IsLoadingScreenActive() || !Game::Alive(hudPalette) || !hudPalette->isAddedToHudManager ||
-        !brushManager->mMouseVisible || QZ_MenuManager::IsMenuMode(state) || QZ_MenuManager::IsPauseGameState(state))
+        !brushManager->mMouseVisible || QZ_MenuFlow::IsMenuMode(state) || QZ_MenuFlow::IsPauseGameState(state))
         return State::Disactivated;
     return currentState;
 }
@@ -134,9 +134,9 @@ State QZ_LogicCursor::UpdateState()
     case State::Disactivated:
     {
         const GameState state = menuManager->GetGameState();
-        if (brushManager->mMouseVisible && !QZ_MenuManager::IsMenuMode(state) &&
-            !QZ_MenuManager::IsPauseGameState(state) && Game::Alive(hudPalette) && hudPalette->isAddedToHudManager &&
-            !menuManager->IsLoadingScreenActive() && !painting)
+        if (brushManager->mMouseVisible && !QZ_MenuFlow::IsMenuMode(state) && !QZ_MenuFlow::IsPauseGameState(state) &&
+            Game::Alive(hudPalette) && hudPalette->isAddedToHudManager && !menuManager->IsLoadingScreenActive() &&
+            !painting)
             return State::IdleStart;
         return current;
     }
@@ -188,7 +188,7 @@ State QZ_LogicCursor::UpdateState()
 
 void QZ_LogicCursor::Play(const char* animation, bool reverse)
 {
-    if (gameWorldManager->hideCursor)
+    if (gameWorldManager->IsCursorHidden())
     {
         sprite->Disable(); // a hidden cursor never shows
         return;
@@ -243,7 +243,7 @@ void QZ_LogicCursor::ChangeState(State state)
     }
     // The drop it carries marks the mouse also while the ring gives way to the
     // paint under the finger, but goes wherever the cursor is put away.
-    ShowCarried(state != State::Disactivated && !gameWorldManager->hideCursor);
+    ShowCarried(state != State::Disactivated && !gameWorldManager->IsCursorHidden());
     QZ_Logic::ChangeState(state);
 }
 
@@ -267,7 +267,7 @@ void QZ_LogicCursor::ShowCarried(bool shown)
 
 void QZ_LogicCursor::ShowParticleEffect()
 {
-    if (!gameWorldManager->hideCursor && currentState == State::Idle && showParticleEffect)
+    if (!gameWorldManager->IsCursorHidden() && currentState == State::Idle && showParticleEffect)
         ShowPaintingParticleEffect();
 }
 

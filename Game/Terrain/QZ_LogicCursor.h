@@ -4,7 +4,7 @@
 // hidden), and a small sprite animator keyed by the logic state that menus
 // and minigames set from outside.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
 namespace OrvexEngine
@@ -12,7 +12,7 @@ namespace OrvexEngine
 class Material;
 }
 class QZ_GraphicsSprite;
-class QZ_MenuManager;
+class QZ_MenuFlow;
 class QZ_BrushManager;
 class QZ_HudPalette;
 class QZ_InputManager;
@@ -23,7 +23,7 @@ class QZ_LogicCursor : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(QZ_LogicCursor, QZ_Logic)
 public:
     ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
-    ScriptRuntime::Ref<QZ_MenuManager> menuManager;
+    ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;

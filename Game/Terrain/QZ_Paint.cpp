@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
@@ -50,7 +50,7 @@ void QZ_Paint::PreInitialize()
     paintPacks.clear();
     m = GetComponent<OrvexEngine::MeshFilter>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     availableForUse = true;
 }
 
@@ -440,7 +440,7 @@ void QZ_Paint::AddToRemovedQuadAnimation(int32_t i, const Ref<OrvexEngine::Trans
 namespace QZ_PaintDetail
 {
 // One paint particle where erased paint went.
-void PaintParticleAt(QZ_GameWorldManager& world, const QZ_BrushManager& brush, Vector3 position)
+void PaintParticleAt(QZ_GameWorld& world, const QZ_BrushManager& brush, Vector3 position)
 {
     const float r1 = OrvexEngine::Random::get_value();
     const float r2 = OrvexEngine::Random::get_value();

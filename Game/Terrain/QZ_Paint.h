@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Physics/QZ_Quad.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/Base/TerrainColor.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
@@ -29,7 +29,7 @@ class MeshFilter;
 class Transform;
 } // namespace OrvexEngine
 class QZ_BrushManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_TerrainPainter;
 class QZ_Logic;
 class TerrainTextureReader;
@@ -50,7 +50,7 @@ public:
     int32_t paintCount;
     int32_t removedVerticesCount;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     TerrainColor color;
     bool isEmpty;
     int32_t id;

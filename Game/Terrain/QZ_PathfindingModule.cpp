@@ -1,6 +1,6 @@
 #include "Game/Terrain/QZ_PathfindingModule.h"
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 
 using ScriptRuntime::Ref;

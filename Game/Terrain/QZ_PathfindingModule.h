@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
 class QZ_EnergyGenerator;

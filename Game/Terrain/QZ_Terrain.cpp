@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Profiler.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Profiler.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Material.h"
@@ -52,7 +51,7 @@ void QZ_Terrain::Initialize()
     screenManager = Game::FindObject<QZ_ScreenManager>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     profiler = Game::FindObject<QZ_Profiler>();
     Ref<OrvexEngine::Renderer> renderer = GetComponent<OrvexEngine::Renderer>();
     physicsTexture = ScriptRuntime::As<OrvexEngine::Texture2D>(
@@ -131,7 +130,7 @@ TerrainColor QZ_Terrain::GetColor(int32_t x, int32_t y) const
 
 void QZ_Terrain::ForceLoadEntireTerrain()
 {
-    if (Game::Alive(gameWorldManager) && gameWorldManager->debugging)
+    if (Game::Alive(gameWorldManager) && gameWorldManager->IsDebugging())
         OrvexEngine::Debug::Log(Game::Text("Reading all of terrain " + std::to_string(id) + " on its reader" +
                                            (terrainReader ? "" : " (none assigned)")));
     if (terrainReader != nullptr)
@@ -145,7 +144,7 @@ void QZ_Terrain::Update()
     terrainPainter->UpdatePaintings();
     hasPaintedBrownLastFrame = hasPaintedBrown;
     hasPaintedBrown = false;
-    if (Game::Alive(gameWorldManager) && gameWorldManager->debugging)
+    if (Game::Alive(gameWorldManager) && gameWorldManager->IsDebugging())
     {
         ProcessDebugInput();
         UpdateDebugStuff();

@@ -7,8 +7,8 @@
 // coordinates in QZ_Terrain.cpp, the collision queries in
 // QZ_TerrainQueries.cpp, painting and erasing in QZ_TerrainPainting.cpp.
 
-#include "Game/Physics/QZ_Quad.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainPosition.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -19,7 +19,7 @@ class QZ_HudTerrainPainter;
 class QZ_BrushManager;
 class QZ_PhysicsManager;
 class QZ_ScreenManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_Profiler;
 class QZ_TerrainPainter;
 class QZ_Brush;
@@ -42,7 +42,7 @@ public:
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
     ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter;
     OrvexEngine::Vector2 worldToTerrainPixelFactor; // pixels per world unit

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/Base/TerrainColor.h"
 #include "Game/Terrain/QZ_Paint.h"
-#include "Game/Terrain/TerrainColor.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace OrvexEngine

@@ -8,17 +8,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
@@ -345,7 +344,7 @@ int32_t QZ_Terrain::PaintBrush(int32_t x, int32_t y, Ref<QZ_Brush> brush, bool d
     else if (touchedMagenta)
     {
         if (Game::Alive(gameWorldManager))
-            paintSpriteColor = gameWorldManager->hasPaintedOnMagentaSpriteColor;
+            paintSpriteColor = gameWorldManager->GetHasPaintedOnMagentaSpriteColor();
         brushManager->SetHasPaintedOnMagenta(true);
     }
     return result;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Game/Core/GameMath.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/TerrainTextureReader.h"

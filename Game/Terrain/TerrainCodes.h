@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/TerrainColor.h"
 
 enum class TerrainBorder : int32_t
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Game/Core/GameMath.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMath.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Debug.h"
 
@@ -80,7 +80,9 @@ const Color* TexturePicture::GetRows(int32_t y, int32_t rowCount)
 
 std::string TexturePicture::Describe() const
 {
-    return "'" + Game::Utf8(m_Texture->get_name()) + "'";
+    std::string text = "'";
+    text += Game::Utf8(m_Texture->get_name());
+    return text + "'";
 }
 
 void TerrainTextureReader::Initialize(TerrainReaderOwner* owner, int32_t maxTerrainTextureSize, int32_t ownerBlockSize)

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_GameLoader.h"
-#include "Game/Core/QZ_LogicBornLight.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_LogicBornLight.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_GameLoader.h"
 #include "ScriptAPI/Tests/StoredFieldLayout.h"
 
 using ScriptRuntime::Ref;

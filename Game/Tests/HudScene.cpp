@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "Host/UIKit/InputReplay.h"
 #include "Host/UIKit/ShellDriver.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/SmallGameServices.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/SpriteKit/SuperSprite.h"
+#include "Game/World/SmallGameServices.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"

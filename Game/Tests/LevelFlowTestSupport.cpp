@@ -1,13 +1,12 @@
 #include "Game/Tests/LevelFlowTestSupport.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/LevelFlowTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/LevelFlowTexts.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "ScriptAPI/Transform.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -15,13 +14,14 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/DelayedCall/DelayedCallManager.h"
 #include "Runtime/Filters/MeshRenderer.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Text/Font.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/Transform.h"
 
 namespace LevelFlowTesting
 {

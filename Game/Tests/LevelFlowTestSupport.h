@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_LogicCheckPoint.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Animation.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Host/SoundEngine/SoundEngine.h"
 #include "Runtime/Audio/AudioClip.h"

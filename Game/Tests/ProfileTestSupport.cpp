@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Host/ScriptRuntime/File.h"
 
 namespace ProfileTesting

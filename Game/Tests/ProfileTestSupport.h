@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_Profile.h"
-#include "Game/Core/QZ_ProfileManager.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_Profile.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Host/ScriptRuntime/FileLayer.h"
 #include "Runtime/TestSupport/TempFolder.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/LevelFlowTexts.h"
-#include "Game/Core/QZ_LogicShaderChange.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_World00Ambient.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/LevelFlowTexts.h"
+#include "Game/LevelObjects/QZ_LogicShaderChange.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/LevelObjects/QZ_World00Ambient.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <set>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_Screen.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Tests/PresentationTestContent.h"
+#include "Game/World/QZ_Screen.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Transform.h"

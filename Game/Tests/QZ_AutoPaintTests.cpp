@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicAutoPaint.h"
-#include "Game/Core/QZ_LogicAutoPaintManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/LevelObjects/QZ_LogicAutoPaint.h"
+#include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -18,6 +15,9 @@
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/Transform.h"
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/LevelFlowTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicCheckPoint.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Base/LevelFlowTexts.h"
+#include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

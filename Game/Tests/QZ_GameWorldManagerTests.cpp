@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_HudAchievements.h"
-#include "Game/Terrain/QZ_Paint.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/Terrain/QZ_Paint.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -141,7 +141,7 @@ TEST_F(QZ_GameWorldManagerTest, TheFrameRunsItsStepsInOrderAndGatesPhysicsAndLog
     };
     for (const Case& c : cases)
     {
-        w->menuManager->currentGameState = c.state;
+        world.menu->currentGameState = c.state;
         w->isPaused = c.paused;
         OrvexEngine::Time::set_timeScale(c.timeScale);
         Frame();
@@ -170,7 +170,7 @@ TEST_F(QZ_GameWorldManagerTest, PhysicsComesBackInTheSecondFrameAfterAReset)
     Ref<QZ_GameWorldManager> w = world.world;
     w->limitFramerate = false;
     PlayOneScreenWithAPlayer();
-    w->menuManager->currentGameState = GameState::Playing;
+    world.menu->currentGameState = GameState::Playing;
     w->currentPhysicsFramesToSkip = w->skipPhysicsFramesAtReset;
     ASSERT_EQ(2, w->currentPhysicsFramesToSkip);
     auto physicsRan = [](const std::vector<std::string>& trace)

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/LevelFlowTexts.h"
-#include "Game/Core/QZ_LogicChangeLevel.h"
-#include "Game/Core/QZ_LogicCheckPoint.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/LevelFlowTexts.h"
 #include "Game/Creatures/QZ_LogicVoid.h"
+#include "Game/LevelObjects/QZ_LogicChangeLevel.h"
+#include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameLoader.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_GameLoader.h"
 #include "ScriptAPI/Transform.h"
 
 using GameTesting::GameWorld;

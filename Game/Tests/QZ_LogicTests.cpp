@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Tests/GameTestWorld.h"
 
 using GameTesting::GameWorld;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_LogicParticle.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"

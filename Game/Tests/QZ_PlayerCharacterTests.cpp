@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"

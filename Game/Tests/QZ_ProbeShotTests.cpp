@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_ProbeShot.h"
+#include "Game/LevelObjects/QZ_ProbeShot.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Transform.h"

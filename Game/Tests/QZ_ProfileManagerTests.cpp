@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/ProfileTables.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/ProfileTables.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/ChallengeLevels.h"
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/ChallengeLevels.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Tests/ProfileTestSupport.h"
 
 namespace ProfileProgressTestsDetail

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/ProfileTables.h"
-#include "Game/Core/QZ_Profile.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/ProfileTables.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_Profile.h"
 
 using ScriptRuntime::Ref;
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/ProfileTables.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/ProfileTables.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Host/ScriptRuntime/Convert.h"

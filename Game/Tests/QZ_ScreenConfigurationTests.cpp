@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Transform.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_LogicBornLight.h"
-#include "Game/Core/RateApp.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/LevelObjects/QZ_LogicBornLight.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/PresentationTestContent.h"
+#include "Game/World/RateApp.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/NativeAlert.h"
 

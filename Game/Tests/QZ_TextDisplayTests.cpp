@@ -4,24 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/LevelFlowTexts.h"
-#include "Game/Core/QZ_TextDisplay.h"
-#include "Game/Core/QZ_LogicTriggers.h"
-#include "Game/Core/SmallGameServices.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/LevelFlowTexts.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_TextDisplay.h"
+#include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"
+#include "Game/World/SmallGameServices.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
-#include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/Application.h"
-#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
 
 using GameTesting::GameWorld;

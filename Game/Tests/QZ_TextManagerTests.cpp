@@ -2,14 +2,14 @@
 
 #include <set>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/SmallGameServices.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Presentation/GameEdition.h"
 #include "Game/Tests/PresentationTestContent.h"
+#include "Game/World/SmallGameServices.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
-#include "ScriptAPI/Resources.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
+#include "ScriptAPI/Resources.h"
 
 using GameTesting::Text;
 using PresentationTesting::PresentationContent;

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/LogicStates.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Base/LogicStates.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace PhysicsGateContent

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameLoader.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
+#include "Game/World/QZ_GameLoader.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Time.h"

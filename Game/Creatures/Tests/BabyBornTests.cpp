@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Creatures/QZ_BabyBorn.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 using CreatureTesting::CreatureScene;

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;

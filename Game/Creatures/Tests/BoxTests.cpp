@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_TextDisplay.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Creatures/QZ_LogicBox.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Creatures/Tests/VoidAndBoxParts.h"
+#include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/SpriteKit/PackedSprite.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Transform.h"
 

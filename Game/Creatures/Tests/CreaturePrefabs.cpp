@@ -1,9 +1,5 @@
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
 
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicTriggers.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_ProbeShot.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
@@ -11,10 +7,14 @@
 #include "Game/Creatures/QZ_LogicVadizudada.h"
 #include "Game/Creatures/QZ_LogicVedededez.h"
 #include "Game/Creatures/QZ_LogicZevirerer.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/LevelObjects/QZ_ProbeShot.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 namespace CreatureTesting

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/Base/PhysicsTypes.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
-#include "Game/Physics/PhysicsTypes.h"
 
 class QZ_ColorChecker;
 class QZ_LogicDudeved;

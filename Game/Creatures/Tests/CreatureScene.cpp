@@ -1,9 +1,9 @@
 #include "Game/Creatures/Tests/CreatureScene.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 namespace CreatureTesting

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_LogicParticle.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"

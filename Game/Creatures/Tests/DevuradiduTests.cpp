@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_Screen.h"
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_Screen.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Transform.h"
 

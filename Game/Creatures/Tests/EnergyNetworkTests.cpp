@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicParticle.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Transform.h"
 

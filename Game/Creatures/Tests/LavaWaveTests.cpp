@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "Game/Base/LevelFlowTexts.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_LogicLavaWave.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
-#include "Game/Core/LevelFlowTexts.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"

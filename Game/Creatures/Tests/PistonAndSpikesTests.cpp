@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_LogicTimerManager.h"
 #include "Game/Creatures/QZ_Piston.h"

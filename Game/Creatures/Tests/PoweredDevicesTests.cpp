@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyMobilePlatform.h"
 #include "Game/Creatures/QZ_Magnet.h"

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Transform.h"

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicTriggers.h"
-#include "Game/Core/QZ_ProbeShot.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
+#include "Game/LevelObjects/QZ_ProbeShot.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"

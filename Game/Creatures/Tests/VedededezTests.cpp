@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Creatures/QZ_LogicVedededez.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Creatures/QZ_LogicVizozuz.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 using CreatureTesting::AnimationSpec;
 using CreatureTesting::CreatureScene;

@@ -1,6 +1,6 @@
 #include "Game/Creatures/Tests/VoidAndBoxParts.h"
 
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 
 namespace CreatureTesting

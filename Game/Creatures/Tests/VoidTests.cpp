@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Creatures/Tests/VoidAndBoxParts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Transform.h"
 

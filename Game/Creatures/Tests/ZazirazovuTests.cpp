@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Transform.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Tests/HudScene.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "Host/EAGL/GLESHost.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/IntermediateRenderer.h"

@@ -4,14 +4,14 @@
 #include <numbers>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_BackgroundUnlockChallengeMode.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"

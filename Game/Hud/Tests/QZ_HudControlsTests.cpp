@@ -4,12 +4,12 @@
 #include <string>
 #include <tuple>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Hud/QZ_HudPause.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Tests/HudScene.h"
-#include "Game/Hud/QZ_HudPause.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Transform.h"

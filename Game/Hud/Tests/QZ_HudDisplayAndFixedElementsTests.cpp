@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudHideByMoving.h"
 #include "Game/Hud/QZ_HudLoading.h"

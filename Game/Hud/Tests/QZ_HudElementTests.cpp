@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_Screen.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Tests/HudScene.h"
-#include "ScriptAPI/Transform.h"
+#include "Game/World/QZ_Screen.h"
 #include "ScriptAPI/Input.h"
+#include "ScriptAPI/Transform.h"
 
 using HudTesting::HudScene;
 using OrvexEngine::Vector2;

@@ -3,16 +3,16 @@
 #include <functional>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_MiniGameController.h"
-#include "Game/Core/QZ_Profile.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudExtrasAndSongButtons.h"
 #include "Game/Hud/QZ_HudPlayerLabels.h"
 #include "Game/Minigames/MinigameTexts.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
+#include "Game/World/QZ_Profile.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Time.h"

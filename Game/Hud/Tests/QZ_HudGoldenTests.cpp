@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Tests/HudScene.h"
 #include "ScriptAPI/Random.h"

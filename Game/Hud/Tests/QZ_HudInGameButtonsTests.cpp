@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudInGameButtons.h"
 #include "Game/Hud/QZ_HudPaletteResetLevel.h"
 #include "Game/Hud/QZ_HudPause.h"

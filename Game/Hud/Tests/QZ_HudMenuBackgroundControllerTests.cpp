@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudMenuBackgroundController.h"
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
 #include "Game/Hud/QZ_MenuBackground.h"

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_Profile.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudMenuContentButtons.h"
 #include "Game/Hud/QZ_HudPlayerLabels.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
+#include "Game/World/QZ_Profile.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Renderer.h"
-#include "ScriptAPI/Time.h"
 #include "ScriptAPI/TextMesh.h"
+#include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Color;

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Tests/HudScene.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"

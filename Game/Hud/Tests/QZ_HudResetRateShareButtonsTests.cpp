@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_LogicChangeLevel.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudResetRateShareButtons.h"
+#include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/PresentationTestContent.h"

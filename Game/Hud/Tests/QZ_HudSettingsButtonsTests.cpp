@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudOnOffToggle.h"
 #include "Game/Hud/QZ_HudSettingsButtons.h"
@@ -15,6 +14,7 @@
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/ProfileTestSupport.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/TextMesh.h"

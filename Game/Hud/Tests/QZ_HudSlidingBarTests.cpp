@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudSlidingBar.h"
 #include "Game/Tests/GameTestWorld.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Tests/HudScene.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;

@@ -4,9 +4,9 @@
 #include <numbers>
 #include <string>
 
-#include "Game/Core/DecorRandom.h"
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/DecorRandom.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
 #include "Game/Hud/QZ_MenuScenery.h"

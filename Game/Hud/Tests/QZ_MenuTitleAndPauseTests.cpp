@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_MenuTitleAndPause.h"
 #include "Game/Tests/GameTestWorld.h"

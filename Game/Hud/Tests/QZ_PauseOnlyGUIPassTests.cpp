@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/QZ_ConfigurationManager.h"
 #include "Game/Hud/QZ_MenuTitleAndPause.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "ScriptAPI/Tests/GUITestSupport.h"

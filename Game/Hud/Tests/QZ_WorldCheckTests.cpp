@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_WorldCheck.h"

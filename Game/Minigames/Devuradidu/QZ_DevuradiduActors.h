@@ -4,9 +4,9 @@
 // (jump, attack, death), the pooled boxes it smashes or dies on, the coins,
 // the spikes, and the intro runners that cross the screen during the intro.
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_LogicTriggers.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_PhysicsCharacter;

@@ -1,7 +1,7 @@
 #include "Game/Minigames/Devuradidu/QZ_LogicVoidSpriteDevuradidu.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "ScriptAPI/Debug.h"
 

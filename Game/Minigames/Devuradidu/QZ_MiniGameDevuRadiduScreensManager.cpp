@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_MiniGameDevuradiduLogic.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/Random.h"
@@ -133,7 +133,7 @@ void TrackManager::Initialize()
     mSpikesPhysics = TrackList<QZ_PhysicsTrigger>();
     mCoinsList = TrackList<OrvexEngine::GameObject>();
     mCoinsPhysics = TrackList<QZ_PhysicsTrigger>();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     if (!mPlayer || !mGameLogic || !mGameWorldManager)
         ScriptRuntime::RaiseNullReferenceException();
     BuildPools();

@@ -7,7 +7,7 @@
 // tables by a difficulty that rises over time. It pays the distance score.
 // The runner's logic initialises it and steps it once per frame.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_MiniGameDevuradiduLogic;
@@ -71,7 +71,7 @@ public:
     static constexpr int kPoolSize = 15;
     static constexpr int kSlots = 8;
 
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_MiniGameDevuradiduLogic> mGameLogic;
     float mVelocity; // world units per second
     float mTimer;

@@ -5,7 +5,7 @@
 // pause menu. The distance, smashed boxes and coins score; a box touched
 // without attacking or spikes end the run.
 
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 
 class QZ_LogicPlayerDevuradidu;
 class QZ_MiniGameDevuRadiduScreensManager;

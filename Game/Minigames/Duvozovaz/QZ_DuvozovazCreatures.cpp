@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_LogicBornAura.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
+#include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
 #include "Game/Physics/QZ_Collision.h"
@@ -17,6 +16,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"
@@ -68,7 +68,7 @@ void QZ_MiniGameDuvozovazObjectManager::Initialize(float aMinVelocity, float aRa
 {
     mMinVelocity = aMinVelocity;
     mSumRandomVelocity = aRandomSumVelocity;
-    mWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mWorldManager = Game::FindObject<QZ_GameWorld>();
     if (!mWorldManager)
         ScriptRuntime::RaiseNullReferenceException();
     mObjectList.clear();
@@ -291,7 +291,7 @@ void QZ_LogicBornDuvozovaz::Initialize()
     if (Game::Alive(gameWorldManager))
     {
         Vector3 p = get_transform()->get_position();
-        p.z = gameWorldManager->bornZ;
+        p.z = gameWorldManager->GetBornZ();
         get_transform()->set_position(p);
     }
     mGameLogic = Game::FindObject<QZ_MiniGameDuvozovazLogic>();

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Physics/PhysicsTypes.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
 
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_GraphicsDisplacementController;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_HudLoading;
@@ -51,7 +51,7 @@ class QZ_MiniGameDuvozovazObjectManager : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_MiniGameDuvozovazObjectManager, QZ_Logic)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mWorldManager;
     std::vector<TObjectGen> mObjectList;
     ScriptRuntime::Ref<OrvexEngine::GameObject> mTargetObjective; // level data
     std::vector<TCreaturesStruct> mTargetList;

@@ -6,8 +6,8 @@
 // every creature jump and shakes the camera. The eye follows its target and
 // goes to its centre before the head strikes.
 
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 
 class QZ_GraphicsSpriteWithMultipleAtlas;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 
 QZ_HudRoundsCounter::~QZ_HudRoundsCounter() = default;
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_ShakeCamera.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_DuvozovazCreatures.h"
 #include "Game/Minigames/Duvozovaz/QZ_DuvozovazParts.h"
 #include "Game/Minigames/Duvozovaz/QZ_HudRoundsCounter.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
+#include "Game/World/QZ_ShakeCamera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Renderer.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Minigames/Duvozovaz/QZ_HudRoundsCounter.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
@@ -110,7 +110,7 @@ Ref<QZ_LogicAlimentRudozovoz> QZ_MinigameRudozovozObjectManager::MakeFood(const 
 void QZ_MinigameRudozovozObjectManager::Initialize()
 {
     QZ_Logic::Initialize();
-    mGameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     if (!mGameWorldManager)
         ScriptRuntime::RaiseNullReferenceException();
     mSpawnList = ScriptRuntime::New<QZ_RudozovozFoodList>();

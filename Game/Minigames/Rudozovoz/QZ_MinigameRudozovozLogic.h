@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "ScriptAPI/Random.h"
 
 class QZ_HudElement;
@@ -46,7 +46,7 @@ class QZ_MinigameRudozovozObjectManager : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_MinigameRudozovozObjectManager, QZ_Logic)
 public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_RudozovozFoodList> mSpawnList;
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<ScriptRuntime::String>>> mPossibleAliments;
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<ScriptRuntime::String>>> mAllAliments;

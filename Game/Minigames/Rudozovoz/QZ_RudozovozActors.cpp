@@ -4,9 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
@@ -15,6 +14,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MessageSender.h"
@@ -708,7 +708,7 @@ void QZ_HudElementDragableMinigame::Initialize()
     QZ_HudElementDragable::Initialize();
     if (Game::Alive(gameobjectToControl))
         physics = gameobjectToControl->GetComponent<QZ_PhysicsMovable>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
 }
 

@@ -5,12 +5,12 @@
 // the ceiling Dudeved that eats what touches it, the drag handle with which
 // the player carries food, and the menu text of the play screen.
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudElementFollowGameObject.h"
 #include "Game/Hud/QZ_HudText.h"
-#include "Game/Physics/PhysicsTypes.h"
 
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_HudManager;
 class QZ_HudPalette;
@@ -181,7 +181,7 @@ class QZ_HudElementDragableMinigame : public QZ_HudElementDragable
 public:
     ScriptRuntime::Ref<QZ_Physics> physics;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
 
     ~QZ_HudElementDragableMinigame() override;
     void Initialize() override;

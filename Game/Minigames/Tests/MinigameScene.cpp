@@ -1,7 +1,7 @@
 #include "Game/Minigames/Tests/MinigameScene.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -11,8 +11,8 @@
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Text/TextMeshGenerator.h"
-#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
 

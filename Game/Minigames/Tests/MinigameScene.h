@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_MiniGameController.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Input.h"

@@ -6,16 +6,16 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/ProfileTables.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/ProfileTables.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/Tests/MinigameScene.h"
 #include "Game/Tests/ProfileTestSupport.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Host/ScriptRuntime/File.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/Time.h"

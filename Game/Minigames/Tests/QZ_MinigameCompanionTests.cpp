@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/Tests/MinigameScene.h"

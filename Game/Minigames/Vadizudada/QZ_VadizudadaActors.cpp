@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/Vadizudada/QZ_MiniGameVadizudadaLogic.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -349,7 +349,7 @@ void QZ_MinigameVadizudadaObjectManager::Initialize()
 {
     QZ_Logic::Initialize();
     if (!Game::Alive(gameWorldManager))
-        gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+        gameWorldManager = Game::FindObject<QZ_GameWorld>();
     using List = ScriptRuntime::List<Ref<QZ_LogicElementsVadizudada>>;
     mTargetsList = ScriptRuntime::New<List>();
     mBonusList = ScriptRuntime::New<List>();
@@ -482,7 +482,7 @@ void QZ_LogicPlayerVadizudada::ScriptConstructor()
 void QZ_LogicPlayerVadizudada::Initialize()
 {
     if (!Game::Alive(gameWorldManager))
-        gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+        gameWorldManager = Game::FindObject<QZ_GameWorld>();
     shoot = GetComponentInChildren<QZ_LogicVadizudadaShoot>();
     sprite = GetComponentInChildren<QZ_GraphicsSpriteWithMultipleAtlas>();
     mGunPosition = get_transform()->get_position() + Vector3(40.0f, 15.0f, 0.0f);

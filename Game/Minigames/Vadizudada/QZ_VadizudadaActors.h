@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudElementFollowGameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 

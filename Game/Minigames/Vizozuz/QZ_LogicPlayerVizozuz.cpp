@@ -1,16 +1,16 @@
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 
 using OrvexEngine::Vector3;
@@ -116,7 +116,7 @@ QZ_Quad QZ_LogicPlayerVizozuz::CalculateRemoveQuad(bool lookingRight) const
 void QZ_LogicPlayerVizozuz::UpdateToughUpdateFrame()
 {
     currentToughUpdateFrame++;
-    const int32_t frames = Game::Alive(gameWorldManager) ? gameWorldManager->numberOfToughUpdateFrames : 0;
+    const int32_t frames = Game::Alive(gameWorldManager) ? gameWorldManager->GetNumberOfToughUpdateFrames() : 0;
     if (frames != 0)
         currentToughUpdateFrame %= frames;
 }

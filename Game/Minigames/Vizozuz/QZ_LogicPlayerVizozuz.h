@@ -5,9 +5,9 @@
 // multiplier) a paint particle thrown up; a box landing on it kills it and
 // ends the game. The intro figure makes it look around first.
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Physics/PhysicsTypes.h"
-#include "Game/Physics/QZ_Quad.h"
+#include "Game/Base/PhysicsTypes.h"
+#include "Game/Base/QZ_Quad.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
 
 class QZ_PhysicsManager;
 class QZ_PhysicsCharacter;

@@ -5,8 +5,8 @@
 // its first contact it either kills the Vizozuz or splashes its colour on
 // the floor (a black box erases the paint there instead), then crashes.
 
-#include "Game/Core/QZ_GodLight.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/TerrainColor.h"
+#include "Game/LevelObjects/QZ_GodLight.h"
 
 class QZ_PhysicsMovable;
 class QZ_Physics;

@@ -7,8 +7,8 @@
 // in a figure that makes the Vizozuz look around, and counts only frames
 // shorter than 0.2 s. Escape opens the pause menu.
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_MiniGameController.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Minigames/QZ_MiniGameController.h"
 
 class QZ_MiniGameVizozuzObjectManager;
 class QZ_LogicPlayerVizozuz;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicVizozuzBox.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -90,7 +90,7 @@ void QZ_MiniGameVizozuzObjectManager::Initialize()
 {
     QZ_Logic::Initialize();
     if (!Game::Alive(gameWorldManager))
-        gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+        gameWorldManager = Game::FindObject<QZ_GameWorld>();
     mObjectList = ScriptRuntime::New<ScriptRuntime::List<TScreenRegion>>();
     mObjectListInitialPosition = ScriptRuntime::New<ScriptRuntime::List<Vector3>>();
     Ref<QZ_PhysicsMovable> prefabBody = Game::Alive(mBallon) ? VizozuzBoxBody(mBallon) : nullptr;

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Terrain/TerrainColor.h"
+#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/TerrainColor.h"
 
 class QZ_LogicVizozuzBox;
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 

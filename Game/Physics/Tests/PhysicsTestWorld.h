@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "Game/Core/QZ_Screen.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_Screen.h"
 #include "ScriptAPI/Transform.h"
 
 namespace PhysicsTesting

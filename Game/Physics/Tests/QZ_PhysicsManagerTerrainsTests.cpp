@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/QZ_GameWorldManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/Terrain/Tests/TerrainTestScene.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Transform.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Hud/GameState.h"
+#include "Game/Base/GameState.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Collision.h"
-#include "Game/Physics/QZ_Quad.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
 
 using OrvexEngine::Vector2;

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameMessages.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Physics/QZ_KeyboardInput.h"
 #include "Game/Physics/QZ_LogicBornMainMenu.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "Runtime/Platform/ScreenKeyboard.h"
 #include "ScriptAPI/Renderer.h"

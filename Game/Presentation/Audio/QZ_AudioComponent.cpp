@@ -1,7 +1,7 @@
 #include "Game/Presentation/Audio/QZ_AudioComponent.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceHandler.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"

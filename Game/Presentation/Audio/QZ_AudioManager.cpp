@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Logic.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_Logic.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -152,7 +152,7 @@ void QZ_AudioManager::Initialize()
     QZ_Manager::Initialize();
     GameTrace::Record("audio.Initialize");
     audioSourceManager = ScriptRuntime::New<QZ_AudioSourceManager>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
     audioSourceManager->Initialize(Game::FindObject<QZ_TextManager>(), Ref<QZ_AudioManager>(this), gameWorldManager,
                                    initialNumOfHandlers);
     currentSongName = String::FromUtf8("");
@@ -341,7 +341,7 @@ void QZ_AudioManager::RemoveGameObjectVoice(Ref<OrvexEngine::GameObject> go)
 void QZ_AudioManager::EndLevel()
 {
     GameTrace::Record("audio.EndLevel");
-    if (Game::Alive(gameWorldManager) && gameWorldManager->forceNoSoundsBetweenLoads && SongExists())
+    if (Game::Alive(gameWorldManager) && gameWorldManager->IsForcingNoSoundsBetweenLoads() && SongExists())
         Song->Stop();
     StopAllVoiceSounds();
     StopAllFxSounds();

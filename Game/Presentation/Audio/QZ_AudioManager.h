@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/QZ_Manager.h"
+#include "Game/Base/QZ_Manager.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
 
 class QZ_GameCamera;
 class QZ_ScreenManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_TextManager;
 class QZ_Screen;
 
@@ -47,7 +47,7 @@ public:
     int32_t initialNumOfHandlers;
     ScriptRuntime::Ref<QZ_GameCamera> cam;
     ScriptRuntime::Ref<QZ_ScreenManager> screenM;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_AudioSourceManager> audioSourceManager;
     ScriptRuntime::Ref<ScriptRuntime::String> currentSongName;
     ComponentRef Song;

@@ -3,9 +3,8 @@
 // suffix), faded in when it starts and faded out on request; preloaded songs
 // are kept until the next level end unless one becomes the current song.
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTrace.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTrace.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "ScriptAPI/Resources.h"

@@ -1,9 +1,9 @@
 #include "Game/Presentation/Audio/QZ_AudioSourceHandler.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Application.h"
 
 using ScriptRuntime::Ref;
@@ -18,10 +18,10 @@ bool QZ_AudioSourceHandler::HasSource() const
 
 bool QZ_AudioSourceHandler::VolumesFixed() const
 {
-    return Game::Alive(mGameWorldManager) && mGameWorldManager->disableSoundVolumeModifications;
+    return Game::Alive(mGameWorldManager) && mGameWorldManager->AreSoundVolumeModificationsDisabled();
 }
 
-void QZ_AudioSourceHandler::InitializeHandler(Ref<QZ_GameWorldManager> aGameWorldManager,
+void QZ_AudioSourceHandler::InitializeHandler(Ref<QZ_GameWorld> aGameWorldManager,
                                               Ref<QZ_AudioSourceManager> aAudioSourceManager)
 {
     if (isInitialized)

@@ -11,7 +11,7 @@
 #include "Game/Presentation/Audio/QZ_AudioComponent.h"
 #include "ScriptAPI/Audio.h"
 
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 class QZ_AudioSourceManager;
 
 class QZ_AudioSourceHandler : public OrvexEngine::MonoBehaviour
@@ -19,7 +19,7 @@ class QZ_AudioSourceHandler : public OrvexEngine::MonoBehaviour
     ORVEX_SCRIPT_OBJECT(QZ_AudioSourceHandler, OrvexEngine::MonoBehaviour)
 public:
     ScriptRuntime::Ref<OrvexEngine::AudioSource> mAudioSource;
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_AudioSourceManager> mAudioSourceManager;
     ScriptRuntime::Ref<QZ_AudioComponent> mAudioComponent;
     bool isInitialized;
@@ -28,7 +28,7 @@ public:
     ~QZ_AudioSourceHandler() override;
 
     // Once: takes the object's source and starts free and silent.
-    void InitializeHandler(ScriptRuntime::Ref<QZ_GameWorldManager> aGameWorldManager,
+    void InitializeHandler(ScriptRuntime::Ref<QZ_GameWorld> aGameWorldManager,
                            ScriptRuntime::Ref<QZ_AudioSourceManager> aAudioSourceManager);
     // Binds the component: its clip (none when the clip cannot be found) and loop.
     void SetAudioComponent(ScriptRuntime::Ref<QZ_AudioComponent> aAudioComponent);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameRegistration.h"
-#include "Game/Core/QZ_GameWorldManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Resources.h"
 #include "ScriptAPI/Transform.h"
@@ -24,7 +24,7 @@ void QZ_AudioSourceManager::ReportOnce(const std::string& key, const std::string
 }
 
 void QZ_AudioSourceManager::Initialize(Ref<QZ_TextManager> aTextManager, Ref<QZ_AudioManager> aAudioManager,
-                                       Ref<QZ_GameWorldManager> aGameWorldManager, int32_t aInitialNumOfHandlers)
+                                       Ref<QZ_GameWorld> aGameWorldManager, int32_t aInitialNumOfHandlers)
 {
     mAudioSourceHandlerList = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_AudioSourceHandler>>>();
     mTextManager = aTextManager;
@@ -152,7 +152,7 @@ Ref<String> QZ_AudioSourceManager::GetVoiceFolder(Ref<String> aClipName)
         start = dash + 1;
     }
     const bool japanese = mTextManager && mTextManager->GetSelectedLanguage() == Language::Japanese &&
-                          Game::Alive(mGameWorldManager) && mGameWorldManager->isJapaneseVersion;
+                          Game::Alive(mGameWorldManager) && mGameWorldManager->IsJapaneseVersion();
     // The Japanese edition's names carry a three-character prefix before their folder.
     const size_t cut = japanese ? 3 : 0;
     if (folder.size() < cut + 1)

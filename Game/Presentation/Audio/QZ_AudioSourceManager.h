@@ -15,21 +15,21 @@
 
 class QZ_TextManager;
 class QZ_AudioManager;
-class QZ_GameWorldManager;
+class QZ_GameWorld;
 
 class QZ_AudioSourceManager final : public ScriptRuntime::Object
 {
     ORVEX_SCRIPT_OBJECT(QZ_AudioSourceManager, ScriptRuntime::Object)
 public:
     ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_AudioSourceHandler>>> mAudioSourceHandlerList;
-    ScriptRuntime::Ref<QZ_GameWorldManager> mGameWorldManager;
+    ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_AudioManager> mAudioManager;
     ScriptRuntime::Ref<QZ_TextManager> mTextManager;
 
     ~QZ_AudioSourceManager() override;
 
     void Initialize(ScriptRuntime::Ref<QZ_TextManager> aTextManager, ScriptRuntime::Ref<QZ_AudioManager> aAudioManager,
-                    ScriptRuntime::Ref<QZ_GameWorldManager> aGameWorldManager, int32_t aInitialNumOfHandlers);
+                    ScriptRuntime::Ref<QZ_GameWorld> aGameWorldManager, int32_t aInitialNumOfHandlers);
     // Null (logged once) when the prefab is missing or makes no handler.
     ScriptRuntime::Ref<QZ_AudioSourceHandler> CreateNewHandler();
     // The handler now bound to the component, or null when its clip cannot be

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AmbientScenery.h"
@@ -21,6 +20,7 @@
 #include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Player/UnusedAssetCollection.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"

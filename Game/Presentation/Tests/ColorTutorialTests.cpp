@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_Patrol.h"
-#include "Game/Core/QZ_TextDisplay.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/Hud/QZ_HudColor.h"
+#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_LogicTutorialColor.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
+#include "Game/Scenes/QZ_LogicTutorialColor.h"
 #include "Game/Terrain/QZ_Creator.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"

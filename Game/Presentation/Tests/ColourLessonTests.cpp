@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPause.h"
@@ -23,9 +23,9 @@
 #include "Game/Presentation/AmbientScenery.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/CutSceneTexts.h"
-#include "Game/Presentation/QZ_CutSceneStoryTelling.h"
-#include "Game/Presentation/QZ_CutSceneStoryTellingColors.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Scenes/QZ_CutSceneStoryTelling.h"
+#include "Game/Scenes/QZ_CutSceneStoryTellingColors.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <string>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_GameCamera.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Presentation/Audio/QZ_AudioComponent.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/Presentation/QZ_Streetlight.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Tests/GameTestWorld.h"
-#include "Game/Presentation/Audio/QZ_AudioComponent.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"
+#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <string>
 
-#include "Game/Core/DecorRandom.h"
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_Screen.h"
-#include "Game/Core/QZ_ScreenManager.h"
+#include "Game/Base/DecorRandom.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Presentation/ParticleEffects.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Presentation/ScrollingBackgrounds.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Screen.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Host/EAGL/GLESHost.h"

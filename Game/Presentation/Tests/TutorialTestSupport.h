@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
 #include "Game/Hud/QZ_HudTutorialArrow.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"

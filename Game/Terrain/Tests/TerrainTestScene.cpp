@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
+#include "Game/Terrain/Tests/TerrainFixtures.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingWrappers.h"

@@ -8,8 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
@@ -22,6 +21,7 @@
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 #include "Runtime/Player/InputManager.h"
 #include "ScriptAPI/Input.h"

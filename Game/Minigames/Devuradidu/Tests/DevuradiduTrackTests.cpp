@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Game/Core/GameLookup.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_MiniGameDevuRadiduScreensManager.h"

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Core/QZ_ConfigurationManager.h"
-#include "Game/Core/QZ_GameCamera.h"
-#include "Game/Core/QZ_ScreenManager.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_LogicVoidSpriteDevuradidu.h"
@@ -15,6 +12,9 @@
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/SpriteKit/SpriteBase.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;

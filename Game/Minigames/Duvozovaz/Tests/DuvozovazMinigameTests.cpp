@@ -10,10 +10,8 @@
 #include <cmath>
 #include <functional>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
@@ -28,6 +26,8 @@
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 #include "Runtime/Player/InputManager.h"
@@ -35,8 +35,8 @@
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
-#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Tests/ScriptAPITestEnvironment.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
 
 using CreatureTesting::AnimationSpec;

@@ -10,10 +10,8 @@
 #include <functional>
 #include <set>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
-#include "Game/Core/QZ_GameWorldManager.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Minigames/Duvozovaz/QZ_HudRoundsCounter.h"
 #include "Game/Minigames/MinigameTexts.h"
@@ -28,6 +26,8 @@
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "ScriptAPI/Mesh.h"

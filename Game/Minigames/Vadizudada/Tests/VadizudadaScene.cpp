@@ -1,7 +1,7 @@
 #include "Game/Minigames/Vadizudada/Tests/VadizudadaScene.h"
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/GameTexts.h"
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameTexts.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"

@@ -7,12 +7,11 @@
 
 #include <functional>
 
-#include "Game/Core/GameLookup.h"
-#include "Game/Core/QZ_LogicParticle.h"
-#include "Game/Core/QZ_ColliderFade.h"
-#include "Game/Core/QZ_ProfileManager.h"
+#include "Game/Base/GameLookup.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/LevelObjects/QZ_ColliderFade.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Minigames/Tests/MinigameScene.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicVizozuzBox.h"
@@ -27,6 +26,7 @@
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/QZ_ProfileManager.h"
 #include "Runtime/Core/Utilities/ModuleSlot.h"
 #include "Runtime/Player/InputManager.h"
 #include "ScriptAPI/Input.h"

@@ -1,0 +1,62 @@
+#include "Game/Base/GameMessages.h"
+
+#include <array>
+
+#include "ScriptAPI/GameObject.h"
+
+namespace
+{
+constexpr std::array<const char*, size_t(GameMessage::Count)> kGameMessageNames = {
+    "Initialize",
+    "PreReset",
+    "Reset",
+    "LateReset",
+    "SaveState",
+    "Pause",
+    "Unpause",
+    "EndLevel",
+    "KillIt",
+    "PhysicsTriggerEnter",
+    "PhysicsTriggerStay",
+    "PhysicsTriggerExit",
+    "Burning",
+    "ApplyObjectEffect",
+    "ApplyBlackEffect",
+    "ApplyBlueEffect",
+    "ApplyRedEffect",
+    "ApplyGreenEffect",
+    "ApplyBrownEffect",
+    "ApplyWhiteEffect",
+    "ApplyYellowEffect",
+};
+} // namespace
+
+const char* GameMessageName(GameMessage message)
+{
+    return kGameMessageNames[size_t(message)];
+}
+
+const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage message)
+{
+    static const auto texts = []
+    {
+        std::array<ScriptRuntime::Ref<ScriptRuntime::String>, size_t(GameMessage::Count)> made;
+        for (size_t i = 0; i < made.size(); i++)
+            made[i] = ScriptRuntime::String::FromUtf8(kGameMessageNames[i]);
+        return made;
+    }();
+    return texts[size_t(message)];
+}
+
+void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
+                     const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
+{
+    go->SendMessage(GameMessageText(message), value, int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
+}
+
+void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
+                            const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
+{
+    go->SendMessageUpwards(GameMessageText(message), value,
+                           int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
+}

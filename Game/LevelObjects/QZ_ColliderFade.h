@@ -1,0 +1,91 @@
+#pragma once
+
+// Small mechanisms on the level-logic bases: a body whose collision goes
+// (or comes) a set time after its trigger fired, a lamp of fireflies lit
+// while a colour checker sees its area painted, and a short scripted
+// appearance that slides in, waits, slides out and alerts its creature.
+
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
+#include "ScriptAPI/ColorTypes.h"
+
+namespace OrvexEngine
+{
+class Material;
+}
+class QZ_ColorChecker;
+class QZ_GraphicsSprite;
+class QZ_LogicPlayerVizozuz;
+
+class QZ_ColliderFade : public QZ_LogicActivableByTriggers
+{
+    ORVEX_SCRIPT_OBJECT(QZ_ColliderFade, QZ_LogicActivableByTriggers)
+public:
+    float timeToFade; // level data, seconds from activation to the change
+    float currentTimeToFade;
+    ScriptRuntime::Ref<QZ_LogicTrigger> logicTrigger; // level data: starts the countdown
+    bool colliderAdd;                                 // level data: the change adds the collision
+    ScriptRuntime::Ref<QZ_Physics> physicsComponent;  // the own body (the level's value is replaced)
+
+    ~QZ_ColliderFade() override;
+    void Initialize() override;
+    void Reset() override;
+    LogicState UpdateState() override;
+    void ChangeState(LogicState state) override;
+    void RemoveCollider();
+};
+
+class QZ_FireflyLight : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_FireflyLight, QZ_Logic)
+public:
+    ScriptRuntime::Ref<QZ_ColorChecker> colorChecker;
+    ScriptRuntime::Ref<QZ_GraphicsSprite> fliesSprite;
+    ScriptRuntime::Ref<OrvexEngine::Material> alphaFade;
+    float currentAlpha;
+    float mAlphaTorchEffect;
+    float mCounterTorchEffect; // radians
+    float fadeSpeed;           // level data, per second
+    OrvexEngine::Color activatedColorMax1;
+    OrvexEngine::Color activatedColorMin1;
+    OrvexEngine::Color disactivatedColor1;
+    float changeColorSpeed; // level data, per channel and second
+    OrvexEngine::Color currentColor;
+    OrvexEngine::Color targetColor;
+
+    ~QZ_FireflyLight() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void Reset() override;
+    void UpdateLogic() override;
+    LogicState UpdateState() override;
+    void ChangeState(LogicState state) override;
+    void ForceToTargetColor();
+    void SetAlpha(float a);
+    void UpdateFirefliesColor();
+};
+
+class QZ_LogicIntroVizozuz : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicIntroVizozuz, QZ_Logic)
+public:
+    float fadeSpeed; // level data: share of the displacement per second
+    float currentAlpha;
+    float idleTime; // level data, seconds shown
+    float currentIdleTime;
+    float activationDelay; // level data, seconds before sliding in
+    float displacement;    // level data, along x
+    float initDisplacement;
+    ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
+    ScriptRuntime::Ref<QZ_LogicPlayerVizozuz> vizozuz;
+
+    ~QZ_LogicIntroVizozuz() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    LogicState UpdateState() override;
+    void ChangeState(LogicState state) override;
+    void FadeIn() { ChangeState(LogicState::Activated); }
+    void FadeOut() { ChangeState(LogicState::FadeOut); }
+    // Shown at once.
+    void ForceFadeIn() { ChangeState(LogicState::Idle); }
+    void SetAlpha(float a);
+};

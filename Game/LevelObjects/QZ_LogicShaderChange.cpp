@@ -1,0 +1,104 @@
+#include "Game/LevelObjects/QZ_LogicShaderChange.h"
+
+#include <cmath>
+
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameTexts.h"
+#include "Game/Base/LevelFlowTexts.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Time.h"
+
+using OrvexEngine::Vector2;
+using ScriptRuntime::Ref;
+
+QZ_LogicShaderChangeDisplacement::~QZ_LogicShaderChangeDisplacement() = default;
+QZ_LogicShaderChangeThreshold::~QZ_LogicShaderChangeThreshold() = default;
+
+namespace
+{
+// One correction per frame: a step larger than 1 stays out of range until the next frame.
+float ShaderChangeWrapOnce(float value)
+{
+    if (value < 0.0f)
+        return value + 1.0f;
+    if (value > 1.0f)
+        return value - 1.0f;
+    return value;
+}
+
+Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner)
+{
+    return owner.GetComponent<OrvexEngine::Renderer>()->get_material();
+}
+} // namespace
+
+void QZ_LogicShaderChangeDisplacement::Reset()
+{
+    QZ_Logic::Reset();
+    mCounter = Vector2(0.0f, 0.0f);
+}
+
+QZ_Logic::LogicState QZ_LogicShaderChangeDisplacement::UpdateState()
+{
+    const float dt = OrvexEngine::Time::get_deltaTime();
+    mCounter.x = ShaderChangeWrapOnce(mCounter.x - dt * mMovementFactorX);
+    mCounter.y = ShaderChangeWrapOnce(mCounter.y + dt * mMovementFactorY);
+    ShaderChangeMaterial(*this)->SetTextureOffset(Game::Text(LevelFlowTexts::kMainTexture), mCounter);
+    return currentState;
+}
+
+void QZ_LogicShaderChangeThreshold::Reset()
+{
+    QZ_Logic::Reset();
+    mOffsetLavaX = 0.0f;
+    mOffsetRocasX = 0.0f;
+}
+
+QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
+{
+    const float t = OrvexEngine::Time::get_time();
+    const float dt = OrvexEngine::Time::get_deltaTime();
+    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this);
+    const float s = std::sin(t * mVelocity);
+    const float h = mThresholdDistance * 0.5f;
+    const float v = s * mThresholdDistance + mThresholdPoint - h;
+    material->SetFloat(Game::Text(LevelFlowTexts::kThresholdLow), v - h);
+    material->SetFloat(Game::Text(LevelFlowTexts::kThresholdHigh), v + h);
+    material->SetFloat(Game::Text(LevelFlowTexts::kThresholdDistance), mThresholdDistance);
+    const float k = std::sin(2.0f * t) + 1.0f;
+    material->SetColor(Game::Text(GameTexts::kColorProperty), OrvexEngine::Color(0.2f * k, 0.1f * k, 0.0f, 0.0f));
+    mOffsetLavaX -= dt * mVelocityLava;
+    if (mOffsetLavaX < 0.0f)
+        mOffsetLavaX += 1.0f;
+    material->SetTextureOffset(Game::Text(LevelFlowTexts::kLavaTexture), Vector2(mOffsetLavaX, 0.0f));
+    mOffsetRocasX -= dt * mVelocityRoca;
+    if (mOffsetRocasX < 0.0f)
+        mOffsetRocasX += 1.0f;
+    material->SetTextureOffset(Game::Text(LevelFlowTexts::kRockTexture), Vector2(mOffsetRocasX, 0.0f));
+    material->SetTextureOffset(Game::Text(LevelFlowTexts::kRockDetailTexture), Vector2(mOffsetRocasX, 0.0f));
+    return currentState;
+}
+
+ORVEX_SCRIPT_CLASS(QZ_LogicShaderChangeDisplacement, GameRegistration::kModule, "", "QZ_LogicShaderChangeDisplacement")
+{
+    using namespace GameRegistration;
+    using T = QZ_LogicShaderChangeDisplacement;
+    c.Field("mCounter", &T::mCounter, kRuntime);
+    c.Field("mMovementFactorX", &T::mMovementFactorX, kLevelData);
+    c.Field("mMovementFactorY", &T::mMovementFactorY, kLevelData);
+}
+
+ORVEX_SCRIPT_CLASS(QZ_LogicShaderChangeThreshold, GameRegistration::kModule, "", "QZ_LogicShaderChangeThreshold")
+{
+    using namespace GameRegistration;
+    using T = QZ_LogicShaderChangeThreshold;
+    c.Field("mThresholdPoint", &T::mThresholdPoint, kLevelData);
+    c.Field("mThresholdDistance", &T::mThresholdDistance, kLevelData);
+    c.Field("mVelocity", &T::mVelocity, kLevelData);
+    c.Field("mVelocityLava", &T::mVelocityLava, kLevelData);
+    c.Field("mOffsetLavaX", &T::mOffsetLavaX, kRuntime);
+    c.Field("mVelocityRoca", &T::mVelocityRoca, kLevelData);
+    c.Field("mOffsetRocasX", &T::mOffsetRocasX, kRuntime);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Two material animators that are level logic, so they stop with the level's
+// pause and outside the update radius: a texture that scrolls without end,
+// and a lava-and-rock material with a swinging threshold band, a pulsing
+// colour and three scrolling textures.
+
+#include "Game/Base/QZ_Logic.h"
+
+class QZ_LogicShaderChangeDisplacement : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicShaderChangeDisplacement, QZ_Logic)
+public:
+    OrvexEngine::Vector2 mCounter; // the texture offset, kept in 0..1
+    float mMovementFactorX;        // level data: offset per second in x, applied negatively
+    float mMovementFactorY;        // level data: offset per second in y
+
+    ~QZ_LogicShaderChangeDisplacement() override;
+    void Reset() override;
+    LogicState UpdateState() override;
+};
+
+class QZ_LogicShaderChangeThreshold : public QZ_Logic
+{
+    ORVEX_SCRIPT_OBJECT(QZ_LogicShaderChangeThreshold, QZ_Logic)
+public:
+    float mThresholdPoint;    // level data
+    float mThresholdDistance; // level data
+    float mVelocity;          // level data: radians per second of the band's swing
+    float mVelocityLava;      // level data: lava texture scroll per second
+    float mOffsetLavaX;
+    float mVelocityRoca; // level data: rock textures scroll per second
+    float mOffsetRocasX;
+
+    ~QZ_LogicShaderChangeThreshold() override;
+    void Reset() override;
+    LogicState UpdateState() override;
+};

@@ -1,0 +1,271 @@
+// The world manager's objects: creation from prefabs (initialise and reset
+// messages, children first, then registration), the logic registry, the
+// persistence tests, and destruction, one object or every non-persistent one.
+
+#include <algorithm>
+#include <utility>
+
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMessages.h"
+#include "Game/Base/GameTrace.h"
+#include "Game/Base/TextOrder.h"
+#include "Game/Hud/QZ_HudElement.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Physics.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Presentation/Audio/QZ_AudioManager.h"
+#include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Terrain/QZ_Paint.h"
+#include "Game/World/QZ_GameWorldManager.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Transform.h"
+
+using OrvexEngine::Quaternion;
+using OrvexEngine::Vector3;
+using ScriptRuntime::Ref;
+
+// ---- Creation ---------------------------------------------------------------------------
+
+Ref<OrvexEngine::GameObject> QZ_GameWorldManager::CreateGameObject(Ref<OrvexEngine::Object> prefab)
+{
+    return CreateGameObject(prefab, Vector3(0.0f, 0.0f, 0.0f), Quaternion::get_identity(), true);
+}
+
+Ref<OrvexEngine::GameObject> QZ_GameWorldManager::CreateGameObject(Ref<OrvexEngine::Object> prefab, Vector3 pos)
+{
+    return CreateGameObject(prefab, pos, Quaternion::get_identity(), true);
+}
+
+Ref<OrvexEngine::GameObject> QZ_GameWorldManager::CreateGameObject(Ref<OrvexEngine::Object> prefab, Vector3 pos,
+                                                                   Quaternion rot, bool reset)
+{
+    Ref<OrvexEngine::GameObject> go = ScriptRuntime::Cast<OrvexEngine::GameObject>(
+        Ref<ScriptRuntime::Object>(OrvexEngine::Object::Instantiate(prefab, pos, rot).Get()));
+    if (debugging)
+        OrvexEngine::Debug::Log(Game::Text("CreateGameObject " + Game::Utf8(prefab->get_name())));
+    if (Ref<OrvexEngine::Renderer> renderer = go->GetComponent<OrvexEngine::Renderer>())
+    {
+        renderer->set_castShadows(false);
+        renderer->set_receiveShadows(false);
+    }
+    SendMessageInitialize(go);
+    if (reset)
+        SendMessageReset(go);
+    AddGameWorldManagerStuff(go);
+    return go;
+}
+
+void QZ_GameWorldManager::RecycleGameObject(Ref<OrvexEngine::GameObject> go, Vector3 position, Quaternion rotation)
+{
+    Ref<OrvexEngine::Transform> transform = go->get_transform();
+    transform->set_position(position);
+    transform->set_rotation(rotation);
+    SendMessageReset(go);
+}
+
+void QZ_GameWorldManager::AddGameWorldManagerStuff(Ref<OrvexEngine::GameObject> go)
+{
+    if (!canStartUpdating)
+        return;
+    audioManager->AddGameObjectVoice(go);
+    audioManager->AddGameObjectFx(go);
+    if (Ref<QZ_Logic> logic = go->GetComponent<QZ_Logic>())
+        AddLogicObject(logic, true);
+    for (const Ref<OrvexEngine::GameObject>& child : ChildrenOf(go))
+        AddGameWorldManagerStuff(child);
+}
+
+// ---- The logic registry ------------------------------------------------------------------
+
+void QZ_GameWorldManager::AddLogicObject(Ref<QZ_Logic> logic, bool hasToSort)
+{
+    for (int32_t i = 0; i < logicObjects->Count(); i++)
+        if ((*logicObjects)[i] == logic)
+            return;
+    logicObjects->Add(logic);
+    if (hasToSort)
+        hasToSortLogicObjects = true;
+}
+
+void QZ_GameWorldManager::RemoveLogicObject(Ref<QZ_Logic> logic)
+{
+    for (int32_t i = 0; i < logicObjects->Count(); i++)
+        if ((*logicObjects)[i] == logic)
+        {
+            logicObjects->RemoveAt(i);
+            return;
+        }
+}
+
+void QZ_GameWorldManager::SortLogicObjects()
+{
+    // Each name is read once; the order is ordinal and stable, so equal names
+    // keep their registration order on every machine.
+    std::vector<std::pair<Ref<ScriptRuntime::String>, Ref<QZ_Logic>>> keyed;
+    keyed.reserve(size_t(logicObjects->Count()));
+    for (int32_t i = 0; i < logicObjects->Count(); i++)
+    {
+        const Ref<QZ_Logic>& logic = (*logicObjects)[i];
+        keyed.emplace_back(Game::Alive(logic) ? logic->get_name() : nullptr, logic);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b)
+                     {
+                         if (!a.first || !b.first)
+                             return a.first && !b.first; // destroyed objects go last
+                         return Game::CompareOrdinal(a.first, b.first) < 0;
+                     });
+    for (size_t i = 0; i < keyed.size(); i++)
+        (*logicObjects)[int32_t(i)] = keyed[i].second;
+}
+
+// ---- Persistence --------------------------------------------------------------------------
+
+Ref<OrvexEngine::GameObject> QZ_GameWorldManager::RootOf(const Ref<OrvexEngine::GameObject>& go)
+{
+    Ref<OrvexEngine::Transform> transform = go->get_transform();
+    while (Ref<OrvexEngine::Transform> parent = transform->get_parent())
+        transform = parent;
+    return transform->get_gameObject();
+}
+
+bool QZ_GameWorldManager::BelongsToCamera(const Ref<OrvexEngine::GameObject>& go)
+{
+    const Ref<OrvexEngine::GameObject> root = RootOf(go);
+    return root->GetComponent<QZ_GameCamera>() || root->GetComponent<QZ_PaintingsCamera>();
+}
+
+bool QZ_GameWorldManager::BelongsToPersistentManager(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(RootOf(go)->GetComponent<QZ_Manager>());
+}
+
+bool QZ_GameWorldManager::IsSong(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(RootOf(go)->GetComponent<QZ_Song>());
+}
+
+bool QZ_GameWorldManager::IsVoice(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(RootOf(go)->GetComponent<QZ_Voice>());
+}
+
+bool QZ_GameWorldManager::IsSpriteAnimationPump(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(go->GetComponent<SpriteAnimationPump>());
+}
+
+bool QZ_GameWorldManager::IsHudElementCloneFromPersistent(const Ref<OrvexEngine::GameObject>& go)
+{
+    Ref<QZ_HudElement> element = RootOf(go)->GetComponent<QZ_HudElement>();
+    if (!element || !element->isCopy)
+        return false;
+    Ref<QZ_HudElement> source = element->GetHudElementSyncedFrom();
+    return Game::Alive(source) && IsPersistent(source->get_gameObject());
+}
+
+bool QZ_GameWorldManager::IsAudioHandler(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(RootOf(go)->GetComponent<QZ_AudioSourceHandler>());
+}
+
+bool QZ_GameWorldManager::IsParticle(const Ref<OrvexEngine::GameObject>& go)
+{
+    Ref<QZ_LogicParticle> particle = RootOf(go)->GetComponent<QZ_LogicParticle>();
+    return particle && particle->IsPersistent();
+}
+
+bool QZ_GameWorldManager::IsPaint(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(RootOf(go)->GetComponent<QZ_Paint>());
+}
+
+bool QZ_GameWorldManager::BelongsToBorn(const Ref<OrvexEngine::GameObject>& go)
+{
+    return static_cast<bool>(RootOf(go)->GetComponent<QZ_LogicBorn>());
+}
+
+bool QZ_GameWorldManager::IsMiniGameController(const Ref<OrvexEngine::GameObject>& go)
+{
+    Ref<QZ_Manager> manager = go->GetComponent<QZ_Manager>();
+    return manager && manager->IsMinigameController();
+}
+
+bool QZ_GameWorldManager::IsPersistent(const Ref<OrvexEngine::GameObject>& go)
+{
+    return BelongsToCamera(go) || BelongsToPersistentManager(go) || IsSong(go) || IsVoice(go) ||
+           IsSpriteAnimationPump(go) || IsHudElementCloneFromPersistent(go) || IsAudioHandler(go) || IsParticle(go);
+}
+
+// ---- Destruction ------------------------------------------------------------------------------
+
+void QZ_GameWorldManager::DisactivateGameObject(Ref<OrvexEngine::GameObject> go)
+{
+    go->SetActive(false);
+    for (const Ref<OrvexEngine::GameObject>& child : ChildrenOf(go))
+        DisactivateGameObject(child);
+}
+
+void QZ_GameWorldManager::DestroyGameObject(Ref<OrvexEngine::GameObject> go, bool immediate)
+{
+    if (!Game::Alive(go))
+        return;
+    // The children as they are now: an immediate destruction takes each out
+    // of the parent's list while the list is walked.
+    for (const Ref<OrvexEngine::GameObject>& child : ChildrenOf(go))
+        DestroyGameObject(child, immediate);
+    if (Ref<QZ_Physics> body = go->GetComponent<QZ_Physics>())
+        physicsManager->RemovePhysicsObjectFromManager(body);
+    if (Ref<QZ_Logic> logic = go->GetComponent<QZ_Logic>())
+        RemoveLogicObject(logic);
+    audioManager->RemoveGameObjectFx(go);
+    audioManager->RemoveGameObjectVoice(go);
+    if (immediate)
+        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(go));
+    else
+        OrvexEngine::Object::Destroy(Ref<OrvexEngine::Object>(go));
+}
+
+bool QZ_GameWorldManager::DestroyGameObjectAndSonsIfNotPersistent(Ref<OrvexEngine::GameObject> go)
+{
+    if (!Game::Alive(go))
+        return false;
+    Ref<OrvexEngine::Transform> transform = go->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount();)
+    {
+        // A child destroyed at once has left the list: the same index holds the next one.
+        if (!DestroyGameObjectAndSonsIfNotPersistent(transform->GetChild(i)->get_gameObject()))
+            i++;
+    }
+    if (Game::Alive(go) && (!IsPersistent(go) || IsMiniGameController(go)))
+    {
+        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(go));
+        return true;
+    }
+    return false;
+}
+
+void QZ_GameWorldManager::DestroyAllNonPersistentGameObjects()
+{
+    GameTrace::Record("world.DestroyAllNonPersistentGameObjects");
+    logicObjects->Clear();
+    brushManager->ReleaseBrushTextures();
+    if (changeSongAfterLoadLevel || forceNoSoundsBetweenLoads)
+        audioManager->StopSong();
+    physicsManager->DeleteAllPaintingObjects(true);
+    gameCamera->DestroyVoidObjects();
+    for (const Ref<OrvexEngine::GameObject>& go : Game::FindObjects<OrvexEngine::GameObject>())
+        if (Game::Alive(go))
+            DestroyGameObjectAndSonsIfNotPersistent(go);
+}
+
+void QZ_GameWorldManager::SendEndLevelMessageToAllGameObjects()
+{
+    GameTrace::Record("world.SendEndLevelMessageToAllGameObjects");
+    for (const Ref<OrvexEngine::GameObject>& go : Game::FindObjects<OrvexEngine::GameObject>())
+        if (Game::Alive(go))
+            SendGameMessage(go, GameMessage::EndLevel);
+}

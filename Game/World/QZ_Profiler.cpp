@@ -1,0 +1,198 @@
+#include "Game/World/QZ_Profiler.h"
+
+#include <cstdio>
+
+#include "Game/Base/GameLookup.h"
+#include "Game/Base/GameRegistration.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Time.h"
+
+using ScriptRuntime::Ref;
+
+namespace
+{
+void ProfilerLog(const std::string& line)
+{
+    OrvexEngine::Debug::Log(Game::Text(line));
+}
+
+std::string ProfilerNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+template <class Map>
+typename Map::mapped_type ProfilerValueOf(const Map& map, const std::string& id)
+{
+    const auto it = map.find(id);
+    return it != map.end() ? it->second : typename Map::mapped_type();
+}
+} // namespace
+
+QZ_Profiler::~QZ_Profiler() = default;
+
+void QZ_Profiler::ScriptConstructor()
+{
+    activateProfiler = true;
+    numberOfFramesBetweenPrints = 1000;
+    profileMaxDeltaTime = true;
+    minPercToPrint = 0.5f;
+    minDeltaTime = 100.0f;
+}
+
+void QZ_Profiler::Initialize()
+{
+    QZ_Manager::Initialize();
+    frameCount = 0;
+    elapsedTimeAtLastReset = OrvexEngine::Time::get_realtimeSinceStartup();
+    lastFramesMaxDeltaTime.clear();
+    profiledAtMaxDeltaTime.clear();
+    profiledTotalTime.clear();
+    profiledTimeEnd.clear();
+    profiledTimeStart.clear();
+    profiledNumberCalls.clear();
+    canStartUpdating = true;
+    printedResultsFrame = false;
+    ResetAllCounters();
+}
+
+void QZ_Profiler::ResetAllCounters()
+{
+    elapsedTimeAtLastReset = OrvexEngine::Time::get_realtimeSinceStartup();
+    for (const auto& [id, start] : profiledTimeStart)
+    {
+        profiledTotalTime[id] = 0.0f;
+        profiledNumberCalls[id] = 0;
+    }
+    maxDeltaTime = 0.0f;
+    minDeltaTime = 100.0f;
+}
+
+void QZ_Profiler::StartSection(Ref<ScriptRuntime::String> id)
+{
+    if (activateProfiler)
+        profiledTimeStart[Game::Utf8(id)] = OrvexEngine::Time::get_realtimeSinceStartup();
+}
+
+void QZ_Profiler::EndSection(Ref<ScriptRuntime::String> id)
+{
+    if (!activateProfiler)
+        return;
+    const std::string key = Game::Utf8(id);
+    const auto start = profiledTimeStart.find(key);
+    if (start == profiledTimeStart.end())
+        ScriptRuntime::RaiseArgumentException("The given key was not present in the dictionary.");
+    const float end = OrvexEngine::Time::get_realtimeSinceStartup();
+    profiledTimeEnd[key] = end;
+    const float d = end - start->second;
+    if (profiledTotalTime.count(key) != 0)
+    {
+        profiledTotalTime[key] += d;
+        profiledNumberCalls[key] += 1;
+    }
+    else
+    {
+        profiledTotalTime[key] = d;
+        profiledNumberCalls[key] = 1;
+    }
+    if (profileMaxDeltaTime)
+        lastFramesMaxDeltaTime[key] = d;
+}
+
+void QZ_Profiler::UpdateProfiler()
+{
+    if (!canStartUpdating || !activateProfiler)
+        return;
+    const float delta = OrvexEngine::Time::get_deltaTime();
+    if (showDeltaTimeEachFrame)
+        ProfilerLog("frame time " + ProfilerNumber(delta));
+    if (profileMaxDeltaTime)
+    {
+        if (maxDeltaTime < delta && !printedResultsFrame)
+        {
+            profiledAtMaxDeltaTime = lastFramesMaxDeltaTime;
+            maxDeltaTime = delta;
+            if (showDeltaTimeEachFrame)
+                ProfilerLog("slowest frame so far " + ProfilerNumber(maxDeltaTime));
+        }
+        printedResultsFrame = false;
+        if (minDeltaTime > delta)
+            minDeltaTime = delta;
+        for (auto& [id, time] : lastFramesMaxDeltaTime)
+            time = 0.0f;
+    }
+    frameCount += 1;
+    if (numberOfFramesBetweenPrints > 0 && frameCount % numberOfFramesBetweenPrints == 0)
+    {
+        PrintStatus();
+        if (resetTimeEachPrint)
+            ResetAllCounters();
+    }
+}
+
+void QZ_Profiler::PrintStatus()
+{
+    printedResultsFrame = true;
+    const float elapsed = OrvexEngine::Time::get_realtimeSinceStartup() - elapsedTimeAtLastReset;
+    ProfilerLog("profile after " + std::to_string(frameCount) + " frames, " + ProfilerNumber(elapsed) + " s");
+    for (const auto& [id, total] : profiledTotalTime)
+    {
+        const double percentage = elapsed > 0.0f ? double(total) / elapsed * 100.0 : 0.0;
+        if (discardMinimals && !(percentage > minPercToPrint))
+            continue;
+        ProfilerLog("  " + id + " " + ProfilerNumber(percentage) + "% " + ProfilerNumber(total) + " s in " +
+                    std::to_string(ProfilerValueOf(profiledNumberCalls, id)) + " calls");
+    }
+    if (!profileMaxDeltaTime)
+        return;
+    ProfilerLog("slowest frame " + ProfilerNumber(maxDeltaTime));
+    for (const auto& [id, time] : profiledAtMaxDeltaTime)
+    {
+        const double percentage = maxDeltaTime > 0.0f ? double(time) / maxDeltaTime * 100.0 : 0.0;
+        if (discardMinimals && !(percentage > minPercToPrint))
+            continue;
+        ProfilerLog("  " + id + " " + ProfilerNumber(time) + " s, " + ProfilerNumber(percentage) + "%");
+    }
+    ProfilerLog("frame times from " + ProfilerNumber(minDeltaTime) + " to " + ProfilerNumber(maxDeltaTime));
+}
+
+float QZ_Profiler::GetTotalTime(const std::string& id) const
+{
+    return ProfilerValueOf(profiledTotalTime, id);
+}
+
+int32_t QZ_Profiler::GetCallCount(const std::string& id) const
+{
+    return ProfilerValueOf(profiledNumberCalls, id);
+}
+
+float QZ_Profiler::GetTimeAtMaxDeltaTime(const std::string& id) const
+{
+    return ProfilerValueOf(profiledAtMaxDeltaTime, id);
+}
+
+ORVEX_SCRIPT_CLASS(QZ_Profiler, GameRegistration::kModule, "", "QZ_Profiler")
+{
+    using namespace GameRegistration;
+    using T = QZ_Profiler;
+    c.Constructor(&T::ScriptConstructor);
+    c.Field("activateProfiler", &T::activateProfiler, kLevelData);
+    c.Field("resetTimeEachPrint", &T::resetTimeEachPrint, kLevelData);
+    c.Field("numberOfFramesBetweenPrints", &T::numberOfFramesBetweenPrints, kLevelData);
+    c.Field("discardMinimals", &T::discardMinimals, kLevelData);
+    c.Field("profileMaxDeltaTime", &T::profileMaxDeltaTime, kLevelData);
+    c.Field("showDeltaTimeEachFrame", &T::showDeltaTimeEachFrame, kLevelData);
+    c.Field("printedResultsFrame", &T::printedResultsFrame, kRuntime);
+    c.Field("minPercToPrint", &T::minPercToPrint, kLevelData);
+    c.Field("maxDeltaTime", &T::maxDeltaTime, kRuntime);
+    c.Field("minDeltaTime", &T::minDeltaTime, kRuntime);
+    c.Field("frameCount", &T::frameCount, kRuntime);
+    c.Field("elapsedTimeAtLastReset", &T::elapsedTimeAtLastReset, kRuntime);
+    c.Method<&T::StartSection>("StartSection");
+    c.Method<&T::EndSection>("EndSection");
+    c.Method<&T::ResetAllCounters>("ResetAllCounters");
+    c.Method<&T::UpdateProfiler>("UpdateProfiler");
+    c.Method<&T::PrintStatus>("PrintStatus");
+}
