@@ -64,6 +64,10 @@ import menumarks  # noqa: E402
 import songsets  # noqa: E402
 import keys  # noqa: E402
 import debugpanel  # noqa: E402
+import flowercomic  # noqa: E402
+import voidmagenta  # noqa: E402
+import creditscomet  # noqa: E402
+import critter  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -1099,6 +1103,10 @@ def world_files():
     files.update(menumarks.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
     files.update(debugpanel.files(sys.modules[__name__]))
+    files.update(flowercomic.files(sys.modules[__name__]))
+    files.update(voidmagenta.files(sys.modules[__name__]))
+    files.update(creditscomet.files(sys.modules[__name__]))
+    files.update(critter.files(sys.modules[__name__]))
     return files
 
 
