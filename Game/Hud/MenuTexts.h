@@ -51,8 +51,11 @@ inline constexpr const char* kExtrasTitle = "HudExtrasTitle";
 inline constexpr const char* kExtrasBack = "HudExtrasBack";
 // The minigame buttons bear the minigames' names.
 inline constexpr const char* kMinigameButtons[5] = {"Devuradidu", "Rudozovoz", "Vadizudada", "Vizozuz", "Duvozovaz"};
+// The minigames' names under their buttons, in the buttons' order.
 inline constexpr const char* kExtrasLabels[5] = {"HudExtrasLabel1", "HudExtrasLabel2", "HudExtrasLabel3",
                                                  "HudExtrasLabel4", "HudExtrasLabel5"};
+// The way from the extras into the art gallery.
+inline constexpr const char* kExtrasGallery = "HudExtrasGallery";
 // The art gallery.
 inline constexpr const char* kGalleryTextPack = "ArtGallery";
 inline constexpr const char* kGalleryPanel = "HudGalleryPanel";
@@ -104,6 +107,7 @@ inline constexpr const char* kNameBack = "HudNameBack";
 inline constexpr const char* kProfileColorMarks[6] = {"ProfileBlue",   "ProfileBrown", "ProfileGreen",
                                                       "ProfileYellow", "ProfileRed",   "ProfileBlack"};
 inline constexpr const char* kProfileBar = "ProfileBar";
+inline constexpr const char* kProfileCurrentMark = "ProfileCurrent";
 inline constexpr const char* kCorruptedProfileText = "CorruptedProfile";
 // The profile page's title and its two texts.
 inline constexpr const char* kSelectProfileTitle = "HudSelectProfileTitle";
@@ -275,6 +279,7 @@ inline std::vector<std::string> AllElementNames()
                              kMainMenuPlayerName,
                              kExtrasTitle,
                              kExtrasBack,
+                             kExtrasGallery,
                              kGalleryPanel,
                              kGalleryNext,
                              kGalleryPrevious,

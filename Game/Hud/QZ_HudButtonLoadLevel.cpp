@@ -335,7 +335,9 @@ void QZ_HudButtonLoadLevel::SetSelected(bool selected)
     if (!isTouched && selected != isSelected)
     {
         AnimateTouch(selected);
-        ShowButtonMesh(selected ? normalMeshNormalMode : unclearedMesh);
+        // Losing the focus goes back to the look the level's state chose: the
+        // locked look on an open level would tell the player it is shut.
+        ShowButtonMesh(selected ? normalMeshNormalMode : nonTouchedMesh);
         SetTextColor(textColor);
     }
     isSelected = selected;

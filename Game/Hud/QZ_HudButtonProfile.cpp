@@ -59,6 +59,7 @@ void QZ_HudButtonProfile::Initialize()
     for (int i = 0; i < 6; i++)
         *Marks(i) = ChildComponent<OrvexEngine::Renderer>(*this, MT::kProfileColorMarks[i]);
     profileBar = ChildComponent<OrvexEngine::MeshFilter>(*this, MT::kProfileBar);
+    currentPlayerMark = ChildComponent<OrvexEngine::Renderer>(*this, MT::kProfileCurrentMark);
     QZ_HudButtonWithText::Initialize();
     HideProfileAchievements();
 }
@@ -103,9 +104,12 @@ void QZ_HudButtonProfile::UpdateProfileAchievements()
         if (profileBar)
             profileBar->set_sharedMesh(emptyMesh);
         SetTextColor(kGrey);
+        SetOn(currentPlayerMark, false);
         return;
     }
     SetText(profileManager->GetProfileName(profileSlotNumber));
+    // The player a press on Play goes on with is lit among the others.
+    SetOn(currentPlayerMark, profileSlotNumber == profileManager->GetSelectedProfileNumber());
     const GameEvent events[6] = {GameEvent::GetBlueColor,   GameEvent::GetBrownColor, GameEvent::GetGreenColor,
                                  GameEvent::GetYellowColor, GameEvent::GetRedColor,   GameEvent::GetEraserColor};
     for (int i = 0; i < 6; i++)
@@ -117,6 +121,7 @@ void QZ_HudButtonProfile::HideProfileAchievements()
 {
     for (int i = 0; i < 6; i++)
         SetOn(*Marks(i), false);
+    SetOn(currentPlayerMark, false);
     if (profileBar)
         SetOn(profileBar->GetComponent<OrvexEngine::Renderer>(), false);
 }
@@ -431,6 +436,7 @@ ORVEX_SCRIPT_CLASS(QZ_HudButtonProfile, GameRegistration::kModule, "", "QZ_HudBu
     c.Field("redColorMesh", &T::redColorMesh, kRuntime);
     c.Field("blackColorMesh", &T::blackColorMesh, kRuntime);
     c.Field("profileBar", &T::profileBar, kRuntime);
+    c.Field("currentPlayerMark", &T::currentPlayerMark, kRuntime);
     c.Field("MaterialWorlds1", &T::MaterialWorlds1, kLevelData);
     c.Field("MaterialWorlds2", &T::MaterialWorlds2, kLevelData);
     c.Field("emptyMesh", &T::emptyMesh, kLevelData);

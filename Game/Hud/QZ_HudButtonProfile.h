@@ -34,6 +34,8 @@ public:
     ScriptRuntime::Ref<OrvexEngine::Renderer> redColorMesh;
     ScriptRuntime::Ref<OrvexEngine::Renderer> blackColorMesh;
     ScriptRuntime::Ref<OrvexEngine::MeshFilter> profileBar;
+    // The glow behind the plate of the player now chosen (a child, optional).
+    ScriptRuntime::Ref<OrvexEngine::Renderer> currentPlayerMark;
     ScriptRuntime::Ref<OrvexEngine::Material> MaterialWorlds1;
     ScriptRuntime::Ref<OrvexEngine::Material> MaterialWorlds2;
     ScriptRuntime::Ref<OrvexEngine::Mesh> emptyMesh;

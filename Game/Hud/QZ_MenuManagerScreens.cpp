@@ -53,6 +53,23 @@ int Page(int32_t world)
 {
     return world / 100 - 1;
 }
+
+// A world may have fewer levels than its page has room for: the page ends at
+// the last level button its scene has.
+int LevelsOnPage(int32_t world)
+{
+    const int page = Page(world);
+    if (page < 0 || page > 4)
+        return 0;
+    for (int count = MT::kLevelsPerWorld[page]; count > 0; count--)
+    {
+        Ref<OrvexEngine::GameObject> go =
+            OrvexEngine::GameObject::Find(Game::Text(QZ_MenuManager::LevelButtonName(world + count)));
+        if (Game::Alive(go) && go->GetComponent<QZ_HudElement>())
+            return count;
+    }
+    return 0;
+}
 } // namespace MenuScreensDetail
 
 std::string QZ_MenuManager::LevelButtonName(int32_t levelNumber)
@@ -144,6 +161,7 @@ void QZ_MenuManager::StartExtrasMenuState(bool aChangeHudElement)
         Add(name);
     Add(MT::kMenuFrame);
     Add(MT::kExtrasLabels[0]);
+    Add(MT::kExtrasGallery);
     const int32_t slot = profileManager->GetSelectedProfileNumber();
     if (!profileManager->IsProfileEmpty(slot) && !profileManager->IsProfileCorrupted(slot) &&
         gameWorldManager->UnlockedMinigameHappened(UnlockedMinigames::HasUnlockedMinigame1))
@@ -178,6 +196,7 @@ void QZ_MenuManager::EndExtrasMenuState(bool aChangeHudElement)
     Remove(MT::kMenuFrame);
     for (const char* name : MT::kExtrasLabels)
         Remove(name);
+    Remove(MT::kExtrasGallery);
     FocusReset(aChangeHudElement);
 }
 
@@ -527,7 +546,7 @@ void QZ_MenuManager::StartSelectLevelMenuGameState(int32_t world, GameState stat
     Add(MT::kSelectLevelLabel[page]);
     Add(MT::kSelectLevelPage[page]);
     Add(MT::kSelectLevelPaintings);
-    const int count = MT::kLevelsPerWorld[page];
+    const int count = MenuScreensDetail::LevelsOnPage(world);
     std::vector<std::string> buttons;
     for (int k = 1; k <= count; k++)
         buttons.push_back(LevelButtonName(world + k));
@@ -535,8 +554,10 @@ void QZ_MenuManager::StartSelectLevelMenuGameState(int32_t world, GameState stat
         Add(name.c_str());
     if (world == 500)
         Add(MT::kWorld5Extra);
-    auto L = [&](int n) { return buttons[size_t(n - 1)].c_str(); };
-    const int rowEnd1 = world == 100 ? 5 : 4;
+    // Button n, or none past the page's last (its links are then skipped).
+    auto L = [&](int n) { return n >= 1 && n <= count ? buttons[size_t(n - 1)].c_str() : nullptr; };
+    // Two rows, the first the longer: 1-5 and 6-9 of nine, 1-4 and 5-8 of eight.
+    const int rowEnd1 = (count + 1) / 2;
     const int row2 = rowEnd1 + 1;
     const int rowEnd2 = count;
     if (const char* previous = MT::kSelectLevelPrevious[page])
@@ -573,7 +594,7 @@ void QZ_MenuManager::StartSelectLevelMenuGameState(int32_t world, GameState stat
         if (world == 100)
         {
             LinkLeft(L(1), MT::kLowerLeft);
-            LinkLeft(L(6), MT::kLowerLeft);
+            LinkLeft(L(row2), MT::kLowerLeft);
         }
     }
     mLastLevelSelector = world;
@@ -689,8 +710,11 @@ std::string QZ_MenuManager::GetCurrentLevelNextToBackButton(GameState state)
     const int32_t highest = profileManager->GetSelectedProfileLevel();
     if (highest <= world)
         return MT::kSelectLevelBack[page];
+    const int count = MenuScreensDetail::LevelsOnPage(world);
+    if (count == 0)
+        return MT::kSelectLevelBack[page];
     int k = 1;
-    for (int n = 1; n <= MT::kLevelsPerWorld[page]; n++)
+    for (int n = 1; n <= count; n++)
         if (highest > world + n - 1)
             k = n;
     return LevelButtonName(world + k);
@@ -702,7 +726,7 @@ std::string QZ_MenuManager::GetLastLevelPlayed(int32_t world)
         return "";
     const int32_t last = profileManager->GetSelectedProfileLastLevelPlayed();
     const int32_t index = last - world * 100;
-    return index >= 1 && index <= MT::kLevelsPerWorld[world - 1] ? LevelButtonName(last) : "";
+    return index >= 1 && index <= MenuScreensDetail::LevelsOnPage(world * 100) ? LevelButtonName(last) : "";
 }
 
 // ---- Play and pause ---------------------------------------------------------------------------

@@ -60,6 +60,7 @@ import duvo  # noqa: E402
 import vadi  # noqa: E402
 import logo  # noqa: E402
 import levelring  # noqa: E402
+import menumarks  # noqa: E402
 import songsets  # noqa: E402
 import keys  # noqa: E402
 import debugpanel  # noqa: E402
@@ -583,26 +584,6 @@ DIGITS = {
 }
 
 
-def level_button(number):
-    # A round blob of blue paint with a light rim and the level's number.
-    r, g, b = PAINT_COLOURS["Blue"]
-    glyph = DIGITS[number]
-
-    def pixel(x, y):
-        gx, gy = (x - 14) // 4, (y - 10) // 4
-        if 0 <= gx < 3 and 0 <= gy < 5 and x >= 14 and y >= 10 and glyph[gy][gx] == "1":
-            return (250, 250, 250, 255)
-        d = math.hypot(x + 0.5 - 20.0, y + 0.5 - 20.0)
-        if d > 19.5:
-            return (0, 0, 0, 0)
-        if d > 17.0:
-            return (240, 240, 240, 255)
-        shade = 1.0 - 0.3 * d / 17.0
-        return (int(r * shade), int(g * shade), int(b * shade), 255)
-
-    return hud_png_bytes(40, 40, pixel)
-
-
 # ---- Settings screens ----------------------------------------------------------------------
 # Pictures that swap looks share one texture: their looks are stacked from the
 # top, each a full-width band, so the HUD's mirroring keeps each band whole and
@@ -1031,8 +1012,6 @@ def world_files():
     files["Menu/Back.png"] = back_picture()
     files["Menu/Resume.png"] = resume_picture()
     files["Menu/FinishMenu.png"] = finish_menu_picture()
-    for number in DIGITS:
-        files["Menu/Level%d.png" % number] = level_button(number)
     for phase in range(4):
         files["Sprites/Born/BornWalk%d.png" % phase] = born_frame(phase)
     files["Sprites/Born/BornIdle0.png"] = born_frame(0)
@@ -1122,6 +1101,7 @@ def world_files():
     files.update(vadi.files(sys.modules[__name__]))
     files.update(logo.files(sys.modules[__name__]))
     files.update(levelring.files(sys.modules[__name__]))
+    files.update(menumarks.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
     files.update(debugpanel.files(sys.modules[__name__]))
     files.update(firstrun.files(sys.modules[__name__]))

@@ -190,7 +190,8 @@ TEST(QZ_HudButtonLoadLevel, ATapLoadsTheLevelBehindTheLoadingScreenOnce)
 
 // While a clear animation is pending the look belongs to it: touches and
 // focus change nothing, not even the touched flag. A released, still
-// selected button keeps its highlighted animation on its normal mesh.
+// selected button keeps its highlighted animation on its normal mesh, and
+// losing the focus does not show an open level as locked.
 TEST(QZ_HudButtonLoadLevel, TouchAndFocusWaitForAPendingClearAnimation)
 {
     {
@@ -219,7 +220,8 @@ TEST(QZ_HudButtonLoadLevel, TouchAndFocusWaitForAPendingClearAnimation)
     EXPECT_EQ(other.Shown(*c), c->normalMeshNormalMode);
     c->SetSelected(false);
     EXPECT_EQ(MT::kLevelIdle, other.Animation(*c));
-    EXPECT_EQ(other.Shown(*c), c->unclearedMesh) << "navigation leaving shows the locked look";
+    EXPECT_EQ(other.Shown(*c), c->normalMeshNormalMode) << "an open level keeps its open look when the focus leaves";
+    EXPECT_NE(other.Shown(*c), c->unclearedMesh);
 }
 
 TEST(QZ_HudButtonLoadLevel, PagesAndWorldArrowsByLevelNumber)

@@ -52,7 +52,7 @@ TEST(QZ_MenuManagerTests, EachScreenPutsUpItsElementsAndTakesThemAllDownAgain)
         {S::MainMenu, S::ExtrasMenu,
          Names({MT::kExtrasTitle, MT::kExtrasBack, MT::kMinigameButtons[0], MT::kMinigameButtons[1],
                 MT::kMinigameButtons[2], MT::kMinigameButtons[3], MT::kMinigameButtons[4], MT::kMenuFrame,
-                MT::kExtrasLabels[0]})},
+                MT::kExtrasLabels[0], MT::kExtrasGallery})},
         {S::ExtrasMenu, S::ArtGallery,
          with(
              Names({MT::kExtrasBack, MT::kMenuFrame, MT::kGalleryPanel, MT::kExtrasTitle, MT::kGalleryNext,
@@ -201,6 +201,48 @@ TEST(QZ_MenuManagerTests, ALevelPageLinksItsButtonsByTheProfilesProgress)
     EXPECT_EQ(scene.world.menu->mLastLevelSelector, 400);
     scene.world.menu->SetGameState(S::MainMenu);
     EXPECT_EQ(scene.world.menu->mLastLevelSelector, 0);
+}
+
+// A world of six levels on a page with room for nine: the page shows the six
+// in two rows of three and links them as such, the back button beside the
+// furthest level reached and no way right into the missing buttons.
+TEST(QZ_MenuManagerTests, ALevelPageShowsOnlyTheLevelsItsWorldHas)
+{
+    using S = GameState;
+    const std::string L[7] = {"",
+                              QZ_MenuManager::LevelButtonName(101),
+                              QZ_MenuManager::LevelButtonName(102),
+                              QZ_MenuManager::LevelButtonName(103),
+                              QZ_MenuManager::LevelButtonName(104),
+                              QZ_MenuManager::LevelButtonName(105),
+                              QZ_MenuManager::LevelButtonName(106)};
+    const struct
+    {
+        int32_t highest;
+        std::string backNeighbour;
+    } cases[] = {{100, MT::kSelectLevelBack[0]}, {104, L[4]}, {160, L[6]}};
+    for (const auto& c : cases)
+    {
+        MenuScene scene({QZ_MenuManager::LevelButtonName(107), QZ_MenuManager::LevelButtonName(108),
+                         QZ_MenuManager::LevelButtonName(109)});
+        scene.SetLevels(c.highest, 101);
+        scene.Force(S::MainMenu);
+        scene.world.menu->SetGameState(S::SelectLevelMenuWorld01);
+        std::set<std::string> levels;
+        for (const std::string& name : scene.Screen())
+            if (name.rfind(MT::kLevelButtonPrefix, 0) == 0)
+                levels.insert(name);
+        EXPECT_EQ(levels, std::set<std::string>(L + 1, L + 7)) << c.highest;
+        const char* back = MT::kSelectLevelBack[0];
+        EXPECT_EQ(NameOf(scene.E(back)->mLeftHudElement), c.backNeighbour) << c.highest;
+        // Each row's last button leads right to the way back.
+        EXPECT_EQ(NameOf(scene.E(L[3])->mRightHudElement), back) << c.highest;
+        EXPECT_EQ(NameOf(scene.E(L[6])->mRightHudElement), back) << c.highest;
+        EXPECT_EQ(NameOf(scene.E(MT::kLowerLeft)->mRightHudElement), L[4]) << c.highest;
+        EXPECT_EQ(NameOf(scene.E(L[4])->mLeftHudElement), MT::kLowerLeft) << c.highest;
+        EXPECT_EQ(NameOf(scene.E(L[5])->mDownHudElement), MT::kLowerLeft) << c.highest;
+        EXPECT_EQ(NameOf(scene.E(L[6])->mDownHudElement), "none") << c.highest;
+    }
 }
 
 TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
