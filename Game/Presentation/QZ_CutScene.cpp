@@ -2,13 +2,13 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 
 using ScriptRuntime::Ref;

@@ -6,6 +6,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
@@ -14,7 +15,6 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MessageSender.h"
