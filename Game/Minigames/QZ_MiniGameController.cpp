@@ -7,9 +7,9 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/ProfileTables.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
@@ -52,7 +52,7 @@ void QZ_MiniGameController::Initialize()
 {
     // Every lookup must succeed: a missing object raises here and leaves isInitialized false.
     menuManager = Game::FindObject<QZ_MenuFlow>();
-    mHudManager = Game::FindObject<QZ_HudManager>();
+    mHudManager = Game::FindObject<QZ_HudControl>();
     mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     mPuntuacion = MiniGameSceneObject(MinigameNames::kScoreDisplay)->GetComponent<QZ_HudPuntuationMinigame>();
     mProfileManager = Game::FindObject<QZ_ProfileManager>();

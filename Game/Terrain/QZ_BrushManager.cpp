@@ -10,9 +10,9 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
@@ -235,7 +235,7 @@ void QZ_BrushManager::Initialize()
         if (!colorBarTransform)
             colorBarTransform = palette->get_transform();
     }
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
@@ -429,7 +429,7 @@ void QZ_BrushManager::SetBornAura()
 
 bool QZ_BrushManager::IsPaletteOnHud() const
 {
-    return Game::Alive(hudManager) && hudManager->IsOnHud(Game::Text(GameTexts::kPalette));
+    return Game::Alive(hudManager) && hudManager->HasHudElement(Game::Text(GameTexts::kPalette));
 }
 
 // ---- Supply ---------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -68,7 +68,7 @@ void QZ_LevelLoader::Start()
     const bool adds = LevelLoaderEnsure<QZ_AddsManager>(addsManagerPrefab);
     const bool camera = LevelLoaderEnsure<QZ_GameCamera>(gameCameraPrefab);
     const bool screen = LevelLoaderEnsure<QZ_ScreenManager>(screenManagerPrefab);
-    const bool hud = LevelLoaderEnsure<QZ_HudManager>(hudManagerPrefab);
+    const bool hud = LevelLoaderEnsure<QZ_HudControl>(hudManagerPrefab);
     const bool menu = LevelLoaderEnsure<QZ_MenuFlow>(menuManagerPrefab);
     const bool brush = LevelLoaderEnsure<QZ_BrushManager>(brushManagerPrefab);
     const bool physics = LevelLoaderEnsure<QZ_PhysicsManager>(physicsManagerPrefab);
