@@ -6,6 +6,7 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
@@ -16,7 +17,6 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 
 using ScriptRuntime::Ref;
