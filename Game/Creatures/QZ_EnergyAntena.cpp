@@ -6,7 +6,7 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Renderer.h"

@@ -5,7 +5,7 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"

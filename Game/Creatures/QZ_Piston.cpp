@@ -9,7 +9,7 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"

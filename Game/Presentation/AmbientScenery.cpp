@@ -6,7 +6,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Terrain/QZ_Terrain.h"
