@@ -54,6 +54,13 @@ void PresentCallback(const OrvexFrameStats* stats)
         gAppController->CallbackPresent(stats);
 }
 
+// The game asked for full screen or a window of a size.
+void ScreenModeRequestedCallback(int width, int height, bool fullScreen)
+{
+    if (gAppController != nullptr)
+        gAppController->GetDriver().SetScreenMode(width, height, fullScreen);
+}
+
 // The controllers are read once per frame, at the end of the touch frame.
 void PollControllers()
 {
@@ -96,6 +103,7 @@ OrvexAppController::OrvexAppController(ShellDriver& driver, ShellRenderingBacken
     callbacks.gfxInited = GfxInitedCallback;
     callbacks.present = PresentCallback;
     callbacks.gfxWillShutdown = GfxWillShutdownCallback;
+    callbacks.screenModeRequested = ScreenModeRequestedCallback;
     SetShellCallbacks(callbacks);
     SetGameControllerPoll(PollControllers);
     SetRotationAttemptCallback(AttemptRotationToDeviceOrientationIfSupported);
@@ -113,6 +121,7 @@ OrvexAppController::~OrvexAppController()
         callbacks.gfxInited = nullptr;
         callbacks.present = nullptr;
         callbacks.gfxWillShutdown = nullptr;
+        callbacks.screenModeRequested = nullptr;
         SetShellCallbacks(callbacks);
         SetGameControllerPoll(nullptr);
         SetRotationAttemptCallback(nullptr);
@@ -142,6 +151,11 @@ bool OrvexAppController::DidFinishLaunching(const char* dataFolder, const std::f
         return false;
     }
     SetDeviceDPI(DeviceModel::GetDeviceDPI());
+    // The sizes the picture screen's chooser offers.
+    std::vector<Resolution> sizes;
+    for (const auto& [width, height] : m_Driver.GetScreenSizes())
+        sizes.push_back(Resolution{width, height, 60});
+    SetScreenResolutions(sizes);
     ReportSurface(m_Driver.GetScreenWidth(), m_Driver.GetScreenHeight());
     SelectRenderingAPI();
     // The engine's device takes the chosen context. With a real one the main
@@ -610,7 +624,11 @@ void OrvexAppController::OnShellEvent(const ShellEvent& event)
                            int(event.allTouches.size()));
         break;
     case ShellEventType::kKey:
-        if (!KeyboardDelegate::HandleKey(event.key, event.down))
+        // A held key's repeats edit the text being typed (Backspace goes on
+        // deleting); the game sees a held key as held, without repeats.
+        if (event.repeat)
+            KeyboardDelegate::HandleKeyRepeat(event.key);
+        else if (!KeyboardDelegate::HandleKey(event.key, event.down))
             GetPlatformInputTarget().SetKeyState(event.key, event.down);
         break;
     case ShellEventType::kAcceleration:

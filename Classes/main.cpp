@@ -61,6 +61,7 @@
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/ScriptRuntime/Environment.h"
+#include "Host/ScriptRuntime/ScratchFolderFileLayer.h"
 #include "Host/SDLWindow/SDLWindowDriver.h"
 #include "Host/SoundEngine/SoundEngine.h"
 #include "Host/UIKit/InputReplay.h"
@@ -141,13 +142,14 @@ double AudioRunClock()
 }
 
 // The sound engine's output, chosen before the audio starts.
-void ChooseAudioOutput(const std::string& wavPath, bool window)
+void ChooseAudioOutput(const std::string& wavPath, bool window, bool discard)
 {
     SoundEngine::OutputOptions options;
-    if (!wavPath.empty())
+    if (!wavPath.empty() || discard)
     {
-        options.wavPath = wavPath.c_str();
+        options.wavPath = wavPath.empty() ? nullptr : wavPath.c_str();
         options.wavClock = &AudioRunClock;
+        options.wavDiscard = discard;
         SoundEngine::SetDefaultOutput(SoundEngine::kOutputWAVWriter, options);
     }
     else
@@ -290,6 +292,19 @@ volatile std::sig_atomic_t gQuitSignal = 0;
 void OnQuitSignal(int signal)
 {
     gQuitSignal = signal;
+}
+
+// The window's display connection is gone (the window destroyed from
+// outside): nothing may call the window system again, so the application
+// quits here as on a close, saving what it has to, and the process ends.
+[[noreturn]] void QuitOnLostDisplay()
+{
+    ConsolePrintf("Quitting: the window's display connection was lost after frame %ld\n", gDisplayLinkFrames);
+    if (gController != nullptr && !gController->IsTerminated())
+        gController->WillTerminate();
+    PrintSummary();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 // The folder the player was started in, read before anything can change the
@@ -530,6 +545,9 @@ int main(int argc, char** argv)
         {
             SetDocumentsFolder(JoinPath(replaySandbox.GetPath(), "Documents"));
             SetCachesFolder(JoinPath(replaySandbox.GetPath(), "Caches"));
+            // The fresh sandbox goes with the run: its saves need not wait for
+            // the disk. Kept for the whole process, like the layer's users.
+            ScriptRuntime::SetFileLayer(new ScriptRuntime::ScratchFolderFileLayer(replaySandbox.GetPath()));
         }
     }
     if (!args.replay.empty())
@@ -550,6 +568,7 @@ int main(int argc, char** argv)
     {
         auto window = std::make_unique<SDLWindowDriver>();
         window->SetClearColor(0.19f, 0.30f, 0.47f);
+        window->SetDisplayLostHandler(QuitOnLostDisplay);
         rendering = std::make_unique<WindowGLESRendering>(*window);
         driver = std::move(window);
         if (!args.record.empty())
@@ -573,17 +592,23 @@ int main(int argc, char** argv)
             auto replayClock = std::make_unique<ReplayClock>(replaySettings.frameTime, replaySettings.tick);
             gReplayClock = replayClock.get();
             clock = std::move(replayClock);
+            // A download the game starts has come by the next frame, however
+            // slow the machine, or the frame it shows in would vary.
+            SetWebRequestsSettle(10000);
         }
         else
             clock = std::make_unique<ManualShellClock>();
     }
     gClock = clock.get();
-    // A replay mixes its audio on its own clock (into its sandbox unless a file
-    // is named), never on the machine's, so what scripts see of it repeats.
+    // A replay mixes its audio on its own clock (into a --sandbox folder's
+    // "replay-audio.wav" unless a file is named; into nothing in a fresh
+    // sandbox, which goes with the run), never on the machine's, so what
+    // scripts see of it repeats.
     std::string audioWav = args.audioWav;
-    if (audioWav.empty() && !args.replayRun.empty())
-        audioWav = JoinPath(args.sandbox.empty() ? replaySandbox.GetPath() : args.sandbox, "replay-audio.wav");
-    ChooseAudioOutput(audioWav, useWindow);
+    const bool discardMix = audioWav.empty() && !args.replayRun.empty() && args.sandbox.empty();
+    if (audioWav.empty() && !args.replayRun.empty() && !discardMix)
+        audioWav = JoinPath(args.sandbox, "replay-audio.wav");
+    ChooseAudioOutput(audioWav, useWindow, discardMix);
     // The engine's clocks follow the shell's, and its waits wait on it.
     SetTimeSinceStartupSource(ShellNow);
     SetTimeSinceStartupWait(ShellWait);
@@ -613,6 +638,7 @@ int main(int argc, char** argv)
     // Preferences live in a file of the persistent data folder, loaded before
     // the engine reads its quality level from them.
     PlayerPrefsFileStore prefsStore(PlayerPrefsFileStore::GetDefaultPath());
+    prefsStore.SetDurable(replaySandbox.GetPath().empty() || !args.sandbox.empty());
     if (!prefsStore.GetPath().empty())
         PlayerPrefs::SetStore(&prefsStore);
 
@@ -645,9 +671,14 @@ int main(int argc, char** argv)
     auto openScreen = [&]
     {
         PlayerSettings* settings = GetPlayerSettingsRaw();
-        const int width = settings != nullptr && settings->defaultScreenWidth > 0 ? settings->defaultScreenWidth : 1024;
-        const int height =
-            settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
+        int width = settings != nullptr && settings->defaultScreenWidth > 0 ? settings->defaultScreenWidth : 1024;
+        int height = settings != nullptr && settings->defaultScreenHeight > 0 ? settings->defaultScreenHeight : 768;
+        // A replay may play on a screen of its own shape.
+        if (replaySettings.screenWidth > 0 && replaySettings.screenHeight > 0)
+        {
+            width = replaySettings.screenWidth;
+            height = replaySettings.screenHeight;
+        }
         controller.SetActivityIndicatorStyle(settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1);
         if (shellDriver.Initialize(width, height))
             return true;

@@ -11,7 +11,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libsquish-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
-  libsdl2-dev xvfb xauth
+  libsdl2-dev libx11-dev xvfb xauth
   libpugixml-dev locales
   libsndfile1-dev libvorbis-dev libmpg123-dev libopenmpt-dev
   libbullet-dev libbox2d-dev libglu1-mesa-dev

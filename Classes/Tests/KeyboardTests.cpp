@@ -53,6 +53,23 @@ TEST_F(KeyboardTest, TypedTextEndsWithReturnLikeDone)
     EXPECT_FALSE(Press(13));
 }
 
+TEST_F(KeyboardTest, HeldBackspaceGoesOnDeletingWhileOtherRepeatsDoNothing)
+{
+    ShowKeyboard(0, true, false, false, false, "", "Name");
+    Type("Ad\xc3\xab");
+    EXPECT_TRUE(KeyboardDelegate::HandleKey(8, true));
+    EXPECT_TRUE(KeyboardDelegate::HandleKeyRepeat(8)); // held: the window repeats it
+    EXPECT_EQ(GetKeyboardText(), "A");
+    EXPECT_FALSE(KeyboardDelegate::HandleKeyRepeat(13)) << "a held Return finished the entry";
+    EXPECT_FALSE(IsKeyboardDone());
+    EXPECT_TRUE(KeyboardDelegate::HandleKeyRepeat(8));
+    EXPECT_TRUE(KeyboardDelegate::HandleKeyRepeat(8)) << "an empty text takes the repeat too";
+    EXPECT_EQ(GetKeyboardText(), "");
+    KeyboardDelegate::HandleKey(8, false);
+    HideKeyboard();
+    EXPECT_FALSE(KeyboardDelegate::HandleKeyRepeat(8)) << "a closed keyboard took the repeat";
+}
+
 TEST_F(KeyboardTest, CancelReportsTheTextTheRequestStartedWith)
 {
     ShowKeyboard(0, true, false, false, false, "Ada", "");

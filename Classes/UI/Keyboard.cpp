@@ -137,6 +137,15 @@ bool KeyboardDelegate::HandleKey(int key, bool down)
     }
 }
 
+bool KeyboardDelegate::HandleKeyRepeat(int key)
+{
+    KeyboardDelegate* keyboard = gKeyboard;
+    if (keyboard == nullptr || !keyboard->m_Active || key != kKeyBackspace)
+        return false;
+    PopCharacter(keyboard->m_Text);
+    return true;
+}
+
 void KeyboardDelegate::HandleText(const std::string& utf8)
 {
     if (gKeyboard != nullptr && gKeyboard->m_Active)

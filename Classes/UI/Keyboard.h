@@ -32,6 +32,9 @@ public:
 
     // Window input while a request may be active; true when consumed.
     static bool HandleKey(int key, bool down);
+    // A held key's repeat: Backspace deletes one more character while the
+    // keyboard is open; true when it did. Other keys' repeats come as text.
+    static bool HandleKeyRepeat(int key);
     static void HandleText(const std::string& utf8);
 
     void Show(const KeyboardShowParams& params);

@@ -73,6 +73,8 @@ void QZ_Flower::Initialize()
     hudPalette = Game::FindObject<QZ_HudPalette>();
     inputManager = Game::FindObject<QZ_InputManager>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
+    Ref<OrvexEngine::GameObject> comic = OrvexEngine::GameObject::Find(Game::Text(QZ_HudFlowerComic::kElementName));
+    flowerComic = Game::Alive(comic) ? comic->GetComponent<QZ_HudFlowerComic>() : nullptr;
     soundTrigger = GetComponentInChildren<QZ_LogicBornTrigger>();
     QZ_Logic::Initialize();
     auto child = [this](const char* name) -> Ref<OrvexEngine::GameObject>
@@ -119,6 +121,14 @@ bool QZ_Flower::AdvanceStepTime(float limit)
     return currentElapsedTime >= limit;
 }
 
+// The comic must also have been read: it reports when its time has run.
+bool QZ_Flower::WhiteScreenDone() const
+{
+    if (Game::Alive(flowerComic) && flowerComic->isAddedToHudManager)
+        return flowerComic->IsOpaque() && flowerComic->ComicEnded();
+    return hudLoading->IsOpaque();
+}
+
 QZ_Logic::LogicState QZ_Flower::UpdateState()
 {
     switch (currentState)
@@ -138,7 +148,7 @@ QZ_Logic::LogicState QZ_Flower::UpdateState()
     case LogicState::Step02:
         return AdvanceStepTime(elapsedTimeStep02) ? LogicState::Step03 : currentState;
     case LogicState::Step03:
-        return hudLoading->IsOpaque() ? LogicState::Step04 : currentState;
+        return WhiteScreenDone() ? LogicState::Step04 : currentState;
     default:
         return currentState;
     }
@@ -189,12 +199,31 @@ void QZ_Flower::ChangeState(LogicState state)
         break;
     case LogicState::Step03:
         currentElapsedTime = 0.0f;
-        hudLoading->SetColor(LoadingColor::White);
-        hudLoading->Show(true, true);
+        if (Game::Alive(flowerComic) && flowerComic->isAddedToHudManager)
+        {
+            // Its showing starts the comic's time; its white picture is the comic.
+            flowerComic->SetColor(LoadingColor::White);
+            flowerComic->Show();
+        }
+        else
+        {
+            hudLoading->SetColor(LoadingColor::White);
+            hudLoading->Show(true, true);
+        }
         gameWorldManager->FadeOutSong();
         break;
     case LogicState::Step04:
         currentElapsedTime = 0.0f;
+        if (Game::Alive(flowerComic) && flowerComic->isAddedToHudManager)
+        {
+            // The loading screen, white and opaque at once under the comic,
+            // carries the level change (the menus fade it out in the next
+            // level); the comic fades away over it.
+            hudLoading->SetColor(LoadingColor::White);
+            hudLoading->Show(true, true);
+            hudLoading->ForceShow();
+            flowerComic->Hide();
+        }
         inputManager->EnableControl();
         gameWorldManager->LoadLevel(tutorialLevel, true);
         break;
@@ -252,6 +281,7 @@ ORVEX_SCRIPT_CLASS(QZ_Flower, GameRegistration::kModule, "", "QZ_Flower")
     c.Field("hudPalette", &F::hudPalette, kRuntime);
     c.Field("inputManager", &F::inputManager, kRuntime);
     c.Field("hudLoading", &F::hudLoading, kRuntime);
+    c.Field("flowerComic", &F::flowerComic, kRuntime);
     c.Field("audioManager", &F::audioManager, kRuntime);
     c.Field("flowerLight", &F::flowerLight, kRuntime);
     c.Field("flowerGlow", &F::flowerGlow, kRuntime);

@@ -3,7 +3,9 @@
 // The flower that gives the player a paint colour: touched, it takes the
 // player's control, tints the aura, fades the music, and after a pause
 // fades the screen to white and loads the colour's tutorial level. A flower
-// whose colour the profile already has stands picked and untouchable.
+// whose colour the profile already has stands picked and untouchable. Where
+// the HUD holds the flower comic, the white screen is the comic, shown for
+// its time before the loading screen takes over for the level change.
 
 #include "Game/Base/QZ_Logic.h"
 
@@ -11,6 +13,7 @@ class QZ_LogicBornTrigger;
 class QZ_HudPalette;
 class QZ_InputManager;
 class QZ_HudLoading;
+class QZ_HudFlowerComic;
 class QZ_AudioManager;
 class QZ_Physics;
 namespace OrvexEngine
@@ -30,6 +33,7 @@ public:
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_HudFlowerComic> flowerComic; // none where the HUD has no comic
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<OrvexEngine::GameObject> flowerLight;
     ScriptRuntime::Ref<OrvexEngine::GameObject> flowerGlow;
@@ -56,4 +60,5 @@ private:
     void SetMesh(const ScriptRuntime::Ref<OrvexEngine::Mesh>& mesh);
     void SetLightsEnabled(bool light, bool glow, bool points);
     bool AdvanceStepTime(float limit);
+    bool WhiteScreenDone() const;
 };

@@ -92,6 +92,8 @@ inline constexpr const char* kProfileDisplay = "HudProfileDisplay";
 inline constexpr const char* kDeleteConfirm[4] = {"HudDeleteTitle", "HudDeleteNo", "HudDeleteYes", "HudDeleteText"};
 inline constexpr const char* kNameBox = "HudNameBox";
 inline constexpr const char* kNameHint = "HudNameHint";
+// The name hint's texts: while typing, and once the name is as long as a name may be.
+inline constexpr const char* kNameHintTexts[2] = {"TypeName", "NameFull"};
 // A profile slot button's children: the six colour marks (blue, brown,
 // green, yellow, red, black) and the progress bar.
 inline constexpr const char* kProfileColorMarks[6] = {"ProfileBlue",   "ProfileBrown", "ProfileGreen",

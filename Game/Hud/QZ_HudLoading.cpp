@@ -237,6 +237,13 @@ void QZ_HudFlowerComic::ScriptConstructor()
     comicTime = 5.0f;
 }
 
+void QZ_HudFlowerComic::Initialize()
+{
+    // The stars and the ball stay the loading screen's (as for the minigames'
+    // screen): the comic hands over to it once its time has run.
+    InitializeScreen(false);
+}
+
 void QZ_HudFlowerComic::Show()
 {
     currentTime = 0.0f;

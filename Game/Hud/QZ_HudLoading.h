@@ -105,16 +105,22 @@ public:
     void LateUpdate() override;
 };
 
+// The flower's own loading screen: its white picture is the comic of the
+// colour the player has just taken, shown until its time has run.
 class QZ_HudFlowerComic : public QZ_HudLoading
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudFlowerComic, QZ_HudLoading)
 public:
+    // The element's name in the HUD, which the flower finds it by.
+    static constexpr const char* kElementName = "HudFlowerComic";
+
     float comicTime; // seconds of scaled game time
     float currentTime;
     bool comicEnded;
 
     using QZ_HudLoading::Show;
     void ScriptConstructor();
+    void Initialize() override;
     void Show() override;
     void Reset() override;
     void LateUpdate() override;

@@ -370,6 +370,53 @@ float QZ_HudMenuButtonOnlyTextWithNewContent::GetNewContentDisplacementY() const
     return DisplacementY(Selected(mTextManager));
 }
 
+QZ_HudMenuButtonWithTextAndNewContent::~QZ_HudMenuButtonWithTextAndNewContent() = default;
+
+void QZ_HudMenuButtonWithTextAndNewContent::ScriptConstructor()
+{
+    // The text form's grey would vanish on the dark plate.
+    BlockedColor = Color(0.56f, 0.56f, 0.6f, 1.0f);
+}
+
+void QZ_HudMenuButtonWithTextAndNewContent::Initialize()
+{
+    QZ_HudMenuButtonWithText::Initialize();
+    FindContentParts(*this);
+}
+
+void QZ_HudMenuButtonWithTextAndNewContent::OnAddedToHudManager()
+{
+    QZ_HudMenuButtonWithText::OnAddedToHudManager();
+    DecideByType(*this, *mWorldManager);
+    if (mBlocked)
+        SetTextColor(BlockedColor);
+}
+
+void QZ_HudMenuButtonWithTextAndNewContent::OnRemovedFromHudManager()
+{
+    QZ_HudMenuButtonWithText::OnRemovedFromHudManager();
+    ShowMark(mNewContent, false);
+}
+
+void QZ_HudMenuButtonWithTextAndNewContent::SetTouched(bool touched)
+{
+    if (!BlockedCall(*this, [this] { SetTextColor(BlockedColor); }))
+        QZ_HudMenuButtonWithText::SetTouched(touched);
+}
+
+void QZ_HudMenuButtonWithTextAndNewContent::SetSelected(bool selected)
+{
+    if (!BlockedCall(*this, [this] { SetTextColor(BlockedColor); }))
+        QZ_HudMenuButtonWithText::SetSelected(selected);
+}
+
+void QZ_HudMenuButtonWithTextAndNewContent::ChangeToCurrentLanguageFont()
+{
+    QZ_HudMenuButtonWithText::ChangeToCurrentLanguageFont();
+    if (mBlocked)
+        SetTextColor(BlockedColor);
+}
+
 // ---- Level-loading buttons -----------------------------------------------------------------
 
 QZ_HudMenuButtonLoadLevel::~QZ_HudMenuButtonLoadLevel() = default;
@@ -638,6 +685,21 @@ ORVEX_SCRIPT_CLASS(QZ_HudMenuButtonOnlyTextWithNewContent, GameRegistration::kMo
     c.Field("mBlocked", &T::mBlocked, kRuntime);
     c.Field("mHasBlocked", &T::mHasBlocked, kRuntime);
     c.Field("initialTextDisplacement", &T::initialTextDisplacement, kLevelData);
+}
+
+ORVEX_SCRIPT_CLASS(QZ_HudMenuButtonWithTextAndNewContent, GameRegistration::kModule, "",
+                   "QZ_HudMenuButtonWithTextAndNewContent")
+{
+    using namespace GameRegistration;
+    using T = QZ_HudMenuButtonWithTextAndNewContent;
+    c.Constructor(&T::ScriptConstructor);
+    c.Field("mNewContent", &T::mNewContent, kRuntime);
+    c.Field("mWorldManager", &T::mWorldManager, kRuntime);
+    c.Field("mTextManager", &T::mTextManager, kRuntime);
+    c.Field("Button", &T::Button, kLevelData);
+    c.Field("BlockedColor", &T::BlockedColor, kLevelData);
+    c.Field("mBlocked", &T::mBlocked, kRuntime);
+    c.Field("mHasBlocked", &T::mHasBlocked, kRuntime);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudMenuButtonLoadLevel, GameRegistration::kModule, "", "QZ_HudMenuButtonLoadLevel")

@@ -138,6 +138,31 @@ public:
     void SetBlockedText();
 };
 
+// The plate with a label and a new-content mark: the whole plate takes the
+// click. Blocked, it takes none and its label turns the blocked colour, a grey
+// that still reads on the dark plate; the mark keeps its authored place.
+class QZ_HudMenuButtonWithTextAndNewContent : public QZ_HudMenuButtonWithText
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonWithTextAndNewContent, QZ_HudMenuButtonWithText)
+public:
+    ScriptRuntime::Ref<OrvexEngine::GameObject> mNewContent;
+    ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
+    ScriptRuntime::Ref<QZ_TextManager> mTextManager;
+    ButtonType Button;
+    OrvexEngine::Color BlockedColor;
+    bool mBlocked;
+    bool mHasBlocked;
+
+    ~QZ_HudMenuButtonWithTextAndNewContent() override;
+    void ScriptConstructor();
+    void Initialize() override;
+    void OnAddedToHudManager() override;
+    void OnRemovedFromHudManager() override;
+    void SetTouched(bool touched) override;
+    void SetSelected(bool selected) override;
+    void ChangeToCurrentLanguageFont() override;
+};
+
 class QZ_HudMenuButtonLoadLevel : public QZ_HudButton
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonLoadLevel, QZ_HudButton)

@@ -300,6 +300,9 @@ Ref<OrvexEngine::Texture2D> QZ_InternetAdLoader::AcceptedPicture(OrvexEngine::WW
         Log(std::string("the ") + which + " picture is refused");
         return nullptr;
     }
+    // Made here, held only by the record: the unused-asset sweep of the next
+    // level change would free it and the banner would show blank.
+    picture->set_hideFlags(OrvexEngine::HideFlags::DontSave);
     Log(std::string("the ") + which + " picture arrived");
     return picture;
 }

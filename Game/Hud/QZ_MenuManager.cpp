@@ -70,6 +70,14 @@ void QZ_MenuManager::Initialize()
         // The loading screen covers the whole HUD: it must never take a touch from the controls under it.
         if (Ref<QZ_HudElement> loading = Element(GameTexts::kLoadingScreen))
             loading->isTouchable = false;
+        // The flower's comic, where the game has one, stays on the HUD as
+        // the loading screen does: hidden until a flower shows it.
+        if (Game::Alive(OrvexEngine::GameObject::Find(Game::Text(QZ_HudFlowerComic::kElementName))))
+        {
+            Add(QZ_HudFlowerComic::kElementName);
+            if (Ref<QZ_HudElement> comic = Element(QZ_HudFlowerComic::kElementName))
+                comic->isTouchable = false;
+        }
         Add(MenuTexts::kSplash[0]);
         Add(MenuTexts::kSplash[1]);
         Add(MenuTexts::kFullScreen[0]);
@@ -113,6 +121,9 @@ void QZ_MenuManager::InitializeLevel()
     quadMainMenu = OrvexEngine::GameObject::Find(Game::Text(MenuTexts::kQuadMainMenu));
     costatsL = OrvexEngine::GameObject::Find(Game::Text(MenuTexts::kCostatsL));
     costatsR = OrvexEngine::GameObject::Find(Game::Text(MenuTexts::kCostatsR));
+    // The palette is held back by the scene that asked (the colour tale, the
+    // colour lesson); the next scene plays with its palette again.
+    doNotAddPalette = false;
     GameTrace::Record("menu.InitializeLevel");
 }
 

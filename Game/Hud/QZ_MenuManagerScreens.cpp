@@ -8,6 +8,7 @@
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
+#include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -379,6 +380,21 @@ void QZ_MenuManager::UpdateKeyBoardInput()
     keyboardInput->UpdateKeyboardInput();
     if (Ref<OrvexEngine::TextMesh> text = MenuScreensDetail::NameBoxText())
         text->set_text(keyboardInput->GetInput());
+    // A name at its limit takes no more letters: the hint under the box says
+    // so, rather than the keys seeming to do nothing.
+    Ref<String> typed = keyboardInput->GetInput();
+    const bool full = typed && profileManager && profileManager->maxProfileNameCharacters > 0 &&
+                      typed->GetLength() >= size_t(profileManager->maxProfileNameCharacters);
+    Ref<QZ_HudElement> hint = Element(MT::kNameHint);
+    if (Ref<QZ_HudText> text = hint ? ScriptRuntime::As<QZ_HudText>(hint) : nullptr)
+    {
+        const char* wanted = MT::kNameHintTexts[full ? 1 : 0];
+        if (!text->textID || Game::Utf8(text->textID) != wanted)
+        {
+            text->textID = Game::Text(wanted);
+            text->UpdateText();
+        }
+    }
 }
 
 void QZ_MenuManager::EndKeyboardInputProfileNameState(bool aChangeHudElement)

@@ -14,7 +14,6 @@
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Material.h"
-#include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -58,9 +57,12 @@ Vector3 CameraPosition(const Ref<QZ_GameCamera>& camera)
     return Game::Alive(camera) ? camera->get_transform()->get_position() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
+// The drifting and bobbing objects are decor: they draw from the decor
+// generator, so placing one leaves the shared generator the levels' play
+// draws from where it was.
 float Random01()
 {
-    return OrvexEngine::Random::get_value();
+    return DecorRandom::Value();
 }
 
 // A texture offset wraps back by one past either end.

@@ -231,6 +231,8 @@ TEST_F(DebugPanelTest, TheAnimationDebuggerWritesTheAnimationBesideItsBodyAfterT
     Ref<OrvexEngine::GameObject> label = debugger->textMeshComponent->get_gameObject();
     EXPECT_EQ(LevelFlowTexts::kDebuggerTextObject, Game::Utf8(label->get_name()));
     EXPECT_NEAR(0.7f, label->get_transform()->get_localScale().x, 1e-6f);
+    EXPECT_EQ(QZ_AnimationAndStateDebugger::kCharacterSize, debugger->textMeshComponent->get_characterSize())
+        << "drawn at the size of the world's texts";
     while (OrvexEngine::Time::get_frameCount() < QZ_AnimationAndStateDebugger::kQuietFrames - 1)
         clock.Frame(0.02);
     sprite->SetAnimation(Game::Text("Walk"));
@@ -244,4 +246,27 @@ TEST_F(DebugPanelTest, TheAnimationDebuggerWritesTheAnimationBesideItsBodyAfterT
     EXPECT_EQ(debugger->myFontMaterial, debugger->meshRendererComponent->get_sharedMaterial());
     EXPECT_EQ(OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f), debugger->myFontMaterial->get_color());
     OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(label));
+}
+
+// The level's debuggers follow the panel when the level is reset: a level
+// loaded while the panel is up shows its creature's debugger, and without
+// the panel a debugger the level data left on is switched off.
+TEST_F(DebugPanelTest, ALevelsAnimationDebuggersFollowThePanelAtItsReset)
+{
+    Start(20);
+    Ref<OrvexEngine::GameObject> creature = world.Make("Creature");
+    Ref<QZ_AnimationAndStateDebugger> debugger = world.Add<QZ_AnimationAndStateDebugger>(creature);
+    struct Case
+    {
+        bool panelShown;
+        bool debuggerBefore;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}})
+    {
+        panel->SetVisible(c.panelShown);
+        debugger->set_enabled(c.debuggerBefore);
+        panel->Reset();
+        EXPECT_EQ(c.panelShown, debugger->get_enabled())
+            << "panel shown " << c.panelShown << ", debugger on before " << c.debuggerBefore;
+    }
 }

@@ -7,6 +7,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/ProfileTables.h"
+#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 
@@ -237,6 +239,25 @@ TEST(QZ_ProfileManagerTests, ANewProfileTakesTheCurrentSettings)
     EXPECT_EQ(p.mouseSensibility, 0.7f);
     EXPECT_EQ(p.lWidth, 1024.0f);
     EXPECT_FALSE(p.isEmpty);
+}
+
+TEST(QZ_ProfileManagerTests, FullScreenComesBackWithTheProfile)
+{
+    // A player who chose full screen finds it, and its switch on, when the
+    // profile is selected again (as at the next start); one who did not
+    // gets the window back.
+    for (const bool full : {true, false})
+    {
+        ProfileTesting::ProfileFolder folder;
+        GameTesting::GameWorld& world = folder.Start();
+        QZ_ProfileManager& pm = *world.profile;
+        pm.CreateProfile(Game::Text("Lee"), 1);
+        pm.Profile(1).lFullscreen = full;
+        world.world->mFullscreen = !full;
+        pm.SetSelectedProfile(1, false);
+        EXPECT_EQ(world.world->GetFullscreen(), full) << "the full-screen switch after selecting a profile";
+        EXPECT_EQ(QZ_ConfigurationManager::GetInstance().GetFullscreen(), full);
+    }
 }
 
 TEST(QZ_ProfileManagerTests, MinigameResultsGoToTheirKeysAndNowhereElse)

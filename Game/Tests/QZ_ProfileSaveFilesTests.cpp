@@ -22,6 +22,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/ProfileTables.h"
+#include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Tests/ProfileTestSupport.h"
 #include "Host/ScriptRuntime/Convert.h"
@@ -77,6 +78,8 @@ TEST(QZ_ProfileSaveFilesTests, AProfileInEveryRowIsWrittenAsItsGoldenFilesAndRea
     ProfileTesting::ProfileFolder folder;
     QZ_ProfileManager& pm = *folder.Start().profile;
     ProfileTesting::FillEveryRow(pm.Profile(2), kGoldenName);
+    // The screen rows are the settings in use: full screen, as the row holds.
+    QZ_ConfigurationManager::GetInstance().SetFullScreen(true);
     for (const bool encipher : {false, true})
     {
         SCOPED_TRACE(encipher ? "enciphered" : "plain");

@@ -35,6 +35,9 @@ void QZ_AnimationAndStateDebugger::Initialize()
     textMeshComponent = text->GetComponent<OrvexEngine::TextMesh>();
     meshRendererComponent = text->GetComponent<OrvexEngine::Renderer>();
     phys = GetComponent<QZ_PhysicsCharacter>();
+    // The world's texts are drawn at seven units a character size; at the
+    // label's 0.7 scale this reads the same (at 1 it would be a speck).
+    textMeshComponent->set_characterSize(kCharacterSize);
     Ref<OrvexEngine::Transform> transform = text->get_transform();
     transform->set_localScale(transform->get_localScale() * 0.7f);
     sprite = GetComponent<QZ_GraphicsSprite>();

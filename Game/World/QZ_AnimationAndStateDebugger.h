@@ -22,6 +22,8 @@ class QZ_AnimationAndStateDebugger : public OrvexEngine::MonoBehaviour
 public:
     // Frames at the start in which nothing is shown.
     static constexpr int32_t kQuietFrames = 200;
+    // Its label's character size, before the label's own 0.7 scale.
+    static constexpr float kCharacterSize = 10.0f;
 
     ScriptRuntime::Ref<OrvexEngine::Font> myFont;             // level data
     ScriptRuntime::Ref<OrvexEngine::Material> myFontMaterial; // level data

@@ -67,7 +67,10 @@ private:
                         OrvexEngine::Vector3 scale);
     void RemoveBorderPair(const char* first, const char* second);
 
-    bool mFullscreen = true;
+    // A window until the player asks for full screen (the picture screen's
+    // switch, which starts off): on a device the screen is always full, and
+    // a window system gives its window the display only when asked.
+    bool mFullscreen = false;
     OrvexEngine::Vector2 mViewport;
     ScriptRuntime::ArrayRef<OrvexEngine::Resolution> mResolutions;
     int32_t mCurrentResolutionIndex = 0;

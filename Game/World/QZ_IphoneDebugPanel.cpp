@@ -74,6 +74,9 @@ void QZ_IphoneDebugPanel::ShowAnimationDebuggers(bool shown)
 
 void QZ_IphoneDebugPanel::Reset()
 {
+    // A level loaded while the panel is up shows its animation debuggers too;
+    // without the panel they stay off.
+    ShowAnimationDebuggers(isVisible);
     Ref<QZ_HudElement> element = hudManager->GetHudElement(Game::Text(LevelFlowTexts::kDebugPanelHudElement));
     if (!element)
         return; // off the HUD while hidden

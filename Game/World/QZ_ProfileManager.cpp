@@ -178,6 +178,12 @@ void QZ_ProfileManager::SetSelectedProfile(int32_t profileSlot, bool saveProfile
             gameWorldManager->DeactivateVSync();
         gameWorldManager->ActivateHDTextures();
         configuration.Initialize(int32_t(record.lWidth), int32_t(record.lHeight), record.lFullscreen);
+        // Full screen comes back too, with the switch that shows it: a player
+        // who chose it finds it kept after a restart.
+        if (record.lFullscreen)
+            gameWorldManager->ActivateFullscreen();
+        else
+            gameWorldManager->DeactivateFullscreen();
         OrvexEngine::Debug::Log(Game::Text("Playing profile " + std::to_string(profileSlot) + " \"" +
                                            Game::Utf8(record.name) + "\" at level " + std::to_string(record.level)));
     }

@@ -1,14 +1,19 @@
 #include "Host/SDLWindow/SDLWindowDriver.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Host/EAGL/GLESHeaders.h"
 #include "Host/UIKit/AlertView.h"
+#include "Host/UIKit/Letterbox.h"
 
 namespace
 {
@@ -189,9 +194,23 @@ public:
         {
             int width = 0, height = 0;
             SDL_GL_GetDrawableSize(m_Window, &width, &height);
+            // The picture keeps its shape: centred, black bars where it leaves
+            // the window (GL counts rows from the bottom).
+            const LetterboxRect to = FitLetterbox(shown.width, shown.height, width, height);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, shown.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            m_Blit(0, 0, shown.width, shown.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            if (to.width != width || to.height != height)
+            {
+                const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                if (scissor)
+                    glEnable(GL_SCISSOR_TEST);
+            }
+            const int bottom = height - (to.y + to.height);
+            m_Blit(0, 0, shown.width, shown.height, to.x, bottom, to.x + to.width, bottom + to.height,
+                   GL_COLOR_BUFFER_BIT, GL_LINEAR);
             GLenum error = glGetError();
             if (error != GL_NO_ERROR)
                 std::printf("OpenGLES error 0x%04X in %s:%i\n", error, __FILE__, __LINE__);
@@ -281,8 +300,19 @@ bool SDLWindowDriver::Initialize(int screenWidth, int screenHeight)
         Shutdown();
         return false;
     }
-    m_Width = screenWidth;
-    m_Height = screenHeight;
+    m_Width = m_ContentWidth = m_WindowWidth = screenWidth;
+    m_Height = m_ContentHeight = m_WindowHeight = screenHeight;
+    // Xlib exits the process when its connection breaks; the driver answers
+    // instead, so that the application quits as it does when closed.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_Window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr)
+    {
+        // Xlib's default handler of a broken connection exits too: this one
+        // only says so, and the exit handler hands the loss to the driver.
+        XSetIOErrorHandler([](Display*) { return 0; });
+        XSetIOErrorExitHandler(info.info.x11.display, OnDisplayConnectionLost, this);
+    }
     gAlertWindow = m_Window;
     SetAlertPresenter(ShowWindowAlert);
     return true;
@@ -355,6 +385,13 @@ bool SDLWindowDriver::CreateMainFramebuffer(bool use32BitColor, bool use24BitDep
         width = m_Width;
         height = m_Height;
     }
+    else
+    {
+        // In the drawable's pixels, the screen's part of the window.
+        const LetterboxRect fitted = FitLetterbox(m_ContentWidth, m_ContentHeight, width, height);
+        width = fitted.width;
+        height = fitted.height;
+    }
     if (!m_Host->CreateMainFramebuffer(width, height, use32BitColor, use24BitDepth, error))
         return false;
     m_Host->Clear(m_Clear);
@@ -369,13 +406,26 @@ void SDLWindowDriver::Present()
     m_Host->Clear(m_Clear);
 }
 
+void SDLWindowDriver::FitToWindow(int windowWidth, int windowHeight)
+{
+    m_WindowWidth = windowWidth;
+    m_WindowHeight = windowHeight;
+    const LetterboxRect fitted = FitLetterbox(m_ContentWidth, m_ContentHeight, windowWidth, windowHeight);
+    m_Width = fitted.width;
+    m_Height = fitted.height;
+    m_LetterboxX = fitted.x;
+    m_LetterboxY = fitted.y;
+}
+
 void SDLWindowDriver::SetScreenOrientation(int orientation)
 {
     const bool portrait = orientation == 1 || orientation == 2;
     if (m_Window == nullptr || orientation < 1 || orientation > 4 || portrait == (m_Height >= m_Width))
         return;
-    // The size is taken from the window system's answer, not assumed.
-    SDL_SetWindowSize(m_Window, m_Height, m_Width);
+    // A turned device turns the content's shape too. The size is taken from
+    // the window system's answer, not assumed.
+    std::swap(m_ContentWidth, m_ContentHeight);
+    SDL_SetWindowSize(m_Window, m_WindowHeight, m_WindowWidth);
 }
 
 int SDLWindowDriver::EngineKeyCode(int key)
@@ -451,6 +501,19 @@ void SDLWindowDriver::InjectAcceleration(float x, float y, float z, double time)
     m_Injected.push_back(event);
 }
 
+void SDLWindowDriver::OnDisplayConnectionLost(struct _XDisplay*, void* driver)
+{
+    SDLWindowDriver* self = static_cast<SDLWindowDriver*>(driver);
+    if (self->m_DisplayLost)
+        return;
+    self->m_DisplayLost = true;
+    std::fprintf(stderr, "The window's display connection was lost\n");
+    if (self->m_DisplayLostHandler != nullptr)
+        self->m_DisplayLostHandler();
+    // Without a handler Xlib's own exit follows.
+    std::_Exit(1);
+}
+
 void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
 {
     std::vector<ShellEvent> injected;
@@ -482,8 +545,7 @@ void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             {
-                m_Width = e.window.data1;
-                m_Height = e.window.data2;
+                FitToWindow(e.window.data1, e.window.data2);
                 ShellEvent resized{ShellEventType::kResized};
                 resized.width = m_Width;
                 resized.height = m_Height;
@@ -497,14 +559,16 @@ void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                sink.OnShellEvent(m_Mouse.Button(e.type == SDL_MOUSEBUTTONDOWN, float(e.button.x), float(e.button.y),
-                                                 e.button.clicks, Seconds(e.button.timestamp)));
+                sink.OnShellEvent(m_Mouse.Button(e.type == SDL_MOUSEBUTTONDOWN, float(e.button.x - m_LetterboxX),
+                                                 float(e.button.y - m_LetterboxY), e.button.clicks,
+                                                 Seconds(e.button.timestamp)));
             break;
         case SDL_MOUSEMOTION:
         {
             ShellEvent moved{ShellEventType::kTouches};
             if (e.motion.which != SDL_TOUCH_MOUSEID &&
-                m_Mouse.Motion(float(e.motion.x), float(e.motion.y), Seconds(e.motion.timestamp), moved))
+                m_Mouse.Motion(float(e.motion.x - m_LetterboxX), float(e.motion.y - m_LetterboxY),
+                               Seconds(e.motion.timestamp), moved))
                 sink.OnShellEvent(moved);
             break;
         }
@@ -514,18 +578,18 @@ void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
         {
             const int phase = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 3;
             sink.OnShellEvent(m_Mouse.Finger(static_cast<long long>(e.tfinger.fingerId), phase,
-                                             e.tfinger.x * float(m_Width), e.tfinger.y * float(m_Height),
+                                             e.tfinger.x * float(m_WindowWidth) - float(m_LetterboxX),
+                                             e.tfinger.y * float(m_WindowHeight) - float(m_LetterboxY),
                                              Seconds(e.tfinger.timestamp)));
             break;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         {
-            if (e.key.repeat != 0)
-                break;
             ShellEvent key{ShellEventType::kKey};
             key.key = EngineKeyCode(e.key.keysym.sym);
             key.down = e.type == SDL_KEYDOWN;
+            key.repeat = e.key.repeat != 0;
             if (key.key != 0)
                 sink.OnShellEvent(key);
             break;
@@ -642,6 +706,55 @@ void SDLWindowDriver::InjectKey(int key, bool down)
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     SDL_PushEvent(&e);
+}
+
+void SDLWindowDriver::InjectKeyRepeat(int key)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = 1;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void SDLWindowDriver::SetScreenMode(int width, int height, bool fullScreen)
+{
+    if (m_Window == nullptr)
+        return;
+    // The display's own mode is kept: the window covers it and the picture
+    // keeps its shape between bars.
+    if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        std::fprintf(stderr, "The window could not be made %s: %s\n", fullScreen ? "full screen" : "a window again",
+                     SDL_GetError());
+    // The window system answers with the size it gave.
+    if (!fullScreen && width > 0 && height > 0)
+        SDL_SetWindowSize(m_Window, width, height);
+}
+
+std::vector<std::pair<int, int>> SDLWindowDriver::GetScreenSizes() const
+{
+    // The picture's own size, and larger ones of its shape (by quarters) up
+    // to what the display leaves for windows.
+    SDL_Rect usable{0, 0, m_ContentWidth, m_ContentHeight};
+    if (m_Window != nullptr)
+        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(m_Window), &usable);
+    std::vector<std::pair<int, int>> sizes;
+    for (int quarters = 4; quarters <= 12; quarters++)
+    {
+        const int w = m_ContentWidth * quarters / 4, h = m_ContentHeight * quarters / 4;
+        if (quarters == 4 || (w <= usable.w && h <= usable.h))
+            sizes.emplace_back(w, h);
+    }
+    return sizes;
+}
+
+void SDLWindowDriver::InjectResize(int width, int height)
+{
+    // The window system answers with the size it gave (SDL_WINDOWEVENT_SIZE_CHANGED).
+    if (m_Window != nullptr && width > 0 && height > 0)
+        SDL_SetWindowSize(m_Window, width, height);
 }
 
 void SDLWindowDriver::InjectText(const std::string& utf8)

@@ -43,6 +43,10 @@ public:
     void InjectMouseButton(bool down, float x, float y, double time) override;
     void InjectMouseMotion(float x, float y, double time) override;
     void InjectKey(int key, bool down) override;
+    void InjectKeyRepeat(int key) override;
+    void InjectResize(int width, int height) override;
+    void SetScreenMode(int width, int height, bool fullScreen) override;
+    std::vector<std::pair<int, int>> GetScreenSizes() const override;
     void InjectText(const std::string& utf8) override;
     void InjectLifeCycle(ShellEventType type) override;
     void InjectAcceleration(float x, float y, float z, double time) override;
@@ -56,6 +60,9 @@ public:
     bool CreateMainFramebuffer(bool use32BitColor, bool use24BitDepth, std::string& error);
     // Colour the framebuffer is cleared to after each present (until the
     // engine's device draws frames of its own).
+    // Called, once, when the display connection is lost; it must not return
+    // (it quits the application and ends the process).
+    void SetDisplayLostHandler(void (*handler)()) { m_DisplayLostHandler = handler; }
     void SetClearColor(float r, float g, float b) { m_Clear[0] = r, m_Clear[1] = g, m_Clear[2] = b; }
     const std::string& GetError() const { return m_Error; }
     // Frames swapped to the window, whoever presented them.
@@ -69,12 +76,26 @@ private:
     SDL_Window* m_Window = nullptr;
     std::unique_ptr<Host> m_Host;
     MouseTouches m_Mouse;
+    // The engine's screen: the part of the window of the content's shape (the
+    // size the window opened at), centred; the bars beside it stay black.
     int m_Width = 0;
     int m_Height = 0;
+    int m_ContentWidth = 0, m_ContentHeight = 0;
+    int m_WindowWidth = 0, m_WindowHeight = 0;
+    int m_LetterboxX = 0, m_LetterboxY = 0;
+    // The window's new size: the screen's size and place in it.
+    void FitToWindow(int windowWidth, int windowHeight);
     float m_Clear[3] = {0.0f, 0.0f, 0.0f};
     bool m_VideoInitialized = false;
     std::string m_Error;
     std::vector<ShellEvent> m_Injected;
+    // The window system's connection went away from outside (the window was
+    // destroyed, the display server ended). Xlib may not be called again, not
+    // even to return into the call that found it: the handler quits the
+    // application there and ends the process.
+    bool m_DisplayLost = false;
+    void (*m_DisplayLostHandler)() = nullptr;
+    static void OnDisplayConnectionLost(struct _XDisplay* display, void* driver);
     // Controllers (by instance id) whose start or back button went down since the last poll.
     std::vector<int> m_PausePressed;
 };

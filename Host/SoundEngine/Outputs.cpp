@@ -80,7 +80,8 @@ class WAVOutput : public Output
 public:
     explicit WAVOutput(const OutputOptions& options)
         : m_Path(options.wavPath != nullptr ? options.wavPath : ""),
-          m_Clock(options.wavClock)
+          m_Clock(options.wavClock),
+          m_Discard(options.wavDiscard)
     {
     }
     ~WAVOutput() override { Stop(); }
@@ -89,31 +90,39 @@ public:
     Result SelectDriver(int) override { return kOK; }
     Result Start(System::Impl& system) override
     {
-        if (m_Path.empty())
+        if (m_Path.empty() && !m_Discard)
             return kErrOutputInit;
         m_System = &system;
         m_Rate = system.sampleRate;
         m_Channels = SpeakerModeChannels(system.speakerMode);
+        m_Written = 0;
+        m_Start = std::chrono::steady_clock::now();
+        m_Mixing = true;
+        if (m_Discard)
+            return kOK;
         SF_INFO info = {};
         info.samplerate = m_Rate;
         info.channels = m_Channels;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         m_File = sf_open(m_Path.c_str(), SFM_WRITE, &info);
         if (m_File == nullptr)
+        {
+            m_Mixing = false;
             return kErrOutputInit;
+        }
         // Clipped, not wrapped, when the mix goes past full scale.
         sf_command(m_File, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-        m_Written = 0;
-        m_Start = std::chrono::steady_clock::now();
         return kOK;
     }
     void Stop() override
     {
-        if (m_File == nullptr)
+        if (!m_Mixing)
             return;
         CatchUp();
-        sf_close(m_File);
+        if (m_File != nullptr)
+            sf_close(m_File);
         m_File = nullptr;
+        m_Mixing = false;
     }
     void Update() override { CatchUp(); }
 
@@ -126,21 +135,23 @@ private:
     }
     void CatchUp()
     {
-        if (m_File == nullptr)
+        if (!m_Mixing)
             return;
         const double seconds = Now();
         const uint64_t target = seconds > 0.0 ? uint64_t(std::llround(seconds * m_Rate)) : 0;
-        std::vector<float> block;
+        std::vector<float>& block = m_Block;
         while (m_Written < target)
         {
             const unsigned n = unsigned(std::min<uint64_t>(target - m_Written, 4096));
+            // Kept from frame to frame: the mix overwrites it whole.
             block.resize(size_t(n) * m_Channels);
             m_System->MixToOutput(block.data(), n, m_Channels);
-            if (sf_writef_float(m_File, block.data(), n) != sf_count_t(n))
+            if (m_File != nullptr && sf_writef_float(m_File, block.data(), n) != sf_count_t(n))
             {
                 std::fprintf(stderr, "sound engine: writing '%s' failed: %s\n", m_Path.c_str(), sf_strerror(m_File));
                 sf_close(m_File);
                 m_File = nullptr;
+                m_Mixing = false;
                 return;
             }
             m_Written += n;
@@ -150,6 +161,9 @@ private:
     std::string m_Path;
     double (*m_Clock)() = nullptr;
     System::Impl* m_System = nullptr;
+    std::vector<float> m_Block;
+    bool m_Discard = false;
+    bool m_Mixing = false; // started, and not stopped by a failed write
     SNDFILE* m_File = nullptr;
     int m_Rate = 48000;
     int m_Channels = 2;

@@ -219,6 +219,10 @@ struct OutputOptions
     // what is left up to it and writes the file's header.
     const char* wavPath = nullptr;
     double (*wavClock)() = nullptr;
+    // WAV writer without its file: the mix runs on the clock exactly as if it
+    // were written, and is dropped (a run whose mix nobody keeps). No path
+    // is needed then.
+    bool wavDiscard = false;
     // SDL: the driver SDL should use (null: its own choice).
     const char* sdlDriver = nullptr;
 };

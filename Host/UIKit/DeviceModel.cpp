@@ -1,5 +1,7 @@
 #include "Host/UIKit/DeviceModel.h"
 
+#include <climits>
+
 #include <sys/utsname.h>
 
 #include <atomic>
@@ -14,7 +16,9 @@ namespace
 {
 // Kept answers are read from other threads (the graphics set-up, the job
 // scheduler), so they are atomics rather than plain variables.
-std::atomic<int> gGeneration{0};
+// The generation worked out for the model in force; kNotWorkedOut until then.
+constexpr int kNotWorkedOut = INT_MIN;
+std::atomic<int> gGeneration{kNotWorkedOut};
 std::atomic<float> gDPI{-1.0f};
 std::mutex gModelMutex;
 std::optional<std::string> gModelOverride;
@@ -201,8 +205,10 @@ std::string GetDeviceModel()
 
 int GetDeviceGeneration()
 {
+    // Unknown ones too: the renderer asks every frame, and the model changes
+    // only through the override, which forgets this.
     const int kept = gGeneration.load();
-    if (kept != 0)
+    if (kept != kNotWorkedOut)
         return kept;
     const int generation = GenerationFromModel(GetDeviceModel());
     gGeneration.store(generation);
@@ -224,7 +230,7 @@ void SetDeviceModelOverride(std::optional<std::string> model)
 {
     std::lock_guard<std::mutex> lock(gModelMutex);
     gModelOverride = std::move(model);
-    gGeneration.store(0);
+    gGeneration.store(kNotWorkedOut);
     gDPI.store(-1.0f);
 }
 } // namespace DeviceModel

@@ -35,8 +35,8 @@ bool IsVersionInRange(const std::string& version, const std::string& min, const 
 
 // The device's model string: the override, else the machine name.
 std::string GetDeviceModel();
-// The generation of GetDeviceModel(); a known one is kept for the process,
-// an unknown one worked out again at each call.
+// The generation of GetDeviceModel() (0 when unknown), kept until the
+// override changes the model.
 int GetDeviceGeneration();
 // The density of GetDeviceGeneration(), kept once known; negative while unknown.
 float GetDeviceDPI();

@@ -40,8 +40,17 @@ bool InputReplay::Parse(const std::string& text, std::string& error)
         else if (ok && entry.kind == "key")
         {
             std::string state;
-            ok = static_cast<bool>(in >> entry.key >> state) && (state == "down" || state == "up");
-            entry.down = state == "down";
+            ok = static_cast<bool>(in >> entry.key >> state) && (state == "down" || state == "up" || state == "repeat");
+            entry.down = state != "up";
+            entry.repeat = state == "repeat";
+        }
+        else if (ok && entry.kind == "resize")
+        {
+            int width = 0, height = 0;
+            ok = static_cast<bool>(in >> width >> height) && width > 0 && height > 0 && width <= 16384 &&
+                 height <= 16384;
+            entry.x = float(width);
+            entry.y = float(height);
         }
         else if (ok && entry.kind == "text")
         {
@@ -135,9 +144,16 @@ void InputReplay::Deliver(long frame, ShellDriver& driver, double time)
         else if (e.kind == "move")
             driver.InjectMouseMotion(e.x, e.y, time);
         else if (e.kind == "key")
-            driver.InjectKey(e.key, e.down);
+        {
+            if (e.repeat)
+                driver.InjectKeyRepeat(e.key);
+            else
+                driver.InjectKey(e.key, e.down);
+        }
         else if (e.kind == "text")
             driver.InjectText(e.text);
+        else if (e.kind == "resize")
+            driver.InjectResize(int(e.x), int(e.y));
         else if (e.kind == "resign")
             driver.InjectLifeCycle(ShellEventType::kWillResignActive);
         else if (e.kind == "activate")

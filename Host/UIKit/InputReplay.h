@@ -14,8 +14,9 @@
 //   <frame> gyro <x> <y> <z>   gyroscope rotation rate (radians per second)
 //   <frame> location <latitude> <longitude> <altitude> <horizontal accuracy> <vertical accuracy>
 //   <frame> heading <magnetic> <true> <x> <y> <z>   degrees, then the raw magnetic vector
-//   <frame> key <code> down|up
+//   <frame> key <code> down|up|repeat   (repeat: the window system's repeat of a held key)
 //   <frame> text <utf-8 text to the end of the line>
+//   <frame> resize <width> <height>   the window's drawable size, as when a user drags its edge
 //   <frame> resign | activate | background | foreground | quit
 
 #include <cstddef>
@@ -32,6 +33,7 @@ struct InputReplayEntry
     float x = 0.0f, y = 0.0f, z = 0.0f;
     int key = 0;
     bool down = false;
+    bool repeat = false; // "key <code> repeat": the window system's repeat of a held key
     std::string text;
     // The numbers of a gyro, location or heading entry, in line order.
     std::vector<double> values;

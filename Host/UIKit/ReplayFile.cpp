@@ -46,7 +46,8 @@ bool ParseReplaySettings(const std::string& text, ReplaySettings& settings, std:
         std::istringstream in(line);
         std::string word;
         in >> word;
-        const bool isSetting = word == "seed" || word == "frametime" || word == "tick" || word == "language";
+        const bool isSetting =
+            word == "seed" || word == "frametime" || word == "tick" || word == "language" || word == "screen";
         if (!isSetting)
         {
             rest << line << '\n';
@@ -54,8 +55,30 @@ bool ParseReplaySettings(const std::string& text, ReplaySettings& settings, std:
         }
         std::string value, extra;
         in >> value;
+        bool ok = false;
+        if (word == "screen")
+        {
+            // Two whole numbers of pixels, each from 1 to 16384.
+            std::string height;
+            in >> height;
+            char* end = nullptr;
+            const long w = std::strtol(value.c_str(), &end, 10);
+            const bool wide = !value.empty() && std::isdigit(static_cast<unsigned char>(value[0])) && *end == '\0';
+            const long h = std::strtol(height.c_str(), &end, 10);
+            const bool high = !height.empty() && std::isdigit(static_cast<unsigned char>(height[0])) && *end == '\0';
+            ok = wide && high && w >= 1 && w <= 16384 && h >= 1 && h <= 16384 && !(in >> extra);
+            settings.screenWidth = ok ? int(w) : 0;
+            settings.screenHeight = ok ? int(h) : 0;
+            if (!ok)
+            {
+                error = "replay line " + std::to_string(number) + " is not a setting: \"" + line + "\"";
+                return false;
+            }
+            rest << '\n';
+            continue;
+        }
         const bool single = !value.empty() && !(in >> extra);
-        bool ok = single;
+        ok = single;
         if (ok && word == "seed")
         {
             char* end = nullptr;
@@ -132,7 +155,10 @@ std::string RecordingShellDriver::LinesFor(const ShellEvent& event, long frame)
         }
         break;
     case ShellEventType::kKey:
-        lines = at + "key " + std::to_string(event.key) + (event.down ? " down\n" : " up\n");
+        lines = at + "key " + std::to_string(event.key) +
+                (event.repeat ? " repeat\n"
+                 : event.down ? " down\n"
+                              : " up\n");
         break;
     case ShellEventType::kText:
         lines = at + "text " + event.text + "\n";
@@ -157,6 +183,7 @@ std::string RecordingShellDriver::LinesFor(const ShellEvent& event, long frame)
         lines = at + "quit\n";
         break;
     case ShellEventType::kResized:
+        lines = at + "resize " + std::to_string(event.width) + " " + std::to_string(event.height) + "\n";
         break;
     }
     return lines;

@@ -25,6 +25,9 @@ struct ReplaySettings
     double frameTime = 1.0 / 30.0;
     double tick = 1e-6;
     std::string language = "English";
+    // The screen the run plays on, in pixels; 0 by 0 takes the player settings' size.
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
 
 // Reads the settings out of the text; `events` is the text with each settings
@@ -65,6 +68,13 @@ public:
     }
     void InjectMouseMotion(float x, float y, double time) override { m_Inner.InjectMouseMotion(x, y, time); }
     void InjectKey(int key, bool down) override { m_Inner.InjectKey(key, down); }
+    void InjectKeyRepeat(int key) override { m_Inner.InjectKeyRepeat(key); }
+    void InjectResize(int width, int height) override { m_Inner.InjectResize(width, height); }
+    void SetScreenMode(int width, int height, bool fullScreen) override
+    {
+        m_Inner.SetScreenMode(width, height, fullScreen);
+    }
+    std::vector<std::pair<int, int>> GetScreenSizes() const override { return m_Inner.GetScreenSizes(); }
     void InjectText(const std::string& utf8) override { m_Inner.InjectText(utf8); }
     void InjectLifeCycle(ShellEventType type) override { m_Inner.InjectLifeCycle(type); }
     void InjectAcceleration(float x, float y, float z, double time) override

@@ -59,6 +59,27 @@ void NullShellDriver::InjectKey(int key, bool down)
     QueueEvent(event);
 }
 
+void NullShellDriver::InjectKeyRepeat(int key)
+{
+    ShellEvent event{ShellEventType::kKey};
+    event.key = key;
+    event.down = true;
+    event.repeat = true;
+    QueueEvent(event);
+}
+
+void NullShellDriver::InjectResize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    m_Width = width;
+    m_Height = height;
+    ShellEvent resized{ShellEventType::kResized};
+    resized.width = width;
+    resized.height = height;
+    QueueEvent(resized);
+}
+
 void NullShellDriver::InjectText(const std::string& utf8)
 {
     ShellEvent event{ShellEventType::kText};

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/UIKit/MouseTouches.h"
@@ -37,6 +38,13 @@ public:
     // does not fit it turns too, and reports its new size as a resize.
     virtual void SetScreenOrientation(int) {}
     // Text entry for the on-screen keyboard.
+    // The window fills the display (true) or is a window again, of that size
+    // when one is given (0 x 0: as it was); a shell without windows has
+    // nothing to do.
+    virtual void SetScreenMode(int /*width*/, int /*height*/, bool /*fullScreen*/) {}
+    // The window sizes of the screen's shape (width x height) that fit the
+    // display, smallest first; a shell without windows offers the screen's own.
+    virtual std::vector<std::pair<int, int>> GetScreenSizes() const { return {{GetScreenWidth(), GetScreenHeight()}}; }
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
 
@@ -45,6 +53,10 @@ public:
     virtual void InjectMouseButton(bool down, float x, float y, double time) = 0;
     virtual void InjectMouseMotion(float x, float y, double time) = 0;
     virtual void InjectKey(int key, bool down) = 0;
+    // The window system's repeat of a held key.
+    virtual void InjectKeyRepeat(int key) = 0;
+    // The window resized to that drawable size (as a user drags its edge).
+    virtual void InjectResize(int width, int height) = 0;
     virtual void InjectText(const std::string& utf8) = 0;
     virtual void InjectLifeCycle(ShellEventType type) = 0;
     // This platform has no motion sensor of its own: samples come from replays.
@@ -69,6 +81,8 @@ public:
     void InjectMouseButton(bool down, float x, float y, double time) override;
     void InjectMouseMotion(float x, float y, double time) override;
     void InjectKey(int key, bool down) override;
+    void InjectKeyRepeat(int key) override;
+    void InjectResize(int width, int height) override;
     void InjectText(const std::string& utf8) override;
     void InjectLifeCycle(ShellEventType type) override { QueueEvent(ShellEvent{type}); }
     void InjectAcceleration(float x, float y, float z, double time) override;

@@ -66,6 +66,9 @@ struct ShellEvent
     std::vector<ShellTouch> allTouches;
     int key = 0; // engine key code
     bool down = false;
+    // A held key pressed again by the window system's repeat (down is true);
+    // only text entry takes it, the key's state does not change.
+    bool repeat = false;
     std::string text; // UTF-8
     int width = 0, height = 0;
     float acceleration[3] = {0.0f, 0.0f, 0.0f};

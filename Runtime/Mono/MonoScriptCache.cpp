@@ -1,5 +1,9 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -324,10 +328,22 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     if (cache->scriptKind != kScriptKindMonoBehaviour && cache->scriptKind != kScriptKindScriptableObject)
         return cache;
 
+    // Every instance method by name, the most derived declaration first (the
+    // walk goes from the class to its bases and the sort is stable): one
+    // sorted array, no node per method. The names are the methods' own.
     std::vector<ScriptingMethodPtr> all;
     CollectMethodsWithOptions(klass, all, kScriptingSearchInstanceOnly);
+    std::vector<std::pair<std::string_view, ScriptingMethodPtr>> byName;
+    byName.reserve(all.size());
     for (ScriptingMethodPtr method : all)
-        cache->methodMap.emplace(ScriptingMethodGetName(method), method);
+        byName.emplace_back(ScriptingMethodGetName(method), method);
+    std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto find = [&byName](std::string_view name) -> ScriptingMethodPtr
+    {
+        auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                                   [](const auto& entry, std::string_view key) { return entry.first < key; });
+        return it != byName.end() && it->first == name ? it->second : nullptr;
+    };
 
     const MessageHandlerTable& table = GetMessageHandlerTable();
     const int messageCount = table.GetMessageCount();
@@ -336,11 +352,11 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     const std::string className = ClassNameOrEmpty(klass);
     for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
     {
-        auto it = cache->methodMap.find(ScriptMethodNames[slot]);
-        if (it == cache->methodMap.end())
+        ScriptingMethodPtr method = find(ScriptMethodNames[slot]);
+        if (method == nullptr)
             continue;
-        if (CheckSlotWithParameters(slot, it->second, className, owner))
-            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(it->second);
+        if (CheckSlotWithParameters(slot, method, className, owner))
+            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
     }
 
     for (int id = 0; id < messageCount; ++id)
@@ -348,11 +364,11 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
         const EngineMessage& message = table.GetMessage(id);
         if (!message.IsSendToScripts())
             continue;
-        auto it = cache->methodMap.find(message.GetName());
-        if (it == cache->methodMap.end())
+        ScriptingMethodPtr method = find(message.GetName());
+        if (method == nullptr)
             continue;
-        if (CheckMessageMethod(it->second, message, owner))
-            cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(it->second);
+        if (CheckMessageMethod(method, message, owner))
+            cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(method);
     }
     return cache;
 }

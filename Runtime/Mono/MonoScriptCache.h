@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -69,8 +68,6 @@ public:
 
     ScriptingClassPtr klass = nullptr;
     std::vector<ScriptingMethodRef> methods;
-    // Every instance method by name; the most derived declaration wins.
-    std::map<std::string, ScriptingMethodPtr> methodMap;
     ScriptKind scriptKind = kScriptKindNotInitialized;
     uint32_t keyHash = 0;
     // The full key: a hash match alone never makes two classes share a cache.

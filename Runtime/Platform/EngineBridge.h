@@ -96,6 +96,10 @@ struct ShellCallbacks
     // The graphics device is about to go: the shell lets go of the engine's
     // surfaces over its buffers.
     void (*gfxWillShutdown)() = nullptr;
+    // The game asked for the screen full or windowed (Screen.SetResolution):
+    // a window system shell fills the display with its window or gives the
+    // window back, at width x height when both are given (0: as it is).
+    void (*screenModeRequested)(int width, int height, bool fullScreen) = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -103,4 +107,5 @@ const ShellCallbacks& GetShellCallbacks();
 
 void NotifyShellGfxInited();
 void NotifyShellPresent(const OrvexFrameStats* stats);
+void NotifyShellScreenModeRequested(int width, int height, bool fullScreen);
 // NotifyShellFramerateChange is the frame pump's (Host/UIKit/FramePump.h).

@@ -21,6 +21,7 @@ int gCurrentOrientation = 0;
 int gRequestedOrientation = 0;
 bool gIdleTimerEnabled = true;
 float gDeviceDPI = -1.0f;
+std::vector<Resolution> gScreenResolutions;
 RotationAttempt gRotationAttempt = nullptr;
 
 bool IsPortraitLike(int o)
@@ -158,6 +159,29 @@ void ScreenManagerIPhone::RequestResolution(int width, int height, bool fullScre
     gRequestedHeight = height;
 }
 
+bool ScreenManagerIPhone::SetResolutionImmediate(int width, int height, bool fullScreen, int)
+{
+    // A size is asked for only in a window and only when it differs from the
+    // screen's: the game sets its current size again at every start.
+    const bool resize = !fullScreen && width > 0 && height > 0 && (width != GetWidth() || height != GetHeight());
+    if (fullScreen != m_FullScreen || resize)
+    {
+        m_FullScreen = fullScreen;
+        NotifyShellScreenModeRequested(resize ? width : 0, resize ? height : 0, fullScreen);
+    }
+    return true;
+}
+
+std::vector<Resolution> ScreenManagerIPhone::GetResolutions()
+{
+    return gScreenResolutions;
+}
+
+void SetScreenResolutions(const std::vector<Resolution>& resolutions)
+{
+    gScreenResolutions = resolutions;
+}
+
 Resolution ScreenManagerIPhone::GetCurrentResolution()
 {
     return Resolution{gCurrentWidth, gCurrentHeight, 60};
@@ -283,6 +307,7 @@ void ResetScreenManagerState()
     gRequestedWidth = gRequestedHeight = -1;
     gCurrentOrientation = gRequestedOrientation = 0;
     gIdleTimerEnabled = true;
+    gScreenResolutions.clear();
 }
 
 void SetRotationAttemptCallback(RotationAttempt callback)

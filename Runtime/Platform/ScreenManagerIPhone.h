@@ -85,7 +85,11 @@ class ScreenManagerIPhone : public ScreenManager
 {
 public:
     void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override;
-    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    // The shell is told of the screen the game asked for (a window system's
+    // shell sizes its window or fills the display with it).
+    bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) override;
+    // The sizes the shell offers (SetScreenResolutions); none on a device.
+    std::vector<Resolution> GetResolutions() override;
     Resolution GetCurrentResolution() override;
     int GetSleepTimeout() override;
     void SetSleepTimeout(int timeout) override;
@@ -126,6 +130,9 @@ bool IsIdleTimerEnabled();
 void SetIdleTimerEnabled(bool enabled);
 // Dots per inch of the device; the shell sets it (negative: unknown).
 void SetDeviceDPI(float dpi);
+// The screen sizes the shell can give the game (a window's sizes of the
+// picture's shape that fit the display), smallest first.
+void SetScreenResolutions(const std::vector<Resolution>& resolutions);
 
 // The screen manager as the player's module: size and cursor.
 class ScreenManagerModule : public IScreenManager

@@ -32,6 +32,12 @@ void NotifyShellPresent(const OrvexFrameStats* stats)
         gShellCallbacks.present(stats);
 }
 
+void NotifyShellScreenModeRequested(int width, int height, bool fullScreen)
+{
+    if (gShellCallbacks.screenModeRequested != nullptr)
+        gShellCallbacks.screenModeRequested(width, height, fullScreen);
+}
+
 int ClampAntiAliasing(int samples)
 {
     return samples < 0 ? 0 : samples > 4 ? 4 : samples;

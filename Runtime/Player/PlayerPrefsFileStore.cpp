@@ -322,7 +322,7 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
     bool written = WriteAll(fd, bytes.data(), bytes.size());
     int savedErrno = errno;
     // The data must be on the disk before the rename makes it the file.
-    if (written && fsync(fd) != 0)
+    if (written && m_Durable && fsync(fd) != 0)
     {
         written = false;
         savedErrno = errno;
@@ -332,6 +332,10 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
         written = false;
         savedErrno = errno;
     }
+    // Not durable: the old file goes first, or the rename over it would have
+    // the file system write the new one out at once after all.
+    if (written && !m_Durable)
+        unlink(m_Path.c_str());
     if (written && rename(temporary.c_str(), m_Path.c_str()) != 0)
     {
         written = false;
@@ -343,6 +347,7 @@ bool PlayerPrefsFileStore::Save(const PlayerPrefsTable& table)
         ErrorString("PlayerPrefs: could not save " + m_Path + ": " + std::strerror(savedErrno));
         return false;
     }
-    SyncParentFolder(m_Path);
+    if (m_Durable)
+        SyncParentFolder(m_Path);
     return true;
 }

@@ -39,6 +39,9 @@ public:
 
     const std::string& GetPath() const { return m_Path; }
     bool IsFileRefused() const { return m_Refused; }
+    // A store in a folder deleted when the run ends (a replay's fresh
+    // sandbox) saves without waiting for the disk; durable by default.
+    void SetDurable(bool durable) { m_Durable = durable; }
 
     static constexpr size_t kMaxFileBytes = size_t(16) << 20;
 
@@ -49,4 +52,5 @@ public:
 private:
     std::string m_Path;
     bool m_Refused = false;
+    bool m_Durable = true;
 };

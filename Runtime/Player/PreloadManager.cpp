@@ -358,7 +358,9 @@ void PreloadManager::Run()
 
     if (scriptThread != nullptr)
         ScriptingDetachCurrentThread(scriptThread);
-    return;
+    // Stop waits for this, not for a fixed sleep.
+    m_RunReturned.store(true, std::memory_order_seq_cst);
+    GetLoaderProgressSignal().Notify();
 }
 
 void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
@@ -428,7 +430,9 @@ void PreloadManager::HoldQueue(bool hold)
 {
     Mutex::AutoLock lock(m_QueueMutex);
     m_QueueHeld = hold;
-    if (!hold)
+    // An idle thread woken for an empty queue only takes the lock from the
+    // main thread and goes back to sleep: wake it when there is work.
+    if (!hold && !m_Queue.empty())
         m_WorkSemaphore.Signal();
 }
 
@@ -512,13 +516,19 @@ void PreloadManager::WaitForAllOperations()
 void PreloadManager::Stop()
 {
     m_QuitRequested.store(true, std::memory_order_release);
-    while (m_Thread.IsRunning())
+    ProgressSignal& progress = GetLoaderProgressSignal();
+    for (;;)
     {
+        const uint64_t seen = progress.Current();
+        if (!m_Thread.IsRunning() || m_RunReturned.load(std::memory_order_seq_cst))
+            break;
         UpdatePreloadingSingleStep(true);
         SignalWork();
-        Thread::Sleep(0.01);
+        // Woken when the thread's last operation is done or its loop has returned.
+        progress.WaitPast(seen, 0.01);
     }
     m_Thread.WaitForExit(false);
+    m_RunReturned.store(false, std::memory_order_seq_cst);
     CompleteFinishedOperations();
 
     std::vector<PreloadManagerOperation*> dropped;

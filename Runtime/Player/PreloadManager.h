@@ -181,7 +181,8 @@ private:
     std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
     void* m_ScriptDomain = nullptr;
     std::atomic<bool> m_QuitRequested{false};
-    bool m_QueueHeld = false; // under m_QueueMutex
+    std::atomic<bool> m_RunReturned{false}; // the thread's loop is over, until Stop joined it
+    bool m_QueueHeld = false;               // under m_QueueMutex
 };
 
 PreloadManager& GetPreloadManager();

@@ -11,12 +11,11 @@ const size_t kKeptTableSize = 4096;
 
 size_t ThreadLoadedQueue::Home(int instanceID) const
 {
-    // Ids come in steps of 2 and mostly in order: neighbours take neighbouring
-    // slots (one cache line serves several look-ups), and each table-sized
-    // window of ids is moved by a scrambled offset so windows do not pile up.
-    const uint32_t step = uint32_t(instanceID) >> 1;
-    const uint32_t window = step >> m_Shift;
-    return size_t(step + window * 0x9E3779B1u) & (m_Slots.size() - 1);
+    // Ids come mostly in order, so homes must scatter them: ids in
+    // neighbouring slots make one long probe chain, and every removal from
+    // its front walks the whole chain. Multiplicative hashing spreads any
+    // run of ids evenly over the table.
+    return size_t((uint32_t(instanceID) * 0x9E3779B1u) >> (32 - m_Shift));
 }
 
 void ThreadLoadedQueue::Reserve(size_t count)

@@ -5,7 +5,9 @@
 
 namespace
 {
-typedef std::map<std::string, int> KeywordTable;
+// Looked up by any text without making a string of it: the renderer asks for
+// its keywords by literal name every frame.
+typedef std::map<std::string, int, std::less<>> KeywordTable;
 
 std::unique_ptr<KeywordTable>& TableSlot()
 {
@@ -13,14 +15,14 @@ std::unique_ptr<KeywordTable>& TableSlot()
     return table;
 }
 
-int LookUpOrRegister(KeywordTable& table, const std::string& name)
+int LookUpOrRegister(KeywordTable& table, std::string_view name)
 {
     auto it = table.find(name);
     if (it != table.end())
         return it->second;
     const int count = int(table.size());
     if (count < kMaxShaderKeywords)
-        table.emplace(name, count);
+        table.emplace(std::string(name), count);
     return count;
 }
 } // namespace
@@ -41,7 +43,7 @@ void RegisterBuiltinShaderKeywords()
         LookUpOrRegister(*table, name);
 }
 
-int GetShaderKeywordIndex(const std::string& name)
+int GetShaderKeywordIndex(std::string_view name)
 {
     if (!TableSlot())
         RegisterBuiltinShaderKeywords();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int kMaxShaderKeywords = 64;
@@ -47,7 +48,7 @@ private:
 
 // Index of a keyword name, registering it when new; 64 when the table is
 // full (nothing registered). Names are case-sensitive.
-int GetShaderKeywordIndex(const std::string& name);
+int GetShaderKeywordIndex(std::string_view name);
 void RegisterBuiltinShaderKeywords();
 void CleanupShaderKeywords();
 int GetRegisteredShaderKeywordCount();

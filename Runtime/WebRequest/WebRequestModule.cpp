@@ -1,5 +1,6 @@
 #include "Runtime/WebRequest/WebRequestModule.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "Host/Net/WWWConnection.h"
@@ -14,6 +15,7 @@ namespace
 {
 HTTPRequestProvider g_Provider;
 bool g_Installed = false;
+int g_SettleMilliseconds = 0;
 
 // The native request behind a script WWW handle (its m_Ptr), or null.
 WWW* RequestOfHandle(ScriptingObjectPtr handle)
@@ -45,7 +47,18 @@ bool WaitForRequest(ScriptingObjectPtr handle, MonoBehaviour* owner, Coroutine* 
 void PumpWebRequests(int waitMilliseconds)
 {
     WWWConnectionPump(waitMilliseconds);
+    if (g_SettleMilliseconds > 0 && WWWConnectionActiveCount() > 0)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_SettleMilliseconds);
+        while (WWWConnectionActiveCount() > 0 && std::chrono::steady_clock::now() < until)
+            WWWConnectionPump(5);
+    }
     UpdateWebStreams();
+}
+
+void SetWebRequestsSettle(int settleMilliseconds)
+{
+    g_SettleMilliseconds = settleMilliseconds > 0 ? settleMilliseconds : 0;
 }
 
 void InstallWebRequests()

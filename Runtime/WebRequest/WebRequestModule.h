@@ -10,6 +10,12 @@
 // on requests; the player loop passes 0).
 void PumpWebRequests(int waitMilliseconds = 0);
 
+// For runs that must repeat exactly (replays): each pump then also waits, up
+// to settleMilliseconds, until every transfer under way has ended, so what a
+// frame asked for has come by the next frame whatever the machine's load.
+// 0 (the default) turns it off.
+void SetWebRequestsSettle(int settleMilliseconds);
+
 // Idempotent; Uninstall undoes it (shutdown, tests).
 void InstallWebRequests();
 void UninstallWebRequests();

@@ -63,6 +63,10 @@ import levelring  # noqa: E402
 import songsets  # noqa: E402
 import keys  # noqa: E402
 import debugpanel  # noqa: E402
+import flowercomic  # noqa: E402
+import voidmagenta  # noqa: E402
+import creditscomet  # noqa: E402
+import critter  # noqa: E402
 
 # ---- File writers --------------------------------------------------------------------------
 
@@ -677,10 +681,20 @@ def switch_look(on, disabled):
     return pixel
 
 
+def text_plate(x, y):
+    # The plate under the elements that show only text: dark enough that a
+    # light label reads over any scenery, with a lighter rim.
+    if y < 1 or y > 22:
+        return (0, 0, 0, 0)
+    if y == 1 or y == 22 or x == 0 or x == 47:
+        return (90, 96, 120, 230)
+    return (18, 22, 38, 215)
+
+
 def switch_picture():
-    # On, off, greyed out, and an empty band for elements that show only text.
+    # On, off, greyed out, and the plate for elements that show only text.
     return stacked_png(48, 24, [switch_look(True, False), switch_look(False, False), switch_look(False, True),
-                                lambda x, y: (0, 0, 0, 0)])
+                                text_plate])
 
 
 def bar_picture(icon):
@@ -1109,6 +1123,10 @@ def world_files():
     files.update(levelring.files(sys.modules[__name__]))
     files.update(songsets.files(sys.modules[__name__]))
     files.update(debugpanel.files(sys.modules[__name__]))
+    files.update(flowercomic.files(sys.modules[__name__]))
+    files.update(voidmagenta.files(sys.modules[__name__]))
+    files.update(creditscomet.files(sys.modules[__name__]))
+    files.update(critter.files(sys.modules[__name__]))
     return files
 
 

@@ -1,7 +1,7 @@
 // The wide screen's side bands: between _BandStart and _BandEnd across the
-// overlay (its texture coordinate u) the game fades into black, its inner
-// edge rippling down the screen, so the picture seems to dissolve into the
-// band; nothing is drawn outside the band, nor when it is empty.
+// screen's width (0 its left edge, 1 its right) the game fades into black,
+// its inner edge rippling down the screen, so the picture seems to dissolve
+// into the band; nothing is drawn outside the band, nor when it is empty.
 Shader "Orvex/Border Band" {
 Properties {
     _BandStart ("Band start", Float) = 0
@@ -25,7 +25,7 @@ uniform highp mat4 glstate_matrix_mvp;
 varying highp vec2 xlv_uv;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_uv = _glesMultiTexCoord0.xy;
+    xlv_uv = vec2(gl_Position.x / gl_Position.w * 0.5 + 0.5, _glesMultiTexCoord0.y);
 }
 #endif
 #ifdef FRAGMENT
@@ -59,7 +59,7 @@ uniform highp mat4 glstate_matrix_mvp;
 out highp vec2 xlv_uv;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_uv = _glesMultiTexCoord0.xy;
+    xlv_uv = vec2(gl_Position.x / gl_Position.w * 0.5 + 0.5, _glesMultiTexCoord0.y);
 }
 #endif
 #ifdef FRAGMENT

@@ -177,11 +177,24 @@ protected:
         flower->Initialize();
         flower->Reset();
     }
+    Ref<QZ_HudFlowerComic> comic;
+
+    // The HUD's flower comic, on the HUD as the menus put it there: made
+    // before the flower, which finds it by name.
+    void MakeComic(float seconds)
+    {
+        comic = pw.world.MakeWith<QZ_HudFlowerComic>(QZ_HudFlowerComic::kElementName);
+        comic->transitionSpeed = 5.0f;
+        comic->comicTime = seconds;
+        pw.world.hud->AddHudElement(Game::Text(QZ_HudFlowerComic::kElementName));
+    }
     void Frame()
     {
         LevelFlowTesting::Frame(pw.clock, PhysicsWorld::kFrameTime, {near, flower});
         pw.world.loading->Update();
         pw.world.loading->LateUpdate();
+        if (comic)
+            comic->LateUpdate();
     }
     bool RendererOn(const char* child) const
     {
@@ -244,6 +257,48 @@ TEST_F(CreatureFlowerTest, TakingTheFlowerLeadsThroughAWhiteLoadingScreenToTheTu
     EXPECT_TRUE(pw.world.world->IsLoadingAnotherLevel());
     EXPECT_EQ("Level150", Game::Utf8(pw.world.world->loadLevelName));
     EXPECT_TRUE(pw.world.input->CanControl()) << "control comes back for the next level";
+}
+
+// With the comic on the HUD the white screen is the comic: the level is not
+// loaded before the comic has been shown for its time, and then the loading
+// screen, opaque at once, carries the change while the comic fades away.
+TEST_F(CreatureFlowerTest, TheWhiteScreenIsTheComicShownForItsTimeBeforeTheLevelLoads)
+{
+    MakeComic(2.0f);
+    MakeFlower(TerrainColor::Green);
+    Frame();
+    EXPECT_TRUE(comic->IsHidden()) << "hidden until a flower shows it";
+    pw.world.loading->ForceHide(); // as the menus leave it once the level is up
+    LevelFlowTesting::Enter(flower->get_gameObject(), Player());
+    int frame = 0, comicFrame = -1;
+    for (; frame < 600 && flower->GetCurrentState() != State::Step04; frame++)
+    {
+        Frame();
+        if (comicFrame < 0 && flower->GetCurrentState() == State::Step03)
+        {
+            comicFrame = frame;
+            EXPECT_FALSE(comic->IsHidden()) << "the comic comes in";
+            EXPECT_EQ(LoadingColor::White, comic->currentLoadingColor);
+            EXPECT_TRUE(pw.world.loading->IsHidden()) << "and not the loading screen";
+        }
+        if (comicFrame >= 0 && flower->GetCurrentState() == State::Step03 && comic->IsOpaque())
+        {
+            EXPECT_FALSE(pw.world.world->IsLoadingAnotherLevel()) << "frame " << frame << ": the comic is being read";
+        }
+    }
+    ASSERT_EQ(State::Step04, flower->GetCurrentState());
+    // Two seconds at thirty frames, and a few frames for the states' turns.
+    EXPECT_GE(frame - comicFrame, 60);
+    EXPECT_LE(frame - comicFrame, 64);
+    EXPECT_TRUE(comic->ComicEnded());
+    EXPECT_TRUE(pw.world.loading->IsOpaque()) << "the loading screen takes over at once";
+    EXPECT_EQ(LoadingColor::White, pw.world.loading->currentLoadingColor);
+    EXPECT_TRUE(pw.world.world->IsLoadingAnotherLevel());
+    EXPECT_EQ("Level150", Game::Utf8(pw.world.world->loadLevelName));
+    for (int i = 0; i < 10; i++)
+        Frame();
+    EXPECT_TRUE(comic->IsHidden()) << "the comic has faded away over the loading screen";
+    EXPECT_TRUE(pw.world.loading->IsOpaque());
 }
 
 TEST_F(CreatureFlowerTest, AFlowerWhoseColourIsOwnedStandsPickedAndCannotBeTaken)

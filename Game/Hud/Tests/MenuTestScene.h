@@ -20,10 +20,12 @@
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
 #include "Game/Hud/QZ_HudMenuContentButtons.h"
+#include "Game/Hud/QZ_HudText.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
+#include "Game/Terrain/TerrainTexts.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/Tests/HudTestContent.h"
@@ -45,7 +47,8 @@ namespace MT = MenuTexts;
 
 // Every element the screens name that the scene lacks, as a plain element
 // under the HUD object (the name box and the profile display profile buttons
-// with their text child), and the main menu's background controller.
+// with their text child, the name hint a text element), and the main menu's
+// background controller.
 inline void MakeMenuElements(GameWorld& world, const std::set<std::string>& leaveOut)
 {
     Ref<OrvexEngine::GameObject> hudObject = world.hud->get_gameObject();
@@ -58,6 +61,12 @@ inline void MakeMenuElements(GameWorld& world, const std::set<std::string>& leav
             Ref<OrvexEngine::GameObject> box = world.Make(name, hudObject);
             world.Add<QZ_HudButtonProfile>(box);
             world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, box));
+        }
+        else if (name == MT::kNameHint)
+        {
+            Ref<OrvexEngine::GameObject> hint = world.Make(name, hudObject);
+            world.Add<QZ_HudText>(hint);
+            world.Add<OrvexEngine::TextMesh>(world.Make(GameTexts::kHudTextChild, hint));
         }
         else
             world.MakeWith<QZ_HudElement>(name, hudObject);

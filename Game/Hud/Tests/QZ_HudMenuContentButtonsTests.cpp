@@ -192,6 +192,47 @@ TEST(QZ_HudMenuButtonOnlyTextWithNewContent, ABlockedTextTurnsGreyAndTheMarkFoll
     }
 }
 
+// The plate form of a locked minigames entry stays on show with its label in
+// a grey that reads on the plate, takes no touch and shows no mark; once a
+// new minigame is open it is touchable and marked, its mark where authored.
+TEST(QZ_HudMenuButtonWithTextAndNewContent, ALockedPlateGreysItsLabelAndAnOpenOneIsMarked)
+{
+    {
+        ContentWorld w;
+        Ref<QZ_HudMenuButtonWithTextAndNewContent> b =
+            MakeContentButton<QZ_HudMenuButtonWithTextAndNewContent>(w.world, "HudTestExtras", true);
+        b->Button = ButtonType::MINIGAME;
+        w.world.hud->AddHudElement(b->get_gameObject()->get_name());
+        EXPECT_TRUE(b->mBlocked);
+        EXPECT_FALSE(b->isTouchable);
+        EXPECT_FALSE(MarkOn(*b));
+        Ref<OrvexEngine::Renderer> text =
+            b->get_transform()->FindChild(Game::Text(GameTexts::kHudTextChild))->GetComponent<OrvexEngine::Renderer>();
+        EXPECT_EQ(b->BlockedColor, text->get_material()->get_color());
+        b->SetTouched(true);
+        EXPECT_EQ(b->BlockedColor, text->get_material()->get_color()) << "a touch keeps the blocked look";
+        b->ApplyHudElementEffects();
+        EXPECT_FALSE(b->hidden) << "the greyed plate stays on show";
+    }
+    {
+        ContentWorld w;
+        w.Profile().SetUnlockedMinigameHappened(UnlockedMinigames::HasUnlockedMinigame1);
+        w.Profile().SetUnviewedMinigame(ExtrasUnviewedMinigameEvents::HasUnViewedMinigame1);
+        Ref<QZ_HudMenuButtonWithTextAndNewContent> b =
+            MakeContentButton<QZ_HudMenuButtonWithTextAndNewContent>(w.world, "HudTestExtras");
+        b->Button = ButtonType::MINIGAME;
+        Ref<OrvexEngine::Transform> mark = b->get_transform()->FindChild(Game::Text(MT::kNewContentMark));
+        mark->set_localPosition(OrvexEngine::Vector3(-7.0f, 1.0f, 1.0f));
+        w.world.hud->AddHudElement(b->get_gameObject()->get_name());
+        EXPECT_FALSE(b->mBlocked);
+        EXPECT_TRUE(b->isTouchable);
+        EXPECT_TRUE(MarkOn(*b));
+        EXPECT_EQ(-7.0f, mark->get_localPosition().x);
+        w.world.hud->RemoveHudElement(b->get_gameObject()->get_name());
+        EXPECT_FALSE(MarkOn(*b));
+    }
+}
+
 // The text level-loading button acts once per load (a second release while
 // the screen fades in does nothing), does nothing for the level already
 // loaded, and loads in its starting state once covered; the minigames form

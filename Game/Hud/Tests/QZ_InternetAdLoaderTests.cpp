@@ -12,8 +12,10 @@
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
 #include "Host/ScriptRuntime/Environment.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
+#include "ScriptAPI/Resources.h"
 #include "ScriptAPI/Texture.h"
 
 using LoopbackHTTP::Response;
@@ -249,6 +251,24 @@ TEST(QZ_InternetAdLoader, RecordVariantsEndInTheirBannerStates)
     ASSERT_EQ(3u, seen.size());
     EXPECT_EQ("/" + s.base + MT::kAdIdlePicture, seen[1].Path()) << "the idle picture first";
     EXPECT_EQ("/" + s.base + MT::kAdPushPicture, seen[2].Path());
+}
+
+// The pictures are made from the downloads and held only by the record: the
+// unused-asset sweep of the next level change must leave them, or the banner
+// on the menus after a level shows blank.
+TEST(QZ_InternetAdLoader, ThePicturesOutliveTheUnusedAssetSweepOfALevelChange)
+{
+    PromotionServer s;
+    s.ServeAll(kValid, PNGOf(8, 4), PNGOf(6, 2));
+    s.loader.Initialize(s.world.world, s.world.profile);
+    ASSERT_TRUE(s.RunUntilDone());
+    ASSERT_TRUE(s.loader.HasToShowAdd());
+    OrvexEngine::Resources::UnloadUnusedAssets();
+    GetPreloadManager().WaitForAllOperations();
+    ASSERT_TRUE(Game::Alive(s.loader.adInfo.textureIdle));
+    ASSERT_TRUE(Game::Alive(s.loader.adInfo.texturePush));
+    EXPECT_EQ(8, s.loader.adInfo.textureIdle->get_width());
+    EXPECT_EQ(6, s.loader.adInfo.texturePush->get_width());
 }
 
 TEST(QZ_InternetAdLoader, AMissingRecordIsLoggedAndShowsNothing)

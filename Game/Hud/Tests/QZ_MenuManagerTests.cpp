@@ -322,3 +322,23 @@ TEST(QZ_MenuManagerTests, EscapeLeavesThePauseAndGoesBackOnTheMenusOncePerPress)
         ReleaseEscape(c.key);
     }
 }
+
+TEST(QZ_MenuManagerTests, ThePaletteHeldBackByTheColourTaleComesBackInTheNextScene)
+{
+    // The colour tale holds the palette back; the level after it (and the
+    // level started again there) must show the palette of a player with paint.
+    MenuScene scene;
+    scene.SetLevels(101, 101);
+    scene.world.MakeWith<QZ_HudElement>(TerrainTexts::kHudTerrainPainter)->Initialize();
+    scene.world.profile->SetGameEventHappened(GameEvent::GetGreenColor);
+    scene.world.menu->SetDoNotAddPalette(true);
+    scene.Force(GameState::LoadingPlayMode);
+    scene.world.menu->SetGameState(GameState::Playing);
+    EXPECT_FALSE(scene.world.hud->HasHudElement(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        << "the tale's own scene shows no palette";
+    scene.Force(GameState::LoadingPlayMode);
+    scene.world.menu->InitializeLevel();
+    scene.world.menu->SetGameState(GameState::Playing);
+    EXPECT_TRUE(scene.world.hud->HasHudElement(Game::Text(TerrainTexts::kHudTerrainPainter)))
+        << "the next scene left the palette held back";
+}

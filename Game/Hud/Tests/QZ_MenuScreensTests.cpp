@@ -227,6 +227,28 @@ TEST(QZ_MenuManagerTests, TheFirstRunNamingCreatesAProfileOnlyForATypedName)
     }
 }
 
+TEST(QZ_MenuManagerTests, ANameAtItsLimitSaysSoUnderTheBox)
+{
+    ScopedMenuKeyboard keyboard;
+    MenuScene scene;
+    QZ_MenuManager& m = *scene.world.menu;
+    scene.world.profile->maxProfileNameCharacters = 5;
+    scene.Force(GameState::SelectProfileMenu);
+    m.SetGameState(GameState::KeyboardInputProfileName);
+    Ref<QZ_HudText> hint = ScriptRuntime::As<QZ_HudText>(scene.E(MT::kNameHint));
+    ASSERT_TRUE(hint);
+    // typed | what the hint says (the keyboard's text is cut to the limit)
+    const std::pair<const char*, const char*> cases[] = {
+        {"Lia", MT::kNameHintTexts[0]}, {"Lianne", MT::kNameHintTexts[1]}, {"Lian", MT::kNameHintTexts[0]}};
+    for (const auto& [typed, says] : cases)
+    {
+        gMenuKeyboard.text = typed;
+        m.Update();
+        EXPECT_EQ(Game::Utf8(hint->textID), says) << typed;
+    }
+    EXPECT_EQ(gMenuKeyboard.text, "Lian");
+}
+
 TEST(QZ_MenuManagerTests, AMissingElementIsLoggedOnceAndTheRestOfTheScreenShows)
 {
     MenuScene scene({MT::kProfiles[2]});

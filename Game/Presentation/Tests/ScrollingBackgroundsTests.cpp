@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Game/Base/DecorRandom.h"
 #include "Game/Base/GameLookup.h"
@@ -350,4 +351,41 @@ TEST(SceneryMagentaBackground, DrawsFromTheDecorGeneratorAndLeavesTheSharedOneAl
     }
     EXPECT_NE(0.0f, startSpeeds[0]);
     EXPECT_EQ(startSpeeds[0], startSpeeds[1]);
+}
+
+// The drifting object's random places (its reset and each reappearance) come
+// from the decor generator: with the same decor state they are the same
+// whatever the shared generator holds, and the shared one is left as it was.
+TEST_F(SceneryBackgroundTest, ADriftingObjectDrawsItsPlacesFromTheDecorGenerator)
+{
+    std::vector<Vector3> places[2];
+    for (int round = 0; round < 2; round++)
+    {
+        const OrvexEngine::RandomState shared = OrvexEngine::MakeRandomStateFromSeed(round == 0 ? 5u : 77u);
+        OrvexEngine::SetRandomState(shared);
+        DecorRandom::SetState(OrvexEngine::MakeRandomStateFromSeed(31));
+        Ref<BackgroundTranslateAndReappear> cloud = Layer<BackgroundTranslateAndReappear>(Vector3(300.0f, 50.0f, 4.0f));
+        cloud->Speed = 600.0f; // across the border in a few frames
+        cloud->Reset();
+        places[round].push_back(cloud->get_transform()->get_position());
+        for (int frame = 0; frame < 120; frame++)
+        {
+            clock.Frame(kBackgroundFrame);
+            const float before = cloud->get_transform()->get_position().x;
+            cloud->LateUpdate();
+            if (cloud->get_transform()->get_position().x > before)
+                places[round].push_back(cloud->get_transform()->get_position());
+        }
+        const OrvexEngine::RandomState after = OrvexEngine::GetRandomState();
+        EXPECT_TRUE(after.x == shared.x && after.y == shared.y && after.z == shared.z && after.w == shared.w)
+            << "round " << round << ": the drifting object stepped the shared generator";
+    }
+    ASSERT_LT(3u, places[0].size()) << "it reappeared several times";
+    ASSERT_EQ(places[0].size(), places[1].size());
+    for (size_t i = 0; i < places[0].size(); i++)
+    {
+        EXPECT_FLOAT_EQ(places[0][i].x, places[1][i].x) << i;
+        EXPECT_FLOAT_EQ(places[0][i].y, places[1][i].y) << i;
+    }
+    EXPECT_NE(places[0][1].y, places[0][2].y) << "each reappearance at a height of its own";
 }

@@ -568,9 +568,17 @@ public:
 
     void Report(int code, const char* message) const { ReportKitError(output, code, message); }
 
+    // A released scene's collision configuration, for the next scene made:
+    // its contact and algorithm pools are megabytes that a level's load would
+    // otherwise allocate and clear again. Declared before the scenes, which
+    // hand theirs back as they go.
+    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> TakeConfiguration();
+    void KeepConfiguration(std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration);
+
     UserAllocator* allocator;
     UserOutputStream* output;
     float parameters[kParamCount];
+    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> spareConfiguration;
     std::vector<std::unique_ptr<BtScene>> scenes;
     std::vector<std::unique_ptr<BtConvexMesh>> convexMeshes;
     std::vector<std::unique_ptr<BtTriangleMesh>> triangleMeshes;

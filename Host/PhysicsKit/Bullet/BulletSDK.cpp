@@ -151,6 +151,18 @@ void BtSDK::releaseScene(Scene& scene)
     EraseOwned(scenes, &scene);
 }
 
+std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> BtSDK::TakeConfiguration()
+{
+    if (spareConfiguration)
+        return std::move(spareConfiguration);
+    return std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+}
+
+void BtSDK::KeepConfiguration(std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration)
+{
+    spareConfiguration = std::move(configuration);
+}
+
 ConvexMesh* BtSDK::createConvexMesh(const Stream& stream)
 {
     CookedMesh cooked;

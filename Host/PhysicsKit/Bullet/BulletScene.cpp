@@ -148,7 +148,7 @@ BtScene::BtScene(BtSDK& owner, const SceneDesc& description)
     for (auto& row : collisionFlags)
         for (bool& flag : row)
             flag = true;
-    configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    configuration = owner.TakeConfiguration();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -173,6 +173,14 @@ BtScene::~BtScene()
     clothList.clear();
     joints.clear();
     actors.clear();
+    // The world gives every pair's algorithm and contact back to the
+    // configuration's pools as it goes; then the next scene may take them.
+    world.reset();
+    broadphase.reset();
+    filter.reset();
+    dispatcher.reset();
+    solver.reset();
+    sdk->KeepConfiguration(std::move(configuration));
 }
 
 void BtScene::setGravity(const Vec3& g)

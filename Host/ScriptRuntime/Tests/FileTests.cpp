@@ -11,6 +11,7 @@
 
 #include "Host/ScriptRuntime/File.h"
 #include "Host/ScriptRuntime/FileLayer.h"
+#include "Host/ScriptRuntime/ScratchFolderFileLayer.h"
 
 namespace SR = ScriptRuntime;
 
@@ -130,6 +131,54 @@ TEST(FileTests, DurableReplacementFlushesTheFileAndItsFolderAroundTheRename)
     expected.insert(expected.begin() + 7, "fsync");
     EXPECT_EQ(layer.calls, expected);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"save.xml"});
+}
+
+// A save inside the scratch folder is written and renamed as anywhere, with
+// no flush; one outside it keeps both of its flushes.
+TEST(FileTests, ScratchFolderSavesSkipOnlyTheirOwnFlushes)
+{
+    FileTestFolder scratch, kept;
+    RecordingFileLayer recording;
+    SR::ScratchFolderFileLayer layer(scratch.Join("") + "/", &recording);
+    {
+        FileLayerInstaller installed(layer);
+        SR::File::ReplaceDurably(scratch.Join("save.xml"), "old scratch content");
+        SR::File::ReplaceDurably(kept.Join("save.xml"), "old kept content");
+        recording.calls.clear();
+        SR::File::ReplaceDurably(scratch.Join("save.xml"), "scratch content");
+        SR::File::ReplaceDurably(kept.Join("save.xml"), "kept content");
+    }
+    EXPECT_EQ(ContentOf(scratch.Join("save.xml")), "scratch content");
+    EXPECT_EQ(ContentOf(kept.Join("save.xml")), "kept content");
+    // The replaced file is removed before the rename inside the scratch folder.
+    const std::vector<std::string> unflushed = {"unlink", "open",   "write", "close",
+                                                "unlink", "rename", "open",  "close"};
+    std::vector<std::string> flushed = {"unlink", "open", "write", "fsync", "close",
+                                        "rename", "open", "fsync", "close"};
+    std::vector<std::string> expected = unflushed;
+    expected.insert(expected.end(), flushed.begin(), flushed.end());
+    EXPECT_EQ(recording.calls, expected);
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"save.xml"});
+
+    const struct
+    {
+        std::string path;
+        bool inside;
+    } paths[] = {
+        {"/tmp/run", true},
+        {"/tmp/run/Documents/a.xml", true},
+        {"/tmp/run-2/a.xml", false},
+        {"/tmp/runner", false},
+        {"/tmp/run/../other/a.xml", false},
+        {"/tmp/run/..", false},
+        {"tmp/run/a.xml", false},
+        {"/tmp", false},
+        {"/tmp/run/..a/b", true},
+    };
+    const SR::ScratchFolderFileLayer run("/tmp/run/");
+    for (const auto& c : paths)
+        EXPECT_EQ(c.inside, run.IsInside(c.path)) << c.path;
+    EXPECT_FALSE(SR::ScratchFolderFileLayer("run").IsInside("run/a.xml")) << "a relative folder names nothing";
 }
 
 TEST(FileTests, AFailedReplacementLeavesTheOldContentAndNoTemporaryFile)

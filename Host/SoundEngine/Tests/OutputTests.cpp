@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,57 @@ TEST(SoundOutputs, TheWAVWriterWritesTheClocksLengthOfTheMix)
     sf_close(file);
     EXPECT_NEAR(frames[0], 0.25f, 1.0 / 32768.0);
     EXPECT_NEAR(frames.back(), 0.25f, 1.0 / 32768.0);
+}
+
+// A writer that drops its mix runs the same clock and plays each voice to
+// the same sample as one that writes it, and leaves no file behind.
+TEST(SoundOutputs, TheWAVWriterDroppingItsMixPlaysAsOneThatWritesIt)
+{
+    struct Step
+    {
+        unsigned clock, position;
+        bool playing;
+        bool operator==(const Step&) const = default;
+    };
+    auto run = [](const std::string& path, bool discard, std::vector<Step>& steps)
+    {
+        OutputOptions options;
+        options.wavPath = path.empty() ? nullptr : path.c_str();
+        options.wavClock = &OutputTestsLocal::Now;
+        options.wavDiscard = discard;
+        OutputTestsLocal::gNow = 0.0;
+        OutputTestsLocal::DefaultOutputScope scope(kOutputWAVWriter, options);
+        System* system = nullptr;
+        ASSERT_EQ(System::Create(&system), kOK);
+        ASSERT_EQ(system->Init(16, 0, nullptr), kOK);
+        // Half a second at 44.1 kHz: resampled, and over before the run ends.
+        Sound* sound = SoundTestSupport::MakeRawSound(system, std::vector<float>(22050 * 2, 0.25f), 2, 44100);
+        Channel channel;
+        system->PlaySound(-1, sound, false, &channel);
+        for (int frame = 1; frame <= 24; ++frame)
+        {
+            OutputTestsLocal::gNow = frame / 30.0 + (frame % 3) * 0.001;
+            system->Update();
+            Step step{};
+            unsigned high = 0;
+            system->GetDSPClock(&high, &step.clock);
+            channel.IsPlaying(&step.playing);
+            channel.GetPosition(&step.position, kUnitSamples);
+            steps.push_back(step);
+        }
+        system->Release();
+    };
+    TestSupport::TempFolder folder("sound-wav-drop");
+    std::vector<Step> written, dropped, droppedWithAPath;
+    run(folder.Join("written.wav"), false, written);
+    run("", true, dropped);
+    run(folder.Join("dropped.wav"), true, droppedWithAPath);
+    ASSERT_EQ(written.size(), 24u);
+    EXPECT_TRUE(written.back().playing == false && written.front().playing) << "the sound ends within the run";
+    EXPECT_TRUE(written == dropped) << "the dropped mix played otherwise";
+    EXPECT_TRUE(written == droppedWithAPath);
+    EXPECT_TRUE(std::filesystem::exists(folder.Join("written.wav")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Join("dropped.wav"))) << "a dropped mix writes no file";
 }
 
 TEST(SoundOutputs, TheWAVWriterWithoutAFileDoesNotStart)

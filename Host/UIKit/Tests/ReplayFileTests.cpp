@@ -32,7 +32,7 @@ std::string Describe(const ShellEvent& event)
     for (const ShellTouch& touch : event.touches)
         out << " touch " << touch.phase << " " << touch.x << "," << touch.y;
     if (event.type == ShellEventType::kKey)
-        out << " key " << event.key << " " << event.down;
+        out << " key " << event.key << " " << event.down << (event.repeat ? " repeat" : "");
     if (event.type == ShellEventType::kText)
         out << " text " << event.text;
     if (event.type == ShellEventType::kAcceleration)
@@ -55,9 +55,12 @@ TEST(ReplayFile, SettingsAreReadAndTheEventsKeepTheirLineNumbers)
                                     "3 key 110 down\n"
                                     "tick 0.0005\n"
                                     "language French\n"
-                                    "5 bogus\n",
+                                    "5 bogus\n"
+                                    "screen 1136 640\n",
                                     settings, events, error))
         << error;
+    EXPECT_EQ(1136, settings.screenWidth);
+    EXPECT_EQ(640, settings.screenHeight);
     EXPECT_EQ(4294967295u, settings.seed);
     EXPECT_EQ(0.02, settings.frameTime);
     EXPECT_EQ(0.0005, settings.tick);
@@ -71,9 +74,25 @@ TEST(ReplayFile, SettingsAreReadAndTheEventsKeepTheirLineNumbers)
 
 TEST(ReplayFile, ABadSettingIsRefusedWithItsLine)
 {
-    const char* lines[] = {"seed -1",     "seed 4294967296",        "seed 12x",      "seed",     "seed 1 2",
-                           "frametime 0", "frametime -0.5",         "frametime nan", "tick inf", "tick",
-                           "language",    "language English French"};
+    const char* lines[] = {"seed -1",
+                           "seed 4294967296",
+                           "seed 12x",
+                           "seed",
+                           "seed 1 2",
+                           "frametime 0",
+                           "frametime -0.5",
+                           "frametime nan",
+                           "tick inf",
+                           "tick",
+                           "language",
+                           "language English French",
+                           "screen",
+                           "screen 1136",
+                           "screen 0 640",
+                           "screen 1136 -640",
+                           "screen 1136 640 3",
+                           "screen 99999 640",
+                           "screen 1136x 640"};
     for (const char* line : lines)
     {
         ReplaySettings settings;
@@ -102,6 +121,7 @@ TEST(ReplayFile, ARecordingReplaysAsTheEventsItSaw)
     recorder.InjectMouseButton(true, 10.5f, 20.0f, 0.1);
     recorder.InjectMouseMotion(12.0f, 22.25f, 0.1);
     recorder.InjectKey(275, true);
+    recorder.InjectKeyRepeat(8);
     recorder.PumpEvents(seen);
     frame = 9;
     recorder.InjectMouseButton(false, 12.0f, 22.25f, 0.2);
@@ -112,7 +132,7 @@ TEST(ReplayFile, ARecordingReplaysAsTheEventsItSaw)
     recorder.InjectLifeCycle(ShellEventType::kDidBecomeActive);
     recorder.PumpEvents(seen);
     recorder.Shutdown();
-    ASSERT_EQ(9u, seen.events.size()) << "the window's events did not all reach the application";
+    ASSERT_EQ(10u, seen.events.size()) << "the window's events did not all reach the application";
 
     ReplaySettings read;
     std::string events;
@@ -131,7 +151,7 @@ TEST(ReplayFile, ARecordingReplaysAsTheEventsItSaw)
         replay.Deliver(f, replayed, 0.0);
         const size_t before = again.events.size();
         replayed.PumpEvents(again);
-        const size_t expected = f == 4 ? 3 : f == 9 ? 6 : 0;
+        const size_t expected = f == 4 ? 4 : f == 9 ? 6 : 0;
         EXPECT_EQ(expected, again.events.size() - before) << "frame " << f;
     }
     ASSERT_EQ(seen.events.size(), again.events.size());

@@ -70,6 +70,11 @@ std::vector<std::vector<Object*>>* gObjectsByClass = nullptr;
 // search for the behaviours of a script class reads the classes deriving from
 // it rather than every behaviour. Object lock held.
 std::unordered_map<ScriptingClassPtr, std::unordered_set<Object*>>* gBehavioursByScriptClass = nullptr;
+// For each script class searched for, the indexed classes deriving from it:
+// level start asks for a few classes thousands of times over, so each pair
+// of classes is compared once. A class joining the index joins the lists of
+// the classes it derives from. Object lock held.
+std::unordered_map<ScriptingClassPtr, std::vector<ScriptingClassPtr>>* gDerivedScriptClasses = nullptr;
 
 bool IsListedBehaviour(const Object* obj)
 {
@@ -87,7 +92,24 @@ void IndexBehaviour(Object* obj, ScriptingClassPtr klass)
         return;
     if (gBehavioursByScriptClass == nullptr)
         gBehavioursByScriptClass = new std::unordered_map<ScriptingClassPtr, std::unordered_set<Object*>>();
-    (*gBehavioursByScriptClass)[klass].insert(obj);
+    const auto [entry, added] = gBehavioursByScriptClass->try_emplace(klass);
+    entry->second.insert(obj);
+    if (added && gDerivedScriptClasses != nullptr)
+        for (auto& [searched, derived] : *gDerivedScriptClasses)
+            if (ScriptingClassIsSubclassOf(klass, searched))
+                derived.push_back(klass);
+}
+
+const std::vector<ScriptingClassPtr>& DerivedScriptClasses(ScriptingClassPtr klass)
+{
+    if (gDerivedScriptClasses == nullptr)
+        gDerivedScriptClasses = new std::unordered_map<ScriptingClassPtr, std::vector<ScriptingClassPtr>>();
+    const auto [entry, added] = gDerivedScriptClasses->try_emplace(klass);
+    if (added && gBehavioursByScriptClass != nullptr)
+        for (const auto& indexed : *gBehavioursByScriptClass)
+            if (ScriptingClassIsSubclassOf(indexed.first, klass))
+                entry->second.push_back(indexed.first);
+    return entry->second;
 }
 
 void UnindexBehaviour(Object* obj, ScriptingClassPtr klass)
@@ -158,6 +180,8 @@ void CleanupObjectRegistry()
         gObjectsByClass->clear();
     if (gBehavioursByScriptClass != nullptr)
         gBehavioursByScriptClass->clear();
+    if (gDerivedScriptClasses != nullptr)
+        gDerivedScriptClasses->clear();
 }
 
 struct RegisterObjectModule
@@ -636,10 +660,9 @@ int Object::FindBehavioursOfScriptClass(ScriptingClassPtr klass, std::vector<int
     RecursiveLock::AutoLock lock(gObjectLock);
     const size_t first = outIDs.size();
     if (gBehavioursByScriptClass != nullptr && klass != nullptr)
-        for (const auto& [scriptClass, behaviours] : *gBehavioursByScriptClass)
-            if (!behaviours.empty() && ScriptingClassIsSubclassOf(scriptClass, klass))
-                for (Object* obj : behaviours)
-                    outIDs.push_back(obj->GetInstanceID());
+        for (ScriptingClassPtr scriptClass : DerivedScriptClasses(klass))
+            for (Object* obj : gBehavioursByScriptClass->find(scriptClass)->second)
+                outIDs.push_back(obj->GetInstanceID());
     std::sort(outIDs.begin() + std::ptrdiff_t(first), outIDs.end());
     return int(outIDs.size() - first);
 }

@@ -48,6 +48,46 @@ protected:
         Add<BoxCollider>(go).SetSize(Vector3f(20, 1, 20));
         return go;
     }
+    // Two hundred boxes and balls dropped on the ground for 500 steps: FNV-1a
+    // over the bits of every pose.
+    uint64_t FallenPileHash()
+    {
+        m_Pile.push_back(&Ground());
+        std::vector<Rigidbody*> bodies;
+        for (int i = 0; i < 200; ++i)
+        {
+            GameObject& go = NewGameObject("body");
+            m_Pile.push_back(&go);
+            go.GetTransform().SetPosition(
+                Vector3f(float(i % 5) * 1.1f - 2.2f, 1.0f + float(i / 25) * 1.2f, float((i / 5) % 5) * 1.1f - 2.2f));
+            go.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0.1f * float(i % 7), 0.2f * float(i % 3), 0)));
+            if (i % 2 == 0)
+                Add<BoxCollider>(go).SetSize(Vector3f(1, 0.5f, 1));
+            else
+                Add<SphereCollider>(go).SetRadius(0.45f);
+            bodies.push_back(&Add<Rigidbody>(go));
+        }
+        Steps(500);
+        uint64_t hash = 1469598103934665603ull;
+        for (Rigidbody* body : bodies)
+        {
+            const Vector3f p = body->GetPosition();
+            const Quaternionf q = body->GetRotation();
+            const float values[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+            for (float v : values)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &v, 4);
+                for (int k = 0; k < 4; ++k)
+                {
+                    hash ^= (bits >> (8 * k)) & 0xFFu;
+                    hash *= 1099511628211ull;
+                }
+            }
+        }
+        return hash;
+    }
+    std::vector<GameObject*> m_Pile;
     GameObject& Ball(const char* name, const Vector3f& at, float radius = 0.5f)
     {
         GameObject& go = NewGameObject(name);
@@ -304,40 +344,22 @@ TEST_F(BulletTest, FreeingAFrozenAxisWakesASleepingBody)
 
 TEST_F(BulletTest, TwoHundredBodiesFallTheSameWayEveryRun)
 {
-    Ground();
-    std::vector<Rigidbody*> bodies;
-    for (int i = 0; i < 200; ++i)
-    {
-        GameObject& go = NewGameObject("body");
-        go.GetTransform().SetPosition(
-            Vector3f(float(i % 5) * 1.1f - 2.2f, 1.0f + float(i / 25) * 1.2f, float((i / 5) % 5) * 1.1f - 2.2f));
-        go.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0.1f * float(i % 7), 0.2f * float(i % 3), 0)));
-        if (i % 2 == 0)
-            Add<BoxCollider>(go).SetSize(Vector3f(1, 0.5f, 1));
-        else
-            Add<SphereCollider>(go).SetRadius(0.45f);
-        bodies.push_back(&Add<Rigidbody>(go));
-    }
-    Steps(500);
-    // FNV-1a over the bits of every pose.
-    uint64_t hash = 1469598103934665603ull;
-    for (Rigidbody* body : bodies)
-    {
-        const Vector3f p = body->GetPosition();
-        const Quaternionf q = body->GetRotation();
-        const float values[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-        for (float v : values)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, &v, 4);
-            for (int k = 0; k < 4; ++k)
-            {
-                hash ^= (bits >> (8 * k)) & 0xFFu;
-                hash *= 1099511628211ull;
-            }
-        }
-    }
-    EXPECT_EQ(609846745265625298ull, hash) << "pinned hash; a change means the simulation no longer repeats";
+    EXPECT_EQ(609846745265625298ull, FallenPileHash())
+        << "pinned hash; a change means the simulation no longer repeats";
+}
+
+TEST_F(BulletTest, ASceneMadeAgainAfterAReleaseSimulatesAsAFreshOne)
+{
+    // The second scene takes the first one's collision configuration, its
+    // pools full of the blocks the first pile's contacts gave back.
+    const uint64_t fresh = FallenPileHash();
+    for (GameObject* go : m_Pile)
+        DestroyObjectWithChecks(go);
+    m_Pile.clear();
+    ASSERT_EQ(0u, GetPhysicsScene()->getNbActors());
+    ASSERT_EQ(0u, GetPhysicsScene()->getNbStaticShapes()) << "the scene must be empty to be made again";
+    RecreateSceneIfEmpty();
+    EXPECT_EQ(fresh, FallenPileHash()) << "the pile fell otherwise in the scene made again";
 }
 
 TEST_F(BulletTest, AJointPulledHarderThanItsBreakForceSendsTheMessageAndGoes)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Graphics/Image/Image.h"
 #include "Runtime/Platform/LowerResBlitTexture.h"
+#include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 
 namespace
@@ -39,6 +43,37 @@ TEST_F(ScreenManagerTest, RequestedSizeKeepsTheShapeOfTheOrientation)
     Screen().RequestOrientation(2);
     EXPECT_EQ(ScreenManagerIPhone::GetRequestedWidth(), 768);
     EXPECT_EQ(GetRequestedOrientation(), 2);
+}
+
+std::vector<std::string> gScreenAsked;
+
+TEST_F(ScreenManagerTest, TheScreenAskedForReachesTheShellOncePerChange)
+{
+    gScreenAsked.clear();
+    const ShellCallbacks saved = GetShellCallbacks();
+    ShellCallbacks callbacks = saved;
+    callbacks.screenModeRequested = [](int width, int height, bool fullScreen)
+    { gScreenAsked.push_back(std::to_string(width) + "x" + std::to_string(height) + (fullScreen ? " full" : "")); };
+    SetShellCallbacks(callbacks);
+    Screen().OnSurfaceSizeChanged(960, 640, 3);
+    Screen().RequestResolution(960, 640, false, 0); // the size it has, windowed: nothing to tell
+    Screen().ApplyRequestedResolution();
+    Screen().RequestResolution(960, 640, true, 0);
+    Screen().ApplyRequestedResolution();
+    EXPECT_TRUE(Screen().IsFullscreen());
+    Screen().RequestResolution(960, 640, true, 0); // the same again
+    Screen().ApplyRequestedResolution();
+    Screen().RequestResolution(1440, 960, false, 0); // a window again, of another size
+    Screen().ApplyRequestedResolution();
+    EXPECT_FALSE(Screen().IsFullscreen());
+    SetShellCallbacks(saved);
+    EXPECT_EQ(gScreenAsked, (std::vector<std::string>{"0x0 full", "1440x960"}));
+
+    // The sizes the shell offers are the screen's list.
+    SetScreenResolutions({{960, 640, 60}, {1440, 960, 60}});
+    ASSERT_EQ(Screen().GetResolutions().size(), 2u);
+    EXPECT_EQ(Screen().GetResolutions()[1].width, 1440);
+    SetScreenResolutions({});
 }
 
 TEST_F(ScreenManagerTest, WithoutAnOrientationRequestTheSizeIsKeptAsGiven)

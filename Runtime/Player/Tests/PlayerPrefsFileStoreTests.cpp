@@ -278,13 +278,20 @@ TEST_F(PlayerPrefsFileStoreTest, ATableLargerThanAFileMayHoldIsNotSaved)
 
 TEST_F(PlayerPrefsFileStoreTest, SaveReplacesTheFileWholeAndLeavesNoTemporary)
 {
-    PlayerPrefsFileStore store(path);
-    ASSERT_TRUE(store.Save(SampleTable()));
-    PlayerPrefsTable smaller;
-    smaller["only"] = Value('i', 1, 0.0, "");
-    ASSERT_TRUE(store.Save(smaller));
-    EXPECT_EQ(PlayerPrefsFileStore::Encode(smaller), FileBytes()) << "old content survived the replace";
-    EXPECT_FALSE(FileExists(path + ".tmp"));
+    // A store that does not wait for the disk replaces the file the same way.
+    for (bool durable : {true, false})
+    {
+        PlayerPrefsFileStore store(path);
+        store.SetDurable(durable);
+        ASSERT_TRUE(store.Save(SampleTable()));
+        EXPECT_EQ(PlayerPrefsFileStore::Encode(SampleTable()), FileBytes()) << "durable " << durable;
+        PlayerPrefsTable smaller;
+        smaller["only"] = Value('i', 1, 0.0, "");
+        ASSERT_TRUE(store.Save(smaller));
+        EXPECT_EQ(PlayerPrefsFileStore::Encode(smaller), FileBytes())
+            << "old content survived the replace, durable " << durable;
+        EXPECT_FALSE(FileExists(path + ".tmp"));
+    }
 }
 
 TEST_F(PlayerPrefsFileStoreTest, AFailedSaveKeepsTheOldFile)

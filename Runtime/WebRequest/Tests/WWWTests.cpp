@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "Host/Net/HTTPTransferSettings.h"
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
@@ -268,4 +269,48 @@ TEST(WWWTests, ETAIsTheRemainingBytesAtTheRateSoFar)
     EXPECT_DOUBLE_EQ(CalculateETA(100, 400, 10.0, 10.0), 0.3) << "elapsed below 0.1 s counts as 0.1 s";
     EXPECT_DOUBLE_EQ(CalculateETA(500, 400, 10.0, 12.0), 0.0) << "received past the expected length";
     EXPECT_DOUBLE_EQ(CalculateETA(0, 400, 10.0, 12.0), 0.0);
+}
+
+// A replay's pump waits for what is under way, so a late answer still comes
+// by the next frame; it stops waiting at its limit, and off it never waits.
+TEST(WWWTests, ASettlingPumpEndsEveryTransferUnderWayOrStopsAtItsLimit)
+{
+    Server server;
+    server.Route("/late",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                     return Response::Text(200, "OK", "late");
+                 });
+    server.Route("/silent",
+                 [](const LoopbackHTTP::Request&)
+                 {
+                     Response response;
+                     response.silent = true;
+                     return response;
+                 });
+    struct SettleOff
+    {
+        ~SettleOff() { SetWebRequestsSettle(0); }
+    } settleOff;
+
+    OwnedRequest unsettled(Get(server.URL("/late")));
+    PumpWebRequests(0);
+    EXPECT_FALSE(unsettled->IsDone()) << "a plain pump waited for the server";
+
+    SetWebRequestsSettle(5000);
+    OwnedRequest settled(Get(server.URL("/late")));
+    PumpWebRequests(0);
+    EXPECT_TRUE(settled->IsDone());
+    EXPECT_EQ(settled.Body(), "late");
+    EXPECT_TRUE(unsettled->IsDone()) << "every transfer under way ends, not only the newest";
+
+    SetWebRequestsSettle(200);
+    OwnedRequest silent(Get(server.URL("/silent")));
+    const auto start = std::chrono::steady_clock::now();
+    PumpWebRequests(0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(silent->IsDone());
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
