@@ -2,16 +2,17 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -96,8 +97,8 @@ void QZ_BabyBorn::SpawnOneParticle(Vector3 particlesPosition)
     if (gameWorldManager->GetNumberOfPaintParticles() > maxNumberOfPaintParticlesToSpawnMore)
         return;
     const float angle = OrvexEngine::Random::get_value() * 360.0f;
-    gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
-                                   particlesPosition, OrvexEngine::Quaternion::Euler(0.0f, 0.0f, angle), particlesScale,
+    gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, particlesPosition,
+                                   OrvexEngine::Quaternion::Euler(0.0f, 0.0f, angle), particlesScale,
                                    Game::Text(BB::kBabyTrailParticle));
     currentTimeSinceLastSpawn = 0.0f;
 }

@@ -2,9 +2,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Transform.h"
 
 QZ_ColorChecker::~QZ_ColorChecker() = default;

@@ -4,14 +4,15 @@
 #include "Game/Base/GameMath.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Base/QZ_GameWorld.h"
-#include "Game/World/QZ_Profiler.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -233,7 +234,7 @@ QZ_Logic::LogicState QZ_EnergyGeneratorSparks::UpdateState()
             const float r4 = OrvexEngine::Random::get_value();
             const Vector3 at(p.x + (0.5f - r1) * positionVariation + particlesCenterDisplacement.x,
                              p.y + (0.5f - r2) * positionVariation + particlesCenterDisplacement.y, p.z - 0.02f);
-            gm->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, at,
+            gm->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, at,
                              OrvexEngine::Quaternion::Euler(0.0f, 0.0f, r3 * 360.0f),
                              sparkParticlesSize - r4 * sizeVariationPerc * sparkParticlesSize,
                              Game::Text(MechanismTexts::kSparkAnimation));

@@ -2,10 +2,10 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Time.h"
 
 using ScriptRuntime::Ref;

@@ -2,15 +2,16 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -74,7 +75,7 @@ QZ_Logic::LogicState QZ_LogicBackgorund::UpdateState()
         terrainPainter->ApplyChanges();
         terrainPainter->UpdatePaintings();
     }
-    if (Game::Alive(gameCamera) && gameCamera->GetCameraMode() == QZ_GameCamera::CameraMode::CameraVoid)
+    if (Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid)
     {
         const float halfWidth = QZ_ConfigurationManager::GetInstance().GetGameSize().x * 0.5f;
         if (GetErasePosition().x < gameCamera->get_transform()->get_position().x - halfWidth)

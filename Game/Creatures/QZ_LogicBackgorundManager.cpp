@@ -2,6 +2,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
@@ -43,8 +44,7 @@ bool QZ_LogicBackgorundManager::Absorbs(const QZ_LogicBackgorund& bg, const QZ_S
                                         const QZ_Quad& paintQuad) const
 {
     const QZ_Screen* s = bg.screen.Get();
-    const bool cameraVoid =
-        Game::Alive(gameCamera) && gameCamera->GetCameraMode() == QZ_GameCamera::CameraMode::CameraVoid;
+    const bool cameraVoid = Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid;
     if (s && s == current && s->quadWithAddedSides.Overlaps(paintQuad))
         return true;
     if (s && s != current && s->quadWithAddedSides.Overlaps(paintQuad))

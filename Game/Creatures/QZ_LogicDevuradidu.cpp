@@ -6,11 +6,12 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -180,7 +181,7 @@ bool QZ_LogicDevuradidu::IsInChaseRange(Vector3 preyPosition)
         return false;
     const Vector3 at = physicsComponent->GetPosition();
     bool onScreen = true;
-    if (!Game::Alive(gameCamera) || gameCamera->GetCameraMode() != QZ_GameCamera::CameraMode::CameraVoid)
+    if (!Game::Alive(gameCamera) || gameCamera->GetCameraMode() != CameraMode::CameraVoid)
     {
         Ref<QZ_Screen> screen = Game::Alive(screenManager) ? screenManager->GetCurrentScreen() : nullptr;
         onScreen = Game::Alive(screen) && screen->quadWithAddedSides.IsPointInsideQuad(Vector2(at.x, at.y));
@@ -752,7 +753,7 @@ void QZ_LogicDevuradidu::Respawn()
         const Vector3 at(centre.x + (0.5f - r1) * respawnWhenDeadPositionVariationPerc * width,
                          centre.y + (0.5f - r2) * respawnWhenDeadPositionVariationPerc * height,
                          zPositionRespawnWhenDeadParticles);
-        gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, at,
+        gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, at,
                                        OrvexEngine::Quaternion::get_identity(), scale,
                                        Game::Text(T::kDevuradiduRespawnParticle));
     }

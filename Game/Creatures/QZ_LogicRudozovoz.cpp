@@ -3,14 +3,15 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
@@ -316,9 +317,9 @@ void QZ_LogicRudozovoz::AttachFireParticle()
             const int32_t k = std::abs(i - n / 2);
             const float scale = (1.0f / float(k + 1) * 0.5f + 0.5f) * fireParticleSize +
                                 OrvexEngine::Random::get_value() * sizeVariation;
-            Ref<QZ_LogicParticle> particle = gameWorldManager->InitParticle(
-                QZ_LogicParticle::ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter,
-                get_transform()->get_position(), Quaternion::get_identity(), scale);
+            Ref<QZ_LogicParticle> particle =
+                gameWorldManager->InitParticle(ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter,
+                                               get_transform()->get_position(), Quaternion::get_identity(), scale);
             Ref<QZ_LogicParticleFire> fire = ScriptRuntime::As<QZ_LogicParticleFire>(particle);
             if (!Game::Alive(fire))
                 continue;

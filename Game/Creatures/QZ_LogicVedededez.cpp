@@ -5,6 +5,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -13,7 +15,6 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -32,7 +33,7 @@ namespace VedededezParts
 bool BornInsideScreen(const Ref<QZ_GameWorld>& world, const Ref<QZ_GameCamera>& camera,
                       const Ref<QZ_ScreenManager>& screens, const Ref<QZ_PhysicsTrigger>& zone)
 {
-    if (Game::Alive(camera) && camera->GetCameraMode() == QZ_GameCamera::CameraMode::CameraVoid)
+    if (Game::Alive(camera) && camera->GetCameraMode() == CameraMode::CameraVoid)
         return true;
     if (!Game::Alive(world) || !Game::Alive(screens) || !Game::Alive(zone))
         return false;

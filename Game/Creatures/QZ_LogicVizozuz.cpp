@@ -3,17 +3,18 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/TextMesh.h"
@@ -90,8 +91,8 @@ void QZ_LogicVizozuz::DeleteAPaint()
         const float size = brushManager->brushParticleSize - r1 * brushManager->brushParticlesSizeRandomization;
         const Vector3 position(at.x + q.leftBound + size + float(i) * (q.width - size) / float(numParticlesCreated),
                                at.y + centre.y + 0.3f * q.height, zPositionRespawnWhenDeadParticles);
-        gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
-                                       position, OrvexEngine::Quaternion::Euler(0.0f, 0.0f, r2 * 360.0f), size,
+        gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, position,
+                                       OrvexEngine::Quaternion::Euler(0.0f, 0.0f, r2 * 360.0f), size,
                                        Game::Text(VT::kVizozuzPaintParticle));
     }
 }

@@ -6,6 +6,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
@@ -16,7 +18,6 @@
 #include "Game/SpriteKit/SpriteBase.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
@@ -25,7 +26,6 @@
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
-using CameraMode = QZ_GameCamera::CameraMode;
 
 namespace VoidDetail
 {

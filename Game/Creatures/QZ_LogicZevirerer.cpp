@@ -3,14 +3,15 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/CreatureTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -172,12 +173,12 @@ bool QZ_LogicZevirerer::OnCamera()
     const Vector3 at = get_transform()->get_position();
     switch (cam->GetCameraMode())
     {
-    case QZ_GameCamera::CameraMode::CameraNormal:
+    case CameraMode::CameraNormal:
     {
         Ref<QZ_Screen> screen = screenManager->GetCurrentScreen();
         return Game::Alive(screen) && screen->quadWithAddedSides.IsPointInsideQuad(OrvexEngine::Vector2(at.x, at.y));
     }
-    case QZ_GameCamera::CameraMode::CameraVoid:
+    case CameraMode::CameraVoid:
         return std::fabs(at.x - cam->get_transform()->get_position().x) <=
                screenManager->screenWidthFactorInPixels / 2.0f;
     default:

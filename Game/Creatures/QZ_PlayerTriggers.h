@@ -7,8 +7,8 @@
 // spare character made at level start.
 
 #include "Game/Base/PhysicsTypes.h"
-#include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/LevelObjects/QZ_LogicTriggers.h"
 
 class QZ_TextDisplay;
 class QZ_TutorialParticles;

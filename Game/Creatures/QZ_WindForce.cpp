@@ -4,12 +4,13 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -183,7 +184,7 @@ QZ_Logic::LogicState QZ_WindForce::UpdateState()
             totTimeBetweenWindPushes = timeBetweenWindPushes;
         }
     }
-    const bool normalCamera = gameWorldManager->GetCameraMode() == QZ_GameCamera::CameraMode::CameraNormal;
+    const bool normalCamera = gameWorldManager->GetCameraMode() == CameraMode::CameraNormal;
     if (bornInsideTrigger && windPushing && normalCamera)
     {
         Ref<QZ_PhysicsCharacter> bornBody = gameWorldManager->GetBorn()->GetBornPhysics();

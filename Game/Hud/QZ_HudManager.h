@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Game/Base/GameState.h"
-#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/World/HudLayout.h"
 #include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/MathTypes.h"
@@ -26,9 +26,9 @@ enum class THudDirections : int32_t
 };
 ORVEX_SCRIPT_ENUM(THudDirections, "Assembly-CSharp.dll", "", "THudDirections")
 
-class QZ_HudManager : public QZ_Manager, public QZ_HudLayout
+class QZ_HudManager : public QZ_HudControl, public QZ_HudLayout
 {
-    ORVEX_SCRIPT_OBJECT(QZ_HudManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_HudManager, QZ_HudControl)
 public:
     using QZ_Device = ::QZ_Device;
     using ElementList = ScriptRuntime::List<ScriptRuntime::Ref<QZ_HudElement>>;
@@ -62,26 +62,26 @@ public:
 
     // ---- Geometry ----------------------------------------------------------------------------
     void UpdateResolution() override;
-    void InitializeLevel();
+    void InitializeLevel() override;
     void Reset();
     ScriptRuntime::Ref<OrvexEngine::Camera> GetHudCamera();
     QZ_Device GetDevice();
     // Screen pixels <-> HUD coordinates. Both directions place the game area
     // in the middle of the borders, so they are inverse to each other; a
     // screen point on a border clamps to the HUD's edge.
-    float ScreenToHudClickX(float x);
-    float ScreenToHudClickY(float y);
+    float ScreenToHudClickX(float x) override;
+    float ScreenToHudClickY(float y) override;
     float HudToScreenClickX(float x);
     float HudToScreenClickY(float y);
 
     // ---- Elements on the HUD ---------------------------------------------------------------
-    void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name);
+    void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) override;
     void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) override;
     void ShowElementAt(const ScriptRuntime::Ref<ScriptRuntime::String>& name, OrvexEngine::Vector3 position,
                        OrvexEngine::Vector3 scale) override;
-    bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element);
+    bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element) override;
     // Null for a name that is not on the HUD.
-    ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element);
+    ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element) override;
     bool IsOnHud(ScriptRuntime::Ref<ScriptRuntime::String> name) { return HasHudElement(name); }
     // Descending priority; equal priorities in no promised order.
     void SortHudElements();
@@ -103,12 +103,12 @@ public:
     int32_t GetNumberOfClickedElements() const { return numClickElementsThisFrame; }
 
     // ---- Control mode ----------------------------------------------------------------------
-    void SetHudMode(HudMode mode);
-    HudMode GetHudMode() const { return selectedHudMode; }
+    void SetHudMode(HudMode mode) override;
+    HudMode GetHudMode() const override { return selectedHudMode; }
 
     // ---- Focus navigation: the setters do nothing, so no element ever has focus --------
-    void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> /*aHudElementName*/) {}
-    void SetFocus(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) {}
+    void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> /*aHudElementName*/) override {}
+    void SetFocus(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) override {}
     void MoveFocus(THudDirections /*aDirection*/) {}
     void SetSelected(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) {}
     ScriptRuntime::Ref<QZ_HudElement> GetFocusElement() const { return mCurrentHudElement; }
@@ -118,7 +118,7 @@ public:
     bool IsHudElementUpNull() const;
     void SetKeyboardPressed() { mKeyboardMovement = true; }
     bool GetKeyboardPressed(bool resetKeyboardPressed);
-    void InvalidateKeyboardPressed() { mKeyboardMovement = false; }
+    void InvalidateKeyboardPressed() override { mKeyboardMovement = false; }
     void InvalidateDeactivateNavigation() { DeactivateNavigation = false; }
     void ActivateFocusedElement();
 

@@ -5,15 +5,16 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
+#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
@@ -211,7 +212,7 @@ void QZ_LogicAutoPaint::SpawnOneParticle()
                        OrvexEngine::Random::get_value() * brushManager->brushParticlesSizeRandomization;
     const OrvexEngine::Vector2 at = quad.GetRandomPointInsideQuad();
     const float angle = OrvexEngine::Random::get_value() * 360.0f;
-    gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
+    gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
                                    Vector3(at.x, at.y, brushManager->brushParticleEffectZ),
                                    Quaternion::Euler(0.0f, 0.0f, angle), size);
 }
@@ -293,9 +294,9 @@ bool QZ_LogicAutoPaintManager::CheckIfCanFlash(const Ref<QZ_LogicAutoPaint>& aut
     const Vector3 player = born->GetBornPhysics()->GetPosition();
     switch (gameCamera->cameraMode)
     {
-    case QZ_GameCamera::CameraMode::CameraNormal:
+    case CameraMode::CameraNormal:
         return autoPaint->quad.Overlaps(screenManager->CalculateScreenByPosition(player, true)->quad);
-    case QZ_GameCamera::CameraMode::CameraVoid:
+    case CameraMode::CameraVoid:
     {
         const Vector3 c = autoPaint->quad.center;
         return Vector3::Distance(Vector3(c.x, c.y, player.z), player) < brushManager->flashAutoPaintOnVoidDistance;

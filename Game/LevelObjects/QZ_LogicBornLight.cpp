@@ -2,12 +2,12 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Transform.h"
 
@@ -31,7 +31,7 @@ void QZ_LogicBornLight::Initialize()
 {
     QZ_Logic::Initialize();
     gameCamera = Game::FindObject<QZ_GameCamera>();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     darkness = GetComponentInChildren<QZ_HudFocusPointDarkness>();
     if (darkness)
     {

@@ -7,7 +7,7 @@
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_HudFocusPointDarkness;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_GameCamera;
 
 class QZ_LogicBornLight : public QZ_Logic
@@ -16,7 +16,7 @@ class QZ_LogicBornLight : public QZ_Logic
 public:
     ScriptRuntime::Ref<QZ_HudFocusPointDarkness> darkness;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     float darknessSize;       // level data: the lit hole in normal play
     float darknessSizeHidden; // level data: the darkness is gone
     float transitionSpeed;    // level data

@@ -5,12 +5,12 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/LevelFlowTexts.h"
-#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ShakeCamera.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"
@@ -85,7 +85,7 @@ void QZ_LogicBornTriggerAnimation::Reset()
 
 void QZ_LogicGiveEliminateAlphaTrigger::Initialize()
 {
-    const bool tilt = Game::FindObject<QZ_HudManager>()->GetHudMode() == HudMode::Accelerometer;
+    const bool tilt = Game::FindObject<QZ_HudControl>()->GetHudMode() == HudMode::Accelerometer;
     GetComponent<OrvexEngine::Renderer>()->set_material(tilt ? accelerometerMat : normalMat);
     QZ_LogicBornTrigger::Initialize();
 }

@@ -6,15 +6,16 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "Game/World/QZ_ReplayState.h"
 #include "Game/World/QZ_ScreenManager.h"
@@ -27,7 +28,6 @@
 using OrvexEngine::Color;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
-using CameraMode = QZ_GameCamera::CameraMode;
 
 QZ_LogicChangeLevel::~QZ_LogicChangeLevel() = default;
 QZ_LogicBornAutomaticActionsTrigger::~QZ_LogicBornAutomaticActionsTrigger() = default;

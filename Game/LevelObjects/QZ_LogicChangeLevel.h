@@ -9,7 +9,6 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/ColorTypes.h"
 
 namespace OrvexEngine
@@ -99,7 +98,7 @@ public:
     bool disactivateAutoMove;
     bool doLookAnimation;
     bool changeCameraMode;
-    QZ_GameCamera::CameraMode cameraMode;
+    CameraMode cameraMode;
     bool setChaseSpeedEqualToBornMaxWalkSpeed;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     bool changeTimeScale;

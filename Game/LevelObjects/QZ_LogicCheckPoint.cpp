@@ -8,14 +8,15 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ReplayState.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
@@ -29,7 +30,6 @@ using OrvexEngine::Color;
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
-using CameraMode = QZ_GameCamera::CameraMode;
 using State = QZ_Logic::LogicState;
 
 QZ_LogicCheckPoint::~QZ_LogicCheckPoint() = default;

@@ -10,7 +10,6 @@
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_Quad.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_PhysicsManager;
@@ -69,7 +68,7 @@ public:
     bool startLookingRightAfterReset; // level data
     float physicsExtraMarginPerc;
     BornType bornTypeWhenSaved;
-    QZ_GameCamera::CameraMode cameraModeWhenSaved;
+    CameraMode cameraModeWhenSaved;
     float fugunasZ;
     bool activateAutoMove; // level data
     MoveDirection autoMoveDirection;
@@ -91,8 +90,8 @@ public:
 
     void SetBornTypeWhenSaved(BornType type) { bornTypeWhenSaved = type; }
     BornType GetBornTypeWhenSaved() const { return bornTypeWhenSaved; }
-    void SetCameraModeWhenSaved(QZ_GameCamera::CameraMode mode) { cameraModeWhenSaved = mode; }
-    QZ_GameCamera::CameraMode GetCameraModeWhenSaved() const { return cameraModeWhenSaved; }
+    void SetCameraModeWhenSaved(CameraMode mode) { cameraModeWhenSaved = mode; }
+    CameraMode GetCameraModeWhenSaved() const { return cameraModeWhenSaved; }
     OrvexEngine::Vector3 GetRespawnPosition();
     void RespawnBorn();
     bool CanPaintQuadWhenRemovingAllPaintings(const QZ_Quad& paintQuad);

@@ -2,10 +2,11 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"
@@ -129,7 +130,7 @@ bool QZ_LogicBornTrigger::CanActivateTrigger(Ref<QZ_Physics> p)
 
 bool QZ_LogicBornTrigger::BornInsideScreen()
 {
-    if (gameCamera->cameraMode == QZ_GameCamera::CameraMode::CameraVoid)
+    if (gameCamera->cameraMode == CameraMode::CameraVoid)
         return true;
     Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(get_transform()->get_position(), true);
     return screen->quad.IsPointInsideQuad(gameCamera->get_transform()->get_position());

@@ -6,12 +6,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
@@ -109,7 +110,7 @@ void QZ_TextDisplay::Unpause()
 
 bool QZ_TextDisplay::BornInsideScreen()
 {
-    if (gameCamera->cameraMode == QZ_GameCamera::CameraMode::CameraVoid)
+    if (gameCamera->cameraMode == CameraMode::CameraVoid)
         return true;
     Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(gameWorldManager->GetBornPosition(), true);
     return screen->quad.IsPointInsideQuad(gameCamera->get_transform()->get_position());

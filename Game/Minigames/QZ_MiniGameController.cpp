@@ -6,15 +6,15 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/ProfileTables.h"
-#include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mesh.h"
@@ -52,7 +52,7 @@ void QZ_MiniGameController::Initialize()
 {
     // Every lookup must succeed: a missing object raises here and leaves isInitialized false.
     menuManager = Game::FindObject<QZ_MenuFlow>();
-    mHudManager = Game::FindObject<QZ_HudManager>();
+    mHudManager = Game::FindObject<QZ_HudControl>();
     mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     mPuntuacion = MiniGameSceneObject(MinigameNames::kScoreDisplay)->GetComponent<QZ_HudPuntuationMinigame>();
     mProfileManager = Game::FindObject<QZ_ProfileManager>();

@@ -12,7 +12,7 @@
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_MenuFlow;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_HudPuntuationMinigame;
 class QZ_ProfileManager;
 class QZ_GameWorld;
@@ -47,7 +47,7 @@ public:
     };
 
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
-    ScriptRuntime::Ref<QZ_HudManager> mHudManager;
+    ScriptRuntime::Ref<QZ_HudControl> mHudManager;
     ScriptRuntime::Ref<QZ_HudPuntuationMinigame> mPuntuacion;
     ScriptRuntime::Ref<QZ_ProfileManager> mProfileManager;
     ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;

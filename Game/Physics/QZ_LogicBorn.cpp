@@ -9,15 +9,15 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -50,7 +50,7 @@ void QZ_LogicBorn::ScriptConstructor()
 
 void QZ_LogicBorn::Initialize()
 {
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     inputManager = Game::FindObject<QZ_InputManager>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
     Ref<OrvexEngine::Transform> transform = get_transform();

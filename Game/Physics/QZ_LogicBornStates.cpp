@@ -4,11 +4,12 @@
 // blinks, hot and cold idles and sneezes, and the jump particles.
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -869,7 +870,7 @@ void QZ_LogicBorn::SpawnJumpParticles()
     QZ_PhysicsCharacter& body = *physicsComponent;
     const Vector3 bottom = body.GetBottomCenterPosition();
     const float width = body.GetWidth();
-    gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::JumpStart, OrvexEngine::TextAnchor::UpperCenter,
+    gameWorldManager->InitParticle(ParticleType::JumpStart, OrvexEngine::TextAnchor::UpperCenter,
                                    Vector3(bottom.x, bottom.y - width * widthPercToCenterParticle, -6.65f),
                                    OrvexEngine::Quaternion::get_identity(), width * 0.5f);
 }

@@ -5,11 +5,12 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -205,8 +206,8 @@ void QZ_Physics::AttachFireParticle()
             const float size =
                 (0.5f / float(spread + 1) + 0.5f) * fireParticleSize + OrvexEngine::Random::get_value() * sizeVariation;
             Ref<QZ_LogicParticle> particle = gameWorldManager->InitParticle(
-                QZ_LogicParticle::ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter,
-                get_transform()->get_position(), OrvexEngine::Quaternion::get_identity(), size);
+                ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter, get_transform()->get_position(),
+                OrvexEngine::Quaternion::get_identity(), size);
             if (i > 0)
                 particle->StopAudio();
             fireParticleList->Add(particle->GetComponent<QZ_LogicParticleFire>());

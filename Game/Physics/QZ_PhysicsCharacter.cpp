@@ -1,8 +1,8 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 
 #include "Game/Base/GameRegistration.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

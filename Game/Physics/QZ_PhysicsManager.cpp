@@ -3,11 +3,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
@@ -15,8 +17,6 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
-#include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 
 using ScriptRuntime::Ref;
@@ -125,7 +125,7 @@ void QZ_PhysicsManager::Initialize()
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
         hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     profiler = Game::FindObject<QZ_Profiler>();
     enabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
     disabledPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();

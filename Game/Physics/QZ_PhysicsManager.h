@@ -22,7 +22,7 @@ class QZ_TerrainPainter;
 class QZ_BrushManager;
 class QZ_GameWorld;
 class QZ_GameCamera;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_Profiler;
@@ -143,7 +143,7 @@ public:
     // ---- Managers (found at Initialize) -----------------------------------------
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;

@@ -8,10 +8,10 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"

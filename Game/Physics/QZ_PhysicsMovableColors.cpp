@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -19,7 +20,6 @@ using OrvexEngine::TextAnchor;
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
-using ParticleType = QZ_LogicParticle::ParticleType;
 
 namespace MovableColorsDetail
 {

@@ -5,8 +5,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Profiler.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

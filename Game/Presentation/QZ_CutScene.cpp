@@ -2,13 +2,13 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_HudSkipCutScene.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 
 using ScriptRuntime::Ref;
@@ -35,7 +35,7 @@ void QZ_CutScene::ShowSkipButton(const Ref<QZ_HudSkipCutScene>& button, bool sho
 {
     if (!Game::Alive(button))
         return;
-    Ref<QZ_HudManager> hudManager = Game::FindObject<QZ_HudManager>();
+    Ref<QZ_HudControl> hudManager = Game::FindObject<QZ_HudControl>();
     if (!There(hudManager, "the HUD manager"))
         return;
     const Ref<ScriptRuntime::String> name = button->get_gameObject()->get_name();

@@ -4,9 +4,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
-#include "Game/Terrain/QZ_Creator.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Physics/QZ_Patrol.h"
+#include "Game/Terrain/QZ_Creator.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Time.h"

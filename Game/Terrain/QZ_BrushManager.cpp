@@ -9,10 +9,11 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
-#include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
@@ -22,7 +23,6 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
@@ -235,7 +235,7 @@ void QZ_BrushManager::Initialize()
         if (!colorBarTransform)
             colorBarTransform = palette->get_transform();
     }
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
@@ -429,7 +429,7 @@ void QZ_BrushManager::SetBornAura()
 
 bool QZ_BrushManager::IsPaletteOnHud() const
 {
-    return Game::Alive(hudManager) && hudManager->IsOnHud(Game::Text(GameTexts::kPalette));
+    return Game::Alive(hudManager) && hudManager->HasHudElement(Game::Text(GameTexts::kPalette));
 }
 
 // ---- Supply ---------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ class QZ_PhysicsManager;
 class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_HudPalette;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_TerrainPainter;
 class QZ_PaintingsCamera;
 class QZ_MiniGameController;
@@ -97,7 +97,7 @@ public:
     ScriptRuntime::Ref<QZ_Brush> selectedBrush;
     ScriptRuntime::Ref<QZ_Brush> lastBrush;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;

@@ -9,14 +9,15 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Mesh.h"
@@ -181,7 +182,6 @@ void QZ_BrushManager::SpawnOneParticle(Vector3 particlesPosition, Ref<String> pa
         size *= erasingParticleRelativeSize;
     const Quaternion rotation = Quaternion::Euler(0.0f, 0.0f, Random::get_value() * 360.0f);
     const Ref<String> animation = mForceWhite ? GetParticleAnimation(TerrainColor::White) : particleAnimation;
-    using ParticleType = QZ_LogicParticle::ParticleType;
     Ref<QZ_LogicParticle> painted = gameWorldManager->InitParticle(
         ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, position, rotation, size, animation);
     painted->SetMoving(movingDirection, particlesMovingSpeed);

@@ -4,11 +4,12 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -85,7 +86,7 @@ QZ_Logic::LogicState QZ_Creator::UpdateState()
                 const float r1 = OrvexEngine::Random::get_value();
                 const float r2 = OrvexEngine::Random::get_value();
                 gameWorldManager->InitParticle(
-                    QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
+                    ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
                     Vector3(position.x, position.y, brushManager->GetCurrentBrushZ(false) + paintingsZDisplacement),
                     OrvexEngine::Quaternion::Euler(0.0f, 0.0f, r2 * 360.0f),
                     brushManager->brushParticleSize - r1 * brushManager->brushParticlesSizeRandomization,

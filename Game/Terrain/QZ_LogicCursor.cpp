@@ -3,14 +3,15 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -281,7 +282,7 @@ void QZ_LogicCursor::ShowPaintingParticleEffect()
     const float r2 = OrvexEngine::Random::get_value();
     const Vector3 at(p.x + (r1 - 0.5f) * particlePositionVariation, p.y + (r2 - 0.5f) * particlePositionVariation,
                      p.z + 0.05f);
-    gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Cursor, OrvexEngine::TextAnchor::MiddleCenter, at,
+    gameWorldManager->InitParticle(ParticleType::Cursor, OrvexEngine::TextAnchor::MiddleCenter, at,
                                    OrvexEngine::Quaternion::get_identity(), 1.5f * sprite->GetWidth());
 }
 

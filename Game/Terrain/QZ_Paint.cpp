@@ -6,12 +6,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Logic.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
@@ -444,7 +445,7 @@ void PaintParticleAt(QZ_GameWorld& world, const QZ_BrushManager& brush, Vector3 
 {
     const float r1 = OrvexEngine::Random::get_value();
     const float r2 = OrvexEngine::Random::get_value();
-    world.InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, position,
+    world.InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, position,
                        OrvexEngine::Quaternion::Euler(0.0f, 0.0f, r2 * 360.0f),
                        brush.brushParticleSize - r1 * brush.brushParticlesSizeRandomization,
                        Game::Text(TerrainTexts::kPaintParticleAnimation));

@@ -10,6 +10,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -17,7 +18,6 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
@@ -26,7 +27,6 @@
 #include "Game/World/QZ_GameCamera.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ProfileManager.h"
-#include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "Game/World/SmallGameServices.h"
 #include "Runtime/TestSupport/TempFolder.h"

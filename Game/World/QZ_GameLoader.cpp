@@ -4,10 +4,11 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_WorldCheck.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -17,7 +18,6 @@
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ProfileManager.h"
-#include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "Game/World/SmallGameServices.h"
 #include "ScriptAPI/Application.h"
@@ -124,7 +124,7 @@ bool QZ_GameLoader::RunStep(int32_t step)
     case 18:
         addsManager = Game::FindObject<QZ_AddsManager>();
         addsManager->Initialize();
-        hudManager = Game::FindObject<QZ_HudManager>();
+        hudManager = Game::FindObject<QZ_HudControl>();
         hudManager->Initialize();
         return true;
     case 19:

@@ -19,7 +19,7 @@ class QZ_PaintingsCamera;
 class QZ_HudCamera;
 class QZ_ScreenManager;
 class QZ_MenuFlow;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_BrushManager;
 class QZ_PhysicsManager;
 class QZ_GameWorldManager;
@@ -59,7 +59,7 @@ class QZ_Terrain;
     X(QZ_HudCamera, hudCamera)                                                                                         \
     X(QZ_ScreenManager, screenManager)                                                                                 \
     X(QZ_MenuFlow, menuManager)                                                                                        \
-    X(QZ_HudManager, hudManager)                                                                                       \
+    X(QZ_HudControl, hudManager)                                                                                       \
     X(OrvexEngine::MonoBehaviour, debugPanel)                                                                          \
     X(QZ_BrushManager, brushManager)                                                                                   \
     X(QZ_PhysicsManager, physicsManager)                                                                               \

@@ -10,15 +10,16 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_InternetAdLoader.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -33,7 +34,6 @@
 #include "Game/World/AchievementChecker.h"
 #include "Game/World/QZ_HudBetaDebug.h"
 #include "Game/World/QZ_ProfileManager.h"
-#include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "Host/ScriptRuntime/Environment.h"
 #include "ScriptAPI/Application.h"
@@ -123,7 +123,7 @@ void QZ_GameWorldManager::Initialize()
         debugging = true;
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     screenManager = Game::FindObject<QZ_ScreenManager>();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
     gameCamera = Game::FindObject<QZ_GameCamera>();

@@ -29,7 +29,7 @@ class Material;
 }
 class QZ_PhysicsManager;
 class QZ_ScreenManager;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_BrushManager;
 class QZ_HudLoading;
 class QZ_MenuFlow;
@@ -71,7 +71,7 @@ public:
     // ---- Managers and components (found by Initialize) --------------------------
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;

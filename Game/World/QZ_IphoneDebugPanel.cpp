@@ -7,8 +7,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/World/QZ_AnimationAndStateDebugger.h"
 #include "Game/World/QZ_GameWorldManager.h"
@@ -32,7 +32,7 @@ void QZ_IphoneDebugPanel::Initialize()
     timeStart = OrvexEngine::Time::get_time();
     set_useGUILayout(false);
     fpsMin = std::numeric_limits<double>::infinity();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     hudManager->AddHudElement(Game::Text(LevelFlowTexts::kDebugPanelHudElement));
     SetVisible(false);

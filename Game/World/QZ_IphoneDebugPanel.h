@@ -11,7 +11,7 @@
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/MathTypes.h"
 
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_PhysicsManager;
 
 class QZ_IphoneDebugPanel : public QZ_Manager
@@ -24,7 +24,7 @@ public:
     double fpsMin;
     int32_t numTouch;
     OrvexEngine::Vector2 inputPosition;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     bool isVisible;
 

@@ -5,8 +5,9 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
-#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_Profiler.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -18,7 +19,6 @@
 #include "Game/World/QZ_GameLoader.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ProfileManager.h"
-#include "Game/World/QZ_Profiler.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "Game/World/SmallGameServices.h"
 #include "ScriptAPI/Application.h"
@@ -68,7 +68,7 @@ void QZ_LevelLoader::Start()
     const bool adds = LevelLoaderEnsure<QZ_AddsManager>(addsManagerPrefab);
     const bool camera = LevelLoaderEnsure<QZ_GameCamera>(gameCameraPrefab);
     const bool screen = LevelLoaderEnsure<QZ_ScreenManager>(screenManagerPrefab);
-    const bool hud = LevelLoaderEnsure<QZ_HudManager>(hudManagerPrefab);
+    const bool hud = LevelLoaderEnsure<QZ_HudControl>(hudManagerPrefab);
     const bool menu = LevelLoaderEnsure<QZ_MenuFlow>(menuManagerPrefab);
     const bool brush = LevelLoaderEnsure<QZ_BrushManager>(brushManagerPrefab);
     const bool physics = LevelLoaderEnsure<QZ_PhysicsManager>(physicsManagerPrefab);

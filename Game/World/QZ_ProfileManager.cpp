@@ -4,9 +4,9 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/ProfileTables.h"
-#include "Game/Hud/QZ_HudElement.h"
-#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
@@ -58,7 +58,7 @@ void QZ_ProfileManager::Initialize()
     m_PendingSlots.clear();
     m_DamagedFiles.clear();
     textManager = Game::FindObject<QZ_TextManager>();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     audioManager = Game::FindObject<QZ_AudioManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();

@@ -28,7 +28,7 @@ namespace ScriptRuntime
 class RijndaelManaged;
 }
 class QZ_TextManager;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_AudioManager;
 class QZ_GameWorldManager;
 class QZ_BrushManager;
@@ -50,7 +50,7 @@ public:
     Ref<String> profilesPath;         // ends in a separator
     ScriptRuntime::ArrayRef<Ref<QZ_Profile>> profiles;
     Ref<QZ_TextManager> textManager;
-    Ref<QZ_HudManager> hudManager;
+    Ref<QZ_HudControl> hudManager;
     Ref<QZ_AudioManager> audioManager;
     Ref<QZ_GameWorldManager> gameWorldManager;
     Ref<QZ_BrushManager> brushManager;

@@ -5,8 +5,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Base/TextOrder.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/TextOrder.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/World/QZ_ConfigurationManager.h"

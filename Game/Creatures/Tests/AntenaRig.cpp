@@ -1,7 +1,7 @@
 #include "Game/Creatures/Tests/AntenaRig.h"
 
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"

@@ -8,7 +8,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyAntena.h"
 #include "Game/Creatures/Tests/AntenaRig.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"

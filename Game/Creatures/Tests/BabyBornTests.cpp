@@ -9,8 +9,8 @@
 #include "Game/Creatures/QZ_BabyBorn.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_InputManager.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"
 

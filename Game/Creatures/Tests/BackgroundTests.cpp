@@ -5,7 +5,7 @@
 
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"

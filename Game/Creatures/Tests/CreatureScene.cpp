@@ -1,7 +1,7 @@
 #include "Game/Creatures/Tests/CreatureScene.h"
 
 #include "Game/Base/GameLookup.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"

@@ -10,7 +10,7 @@
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicZevirerer.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/World/QZ_GameWorldManager.h"

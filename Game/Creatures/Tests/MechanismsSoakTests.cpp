@@ -19,7 +19,7 @@
 #include "Game/Creatures/QZ_ZidoRuze.h"
 #include "Game/Creatures/Tests/AntenaRig.h"
 #include "Game/Creatures/Tests/SoakHash.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_Collision.h"
@@ -9,7 +10,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -4,11 +4,11 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_MiniGameDevuradiduLogic.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/Random.h"

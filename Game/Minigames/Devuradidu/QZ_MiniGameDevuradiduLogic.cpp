@@ -2,8 +2,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Creatures/QZ_LogicVoid.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_MiniGameDevuRadiduScreensManager.h"

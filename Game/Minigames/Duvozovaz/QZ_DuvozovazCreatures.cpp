@@ -5,8 +5,9 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
@@ -16,7 +17,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"
@@ -258,7 +258,7 @@ Ref<QZ_Terrain> QZ_LogicBornDuvozovaz::GetCurrentTerrain() const
 
 void QZ_LogicBornDuvozovaz::Initialize()
 {
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (Ref<OrvexEngine::GameObject> loading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)))
         hudLoading = loading->GetComponent<QZ_HudLoading>();

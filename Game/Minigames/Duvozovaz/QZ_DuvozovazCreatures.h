@@ -16,7 +16,7 @@ class QZ_GameWorld;
 class QZ_GraphicsDisplacementController;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_HudLoading;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_InputManager;
 class QZ_LogicBornAura;
 class QZ_MiniGameDuvozovazLogic;
@@ -94,7 +94,7 @@ public:
     ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
     ScriptRuntime::Ref<QZ_PhysicsCharacter> physicsComponent;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite;
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> bornAuraSprite;
     ScriptRuntime::Ref<QZ_LogicBornAura> bornAura;

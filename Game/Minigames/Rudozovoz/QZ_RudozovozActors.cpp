@@ -6,7 +6,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
 #include "Game/Minigames/Rudozovoz/QZ_MinigameRudozovozLogic.h"
@@ -14,7 +15,6 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MessageSender.h"
@@ -509,7 +509,7 @@ void QZ_LogicAlimentRudozovoz::Initialize()
             Game::Text(Game::Utf8(handle->get_name()) + FeedNames::kHandleSeparator + std::to_string(GetInstanceID())));
     }
     physics = GetComponent<QZ_PhysicsMovable>();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     QZ_Logic::Initialize();
     SetInPlay(false);
 }

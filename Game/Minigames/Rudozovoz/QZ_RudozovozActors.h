@@ -12,7 +12,7 @@
 
 class QZ_GameWorld;
 class QZ_GraphicsSpriteWithMultipleAtlas;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_HudPalette;
 class QZ_MinigameRudozovozLogic;
 class QZ_MinigameRudozovozObjectManager;
@@ -123,7 +123,7 @@ class QZ_LogicAlimentRudozovoz : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(QZ_LogicAlimentRudozovoz, QZ_Logic)
 public:
     ScriptRuntime::Ref<QZ_PhysicsMovable> physics;
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_HudElementFollowGameObject> hudElement;
     bool doCrash;
     ScriptRuntime::Ref<ScriptRuntime::String> alimentoName; // level data

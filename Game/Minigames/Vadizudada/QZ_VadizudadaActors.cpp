@@ -4,13 +4,13 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/Vadizudada/QZ_MiniGameVadizudadaLogic.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -129,7 +129,7 @@ void QZ_LogicElementsVadizudada::Initialize()
         element->set_name(Game::Text(Game::Utf8(element->get_name()) + VadizudadaNames::kHudNameSeparator +
                                      std::to_string(get_gameObject()->GetInstanceID())));
     }
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     mGameLogic = Game::FindObject<QZ_MiniGameVadizudadaLogic>();
     mExplosion = GetComponentInChildren<QZ_LogicTrophyAnimation>();
     QZ_Logic::Initialize();

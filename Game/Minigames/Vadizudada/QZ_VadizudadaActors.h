@@ -17,7 +17,7 @@
 class QZ_MiniGameVadizudadaLogic;
 class QZ_MinigameVadizudadaObjectManager;
 class QZ_HudElementVadizudadaMinigame;
-class QZ_HudManager;
+class QZ_HudControl;
 class QZ_LogicTrophyAnimation;
 class QZ_LogicVadizudadaShoot;
 class QZ_GraphicsSpriteWithMultipleAtlas;
@@ -51,7 +51,7 @@ class QZ_LogicElementsVadizudada : public QZ_Logic
 public:
     ScriptRuntime::Ref<QZ_PhyBoxVadizudada> physics;
     bool mCanUpdatePhy; // in flight
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_HudElementVadizudadaMinigame> hudElement;
     ScriptRuntime::Ref<QZ_MiniGameVadizudadaLogic> mGameLogic;
     bool mCrash;                                             // shot or lost

@@ -3,6 +3,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_Collision.h"
@@ -10,7 +12,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 
 using OrvexEngine::Vector3;
@@ -149,8 +150,8 @@ void QZ_LogicPlayerVizozuz::DeleteAPaint()
         const OrvexEngine::Quaternion rotation =
             OrvexEngine::Quaternion::Euler(0.0f, 0.0f, OrvexEngine::Random::get_value() * 360.0f);
         if (Game::Alive(gameWorldManager))
-            gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
-                                           position, rotation, s, Game::Text(VizozuzNames::kPaintParticle));
+            gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, position,
+                                           rotation, s, Game::Text(VizozuzNames::kPaintParticle));
         if (Game::Alive(minigameController))
             minigameController->SetPuntuation(50);
     }

@@ -2,6 +2,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Logic.h"
 #include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicBox.h"
@@ -19,7 +21,6 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -267,7 +268,7 @@ ScriptRuntime::Enumerator QZ_LogicVizozuzBox::PaintCoroutine(Vector3 aPosition, 
         if (Game::Alive(gameWorldManager))
         {
             const Vector3 centre = erased.GetCenterPosition();
-            gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
+            gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
                                            Vector3(centre.x, centre.y + 10.0f, physics->GetPosition().z - 0.01f),
                                            OrvexEngine::Quaternion::get_identity(), 35.0f,
                                            Game::Text(VizozuzNames::kPaintParticle));

@@ -2,10 +2,10 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/Base/QZ_MenuFlow.h"
 #include "Game/LevelObjects/QZ_ColliderFade.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"

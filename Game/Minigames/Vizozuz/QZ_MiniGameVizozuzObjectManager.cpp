@@ -4,10 +4,10 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicVizozuzBox.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"

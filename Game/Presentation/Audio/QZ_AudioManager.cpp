@@ -6,11 +6,12 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Logic.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/World/QZ_GameCamera.h"
-#include "Game/Base/QZ_GameWorld.h"
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
@@ -382,11 +383,11 @@ bool QZ_AudioManager::IsFxClose(Ref<OrvexEngine::GameObject> source, bool ignore
 {
     if (ignorePosition)
         return true;
-    switch (Game::Alive(cam) ? cam->GetCameraMode() : QZ_GameCamera::CameraMode::CameraNormal)
+    switch (Game::Alive(cam) ? cam->GetCameraMode() : CameraMode::CameraNormal)
     {
-    case QZ_GameCamera::CameraMode::CameraNormal:
+    case CameraMode::CameraNormal:
         return IsAtCameraScreen(source);
-    case QZ_GameCamera::CameraMode::CameraVoid:
+    case CameraMode::CameraVoid:
         return IsCloseToCamera(source);
     default:
         return true;

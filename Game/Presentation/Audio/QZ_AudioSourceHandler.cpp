@@ -2,8 +2,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
 #include "ScriptAPI/Application.h"
 
 using ScriptRuntime::Ref;

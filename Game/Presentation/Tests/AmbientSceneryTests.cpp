@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AmbientScenery.h"
 #include "Game/Presentation/QZ_SpawnerMagentaManager.h"

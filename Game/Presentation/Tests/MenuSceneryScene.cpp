@@ -5,7 +5,7 @@
 #include "Game/Base/DecorRandom.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Hud/QZ_MenuScenery.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Presentation/AmbientScenery.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/ParticleEffects.h"

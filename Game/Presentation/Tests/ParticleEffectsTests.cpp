@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
-#include "Game/LevelObjects/QZ_Patrol.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_Patrol.h"
 #include "Game/Presentation/ParticleEffects.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

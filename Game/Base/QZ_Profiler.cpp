@@ -1,4 +1,4 @@
-#include "Game/World/QZ_Profiler.h"
+#include "Game/Base/QZ_Profiler.h"
 
 #include <cstdio>
 

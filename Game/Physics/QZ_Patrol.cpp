@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/QZ_Patrol.h"
+#include "Game/Physics/QZ_Patrol.h"
 
 #include <cmath>
 

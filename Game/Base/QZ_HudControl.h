@@ -1,0 +1,35 @@
+#pragma once
+
+// What the game's lower folders ask of the HUD manager: its elements put on
+// and taken off by name, the control mode, and the touches in HUD
+// coordinates. Declared here, below everything, and answered by the HUD
+// manager on top, so a mechanic reaches the HUD without including it.
+
+#include <cstdint>
+
+#include "Game/Base/GameState.h"
+#include "Game/Base/QZ_Manager.h"
+
+class QZ_HudElement;
+
+class QZ_HudControl : public QZ_Manager
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudControl, QZ_Manager)
+public:
+    ~QZ_HudControl() override;
+
+    virtual void InitializeLevel() = 0;
+    virtual void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) = 0;
+    virtual void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) = 0;
+    virtual bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element) = 0;
+    // Null for a name that is not on the HUD.
+    virtual ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element) = 0;
+    virtual void SetHudMode(HudMode mode) = 0;
+    virtual HudMode GetHudMode() const = 0;
+    // Screen pixels to HUD coordinates.
+    virtual float ScreenToHudClickX(float x) = 0;
+    virtual float ScreenToHudClickY(float y) = 0;
+    virtual void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> aHudElementName) = 0;
+    virtual void SetFocus(ScriptRuntime::Ref<QZ_HudElement> aHudElement) = 0;
+    virtual void InvalidateKeyboardPressed() = 0;
+};
