@@ -393,6 +393,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
 
 BtActor::~BtActor()
 {
+    firstSolid = nullptr;
     shapes.clear();
     if (inWorld)
     {
@@ -406,14 +407,6 @@ BtActor::~BtActor()
 Scene& BtActor::getScene() const
 {
     return *scene;
-}
-
-bool BtActor::HasSolidShape() const
-{
-    for (const auto& shape : shapes)
-        if (shape->IsSolid())
-            return true;
-    return false;
 }
 
 void BtActor::RebuildCollision()
@@ -435,6 +428,7 @@ void BtActor::RebuildCollision()
         if (shape->IsSolid())
             solids.push_back(shape.get());
     }
+    firstSolid = solids.empty() ? nullptr : solids[0];
     const btTransform toCenter = ToBt(massLocal).inverse();
     btCollisionShape* used = &scene->emptyShape;
     compound.reset();

@@ -285,7 +285,7 @@ public:
     bool IsKinematic() const { return body != nullptr && (bodyFlags & kBodyKinematic) != 0; }
     // Moves and simulates: a body that is neither static nor kinematic.
     bool IsSimulated() const { return body != nullptr && (bodyFlags & kBodyKinematic) == 0; }
-    bool HasSolidShape() const;
+    bool HasSolidShape() const { return firstSolid != nullptr; }
     btCollisionObject* Object() const
     {
         return body != nullptr ? static_cast<btCollisionObject*>(body.get()) : fixed.get();
@@ -309,6 +309,9 @@ public:
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionObject> fixed;
     std::unique_ptr<btCompoundShape> compound;
+    // The first solid shape, kept by RebuildCollision: the broadphase filter
+    // asks for it at every overlap, too often to walk the shapes.
+    BtShape* firstSolid = nullptr;
     std::vector<std::unique_ptr<BtShape>> shapes;
     std::vector<Shape*> shapeList;
     Pose massLocal;

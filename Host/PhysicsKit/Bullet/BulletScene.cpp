@@ -18,8 +18,10 @@ BtShape* ShapeAtContact(const ObjectTag& tag, int index)
 {
     if (tag.trigger != nullptr)
         return tag.trigger;
+    if (tag.actor->compound == nullptr)
+        return tag.actor->firstSolid;
     for (const auto& shape : tag.actor->shapes)
-        if (shape->IsSolid() && (tag.actor->compound == nullptr || shape->childIndex == index))
+        if (shape->IsSolid() && shape->childIndex == index)
             return shape.get();
     return nullptr;
 }
