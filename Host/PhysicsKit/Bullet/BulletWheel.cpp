@@ -61,11 +61,14 @@ void BtScene::StepWheels(btScalar dt)
     {
         if (!actor->IsSimulated())
             continue;
-        btRigidBody& body = *actor->body;
-        const btTransform frame = ToBt(actor->getGlobalPose());
         // The wheels of one body share its mass in the slip limits below.
         const auto wheels = std::count_if(actor->shapes.begin(), actor->shapes.end(),
                                           [](const auto& shape) { return shape->IsWheel(); });
+        // Most bodies have none: spare them the frame.
+        if (wheels == 0)
+            continue;
+        btRigidBody& body = *actor->body;
+        const btTransform frame = ToBt(actor->getGlobalPose());
         for (const auto& shape : actor->shapes)
         {
             if (!shape->IsWheel())
