@@ -520,8 +520,9 @@ void PhysicsManager::WriteBackPoses()
             Transform* transform = body.GetTransformPtr();
             if (transform == nullptr)
                 continue;
-            transform->SetPositionAndRotation(FromKit(actor->getGlobalPosition()),
-                                              FromKit(actor->getGlobalOrientationQuat()));
+            // One frame for both: each of the two getters would make its own.
+            const PhysicsKit::Pose pose = actor->getGlobalPose();
+            transform->SetPositionAndRotation(FromKit(pose.t), RotationOfKitPose(pose));
             GameObject& go = body.GetGameObject();
             if ((go.GetSupportedMessages() & (1u << 5)) != 0)
             {
