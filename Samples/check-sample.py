@@ -36,9 +36,9 @@ FAULTS = ("Exception", "Could not produce class", "Can't add component", "doesn'
 
 
 def load_png_reader(path):
-    spec = importlib.util.spec_from_file_location("png_pixels", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("png_pixels", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.read_png
 
 

@@ -9,9 +9,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "check-layers.py")
-spec = importlib.util.spec_from_file_location("check_layers", CHECK)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+found = importlib.util.spec_from_file_location("check_layers", CHECK)
+check = importlib.util.module_from_spec(found)
+found.loader.exec_module(check)
 
 # Read from the check, so the cases follow its order of the game's folders.
 LOW, HIGH = check.GAME_LAYERS[1], check.GAME_LAYERS[-1]

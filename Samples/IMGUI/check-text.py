@@ -19,9 +19,9 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__)
         return 2
-    spec = importlib.util.spec_from_file_location("png_pixels", argv[0])
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("png_pixels", argv[0])
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     width, height, bpp, rows = module.read_png(argv[1])
     failures = []
     for box in argv[2:]:

@@ -8,9 +8,9 @@ import sys
 from pathlib import Path
 
 # The project's own PNG reader.
-spec = importlib.util.spec_from_file_location("png_pixels", Path(__file__).resolve().parents[2] / "scripts/png-pixels.py")
-png_pixels = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(png_pixels)
+found = importlib.util.spec_from_file_location("png_pixels", Path(__file__).resolve().parents[2] / "scripts/png-pixels.py")
+png_pixels = importlib.util.module_from_spec(found)
+found.loader.exec_module(png_pixels)
 
 width, height, bpp, rows = png_pixels.read_png(sys.argv[1])
 counts = collections.Counter(bytes(rows[y][x * bpp:x * bpp + 3]) for y in range(0, height, 4) for x in range(0, width, 4))
