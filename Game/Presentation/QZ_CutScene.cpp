@@ -10,6 +10,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Time.h"
 
 using ScriptRuntime::Ref;
 
@@ -29,6 +30,14 @@ void QZ_CutScene::Reset()
     startCutScene = false;
     if (Game::Alive(gameWorldManager) && !gameWorldManager->IsBornEnabled())
         StartCutScene();
+}
+
+QZ_Logic::LogicState QZ_CutScene::StepOn(bool ends, LogicState next, float& elapsed)
+{
+    if (ends)
+        return next;
+    elapsed += OrvexEngine::Time::get_deltaTime();
+    return currentState;
 }
 
 void QZ_CutScene::ShowSkipButton(const Ref<QZ_HudSkipCutScene>& button, bool shown)

@@ -49,6 +49,9 @@ public:
     }
 
 protected:
+    // A step's way on: to `next` once it ends; until then the scene stays in
+    // its step and the step's clock (`elapsed`) runs on by the frame's time.
+    LogicState StepOn(bool ends, LogicState next, float& elapsed);
     // A skip button is seen and pressed only on the HUD; once there it stays
     // pressable though the scene takes the player's control away.
     void ShowSkipButton(const ScriptRuntime::Ref<QZ_HudSkipCutScene>& button, bool shown);

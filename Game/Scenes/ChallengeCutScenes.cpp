@@ -146,14 +146,12 @@ State QZ_CutSceneEndGameChallenge::UpdateState()
     using namespace ChallengeCutScenesCpp;
     const float t = currentElapsedTime;
     float step = 0.0f;
-    State next = currentState;
     switch (currentState)
     {
     case State::Idle:
         return startCutScene ? State::Step00 : State::Idle;
     case State::Step00:
         step = elapsedTimeStep00;
-        next = State::Step01;
         break;
     case State::Step01:
     case State::Step02:
@@ -172,7 +170,6 @@ State QZ_CutSceneEndGameChallenge::UpdateState()
             currentBackgroundAlpha = 1.0f - t / step;
             SetAlpha(*this, *worlds[w], ("worldsWithVoid0" + std::to_string(w + 1)).c_str(), currentBackgroundAlpha);
         }
-        next = State(int(currentState) + 1);
         break;
     }
     case State::Step06:
@@ -183,28 +180,20 @@ State QZ_CutSceneEndGameChallenge::UpdateState()
             SetAlpha(*this, worldsWithVoidOnlyNormal, "worldsWithVoidOnlyNormal", currentBackgroundAlpha);
             SetAlpha(*this, challengeBackground, "challengeBackground", 1.0f - currentBackgroundAlpha);
         }
-        next = State::Step07;
         break;
     case State::Step07:
         step = elapsedTimeStep07;
-        next = State::Step08;
         break;
     case State::Step08:
         step = elapsedTimeStep08;
-        next = State::Step09;
         break;
     case State::Step09:
-        if (LoadingOpaque() || skip)
-            return State::Step10;
-        currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-        return currentState;
+        return StepOn(LoadingOpaque() || skip, State::Step10, currentElapsedTime);
     default:
         return currentState;
     }
-    if (t >= step || skip)
-        return next;
-    currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-    return currentState;
+    // Each timed step leads to the one after it.
+    return StepOn(t >= step || skip, State(int(currentState) + 1), currentElapsedTime);
 }
 
 // ---- QZ_CutSceneUnlockChallengeMode ----------------------------------------------------------

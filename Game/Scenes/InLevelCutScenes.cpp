@@ -61,14 +61,12 @@ void QZ_CutSceneStoryTellingEndWorld::Initialize()
 
 void QZ_CutSceneStoryTellingEndWorld::SetSkipSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedSkip;
-    d->showSpeed = showSpeedSkip;
+    d->SetSpeeds(hideSpeedSkip, showSpeedSkip);
 }
 
 void QZ_CutSceneStoryTellingEndWorld::SetNormalSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedNormal;
-    d->showSpeed = showSpeedNormal;
+    d->SetSpeeds(hideSpeedNormal, showSpeedNormal);
 }
 
 bool QZ_CutSceneStoryTellingEndWorld::Opaque()
@@ -163,7 +161,6 @@ State QZ_CutSceneStoryTellingEndWorld::UpdateState()
 {
     const float time = currentElapsedTime;
     bool ends = false;
-    State next = currentState;
     switch (currentState)
     {
     case State::Idle:
@@ -179,51 +176,39 @@ State QZ_CutSceneStoryTellingEndWorld::UpdateState()
         return State::Step03;
     case State::Step00:
         ends = time >= elapsedTimeStep00;
-        next = State::Step01;
         break;
     case State::Step01:
         ends = !There(gameCamera, "the game camera") || gameCamera->VoidFinishedEatScreen() || skip;
-        next = State::Step02;
         break;
     case State::Step02:
         ends = Opaque() || skip;
-        next = State::Step03;
         break;
     case State::Step03:
         ends = time >= elapsedTimeStep03;
-        next = State::Step04;
         break;
     case State::Step04:
         ends = time >= elapsedTimeStep04;
-        next = State::Step05;
         break;
     case State::Step05:
         ends = Opaque() && time >= elapsedTimeStep05;
-        next = State::Step06;
         break;
     case State::Step06:
         ends = time >= elapsedTimeStep06;
-        next = State::Step07;
         break;
     case State::Step07:
         ends = time >= elapsedTimeStep07;
-        next = State::Step08;
         break;
     case State::Step08:
         ends = time >= elapsedTimeStep08;
-        next = State::Step09;
         break;
     case State::Step09:
         ends = time >= elapsedTimeStep09;
-        next = State::Step10;
         break;
     default:
         return currentState;
     }
-    if (ends)
-        return next;
-    currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-    return currentState;
+    // Each step leads to the one after it.
+    return StepOn(ends, State(int(currentState) + 1), currentElapsedTime);
 }
 
 // ---- QZ_CutSceneW00L01GameStart --------------------------------------------------------------
@@ -418,10 +403,7 @@ State QZ_CutSceneW00L01GameStart::UpdateState()
     const int step = int(currentState) - int(State::Step00);
     if (step < 0 || step > 9)
         return currentState;
-    if (currentElapsedTime >= StepTime(step))
-        return State(int(currentState) + 1);
-    currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-    return currentState;
+    return StepOn(currentElapsedTime >= StepTime(step), State(int(currentState) + 1), currentElapsedTime);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_CutSceneStoryTellingEndWorld, GameRegistration::kModule, "", "QZ_CutSceneStoryTellingEndWorld")

@@ -127,14 +127,12 @@ void QZ_CutSceneEndGame::Initialize()
 
 void QZ_CutSceneEndGame::SetSkipSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedSkip;
-    d->showSpeed = showSpeedSkip;
+    d->SetSpeeds(hideSpeedSkip, showSpeedSkip);
 }
 
 void QZ_CutSceneEndGame::SetNormalSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedNormal;
-    d->showSpeed = showSpeedNormal;
+    d->SetSpeeds(hideSpeedNormal, showSpeedNormal);
 }
 
 void QZ_CutSceneEndGame::SetNextText(const Ref<QZ_StoryTellingTextDisplay>& d)
@@ -608,10 +606,7 @@ State QZ_CutSceneEndGame::UpdateState()
         ends = timeDue;
         break;
     }
-    if (ends || skip)
-        return StepState(step + 1);
-    currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-    return currentState;
+    return StepOn(ends || skip, StepState(step + 1), currentElapsedTime);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_CutSceneEndGame, GameRegistration::kModule, "", "QZ_CutSceneEndGame")

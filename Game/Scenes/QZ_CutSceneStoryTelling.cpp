@@ -311,14 +311,12 @@ int32_t QZ_CutSceneStoryTelling::TextCount()
 
 void QZ_CutSceneStoryTelling::SetSkipSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedSkip;
-    d->showSpeed = showSpeedSkip;
+    d->SetSpeeds(hideSpeedSkip, showSpeedSkip);
 }
 
 void QZ_CutSceneStoryTelling::SetNormalSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedNormal;
-    d->showSpeed = showSpeedNormal;
+    d->SetSpeeds(hideSpeedNormal, showSpeedNormal);
 }
 
 void QZ_CutSceneStoryTelling::SetNextText(const Ref<QZ_StoryTellingTextDisplay>& d)
@@ -473,7 +471,8 @@ State QZ_CutSceneStoryTelling::UpdateState()
         return more ? next : State::Step04;
     };
     bool ends = false;
-    State next = currentState;
+    // From the fourth step on, each step leads to the one after it.
+    State next = State(int(currentState) + 1);
     switch (currentState)
     {
     case State::Idle:
@@ -496,35 +495,26 @@ State QZ_CutSceneStoryTelling::UpdateState()
         break;
     case State::Step04:
         ends = currentElapsedTime >= elapsedTimeStep04 || skip;
-        next = State::Step05;
         break;
     case State::Step05:
         ends = LoadingOpaque();
-        next = State::Step06;
         break;
     case State::Step06:
         ends = currentElapsedTime >= elapsedTimeStep06;
-        next = State::Step07;
         break;
     case State::Step07:
         ends = currentElapsedTime >= elapsedTimeStep07;
-        next = State::Step08;
         break;
     case State::Step08:
         ends = currentElapsedTime >= elapsedTimeStep08;
-        next = State::Step09;
         break;
     case State::Step09:
         ends = currentElapsedTime >= elapsedTimeStep09;
-        next = State::Step10;
         break;
     default:
         return currentState;
     }
-    if (ends)
-        return next;
-    currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-    return currentState;
+    return StepOn(ends, next, currentElapsedTime);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_StoryTellingTextDisplay, GameRegistration::kModule, "", "QZ_StoryTellingTextDisplay")

@@ -48,6 +48,11 @@ public:
     void ForceHide();
     void SetShowSpeed(float speed) { showSpeed = speed; }
     void SetHideSpeed(float speed) { hideSpeed = speed; }
+    void SetSpeeds(float hide, float show)
+    {
+        hideSpeed = hide;
+        showSpeed = show;
+    }
     void PlayTextVoice();
     void StopVoice();
     void FadeOutVoice();

@@ -120,14 +120,12 @@ void QZ_CutSceneStoryTellingColors::Reset()
 
 void QZ_CutSceneStoryTellingColors::SetSkipSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedSkip;
-    d->showSpeed = showSpeedSkip;
+    d->SetSpeeds(hideSpeedSkip, showSpeedSkip);
 }
 
 void QZ_CutSceneStoryTellingColors::SetNormalSpeed(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    d->hideSpeed = hideSpeedNormal;
-    d->showSpeed = showSpeedNormal;
+    d->SetSpeeds(hideSpeedNormal, showSpeedNormal);
 }
 
 void QZ_CutSceneStoryTellingColors::SetNextText(const Ref<QZ_StoryTellingTextDisplay>& d)
@@ -343,7 +341,8 @@ State QZ_CutSceneStoryTellingColors::UpdateState()
     const float time = currentElapsedTime;
     const bool internet = Game::Alive(textManager) && textManager->GetSelectedLanguage() == Language::Internet;
     bool ends = false;
-    State next = currentState;
+    // From the fifth step on, each step leads to the one after it.
+    State next = State(int(currentState) + 1);
     switch (currentState)
     {
     case State::Idle:
@@ -390,7 +389,6 @@ State QZ_CutSceneStoryTellingColors::UpdateState()
     case State::Step04:
         MoveBackgroundMaterial();
         ends = time >= elapsedTimeStep04 || skip;
-        next = State::Step05;
         break;
     case State::Step05:
         currentElapsedTime += OrvexEngine::Time::get_deltaTime();
@@ -402,28 +400,21 @@ State QZ_CutSceneStoryTellingColors::UpdateState()
         Ref<QZ_LogicBorn> born = Game::Alive(gameWorldManager) ? gameWorldManager->GetBorn() : nullptr;
         Ref<QZ_PhysicsCharacter> body = Game::Alive(born) ? born->GetBornPhysics() : nullptr;
         ends = !There(body, "the player character") || !body->collisionInfo || body->collisionInfo->HasAnyCollision();
-        next = State::Step07;
         break;
     }
     case State::Step07:
         ends = time >= elapsedTimeStep07;
-        next = State::Step08;
         break;
     case State::Step08:
         ends = time >= elapsedTimeStep08;
-        next = State::Step09;
         break;
     case State::Step09:
         ends = time >= elapsedTimeStep09;
-        next = State::Step10;
         break;
     default:
         return currentState;
     }
-    if (ends)
-        return next;
-    currentElapsedTime += OrvexEngine::Time::get_deltaTime();
-    return currentState;
+    return StepOn(ends, next, currentElapsedTime);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_CutSceneStoryTellingColors, GameRegistration::kModule, "", "QZ_CutSceneStoryTellingColors")
