@@ -25,6 +25,19 @@ const T* UnboxExact(const Ref<SR::Object>& other)
         return nullptr;
     return static_cast<const T*>(SR::UnboxAddress(other.Get()));
 }
+// The component `index` of a vector whose components are `parts`, in order;
+// out of range it raises what a script expects, with `message`.
+template <class V, size_t N>
+auto& VectorPart(V& v, float std::remove_const_t<V>::*const (&parts)[N], int32_t index, const char* message)
+{
+    if (index < 0 || size_t(index) >= N)
+        SR::RaiseIndexOutOfRangeException(message);
+    return v.*parts[index];
+}
+
+constexpr float Vector2::*kVector2Parts[] = {&Vector2::x, &Vector2::y};
+constexpr float Vector3::*kVector3Parts[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+constexpr float Vector4::*kVector4Parts[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
 } // namespace
 
 ORVEX_SCRIPT_CLASS(OrvexEngine::Vector2, "OrvexEngine.dll", "OrvexEngine", "Vector2")
@@ -128,30 +141,12 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Vector4, "OrvexEngine.dll", "OrvexEngine", "Vect
 
 float Vector2::get_Item(int32_t index) const
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    default:
-        SR::RaiseIndexOutOfRangeException("Invalid Vector2 index!");
-    }
+    return VectorPart(*this, kVector2Parts, index, "Invalid Vector2 index!");
 }
 
 void Vector2::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        break;
-    case 1:
-        y = value;
-        break;
-    default:
-        SR::RaiseIndexOutOfRangeException("Invalid Vector2 index!");
-    }
+    VectorPart(*this, kVector2Parts, index, "Invalid Vector2 index!") = value;
 }
 
 bool Vector2::Equals(Ref<SR::Object> other) const
@@ -167,35 +162,12 @@ Ref<SR::String> Vector2::ToString() const
 
 float Vector3::get_Item(int32_t index) const
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        SR::RaiseIndexOutOfRangeException("Invalid Vector3 index!");
-    }
+    return VectorPart(*this, kVector3Parts, index, "Invalid Vector3 index!");
 }
 
 void Vector3::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        break;
-    case 1:
-        y = value;
-        break;
-    case 2:
-        z = value;
-        break;
-    default:
-        SR::RaiseIndexOutOfRangeException("Invalid Vector3 index!");
-    }
+    VectorPart(*this, kVector3Parts, index, "Invalid Vector3 index!") = value;
 }
 
 bool Vector3::Equals(Ref<SR::Object> other) const
@@ -217,40 +189,12 @@ Ref<SR::String> Vector3::ToString(Ref<SR::String> format) const
 
 float Vector4::get_Item(int32_t index) const
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    case 3:
-        return w;
-    default:
-        SR::RaiseIndexOutOfRangeException("Invalid Vector4 index!");
-    }
+    return VectorPart(*this, kVector4Parts, index, "Invalid Vector4 index!");
 }
 
 void Vector4::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        break;
-    case 1:
-        y = value;
-        break;
-    case 2:
-        z = value;
-        break;
-    case 3:
-        w = value;
-        break;
-    default:
-        SR::RaiseIndexOutOfRangeException("Invalid Vector4 index!");
-    }
+    VectorPart(*this, kVector4Parts, index, "Invalid Vector4 index!") = value;
 }
 
 bool Vector4::Equals(Ref<SR::Object> other) const
