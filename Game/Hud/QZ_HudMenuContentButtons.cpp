@@ -301,6 +301,66 @@ void QZ_HudMenuButtonWithNewContent::OnAddedToHudManager()
     DecideByType(*this, *mWorldManager);
 }
 
+template <class Base>
+void QZ_HudTextNewContent<Base>::Initialize()
+{
+    Base::Initialize();
+    FindContentParts(*this);
+}
+
+template <class Base>
+void QZ_HudTextNewContent<Base>::OnRemovedFromHudManager()
+{
+    Base::OnRemovedFromHudManager();
+    ShowMark(mNewContent, false);
+}
+
+template <class Base>
+void QZ_HudTextNewContent<Base>::SetTouched(bool touched)
+{
+    if (!BlockedCall(*this, [this] { SetBlockedText(); }))
+        Base::SetTouched(touched);
+}
+
+template <class Base>
+void QZ_HudTextNewContent<Base>::SetSelected(bool selected)
+{
+    if (!BlockedCall(*this, [this] { SetBlockedText(); }))
+        Base::SetSelected(selected);
+}
+
+template <class Base>
+void QZ_HudTextNewContent<Base>::SetBlockedText()
+{
+    this->ApplyLanguageFontAndColor(BlockedColor);
+}
+
+template <class Base>
+void QZ_HudTextNewContent<Base>::UpdateText()
+{
+    if (!mBlocked)
+    {
+        Base::UpdateText();
+        return;
+    }
+    WriteBlockedText(*this, [this] { this->ApplyLanguageFontAndColor(BlockedColor, true); });
+}
+
+template <class Base>
+float QZ_HudTextNewContent<Base>::GetNewContentDisplacement() const
+{
+    return Displacement(*this, Selected(mTextManager));
+}
+
+template <class Base>
+float QZ_HudTextNewContent<Base>::GetNewContentDisplacementY() const
+{
+    return DisplacementY(Selected(mTextManager));
+}
+
+template class QZ_HudTextNewContent<QZ_HudMenuButtonOnlyText>;
+template class QZ_HudTextNewContent<QZ_HudMenuButtonOnlyTextLoadLevel>;
+
 QZ_HudMenuButtonOnlyTextWithNewContent::~QZ_HudMenuButtonOnlyTextWithNewContent() = default;
 
 void QZ_HudMenuButtonOnlyTextWithNewContent::ScriptConstructor()
@@ -308,35 +368,11 @@ void QZ_HudMenuButtonOnlyTextWithNewContent::ScriptConstructor()
     BlockedColor = kBlockedColor;
 }
 
-void QZ_HudMenuButtonOnlyTextWithNewContent::Initialize()
-{
-    QZ_HudMenuButtonOnlyText::Initialize();
-    FindContentParts(*this);
-}
-
 void QZ_HudMenuButtonOnlyTextWithNewContent::OnAddedToHudManager()
 {
     QZ_HudMenuButtonOnlyText::OnAddedToHudManager();
     PlaceMark(*this);
     DecideByType(*this, *mWorldManager);
-}
-
-void QZ_HudMenuButtonOnlyTextWithNewContent::OnRemovedFromHudManager()
-{
-    QZ_HudMenuButtonOnlyText::OnRemovedFromHudManager();
-    ShowMark(mNewContent, false);
-}
-
-void QZ_HudMenuButtonOnlyTextWithNewContent::SetTouched(bool touched)
-{
-    if (!BlockedCall(*this, [this] { SetBlockedText(); }))
-        QZ_HudMenuButtonOnlyText::SetTouched(touched);
-}
-
-void QZ_HudMenuButtonOnlyTextWithNewContent::SetSelected(bool selected)
-{
-    if (!BlockedCall(*this, [this] { SetBlockedText(); }))
-        QZ_HudMenuButtonOnlyText::SetSelected(selected);
 }
 
 void QZ_HudMenuButtonOnlyTextWithNewContent::SetBlockedText()
@@ -348,26 +384,6 @@ void QZ_HudMenuButtonOnlyTextWithNewContent::SetBlockedText()
 void QZ_HudMenuButtonOnlyTextWithNewContent::ChangeToCurrentLanguageFont()
 {
     ApplyLanguageFontAndColor(mBlocked ? BlockedColor : (isTouched ? colorWhenActive : colorWhenNotActive), true);
-}
-
-void QZ_HudMenuButtonOnlyTextWithNewContent::UpdateText()
-{
-    if (!mBlocked)
-    {
-        QZ_HudMenuButtonOnlyText::UpdateText();
-        return;
-    }
-    WriteBlockedText(*this, [this] { ApplyLanguageFontAndColor(BlockedColor, true); });
-}
-
-float QZ_HudMenuButtonOnlyTextWithNewContent::GetNewContentDisplacement() const
-{
-    return Displacement(*this, Selected(mTextManager));
-}
-
-float QZ_HudMenuButtonOnlyTextWithNewContent::GetNewContentDisplacementY() const
-{
-    return DisplacementY(Selected(mTextManager));
 }
 
 QZ_HudMenuButtonWithTextAndNewContent::~QZ_HudMenuButtonWithTextAndNewContent() = default;
@@ -524,60 +540,11 @@ void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::ScriptConstructor()
     newContentDisplacementGalician = -57.0f;
 }
 
-void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::Initialize()
-{
-    QZ_HudMenuButtonOnlyTextLoadLevel::Initialize();
-    FindContentParts(*this);
-}
-
 void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::OnAddedToHudManager()
 {
     QZ_HudMenuButtonOnlyTextLoadLevel::OnAddedToHudManager();
     PlaceMark(*this);
     DecideArtGallery(*this, *mWorldManager);
-}
-
-void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::OnRemovedFromHudManager()
-{
-    QZ_HudMenuButtonOnlyTextLoadLevel::OnRemovedFromHudManager();
-    ShowMark(mNewContent, false);
-}
-
-void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::SetTouched(bool touched)
-{
-    if (!BlockedCall(*this, [this] { SetBlockedText(); }))
-        QZ_HudMenuButtonOnlyTextLoadLevel::SetTouched(touched);
-}
-
-void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::SetSelected(bool selected)
-{
-    if (!BlockedCall(*this, [this] { SetBlockedText(); }))
-        QZ_HudMenuButtonOnlyTextLoadLevel::SetSelected(selected);
-}
-
-void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::SetBlockedText()
-{
-    ApplyLanguageFontAndColor(BlockedColor);
-}
-
-void QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::UpdateText()
-{
-    if (!mBlocked)
-    {
-        QZ_HudMenuButtonOnlyTextLoadLevel::UpdateText();
-        return;
-    }
-    WriteBlockedText(*this, [this] { ApplyLanguageFontAndColor(BlockedColor, true); });
-}
-
-float QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::GetNewContentDisplacement() const
-{
-    return Displacement(*this, Selected(mTextManager));
-}
-
-float QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent::GetNewContentDisplacementY() const
-{
-    return DisplacementY(Selected(mTextManager));
 }
 
 QZ_HudMenuButtonOnlyTextLoadMinigamesWithNewContent::~QZ_HudMenuButtonOnlyTextLoadMinigamesWithNewContent() = default;

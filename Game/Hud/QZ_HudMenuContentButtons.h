@@ -84,23 +84,14 @@ public:
     void SetBlocked();
 };
 
-class QZ_HudMenuButtonWithNewContent : public QZ_HudTexturedNewContent<QZ_HudMenuButton>
+// The mark, its offsets by language and the blocked look that the two text
+// buttons with new content share over their different bases: blocked, the
+// text takes the blocked colour at the first touch or selection and takes
+// neither, and is written in it. Not a script class of its own: each button
+// registers its fields under its own name.
+template <class Base>
+class QZ_HudTextNewContent : public Base
 {
-    ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonWithNewContent, QZ_HudMenuButton)
-public:
-    ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
-    ScriptRuntime::Ref<QZ_TextManager> mTextManager;
-    ButtonType Button;
-    float initialTextDisplacement; // stored only
-
-    ~QZ_HudMenuButtonWithNewContent() override;
-    void Initialize() override;
-    void OnAddedToHudManager() override;
-};
-
-class QZ_HudMenuButtonOnlyTextWithNewContent : public QZ_HudMenuButtonOnlyText
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonOnlyTextWithNewContent, QZ_HudMenuButtonOnlyText)
 public:
     ScriptRuntime::Ref<OrvexEngine::GameObject> mNewContent;
     ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
@@ -118,24 +109,47 @@ public:
     float newContentDisplacementJapanese;
     float newContentDisplacementPolish;
     float newContentDisplacementGalician;
-    ButtonType Button;
     OrvexEngine::Color BlockedColor;
     bool mBlocked;
     bool mHasBlocked;
-    float initialTextDisplacement; // stored only
 
-    ~QZ_HudMenuButtonOnlyTextWithNewContent() override;
-    void ScriptConstructor();
     void Initialize() override;
-    void OnAddedToHudManager() override;
     void OnRemovedFromHudManager() override;
     void SetTouched(bool touched) override;
     void SetSelected(bool selected) override;
     void UpdateText() override;
-    void ChangeToCurrentLanguageFont() override;
     float GetNewContentDisplacement() const;
     float GetNewContentDisplacementY() const;
-    void SetBlockedText();
+    // The blocked look put on at the first touch or selection.
+    virtual void SetBlockedText();
+};
+
+class QZ_HudMenuButtonWithNewContent : public QZ_HudTexturedNewContent<QZ_HudMenuButton>
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonWithNewContent, QZ_HudMenuButton)
+public:
+    ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
+    ScriptRuntime::Ref<QZ_TextManager> mTextManager;
+    ButtonType Button;
+    float initialTextDisplacement; // stored only
+
+    ~QZ_HudMenuButtonWithNewContent() override;
+    void Initialize() override;
+    void OnAddedToHudManager() override;
+};
+
+class QZ_HudMenuButtonOnlyTextWithNewContent : public QZ_HudTextNewContent<QZ_HudMenuButtonOnlyText>
+{
+    ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonOnlyTextWithNewContent, QZ_HudMenuButtonOnlyText)
+public:
+    ButtonType Button;
+    float initialTextDisplacement; // stored only
+
+    ~QZ_HudMenuButtonOnlyTextWithNewContent() override;
+    void ScriptConstructor();
+    void OnAddedToHudManager() override;
+    void ChangeToCurrentLanguageFont() override;
+    void SetBlockedText() override;
 };
 
 // The plate with a label and a new-content mark: the whole plate takes the
@@ -208,41 +222,14 @@ public:
     void Update() override;
 };
 
-class QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent : public QZ_HudMenuButtonOnlyTextLoadLevel
+class QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent
+    : public QZ_HudTextNewContent<QZ_HudMenuButtonOnlyTextLoadLevel>
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent, QZ_HudMenuButtonOnlyTextLoadLevel)
 public:
-    ScriptRuntime::Ref<OrvexEngine::GameObject> mNewContent;
-    ScriptRuntime::Ref<QZ_GameWorldManager> mWorldManager;
-    ScriptRuntime::Ref<QZ_TextManager> mTextManager;
-    OrvexEngine::Color BlockedColor;
-    bool mBlocked;
-    bool mHasBlocked;
-    float newContentDisplacementEnglish;
-    float newContentDisplacementSpanish;
-    float newContentDisplacementCatalan;
-    float newContentDisplacementItalian;
-    float newContentDisplacementFrench;
-    float newContentDisplacementGerman;
-    float newContentDisplacementRussian;
-    float newContentDisplacementInternet;
-    float newContentDisplacementKorean;
-    float newContentDisplacementChinese;
-    float newContentDisplacementJapanese;
-    float newContentDisplacementPolish;
-    float newContentDisplacementGalician;
-
     ~QZ_HudMenuButtonOnlyTextLoadArtGalleryWithNewContent() override;
     void ScriptConstructor();
-    void Initialize() override;
     void OnAddedToHudManager() override;
-    void OnRemovedFromHudManager() override;
-    void SetTouched(bool touched) override;
-    void SetSelected(bool selected) override;
-    void UpdateText() override;
-    float GetNewContentDisplacement() const;
-    float GetNewContentDisplacementY() const;
-    void SetBlockedText();
 };
 
 class QZ_HudMenuButtonOnlyTextLoadMinigamesWithNewContent : public QZ_HudMenuButtonOnlyTextLoadLevel
