@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -349,6 +350,42 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
         m.SetZero();
     for (int i = 0; i < 8; ++i)
         m_Vectors[kShaderVecLightPosition0 + i].x = 1.0f;
+}
+
+void BuiltinShaderParamValues::SetVertexLight(int light, const GfxVertexLight& data, const Matrix4x4f& view)
+{
+    const ColorRGBAf& c = data.color;
+    SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + light), Vector4f(c.r, c.g, c.b, c.a));
+    const Vector3f p(data.position[0], data.position[1], data.position[2]);
+    if (data.type == GfxVertexLight::kDirectional)
+    {
+        const Vector3f d = view.MultiplyVector3(p);
+        SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + light), Vector4f(-d.x, -d.y, -d.z, 0));
+    }
+    else
+    {
+        const Vector3f q = view.MultiplyPoint3(p);
+        SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + light), Vector4f(q.x, q.y, q.z, 1));
+    }
+    const float range2 = data.range * data.range;
+    if (data.spotAngle > 0.0f)
+    {
+        const Vector3f d =
+            view.MultiplyVector3(Vector3f(data.spotDirection[0], data.spotDirection[1], data.spotDirection[2]));
+        SetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + light), Vector4f(-d.x, -d.y, -d.z, 0));
+        const float a = data.spotAngle / 360.0f * 2.0f * 3.14159265358979f;
+        const float cosHalf = std::cos(a / 2.0f);
+        const float cosQuarter = std::cos(a / 4.0f);
+        const float y = cosQuarter != cosHalf ? 1.0f / (cosQuarter - cosHalf) : 1.0f;
+        SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + light),
+                       Vector4f(cosHalf, y, data.quadAtten, range2));
+    }
+    else
+    {
+        SetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + light), Vector4f(0, 0, 1, 0));
+        SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + light),
+                       Vector4f(-1, 1, data.quadAtten, range2));
+    }
 }
 
 BuiltinShaderParamValues& GetBuiltinShaderParamValues()

@@ -165,6 +165,13 @@ public:
     const Tintforge::TexEnv& GetTexEnvParam(BuiltinShaderTexEnvParam param) const { return m_TexEnvs[param]; }
     Tintforge::TexEnv& GetWritableTexEnvParam(BuiltinShaderTexEnvParam param) { return m_TexEnvs[param]; }
 
+    // Fixed-function light `light`'s values from `data` as the eye (`view`)
+    // sees it: colour, position (w 0: a direction towards the light), spot
+    // direction, and attenuation (the cosine of the half angle and the scale
+    // of the fall-off from a quarter angle, or -1 and 1 for no spot; the
+    // quadratic term; the squared range).
+    void SetVertexLight(int light, const GfxVertexLight& data, const Matrix4x4f& view);
+
     const Vector4f& GetInstanceVectorParam(BuiltinShaderInstanceVectorParam) const { return m_InstanceScale; }
     void SetInstanceVectorParam(BuiltinShaderInstanceVectorParam, const Vector4f& value) { m_InstanceScale = value; }
 

@@ -669,43 +669,11 @@ void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
 {
     if (light < 0 || light > 3)
         return;
-    const Matrix4x4f& view = GetViewMatrix();
-    BuiltinShaderParamValues& values = m_BuiltinParamValues;
-    values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightColor0 + light), ToVector(data.color));
-    const Vector3f p(data.position[0], data.position[1], data.position[2]);
+    m_BuiltinParamValues.SetVertexLight(light, data, GetViewMatrix());
     if (data.type == GfxVertexLight::kDirectional)
-    {
-        const Vector3f d = view.MultiplyVector3(p);
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + light),
-                              Vector4f(-d.x, -d.y, -d.z, 0));
         m_LightTypes[light] = kFFLightDirectional;
-    }
     else
-    {
-        const Vector3f q = view.MultiplyPoint3(p);
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + light), Vector4f(q.x, q.y, q.z, 1));
         m_LightTypes[light] = data.spotAngle > 0.0f ? kFFLightSpot : kFFLightPoint;
-    }
-    const float range2 = data.range * data.range;
-    if (data.spotAngle > 0.0f)
-    {
-        const Vector3f d =
-            view.MultiplyVector3(Vector3f(data.spotDirection[0], data.spotDirection[1], data.spotDirection[2]));
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + light),
-                              Vector4f(-d.x, -d.y, -d.z, 0));
-        const float a = data.spotAngle / 360.0f * 2.0f * 3.14159265358979f;
-        const float cosHalf = std::cos(a / 2.0f);
-        const float cosQuarter = std::cos(a / 4.0f);
-        const float y = cosQuarter != cosHalf ? 1.0f / (cosQuarter - cosHalf) : 1.0f;
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + light),
-                              Vector4f(cosHalf, y, data.quadAtten, range2));
-    }
-    else
-    {
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSpotDirection0 + light), Vector4f(0, 0, 1, 0));
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecLightAtten0 + light),
-                              Vector4f(-1, 1, data.quadAtten, range2));
-    }
     m_LightCount = std::max(m_LightCount, light + 1);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 
+#include <cmath>
 #include <string>
 
 TEST(BuiltinShaderParams, NamesResolveToTheirDeclaredIndexIncludingAliases)
@@ -114,6 +115,75 @@ TEST(BuiltinShaderParams, ValuesStartZeroWithLightsOnTheXAxisAndEmptyTextures)
         EXPECT_EQ(nullptr, slot.GetTexture()) << GetBuiltinTexEnvParamName(i);
     }
     EXPECT_EQ(Vector4f(), values.GetInstanceVectorParam(kShaderInstanceVecScale));
+}
+
+TEST(BuiltinShaderParams, AVertexLightIsWrittenToItsSlotsAsTheEyeSeesIt)
+{
+    // A quarter turn about z (x to y) and a step of 5 along x: a point moves,
+    // a direction only turns.
+    Matrix4x4f view;
+    view.Get(0, 0) = 0.0f;
+    view.Get(0, 1) = -1.0f;
+    view.Get(1, 0) = 1.0f;
+    view.Get(1, 1) = 0.0f;
+    view.Get(0, 3) = 5.0f;
+    auto light = [](int type, Vector3f at, Vector3f spot, float angle, float range, float quad)
+    {
+        GfxVertexLight l;
+        l.type = type;
+        l.position[0] = at.x, l.position[1] = at.y, l.position[2] = at.z;
+        l.spotDirection[0] = spot.x, l.spotDirection[1] = spot.y, l.spotDirection[2] = spot.z;
+        l.spotAngle = angle;
+        l.range = range;
+        l.quadAtten = quad;
+        l.color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+        return l;
+    };
+    const float cosHalf = std::cos(30.0f * 3.14159265358979f / 180.0f);
+    const float cosQuarter = std::cos(15.0f * 3.14159265358979f / 180.0f);
+    struct Case
+    {
+        const char* what;
+        GfxVertexLight light;
+        Vector4f position, spotDirection, atten;
+    } cases[] = {
+        {"directional: the turned direction towards the light, w 0",
+         light(GfxVertexLight::kDirectional, {1, 0, 0}, {0, 0, 1}, 0, 0, 0),
+         {0, -1, 0, 0},
+         {0, 0, 1, 0},
+         {-1, 1, 0, 0}},
+        {"point: the moved position, no spot, the squared range",
+         light(0, {1, 2, 3}, {0, 0, 1}, 0, 3, 0.5f),
+         {3, 1, 3, 1},
+         {0, 0, 1, 0},
+         {-1, 1, 0.5f, 9}},
+        {"spot: the turned spot direction and the cone's cosines",
+         light(0, {0, 0, 0}, {1, 0, 0}, 60, 2, 0.25f),
+         {5, 0, 0, 1},
+         {0, -1, 0, 0},
+         {cosHalf, 1.0f / (cosQuarter - cosHalf), 0.25f, 4}},
+    };
+    BuiltinShaderParamValues values;
+    for (int i = 0; i < 3; ++i)
+        values.SetVertexLight(i, cases[i].light, view);
+    auto expectNear = [](const Vector4f& expected, const Vector4f& got, const std::string& what)
+    {
+        EXPECT_NEAR(expected.x, got.x, 1e-5f) << what;
+        EXPECT_NEAR(expected.y, got.y, 1e-5f) << what;
+        EXPECT_NEAR(expected.z, got.z, 1e-5f) << what;
+        EXPECT_NEAR(expected.w, got.w, 1e-5f) << what;
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        const Case& c = cases[i];
+        auto slot = [&](int first) { return values.GetVectorParam(BuiltinShaderVectorParam(first + i)); };
+        expectNear({0.25f, 0.5f, 0.75f, 1.0f}, slot(kShaderVecLightColor0), std::string(c.what) + ", colour");
+        expectNear(c.position, slot(kShaderVecLightPosition0), std::string(c.what) + ", position");
+        expectNear(c.spotDirection, slot(kShaderVecSpotDirection0), std::string(c.what) + ", spot direction");
+        expectNear(c.atten, slot(kShaderVecLightAtten0), std::string(c.what) + ", attenuation");
+    }
+    EXPECT_EQ(Vector4f(1, 0, 0, 0), values.GetVectorParam(BuiltinShaderVectorParam(kShaderVecLightPosition0 + 3)))
+        << "the next light's slots are left alone";
 }
 
 TEST(BuiltinShaderParams, InstanceParametersRecordOnlyWhereTheProgramReadsThem)
