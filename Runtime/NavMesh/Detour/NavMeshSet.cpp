@@ -13,32 +13,6 @@ T ReadAt(const uint8_t* data, size_t offset)
     std::memcpy(&value, data + offset, sizeof(T));
     return value;
 }
-bool dtReadNavMeshSetRecords(const uint8_t* data, size_t size, std::vector<dtNavMeshSetRecord>& records)
-{
-    using NavMeshSetCpp::ReadAt;
-    records.clear();
-    if (data == nullptr || size < size_t(kNavMeshSetHeaderSize) || ReadAt<uint32_t>(data, 0) != DT_NAVMESH_SET_MAGIC ||
-        ReadAt<int32_t>(data, 4) != DT_NAVMESH_SET_VERSION)
-        return false;
-    const int32_t tileCount = ReadAt<int32_t>(data, 8);
-    if (tileCount < 0 || size_t(tileCount) > (size - kNavMeshSetHeaderSize) / 8)
-        return false;
-    size_t offset = kNavMeshSetHeaderSize;
-    for (int32_t i = 0; i < tileCount; ++i)
-    {
-        if (size - offset < 8)
-            return false;
-        const uint32_t ref = ReadAt<uint32_t>(data, offset);
-        const int32_t dataSize = ReadAt<int32_t>(data, offset + 4);
-        offset += 8;
-        if (dataSize < 0 || size_t(dataSize) > size - offset)
-            return false;
-        records.push_back({ref, offset, dataSize});
-        offset += size_t(dataSize);
-    }
-    return true;
-}
-
 } // namespace NavMeshSetCpp
 
 dtStatus dtLoadNavMeshSet(const uint8_t* data, size_t size, dtNavMesh* mesh)
