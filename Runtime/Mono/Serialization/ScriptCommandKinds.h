@@ -49,8 +49,10 @@ private:
     std::vector<const ScriptRuntime::Field*>* m_Previous;
 };
 
-// The children's context of a nested-class field for the type-tree and
-// references kinds. keepAlive holds an object that nothing else keeps.
+// The children's context of a nested-class field: its value in place, or its
+// object, made and stored when the field has none. Without the owner's data
+// (the type-tree and references kinds may walk a class alone) a class field
+// gets a fresh object. keepAlive holds an object that nothing else keeps.
 struct ResolvedScriptObject
 {
     ScriptTransferContext context;

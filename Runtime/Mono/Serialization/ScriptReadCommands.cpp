@@ -61,25 +61,11 @@ void ReadScriptArrayField(const ScriptTransferCommand& command, ScriptTransferCo
 
 void ReadNestedScriptObject(const ScriptTransferCommand& command, ScriptTransferContext& context)
 {
-    ScriptTransferContext child = context;
-    child.klass = command.typeClass;
-    child.arrayRef = nullptr;
-    Ref<SObject> keepAlive;
-    if (command.elementKind == int(TypeKind::ValueType))
-    {
-        child.hasObjectHeader = false;
-        child.data = ScriptFieldAddress(context, command.offset);
-    }
-    else
-    {
-        // Stored before any of its fields is read.
-        keepAlive = GetOrCreateFieldObject(*command.field, ScriptFieldOwner::Of(context), true);
-        child.hasObjectHeader = true;
-        child.data = keepAlive.Get();
-    }
+    // Stored before any of its fields is read.
+    ResolvedScriptObject nested = ResolveNestedScriptObject(command, context);
     ScriptCommandCursor children = TakeNestedScriptCommands(command, context);
-    if (child.data != nullptr)
-        RunNestedScriptCommands(children, child);
+    if (nested.context.data != nullptr)
+        RunNestedScriptCommands(children, nested.context);
 }
 
 // Makes the reference hold an array of exactly `count` elements.

@@ -53,24 +53,10 @@ void WriteScriptArrayField(const ScriptTransferCommand& command, ScriptTransferC
 
 void WriteNestedScriptClass(const ScriptTransferCommand& command, ScriptTransferContext& context)
 {
-    ScriptTransferContext child = context;
-    child.klass = command.typeClass;
-    child.arrayRef = nullptr;
-    Ref<SObject> keepAlive;
-    if (command.elementKind == int(TypeKind::ValueType))
-    {
-        child.hasObjectHeader = false;
-        child.data = ScriptFieldAddress(context, command.offset);
-    }
-    else
-    {
-        keepAlive = GetOrCreateFieldObject(*command.field, ScriptFieldOwner::Of(context), true);
-        child.hasObjectHeader = true;
-        child.data = keepAlive.Get();
-    }
+    ResolvedScriptObject nested = ResolveNestedScriptObject(command, context);
     ScriptCommandCursor children = TakeNestedScriptCommands(command, context);
-    if (child.data != nullptr)
-        RunNestedScriptCommands(children, child);
+    if (nested.context.data != nullptr)
+        RunNestedScriptCommands(children, nested.context);
 }
 
 void WriteNestedScriptClassArray(const ScriptTransferCommand& command, ScriptTransferContext& context)
