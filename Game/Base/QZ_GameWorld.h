@@ -30,9 +30,9 @@ class QZ_LogicBorn;
 class QZ_LogicCheckPoint;
 class QZ_LogicParticle;
 class QZ_Physics;
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_InputManager;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 class QZ_Terrain;
 
 class QZ_GameWorld : public QZ_Manager
@@ -62,8 +62,8 @@ public:
 
     // ---- The managers it holds ----------------------------------------------------------
     virtual Ref<QZ_InputManager> GetInputManager() const = 0;
-    virtual Ref<QZ_ScreenManager> GetScreenManager() const = 0;
-    virtual Ref<QZ_GameCamera> GetGameCamera() const = 0;
+    virtual Ref<QZ_ScreenMap> GetScreenManager() const = 0;
+    virtual Ref<QZ_CameraControl> GetGameCamera() const = 0;
 
     // ---- The frame and the level ---------------------------------------------------------
     virtual bool IsLoadingAnotherLevel() const = 0;

@@ -3,17 +3,17 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"
 
@@ -38,11 +38,11 @@ void QZ_LogicBackgorund::Initialize()
     Vector3 p = spriteTransform->get_position();
     p.z = zPosition;
     spriteTransform->set_position(p);
-    Ref<QZ_ScreenManager> screenManager = Game::FindObject<QZ_ScreenManager>();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    Ref<QZ_ScreenMap> screenManager = Game::FindObject<QZ_ScreenMap>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     Ref<QZ_PhysicsManager> physicsManager = Game::FindObject<QZ_PhysicsManager>();
-    screen = screenManager->CalculateScreenByPosition(GetErasePosition(), true);
+    screen = screenManager->ScreenAt(GetErasePosition(), true);
     sprite->SetColor(gameWorldManager->GetBornAuraColor(color));
     terrainPainter = GetComponent<QZ_TerrainPainter>();
     terrainPainter->InitializeTerrainPainter(brushManager, nullptr, physicsManager, brushManager->removingSpeed,
@@ -77,7 +77,7 @@ QZ_Logic::LogicState QZ_LogicBackgorund::UpdateState()
     }
     if (Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid)
     {
-        const float halfWidth = QZ_ConfigurationManager::GetInstance().GetGameSize().x * 0.5f;
+        const float halfWidth = QZ_ScreenSizes::Get().GetGameSize().x * 0.5f;
         if (GetErasePosition().x < gameCamera->get_transform()->get_position().x - halfWidth)
             return LogicState::Disactivated;
     }

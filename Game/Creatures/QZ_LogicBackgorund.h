@@ -9,11 +9,11 @@
 
 class QZ_Node;
 class QZ_GraphicsSprite;
-class QZ_Screen;
+class QZ_ScreenArea;
 class QZ_TerrainPainter;
 class QZ_BrushManager;
-class QZ_GameCamera;
-class QZ_ScreenManager;
+class QZ_CameraControl;
+class QZ_ScreenMap;
 class QZ_PhysicsManager;
 
 class QZ_LogicBackgorund : public QZ_Logic
@@ -22,12 +22,12 @@ class QZ_LogicBackgorund : public QZ_Logic
 public:
     ScriptRuntime::Ref<QZ_Node> removePaintNode;
     ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
-    ScriptRuntime::Ref<QZ_Screen> screen;
+    ScriptRuntime::Ref<QZ_ScreenArea> screen;
     TerrainColor color; // level data
     ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter;
     bool modifiedRemovingQuads;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     float zPosition;               // level data
     float removingPaintingsRadium; // level data
 

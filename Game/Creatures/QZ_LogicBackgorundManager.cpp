@@ -3,13 +3,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;
@@ -19,8 +19,8 @@ QZ_LogicBackgorundManager::QZ_LogicBackgorundManager() = default;
 QZ_LogicBackgorundManager::~QZ_LogicBackgorundManager() = default;
 
 void QZ_LogicBackgorundManager::Initialize(const Ref<QZ_BrushManager>& bm, const Ref<QZ_GameWorld>&,
-                                           const Ref<QZ_PhysicsManager>& pm, const Ref<QZ_GameCamera>& gc,
-                                           const Ref<QZ_ScreenManager>& sm)
+                                           const Ref<QZ_PhysicsManager>& pm, const Ref<QZ_CameraControl>& gc,
+                                           const Ref<QZ_ScreenMap>& sm)
 {
     brushManager = bm;
     physicsManager = pm;
@@ -40,34 +40,34 @@ void QZ_LogicBackgorundManager::Reset()
     GameTrace::Record("backgrounds.Reset");
 }
 
-bool QZ_LogicBackgorundManager::Absorbs(const QZ_LogicBackgorund& bg, const QZ_Screen* current,
+bool QZ_LogicBackgorundManager::Absorbs(const QZ_LogicBackgorund& bg, const QZ_ScreenArea* current,
                                         const QZ_Quad& paintQuad) const
 {
-    const QZ_Screen* s = bg.screen.Get();
+    const QZ_ScreenArea* s = bg.screen.Get();
     const bool cameraVoid = Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid;
-    if (s && s == current && s->quadWithAddedSides.Overlaps(paintQuad))
+    if (s && s == current && s->GetQuadWithAddedSides().Overlaps(paintQuad))
         return true;
-    if (s && s != current && s->quadWithAddedSides.Overlaps(paintQuad))
+    if (s && s != current && s->GetQuadWithAddedSides().Overlaps(paintQuad))
     {
         // A quad that also touches the current screen goes to the neighbour only
         // while the camera is leaving that neighbour.
-        if (!current || !current->quadWithAddedSides.Overlaps(paintQuad) ||
-            (Game::Alive(gameCamera) && gameCamera->IsTransitioning() && screenManager->GetLastScreen().Get() == s))
+        if (!current || !current->GetQuadWithAddedSides().Overlaps(paintQuad) ||
+            (Game::Alive(gameCamera) && gameCamera->IsTransitioning() && screenManager->PreviousScreen().Get() == s))
             return true;
     }
-    const float gameWidth = QZ_ConfigurationManager::GetInstance().GetGameSize().x;
+    const float gameWidth = QZ_ScreenSizes::Get().GetGameSize().x;
     const float distance = Vector3::Distance(paintQuad.GetCenterPosition(), bg.GetErasePosition());
     if (cameraVoid)
         return distance < gameWidth;
-    return s && current && s->relativeWidth > 1.0f && s->quad.Overlaps(paintQuad) && s->id == current->id &&
-           distance < gameWidth;
+    return s && current && s->GetRelativeWidth() > 1.0f && s->GetQuad().Overlaps(paintQuad) &&
+           s->GetId() == current->GetId() && distance < gameWidth;
 }
 
 bool QZ_LogicBackgorundManager::CheckBackgorunds(TerrainColor paintingColor, const QZ_Quad& paintQuad)
 {
     if (levelBackgorunds.empty())
         return false;
-    const QZ_Screen* current = screenManager->GetCurrentScreen().Get();
+    const QZ_ScreenArea* current = screenManager->CurrentScreen().Get();
     for (const Ref<QZ_LogicBackgorund>& bg : levelBackgorunds)
     {
         if (!Game::Alive(bg) || bg->GetCurrentState() == QZ_Logic::LogicState::Disactivated ||
@@ -83,17 +83,17 @@ bool QZ_LogicBackgorundManager::CheckBackgorunds(TerrainColor paintingColor, con
     return false;
 }
 
-void QZ_LogicBackgorundManager::RemovePossiblePaintings(const Ref<QZ_Screen>& newScreen)
+void QZ_LogicBackgorundManager::RemovePossiblePaintings(const Ref<QZ_ScreenArea>& newScreen)
 {
-    GameTrace::Record("backgrounds.RemovePossiblePaintings ", newScreen ? newScreen->id : -1);
+    GameTrace::Record("backgrounds.RemovePossiblePaintings ", newScreen ? newScreen->GetId() : -1);
     if (!newScreen)
         return;
     for (const Ref<QZ_LogicBackgorund>& bg : levelBackgorunds)
     {
-        if (!Game::Alive(bg) || !bg->screen || bg->screen->id != newScreen->id)
+        if (!Game::Alive(bg) || !bg->screen || bg->screen->GetId() != newScreen->GetId())
             continue;
         physicsManager->RemovePaintingsInsideQuad(RemovePaintingsMode::GraphicsAndPhysics,
-                                                  bg->screen->quadWithAddedSides, true, true, -1.0f,
+                                                  bg->screen->GetQuadWithAddedSides(), true, true, -1.0f,
                                                   Ref<QZ_Logic>(bg.Get()), false, true, bg->color);
     }
 }

@@ -14,9 +14,9 @@
 class QZ_BrushManager;
 class QZ_GameWorld;
 class QZ_PhysicsManager;
-class QZ_GameCamera;
-class QZ_ScreenManager;
-class QZ_Screen;
+class QZ_CameraControl;
+class QZ_ScreenMap;
+class QZ_ScreenArea;
 class QZ_LogicBackgorund;
 
 class QZ_LogicBackgorundManager
@@ -27,23 +27,23 @@ public:
     void Initialize(const ScriptRuntime::Ref<QZ_BrushManager>& brushManager,
                     const ScriptRuntime::Ref<QZ_GameWorld>& gameWorldManager,
                     const ScriptRuntime::Ref<QZ_PhysicsManager>& physicsManager,
-                    const ScriptRuntime::Ref<QZ_GameCamera>& gameCamera,
-                    const ScriptRuntime::Ref<QZ_ScreenManager>& screenManager);
+                    const ScriptRuntime::Ref<QZ_CameraControl>& gameCamera,
+                    const ScriptRuntime::Ref<QZ_ScreenMap>& screenManager);
     void InitializeLevel();
     void Reset();
     bool CheckBackgorunds(TerrainColor paintingColor, const QZ_Quad& paintQuad);
-    void RemovePossiblePaintings(const ScriptRuntime::Ref<QZ_Screen>& newScreen);
+    void RemovePossiblePaintings(const ScriptRuntime::Ref<QZ_ScreenArea>& newScreen);
     void UpdateBackgorunds();
     bool HasActivatedBackGorundsLastFrame() const { return hasActivatedBackGorundLastFrame; }
 
     std::vector<ScriptRuntime::Ref<QZ_LogicBackgorund>> levelBackgorunds;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     bool hasActivatedBackGorund = false;
     bool hasActivatedBackGorundLastFrame = false;
 
 private:
-    bool Absorbs(const QZ_LogicBackgorund& bg, const QZ_Screen* current, const QZ_Quad& paintQuad) const;
+    bool Absorbs(const QZ_LogicBackgorund& bg, const QZ_ScreenArea* current, const QZ_Quad& paintQuad) const;
 };

@@ -7,7 +7,10 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -16,9 +19,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/TextMesh.h"
@@ -63,8 +63,8 @@ void QZ_LogicDevuradidu::Initialize()
     physicsComponent = GetComponentInChildren<QZ_PhysicsCharacter>();
     patrol = GetComponentInChildren<QZ_Patrol>();
     sprite = GetComponentInChildren<QZ_GraphicsSpriteWithMultipleAtlas>();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (!Game::Alive(physicsComponent) || !Game::Alive(sprite) || !Game::Alive(patrol))
@@ -183,8 +183,8 @@ bool QZ_LogicDevuradidu::IsInChaseRange(Vector3 preyPosition)
     bool onScreen = true;
     if (!Game::Alive(gameCamera) || gameCamera->GetCameraMode() != CameraMode::CameraVoid)
     {
-        Ref<QZ_Screen> screen = Game::Alive(screenManager) ? screenManager->GetCurrentScreen() : nullptr;
-        onScreen = Game::Alive(screen) && screen->quadWithAddedSides.IsPointInsideQuad(Vector2(at.x, at.y));
+        Ref<QZ_ScreenArea> screen = Game::Alive(screenManager) ? screenManager->CurrentScreen() : nullptr;
+        onScreen = Game::Alive(screen) && screen->GetQuadWithAddedSides().IsPointInsideQuad(Vector2(at.x, at.y));
     }
     return (onScreen || currentState == State::Chase) && chaseRangeQuad.IsPointInsideQuad(preyPosition, at);
 }

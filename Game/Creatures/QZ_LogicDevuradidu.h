@@ -12,21 +12,21 @@
 #include "Game/Base/QZ_Quad.h"
 #include "Game/LevelObjects/QZ_GodLight.h"
 
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_InputManager;
 class QZ_Patrol;
 class QZ_PhysicsCharacter;
 class QZ_PhysicsManager;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 
 class QZ_LogicDevuradidu : public QZ_LogicWithGraphicsDisplacementController
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicDevuradidu, QZ_LogicWithGraphicsDisplacementController)
 public:
     ScriptRuntime::Ref<QZ_PhysicsCharacter> physicsComponent;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_Patrol> patrol;

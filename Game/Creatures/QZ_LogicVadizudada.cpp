@@ -5,7 +5,10 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_ProbeShot.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -14,8 +17,6 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
@@ -211,8 +212,8 @@ QZ_Quad QZ_LogicVadizudada::RecalculateShootRangeQuad()
 bool QZ_LogicVadizudada::IsInSawRange(Vector3 preyPosition)
 {
     const Vector3 at = physicsComponent->GetPosition();
-    Ref<QZ_Screen> screen = Game::Alive(screenManager) ? screenManager->GetCurrentScreen() : nullptr;
-    return Game::Alive(screen) && screen->quadWithAddedSides.IsPointInsideQuad(Vector2(at.x, at.y)) &&
+    Ref<QZ_ScreenArea> screen = Game::Alive(screenManager) ? screenManager->CurrentScreen() : nullptr;
+    return Game::Alive(screen) && screen->GetQuadWithAddedSides().IsPointInsideQuad(Vector2(at.x, at.y)) &&
            chaseRangeQuad.IsPointInsideQuad(preyPosition - at);
 }
 

@@ -6,7 +6,10 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -14,9 +17,6 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -30,16 +30,16 @@ namespace ET = CreatureTexts;
 
 namespace VedededezParts
 {
-bool BornInsideScreen(const Ref<QZ_GameWorld>& world, const Ref<QZ_GameCamera>& camera,
-                      const Ref<QZ_ScreenManager>& screens, const Ref<QZ_PhysicsTrigger>& zone)
+bool BornInsideScreen(const Ref<QZ_GameWorld>& world, const Ref<QZ_CameraControl>& camera,
+                      const Ref<QZ_ScreenMap>& screens, const Ref<QZ_PhysicsTrigger>& zone)
 {
     if (Game::Alive(camera) && camera->GetCameraMode() == CameraMode::CameraVoid)
         return true;
     if (!Game::Alive(world) || !Game::Alive(screens) || !Game::Alive(zone))
         return false;
-    Ref<QZ_Screen> screen = screens->CalculateScreenByPosition(world->GetBornPosition(), true);
+    Ref<QZ_ScreenArea> screen = screens->ScreenAt(world->GetBornPosition(), true);
     const Vector3 at = zone->GetPosition();
-    return Game::Alive(screen) && screen->quad.IsPointInsideQuad(Vector2(at.x, at.y));
+    return Game::Alive(screen) && screen->GetQuad().IsPointInsideQuad(Vector2(at.x, at.y));
 }
 
 void SetZone(const Ref<QZ_PhysicsTrigger>& zone, bool on)

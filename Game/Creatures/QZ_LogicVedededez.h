@@ -13,18 +13,18 @@ namespace OrvexEngine
 {
 class Transform;
 }
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_LogicTrigger;
 class QZ_Physics;
 class QZ_PhysicsTrigger;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 
 // What head and arms share: the attack zone's screen test and its switch.
 namespace VedededezParts
 {
-bool BornInsideScreen(const ScriptRuntime::Ref<QZ_GameWorld>& world, const ScriptRuntime::Ref<QZ_GameCamera>& camera,
-                      const ScriptRuntime::Ref<QZ_ScreenManager>& screens,
+bool BornInsideScreen(const ScriptRuntime::Ref<QZ_GameWorld>& world, const ScriptRuntime::Ref<QZ_CameraControl>& camera,
+                      const ScriptRuntime::Ref<QZ_ScreenMap>& screens,
                       const ScriptRuntime::Ref<QZ_PhysicsTrigger>& zone);
 void SetZone(const ScriptRuntime::Ref<QZ_PhysicsTrigger>& zone, bool on);
 } // namespace VedededezParts
@@ -83,8 +83,8 @@ public:
     int32_t killFrameOnAirMin; // level data
     int32_t killFrameOnAirMax; // level data
     bool playedSound;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     bool isBroken;
 
     ~QZ_LogicVedededezArm() override;
@@ -134,8 +134,8 @@ public:
     float timeBetweenExhale; // level data
     float currentTimeBetweenInhaleAndExhale;
     float zPosition; // level data
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     // A prefab without one of its parts: logged once, the guardian stays idle.
     bool isBroken;
 

@@ -4,7 +4,9 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -14,8 +16,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/TextMesh.h"
 

@@ -7,7 +7,10 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
@@ -16,9 +19,6 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteBase.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -33,7 +33,7 @@ constexpr float kBasicGameWidth = 480.0f;
 
 float VoidGameWidth()
 {
-    return QZ_ConfigurationManager::GetInstance().GetGameSize().x;
+    return QZ_ScreenSizes::Get().GetGameSize().x;
 }
 
 void SendVoidKill(const Ref<OrvexEngine::GameObject>& go)
@@ -60,7 +60,7 @@ void QZ_LogicVoidSprite::ScriptConstructor()
 
 bool QZ_LogicVoidSprite::InVoidMode()
 {
-    return Game::Alive(gameCamera) && gameCamera->cameraMode == CameraMode::CameraVoid;
+    return Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid;
 }
 
 Vector3 QZ_LogicVoidSprite::CameraPosition()
@@ -70,16 +70,16 @@ Vector3 QZ_LogicVoidSprite::CameraPosition()
 
 int32_t QZ_LogicVoidSprite::CentreCount()
 {
-    if (!Game::Alive(screenManager) || !screenManager->screenCentersSortedByX)
+    if (!Game::Alive(screenManager) || !screenManager->GetScreenCentersSortedByX())
         return 0;
-    return screenManager->screenCentersSortedByX->Count();
+    return screenManager->GetScreenCentersSortedByX()->Count();
 }
 
 void QZ_LogicVoidSprite::Initialize()
 {
     QZ_Logic::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
     hasDoneVoidStart = false;
     physicsTrigger = GetComponentInChildren<QZ_PhysicsTrigger>();
     sprite = GetComponent<QZ_GraphicsSpriteWithMultipleAtlas>();
@@ -124,7 +124,7 @@ void QZ_LogicVoidSprite::SetSpriteSize()
         if (!kitSprite)
             continue;
         Vector3 local = child->get_localPosition();
-        local.x = kitSprite->width / 2.0f - screenManager->screenWidthFactorInPixels;
+        local.x = kitSprite->width / 2.0f - screenManager->GetScreenWidthFactor();
         child->set_localPosition(local);
         spriteSizeX = kitSprite->width;
     }
@@ -148,7 +148,7 @@ void QZ_LogicVoidSprite::UpdateKillTriggerPosition()
         return;
     const Vector3 at = get_transform()->get_position();
     physicsTrigger->MoveToPosition(
-        Vector3(at.x - 1.5f * screenManager->screenWidthFactorInPixels + voidPhysicsXOffset, at.y, at.z));
+        Vector3(at.x - 1.5f * screenManager->GetScreenWidthFactor() + voidPhysicsXOffset, at.y, at.z));
     physicsTrigger->Move();
     physicsTrigger->UpdateControlVars();
 }
@@ -167,7 +167,7 @@ int32_t QZ_LogicVoidSprite::CalculateCurrentVoidScreenCenter()
         return count;
     const float x = CameraPosition().x;
     for (int32_t i = 0; i < count; i++)
-        if ((*screenManager->screenCentersSortedByX)[i].x >= x)
+        if ((*screenManager->GetScreenCentersSortedByX())[i].x >= x)
             return i;
     return count;
 }
@@ -176,7 +176,7 @@ void QZ_LogicVoidSprite::AimAtCentre(int32_t index)
 {
     if (index >= 0 && index < CentreCount())
     {
-        SetVoidMoveDirection((*screenManager->screenCentersSortedByX)[index]);
+        SetVoidMoveDirection((*screenManager->GetScreenCentersSortedByX())[index]);
         return;
     }
     // Nothing ahead: the camera holds where it is (GetNextCameraPosition sees the index has run out).
@@ -188,12 +188,12 @@ void QZ_LogicVoidSprite::AimAtCentre(int32_t index)
 void QZ_LogicVoidSprite::AlignCameraToScreen(bool firstCentre)
 {
     const Vector3 camera = CameraPosition();
-    Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(camera, true);
+    Ref<QZ_ScreenArea> screen = screenManager->ScreenAt(camera, true);
     if (!Game::Alive(screen))
         return;
     const Vector3 centre = screen->CalculateCamPos();
     const float x = firstCentre ? std::max(camera.x, centre.x) : camera.x;
-    gameCamera->ForceCameraPos(Vector3(x, centre.y, gameCamera->cameraZ));
+    gameCamera->ForceCameraPos(Vector3(x, centre.y, gameCamera->GetCameraZ()));
 }
 
 Vector3 QZ_LogicVoidSprite::GetNextCameraPosition()
@@ -214,7 +214,7 @@ Vector3 QZ_LogicVoidSprite::GetNextCameraPosition()
     {
         currentVoidMoveScreenCenter++;
         if (currentVoidMoveScreenCenter < count)
-            SetVoidMoveDirection((*screenManager->screenCentersSortedByX)[currentVoidMoveScreenCenter]);
+            SetVoidMoveDirection((*screenManager->GetScreenCentersSortedByX())[currentVoidMoveScreenCenter]);
         else
         {
             currentVoidMoveScreenCenter = count - 1;
@@ -394,7 +394,7 @@ void QZ_LogicVoidSprite::ResetToPositionX(float x)
 {
     if (isBroken || !Game::Alive(gameCamera))
         return;
-    gameCamera->ForceCameraPos(Vector3(x, get_transform()->get_position().y, gameCamera->cameraZ));
+    gameCamera->ForceCameraPos(Vector3(x, get_transform()->get_position().y, gameCamera->GetCameraZ()));
     currentVoidMoveScreenCenter = CalculateCurrentVoidScreenCenter();
     AimAtCentre(currentVoidMoveScreenCenter);
     sprite->SetAnimation(Game::Text(CreatureTexts::kVoidAnimation));
@@ -486,7 +486,7 @@ void QZ_LogicVoidWall::ScriptConstructor()
 void QZ_LogicVoidWall::Initialize()
 {
     QZ_Logic::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     voidSprite = Game::FindObject<QZ_LogicVoidSprite>();
     physics = GetComponent<QZ_PhysicsSolidMovable>();
     initialPosition = get_transform()->get_position();
@@ -494,14 +494,14 @@ void QZ_LogicVoidWall::Initialize()
 
 void QZ_LogicVoidWall::Reset()
 {
-    if (Game::Alive(gameCamera) && gameCamera->cameraMode == CameraMode::CameraVoid && Game::Alive(physics))
+    if (Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid && Game::Alive(physics))
         physics->Enable();
     QZ_Logic::Reset();
 }
 
 State QZ_LogicVoidWall::UpdateState()
 {
-    if (Game::Alive(gameCamera) && gameCamera->cameraMode == CameraMode::CameraVoid)
+    if (Game::Alive(gameCamera) && gameCamera->GetCameraMode() == CameraMode::CameraVoid)
         UpdatePosition();
     return currentState;
 }

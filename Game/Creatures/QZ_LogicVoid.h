@@ -9,13 +9,13 @@
 
 #include "Game/Base/QZ_Logic.h"
 
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_LogicChangeLevel;
 class QZ_Physics;
 class QZ_PhysicsSolidMovable;
 class QZ_PhysicsTrigger;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 
 class QZ_LogicVoidSprite : public QZ_Logic
 {
@@ -40,8 +40,8 @@ public:
     bool hasDoneVoidStart;
     float voidPhysicsXOffset; // level data
     float zPosition;          // level data
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     ScriptRuntime::Ref<OrvexEngine::Transform> magentaBackground1;
     ScriptRuntime::Ref<OrvexEngine::Transform> magentaBackground2;
     bool isDestroyable; // level data
@@ -113,7 +113,7 @@ class QZ_LogicVoidWall : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(QZ_LogicVoidWall, QZ_Logic)
 public:
     ScriptRuntime::Ref<QZ_PhysicsSolidMovable> physics;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<QZ_LogicVoidSprite> voidSprite;
     bool isDestroyable; // level data
     OrvexEngine::Vector3 initialPosition;

@@ -4,16 +4,16 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -175,12 +175,12 @@ bool QZ_LogicZevirerer::OnCamera()
     {
     case CameraMode::CameraNormal:
     {
-        Ref<QZ_Screen> screen = screenManager->GetCurrentScreen();
-        return Game::Alive(screen) && screen->quadWithAddedSides.IsPointInsideQuad(OrvexEngine::Vector2(at.x, at.y));
+        Ref<QZ_ScreenArea> screen = screenManager->CurrentScreen();
+        return Game::Alive(screen) &&
+               screen->GetQuadWithAddedSides().IsPointInsideQuad(OrvexEngine::Vector2(at.x, at.y));
     }
     case CameraMode::CameraVoid:
-        return std::fabs(at.x - cam->get_transform()->get_position().x) <=
-               screenManager->screenWidthFactorInPixels / 2.0f;
+        return std::fabs(at.x - cam->get_transform()->get_position().x) <= screenManager->GetScreenWidthFactor() / 2.0f;
     default:
         return true;
     }

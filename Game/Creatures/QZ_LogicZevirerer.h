@@ -10,12 +10,12 @@
 #include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Collision.h"
 
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_GraphicsSprite;
 class QZ_PhysicsCharacter;
 class QZ_PhysicsFlyingCharacter;
 class QZ_RandomMove;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 
 class QZ_LogicZevirerer : public QZ_Logic
 {
@@ -24,8 +24,8 @@ public:
     ScriptRuntime::Ref<QZ_PhysicsFlyingCharacter> physicsComponent;
     ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
     ScriptRuntime::Ref<QZ_PhysicsCharacter> physicsBorn;
-    ScriptRuntime::Ref<QZ_GameCamera> cam;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> cam;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     float chaseRangeFront;                 // level data
     float chaseRangeBack;                  // level data
     float chaseVisualHeightRange;          // level data

@@ -6,12 +6,12 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 
@@ -82,7 +82,7 @@ void QZ_WindForce::Initialize()
     Ref<OrvexEngine::Transform> t = get_transform();
     if (t->get_childCount() > 0)
         windControl = t->GetChild(0)->GetComponent<QZ_WindControl>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
     totTimeBetweenWindPushes = timeBetweenWindPushes;
     fogsToControlInitialSpeed = ScriptRuntime::New<ScriptRuntime::List<float>>();
     if (fogsToControl)
@@ -190,7 +190,7 @@ QZ_Logic::LogicState QZ_WindForce::UpdateState()
         Ref<QZ_PhysicsCharacter> bornBody = gameWorldManager->GetBorn()->GetBornPhysics();
         const bool atEdge =
             screenManager->IsAtScreenBorder(gameWorldManager->GetBornPosition(), windDirection,
-                                            bornBody->GetWidth() / screenManager->screenWidthFactorInPixels);
+                                            bornBody->GetWidth() / screenManager->GetScreenWidthFactor());
         if (atEdge && !bornWasAtScreenBorderLastUpdate)
             Push(bornBody, -1.0f);
         else if (!atEdge && bornWasAtScreenBorderLastUpdate)

@@ -12,7 +12,7 @@
 
 class AnimatedUV;
 class QZ_PhysicsTrigger;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 
 class QZ_WindControl : public QZ_LogicTrigger
 {
@@ -39,7 +39,7 @@ public:
     template <class T>
     using List = ScriptRuntime::Ref<ScriptRuntime::List<T>>;
 
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     List<ScriptRuntime::Ref<AnimatedUV>> fogsToControl; // level data
     List<ScriptRuntime::Ref<AnimatedUV>> fogsToFade;    // level data
     List<float> fogsToControlInitialSpeed;

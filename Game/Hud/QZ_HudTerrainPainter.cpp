@@ -3,6 +3,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/ReplayNotes.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
@@ -11,7 +12,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/World/QZ_GameWorldManager.h"
-#include "Game/World/QZ_ReplayState.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector3;
@@ -81,7 +81,7 @@ void QZ_HudTerrainPainter::ApplyHudElementEffects()
             const float x = hudManager->HudToScreenClickX(relativeClickPosition.x * scale.x);
             const float y = hudManager->HudToScreenClickY(relativeClickPosition.y * scale.y);
             physicsManager->PaintNextTouch(x, y, newLine);
-            QZ_ReplayState::NoteTouchPaint(newLine);
+            ReplayNotes::NoteTouchPaint(newLine);
             paintedThisFrame = true;
             paintedNewLine = newLine;
         }

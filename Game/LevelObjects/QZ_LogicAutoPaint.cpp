@@ -6,7 +6,10 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -14,9 +17,6 @@
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -241,8 +241,8 @@ void QZ_LogicAutoPaint::RepaintPhysics(const Ref<QZ_Terrain>& terrain, QZ_Quad& 
 QZ_LogicAutoPaintManager::QZ_LogicAutoPaintManager() = default;
 QZ_LogicAutoPaintManager::~QZ_LogicAutoPaintManager() = default;
 
-void QZ_LogicAutoPaintManager::Initialize(const Ref<QZ_BrushManager>& brushes, const Ref<QZ_GameCamera>& camera,
-                                          const Ref<QZ_GameWorld>& world, const Ref<QZ_ScreenManager>& screens)
+void QZ_LogicAutoPaintManager::Initialize(const Ref<QZ_BrushManager>& brushes, const Ref<QZ_CameraControl>& camera,
+                                          const Ref<QZ_GameWorld>& world, const Ref<QZ_ScreenMap>& screens)
 {
     brushManager = brushes;
     gameCamera = camera;
@@ -292,10 +292,10 @@ bool QZ_LogicAutoPaintManager::CheckIfCanFlash(const Ref<QZ_LogicAutoPaint>& aut
     if (!Game::Alive(born))
         return false;
     const Vector3 player = born->GetBornPhysics()->GetPosition();
-    switch (gameCamera->cameraMode)
+    switch (gameCamera->GetCameraMode())
     {
     case CameraMode::CameraNormal:
-        return autoPaint->quad.Overlaps(screenManager->CalculateScreenByPosition(player, true)->quad);
+        return autoPaint->quad.Overlaps(screenManager->ScreenAt(player, true)->GetQuad());
     case CameraMode::CameraVoid:
     {
         const Vector3 c = autoPaint->quad.center;

@@ -15,10 +15,10 @@
 #include "Game/Base/TerrainColor.h"
 
 class QZ_BrushManager;
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_GameWorld;
 class QZ_LogicAutoPaint;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 class QZ_Terrain;
 
 class QZ_LogicAutoPaintManager
@@ -29,8 +29,8 @@ public:
 
     QZ_LogicAutoPaintManager();
     ~QZ_LogicAutoPaintManager();
-    void Initialize(const Ref<QZ_BrushManager>& brushManager, const Ref<QZ_GameCamera>& gameCamera,
-                    const Ref<QZ_GameWorld>& gameWorldManager, const Ref<QZ_ScreenManager>& screenManager);
+    void Initialize(const Ref<QZ_BrushManager>& brushManager, const Ref<QZ_CameraControl>& gameCamera,
+                    const Ref<QZ_GameWorld>& gameWorldManager, const Ref<QZ_ScreenMap>& screenManager);
     void InitializeLevel();
     void Reset();
     void ResetNumRepaintsThisFrame() { numRepaintsThisFrame = 0; }
@@ -52,9 +52,9 @@ public:
     std::vector<Ref<QZ_LogicAutoPaint>> levelPermanentAutoPaints;
     std::vector<Ref<QZ_LogicAutoPaint>> levelNotPermanentAutoPaints;
     Ref<QZ_BrushManager> brushManager;
-    Ref<QZ_GameCamera> gameCamera;
+    Ref<QZ_CameraControl> gameCamera;
     Ref<QZ_GameWorld> gameWorldManager;
-    Ref<QZ_ScreenManager> screenManager;
+    Ref<QZ_ScreenMap> screenManager;
     int32_t numRepaintsThisFrame = 0;
 
 private:

@@ -2,12 +2,12 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Transform.h"
 
@@ -30,7 +30,7 @@ void QZ_LogicBornLight::ScriptConstructor()
 void QZ_LogicBornLight::Initialize()
 {
     QZ_Logic::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     hudManager = Game::FindObject<QZ_HudControl>();
     darkness = GetComponentInChildren<QZ_HudFocusPointDarkness>();
     if (darkness)
@@ -48,14 +48,14 @@ void QZ_LogicBornLight::Initialize()
 Vector2 QZ_LogicBornLight::CalculateScreenPos(Vector3 world)
 {
     const Vector3 p = gameCamera->GetComponent<OrvexEngine::Camera>()->WorldToScreenPoint(world);
-    QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
+    QZ_ScreenSizes& configuration = QZ_ScreenSizes::Get();
     return Vector2((p.x - configuration.GetBlackBorderX()) / configuration.GetScreenWidth(),
                    (p.y - configuration.GetBlackBorderY()) / configuration.GetScreenHeight());
 }
 
 Vector3 QZ_LogicBornLight::CalculateScreenBornPosition()
 {
-    QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
+    QZ_ScreenSizes& configuration = QZ_ScreenSizes::Get();
     const Vector3 born = gameWorldManager->GetBornPosition();
     return Vector3(born.x / configuration.GetScreenWithoutBordersWidth(),
                    born.y / configuration.GetScreenWithoutBordersHeight(), born.z);

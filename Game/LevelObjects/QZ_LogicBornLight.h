@@ -8,14 +8,14 @@
 
 class QZ_HudFocusPointDarkness;
 class QZ_HudControl;
-class QZ_GameCamera;
+class QZ_CameraControl;
 
 class QZ_LogicBornLight : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicBornLight, QZ_Logic)
 public:
     ScriptRuntime::Ref<QZ_HudFocusPointDarkness> darkness;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
     float darknessSize;       // level data: the lit hole in normal play
     float darknessSizeHidden; // level data: the darkness is gone

@@ -10,15 +10,15 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_ProfileProgress.h"
+#include "Game/Base/QZ_ScreenMap.h"
+#include "Game/Base/ReplayNotes.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/World/QZ_ProfileManager.h"
-#include "Game/World/QZ_ReplayState.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
@@ -50,7 +50,7 @@ void QZ_LogicChangeLevel::Initialize()
 {
     QZ_LogicBornTrigger::Initialize();
     audioManager = Game::FindObject<QZ_AudioManager>();
-    profileManager = Game::FindObject<QZ_ProfileManager>();
+    profileManager = Game::FindObject<QZ_ProfileProgress>();
     textManager = Game::FindObject<QZ_TextManager>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
@@ -79,7 +79,7 @@ void QZ_LogicChangeLevel::DoChangeLevel()
     const bool challenge = gameWorldManager->IsChallengeModeActivated();
     if (textManager->GetSelectedLanguage() == Language::Internet && !challenge)
         gameWorldManager->SetAchievement(Achievements::SECRET_LANGUAGE);
-    if (gameCamera->cameraMode == CameraMode::CameraVoid)
+    if (gameCamera->GetCameraMode() == CameraMode::CameraVoid)
     {
         waitingToVoidEatScreen = true;
         gameCamera->SetChaseSpeedEqualToBornMaxWalkSpeed(true);
@@ -153,7 +153,7 @@ void QZ_LogicChangeLevel::RecordLevelCleared()
     const bool challenge = world.IsChallengeModeActivated();
     GameTrace::Record("changeLevel.LevelCleared ", world.GetLevelNumber(), " next ", Game::Utf8(levelName), " ",
                       levelNumber, " challenge ", challenge);
-    QZ_ReplayState::NoteLevelCleared(world.GetLevelNumber());
+    ReplayNotes::NoteLevelCleared(world.GetLevelNumber());
     if (gameEventstoAddWhenLevelIsCleared)
         for (size_t i = 0; i < gameEventstoAddWhenLevelIsCleared.Length(); i++)
             world.SetGameEventHappened(gameEventstoAddWhenLevelIsCleared[i]);
@@ -239,19 +239,19 @@ void QZ_LogicBornAutomaticActionsTrigger::OnActivated()
         born->SetAutoMove(true, autoMoveDirection);
     if (disactivateAutoMove)
         born->SetAutoMove(false, MoveDirection::Stop);
-    if (changeCameraMode && gameCamera->cameraMode != cameraMode)
+    if (changeCameraMode && gameCamera->GetCameraMode() != cameraMode)
     {
         world.SetCameraMode(cameraMode, true);
         if (cameraMode == CameraMode::CameraVoid)
         {
-            Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(world.GetBornPosition(), true);
+            Ref<QZ_ScreenArea> screen = screenManager->ScreenAt(world.GetBornPosition(), true);
             gameCamera->ResetVoidSpriteToPositionX(screen->CalculateCamPos().x);
             songBeforeTrigger = audioManager->GetSongName();
             audioManager->PlaySong(Game::Text(LevelFlowTexts::kVoidSong), false);
             checkPointWhenActivated = world.GetCurrentCheckPoint();
         }
     }
-    if (gameCamera->cameraMode == CameraMode::CameraVoid)
+    if (gameCamera->GetCameraMode() == CameraMode::CameraVoid)
         gameCamera->SetChaseSpeedEqualToBornMaxWalkSpeed(setChaseSpeedEqualToBornMaxWalkSpeed);
     if (changeTimeScale)
         OrvexEngine::Time::set_timeScale(timeScale);

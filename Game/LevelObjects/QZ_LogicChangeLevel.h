@@ -16,7 +16,7 @@ namespace OrvexEngine
 class Material;
 }
 class QZ_HudLoading;
-class QZ_ProfileManager;
+class QZ_ProfileProgress;
 class QZ_MenuFlow;
 class QZ_AudioManager;
 class QZ_TextManager;
@@ -41,7 +41,7 @@ public:
     int32_t levelNumber;                                 // level data
     bool hasBeenActivated;                               // the level's end is under way
     ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
-    ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
+    ScriptRuntime::Ref<QZ_ProfileProgress> profileManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;

@@ -10,16 +10,17 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
+#include "Game/Base/ReplayNotes.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "Game/World/QZ_ReplayState.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
@@ -119,8 +120,8 @@ void QZ_LogicCheckPoint::Initialize()
     terrainPainter = GetComponent<QZ_TerrainPainter>();
     terrainPainter->InitializeTerrainPainter(brushManager, nullptr, physicsManager, brushManager->removingSpeed,
                                              brushManager->removingDistance, false, 0.0f);
-    Ref<QZ_ScreenManager> screens = Game::FindObject<QZ_ScreenManager>();
-    screenQuad = screens->CalculateScreenByPosition(respawnNode->get_position(), true)->quadWithAddedSides;
+    Ref<QZ_ScreenMap> screens = Game::FindObject<QZ_ScreenMap>();
+    screenQuad = screens->ScreenAt(respawnNode->get_position(), true)->GetQuadWithAddedSides();
     QZ_LogicBornTrigger::Initialize();
 }
 
@@ -154,7 +155,7 @@ QZ_Logic::LogicState QZ_LogicCheckPoint::UpdateState()
             return currentState;
         gameWorldManager->SetCurrentCheckPoint(Ref<QZ_LogicCheckPoint>(this));
         if (!startingCheckPoint)
-            QZ_ReplayState::NoteCheckPointActivated(get_transform()->get_position().x);
+            ReplayNotes::NoteCheckPointActivated(get_transform()->get_position().x);
         initialState = State::Disactivated;
         return startingCheckPoint ? State::Disactivated : State::Flash;
     case State::Flash:

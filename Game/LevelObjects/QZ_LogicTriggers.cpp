@@ -3,11 +3,11 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"
 
@@ -109,8 +109,8 @@ void QZ_LogicTrigger::ChangeState(LogicState state)
 
 void QZ_LogicBornTrigger::Initialize()
 {
-    screenManager = Game::FindObject<QZ_ScreenManager>();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     Ref<QZ_Physics> body = GetComponent<QZ_Physics>();
     for (CollisionLayer layer :
          {CollisionLayer::WalkingEnemy, CollisionLayer::Static, CollisionLayer::Coconut, CollisionLayer::Dudeved,
@@ -130,10 +130,10 @@ bool QZ_LogicBornTrigger::CanActivateTrigger(Ref<QZ_Physics> p)
 
 bool QZ_LogicBornTrigger::BornInsideScreen()
 {
-    if (gameCamera->cameraMode == CameraMode::CameraVoid)
+    if (gameCamera->GetCameraMode() == CameraMode::CameraVoid)
         return true;
-    Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(get_transform()->get_position(), true);
-    return screen->quad.IsPointInsideQuad(gameCamera->get_transform()->get_position());
+    Ref<QZ_ScreenArea> screen = screenManager->ScreenAt(get_transform()->get_position(), true);
+    return screen->GetQuad().IsPointInsideQuad(gameCamera->get_transform()->get_position());
 }
 
 bool QZ_LogicBornTrigger::IsActivated()

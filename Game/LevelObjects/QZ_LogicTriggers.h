@@ -8,8 +8,8 @@
 #include "Game/Base/QZ_Logic.h"
 
 class QZ_Physics;
-class QZ_ScreenManager;
-class QZ_GameCamera;
+class QZ_ScreenMap;
+class QZ_CameraControl;
 
 class QZ_LogicTrigger : public QZ_Logic
 {
@@ -45,8 +45,8 @@ class QZ_LogicBornTrigger : public QZ_LogicTrigger
     ORVEX_SCRIPT_OBJECT(QZ_LogicBornTrigger, QZ_LogicTrigger)
 public:
     bool activateOnlyWhenBorn; // level data
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
 
     ~QZ_LogicBornTrigger() override;
     void Initialize() override;

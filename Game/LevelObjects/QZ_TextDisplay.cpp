@@ -8,12 +8,12 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
@@ -72,8 +72,8 @@ void QZ_TextDisplay::Initialize()
 {
     textManager = Game::FindObject<QZ_TextManager>();
     audioManager = Game::FindObject<QZ_AudioManager>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     Ref<OrvexEngine::Transform> transform = get_transform();
     textMesh = transform->Find(Game::Text(LevelFlowTexts::kTextMeshChild))->GetComponent<OrvexEngine::TextMesh>();
     enableTrigger =
@@ -110,10 +110,10 @@ void QZ_TextDisplay::Unpause()
 
 bool QZ_TextDisplay::BornInsideScreen()
 {
-    if (gameCamera->cameraMode == CameraMode::CameraVoid)
+    if (gameCamera->GetCameraMode() == CameraMode::CameraVoid)
         return true;
-    Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(gameWorldManager->GetBornPosition(), true);
-    return screen->quad.IsPointInsideQuad(gameCamera->get_transform()->get_position());
+    Ref<QZ_ScreenArea> screen = screenManager->ScreenAt(gameWorldManager->GetBornPosition(), true);
+    return screen->GetQuad().IsPointInsideQuad(gameCamera->get_transform()->get_position());
 }
 
 bool QZ_TextDisplay::RetireCondition()

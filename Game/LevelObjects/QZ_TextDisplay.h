@@ -19,8 +19,8 @@ class Material;
 class QZ_Text;
 class QZ_TextManager;
 class QZ_AudioManager;
-class QZ_ScreenManager;
-class QZ_GameCamera;
+class QZ_ScreenMap;
+class QZ_CameraControl;
 class QZ_LogicBornTrigger;
 
 enum class FontColor : int32_t
@@ -48,8 +48,8 @@ public:
     float currentA; // 0..1
     ScriptRuntime::Ref<QZ_TextManager> textManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<OrvexEngine::TextMesh> textMesh;
     ScriptRuntime::Ref<QZ_LogicBornTrigger> enableTrigger;
     ScriptRuntime::Ref<QZ_LogicBornTrigger> disableTrigger;

@@ -9,13 +9,13 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_ProfileProgress.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Renderer.h"
@@ -55,7 +55,7 @@ void QZ_MiniGameController::Initialize()
     mHudManager = Game::FindObject<QZ_HudControl>();
     mGameWorldManager = Game::FindObject<QZ_GameWorld>();
     mPuntuacion = MiniGameSceneObject(MinigameNames::kScoreDisplay)->GetComponent<QZ_HudPuntuationMinigame>();
-    mProfileManager = Game::FindObject<QZ_ProfileManager>();
+    mProfileManager = Game::FindObject<QZ_ProfileProgress>();
     mBrushManager = Game::FindObject<QZ_BrushManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
     mAnimationTrophy = MiniGameSceneObject(MinigameNames::kTrophyBar);

@@ -14,7 +14,7 @@
 class QZ_MenuFlow;
 class QZ_HudControl;
 class QZ_HudPuntuationMinigame;
-class QZ_ProfileManager;
+class QZ_ProfileProgress;
 class QZ_GameWorld;
 class QZ_BrushManager;
 class QZ_InputManager;
@@ -49,7 +49,7 @@ public:
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_HudControl> mHudManager;
     ScriptRuntime::Ref<QZ_HudPuntuationMinigame> mPuntuacion;
-    ScriptRuntime::Ref<QZ_ProfileManager> mProfileManager;
+    ScriptRuntime::Ref<QZ_ProfileProgress> mProfileManager;
     ScriptRuntime::Ref<QZ_GameWorld> mGameWorldManager;
     ScriptRuntime::Ref<QZ_BrushManager> mBrushManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;

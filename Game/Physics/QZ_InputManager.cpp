@@ -11,8 +11,10 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudManager.h"
@@ -28,8 +30,6 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Time.h"
@@ -127,7 +127,7 @@ void QZ_InputManager::Initialize()
     textManager = Game::FindObject<QZ_TextManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     audioManager = Game::FindObject<QZ_AudioManager>();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     namespace T = PhysicsTexts;
     hudPause = ElementNamed<QZ_HudPause>(T::kHudPause);
     hudJump = ElementNamed<QZ_HudJump>(T::kHudJump);
@@ -474,7 +474,7 @@ void QZ_InputManager::UpdateMousePosition()
 {
     const Vector3 mouse = Input::get_mousePosition();
     screenMousePosition = Vector3(mouse.x, mouse.y, 0.0f);
-    QZ_ConfigurationManager& configuration = QZ_ConfigurationManager::GetInstance();
+    QZ_ScreenSizes& configuration = QZ_ScreenSizes::Get();
     if (!gameWorldManager->IsCursorHidden())
     {
         // Kept within the game area, without its black borders.

@@ -25,7 +25,7 @@ class QZ_GameWorld;
 class QZ_TextManager;
 class QZ_AudioManager;
 class QZ_BrushManager;
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_MiniGameController;
 class QZ_HudElement;
 class QZ_HudPause;
@@ -70,7 +70,7 @@ public:
     Ref<QZ_TextManager> textManager;
     Ref<QZ_AudioManager> audioManager;
     Ref<QZ_BrushManager> brushManager;
-    Ref<QZ_GameCamera> gameCamera;
+    Ref<QZ_CameraControl> gameCamera;
     Ref<QZ_MiniGameController> minigameController;
     int32_t maxTouches;
     Ref<ScriptRuntime::String> screenBuffer;       // debug screen number being typed

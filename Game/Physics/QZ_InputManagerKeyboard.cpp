@@ -7,8 +7,10 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
@@ -18,8 +20,6 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
@@ -236,7 +236,7 @@ void QZ_InputManager::ProcessDebugKeys()
         {
             // Digits only and at most kMaxScreenDigits of them: the number fits.
             const int32_t screen = std::stoi(typed);
-            const int32_t count = gameWorldManager->GetScreenManager()->levelScreens->Count();
+            const int32_t count = gameWorldManager->GetScreenManager()->GetScreenCount();
             if (screen < count)
                 gameWorldManager->TeleportToScreen(screen);
             else

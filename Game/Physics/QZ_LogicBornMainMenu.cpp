@@ -5,10 +5,10 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_ProfileProgress.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -40,7 +40,7 @@ void QZ_LogicBornMainMenu::Initialize()
                                                 GameTexts::kBornSprite + "\", the menu character stays hidden"));
     menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
-    profileManager = Game::FindObject<QZ_ProfileManager>();
+    profileManager = Game::FindObject<QZ_ProfileProgress>();
     magenta1 = OrvexEngine::GameObject::Find(Game::Text(kMagenta1));
     magenta2 = OrvexEngine::GameObject::Find(Game::Text(kMagenta2));
     QZ_Logic::Initialize();

@@ -7,7 +7,7 @@
 #include "Game/Base/QZ_Logic.h"
 
 class QZ_GraphicsSpriteWithMultipleAtlas;
-class QZ_ProfileManager;
+class QZ_ProfileProgress;
 class QZ_MenuFlow;
 class QZ_TextManager;
 
@@ -16,7 +16,7 @@ class QZ_LogicBornMainMenu : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(QZ_LogicBornMainMenu, QZ_Logic)
 public:
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite;
-    ScriptRuntime::Ref<QZ_ProfileManager> profileManager;
+    ScriptRuntime::Ref<QZ_ProfileProgress> profileManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
     ScriptRuntime::Ref<OrvexEngine::GameObject> magenta1;

@@ -7,11 +7,11 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -307,7 +307,7 @@ void QZ_Physics::Initialize()
     collisionInfo = ScriptRuntime::New<QZ_CollisionsInfo>();
     collisionInfo->Initialize();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     SaveNewInitialTransform();
     quad = CalculatePhysicsDimensions();

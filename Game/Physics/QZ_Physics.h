@@ -16,7 +16,7 @@
 #include "ScriptAPI/RotationTypes.h"
 
 class QZ_PhysicsManager;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 class QZ_GameWorld;
 class QZ_LogicParticleFire;
 
@@ -30,7 +30,7 @@ public:
     using Vector3 = OrvexEngine::Vector3;
 
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     int32_t id; // given by the manager at the first enable; -1 before
     Vector3 initPos;

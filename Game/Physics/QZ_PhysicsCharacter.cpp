@@ -2,8 +2,8 @@
 
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

@@ -1,7 +1,7 @@
 #include "Game/Physics/QZ_PhysicsFlying.h"
 
 #include "Game/Base/GameRegistration.h"
-#include "Game/World/QZ_ScreenManager.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

@@ -3,10 +3,12 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_Profiler.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
@@ -16,8 +18,6 @@
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_ScreenManager.h"
 
 using ScriptRuntime::Ref;
 
@@ -117,8 +117,8 @@ void QZ_PhysicsManager::Initialize()
     levelDisabledTerrainConnections = ScriptRuntime::New<ScriptRuntime::List<TerrainPair>>();
     if (!levelTerrains)
         levelTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
@@ -132,7 +132,7 @@ void QZ_PhysicsManager::Initialize()
     sleepingPhysicsObjects = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Physics>>>();
     m_CanCollision.clear();
     if (screenManager)
-        slopePushPower *= screenManager->screenWidthFactorInPixels;
+        slopePushPower *= screenManager->GetScreenWidthFactor();
     mCurrentTimeToUpdatePhysics = maximumTimeToUpdatePhysics;
     pfModule = std::make_unique<QZ_PathfindingModule>();
     InitTextureReaders();

@@ -16,12 +16,12 @@
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 class QZ_Terrain;
 class QZ_TerrainPainter;
 class QZ_BrushManager;
 class QZ_GameWorld;
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_HudControl;
 class QZ_MenuFlow;
 class QZ_InputManager;
@@ -141,12 +141,12 @@ public:
     int32_t maxKey;        // ids stay below this
 
     // ---- Managers (found at Initialize) -----------------------------------------
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;
     ScriptRuntime::Ref<QZ_Profiler> profiler;

@@ -13,10 +13,10 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_Profiler.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 
 using OrvexEngine::Vector3;
@@ -418,7 +418,7 @@ void QZ_PhysicsManager::UpdatePhysics()
             {
                 FrameSection section(*this, "PhysicsCurrentScreen");
                 if (!screenManager)
-                    screenManager = Game::FindObject<QZ_ScreenManager>();
+                    screenManager = Game::FindObject<QZ_ScreenMap>();
                 screenManager->UpdateCurrentScreen();
             }
         }

@@ -10,13 +10,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/Camera.h"
 
 using OrvexEngine::Vector2;

@@ -2,6 +2,7 @@
 // position), friction, the speed limit and the colour factor sets, the
 // grounded, on-air and just-started-falling transitions, and its reset.
 
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

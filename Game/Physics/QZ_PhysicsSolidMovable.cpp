@@ -4,8 +4,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;

@@ -5,8 +5,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_Profiler.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -58,7 +58,7 @@ void AnimatedUV::ScriptConstructor()
 
 void AnimatedUV::Initialize()
 {
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     profiler = Game::FindObject<QZ_Profiler>();
     QZ_GraphicsComponent::Initialize();
     rotZ = up ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 0.0f, -1.0f);
@@ -117,7 +117,7 @@ void AnimatedUV::Reset()
     if (resetRotation)
         get_transform()->set_rotation(initialRotation);
     if (!Game::Alive(gameCamera))
-        gameCamera = Game::FindObject<QZ_GameCamera>();
+        gameCamera = Game::FindObject<QZ_CameraControl>();
     if (moveAtCameraSpeed)
         FollowCamera();
 }

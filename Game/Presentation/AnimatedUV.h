@@ -14,7 +14,7 @@
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/RotationTypes.h"
 
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_Profiler;
 
 class AnimatedUV : public QZ_GraphicsComponent
@@ -77,7 +77,7 @@ public:
     bool SETCOLOR;
     OrvexEngine::Color colorToSet;
     bool setColorOnlyFirstFrame;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     OrvexEngine::Vector2 uvOffset;
     OrvexEngine::Vector2 initUVOffset;
     bool SET_INITIAL_ALPHA;

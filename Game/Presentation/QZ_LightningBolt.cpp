@@ -3,9 +3,9 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Presentation/SceneryTexts.h"
-#include "Game/World/QZ_GameCamera.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
@@ -61,7 +61,7 @@ void QZ_LightningBolt::Initialize()
     proofColor = InstanceColor(RendererOf(get_gameObject()));
     flashColor = InstanceColor(RendererOf(flash));
     timeBetweenRaysTot = timeBetweenRays;
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     ActivateLightning();
 }
 

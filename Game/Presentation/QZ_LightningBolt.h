@@ -8,7 +8,7 @@
 #include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
-class QZ_GameCamera;
+class QZ_CameraControl;
 
 class QZ_LightningBolt : public QZ_Logic
 {
@@ -21,7 +21,7 @@ public:
     OrvexEngine::Color proofColor;
     OrvexEngine::Color flashColor;
     ScriptRuntime::Ref<OrvexEngine::GameObject> flash; // level data
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     float rayZ;   // level data
     float flashZ; // level data
     bool isActive;

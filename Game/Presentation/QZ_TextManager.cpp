@@ -8,7 +8,7 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Presentation/Audio/QZ_AudioComponent.h"
-#include "Game/World/SmallGameServices.h"
+#include "Game/Presentation/QZ_FontResources.h"
 #include "Host/ScriptRuntime/InvariantCulture.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 #include "ScriptAPI/Application.h"

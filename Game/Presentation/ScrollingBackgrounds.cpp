@@ -5,14 +5,14 @@
 #include "Game/Base/DecorRandom.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_Profiler.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Presentation/ParticleEffects.h"
 #include "Game/Presentation/SceneryTexts.h"
 #include "Game/Terrain/QZ_BrushManager.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -52,7 +52,7 @@ DepthBand BandOfDepth(float z)
 
 namespace ScrollingBackgroundsCpp
 {
-Vector3 CameraPosition(const Ref<QZ_GameCamera>& camera)
+Vector3 CameraPosition(const Ref<QZ_CameraControl>& camera)
 {
     return Game::Alive(camera) ? camera->get_transform()->get_position() : Vector3(0.0f, 0.0f, 0.0f);
 }
@@ -97,8 +97,8 @@ void BackgroundMoving::ScriptConstructor()
 void BackgroundMoving::Initialize()
 {
     QZ_Logic::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
     profiler = Game::FindObject<QZ_Profiler>();
     noNeedToUpdate = false;
     initPos = get_transform()->get_position();
@@ -110,7 +110,7 @@ void BackgroundMoving::SetInitDisplacement()
 {
     if (!Game::Alive(screenManager))
         return;
-    Ref<QZ_Screen> screen = screenManager->CalculateScreenByPosition(initPos, true);
+    Ref<QZ_ScreenArea> screen = screenManager->ScreenAt(initPos, true);
     if (!Game::Alive(screen))
         return;
     // The layer stands at its laid-out x when the camera is at its screen's centre.
@@ -171,7 +171,7 @@ void QZ_StaticParticlesBackground::ScriptConstructor()
 void QZ_StaticParticlesBackground::Initialize()
 {
     QZ_Logic::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
     initPos = get_transform()->get_position();
 }
 
@@ -248,7 +248,7 @@ void BackgroundTranslateAndReappear::Reset()
 
 void BackgroundTranslateAndReappear::LateUpdate()
 {
-    ScreenBorderLeft = -QZ_ConfigurationManager::GetInstance().GetGameSize().x - xMinDisplacementMargin;
+    ScreenBorderLeft = -QZ_ScreenSizes::Get().GetGameSize().x - xMinDisplacementMargin;
     Ref<OrvexEngine::Transform> t = get_transform();
     Vector3 p = t->get_position();
     const float dt = OrvexEngine::Time::get_deltaTime();

@@ -11,9 +11,9 @@
 
 class QZ_BrushManager;
 class QZ_ParticleSmoke;
-class QZ_GameCamera;
+class QZ_CameraControl;
 class QZ_Profiler;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 
 namespace ScrollingBackgrounds
 {
@@ -42,8 +42,8 @@ public:
     OrvexEngine::Vector2 leftBounds;
     bool yDisplacement; // level data
     bool noNeedToUpdate;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
     ScriptRuntime::Ref<QZ_ParticleSmoke> sonLateUpdate; // level data: smoke moved right after the layer
 
@@ -68,7 +68,7 @@ public:
     OrvexEngine::Vector2 rightBounds;
     OrvexEngine::Vector2 leftBounds;
     bool yDisplacement;
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
 
     ~QZ_StaticParticlesBackground() override;
     void ScriptConstructor();

@@ -317,7 +317,7 @@ void QZ_LogicTutorialControls::RemoveControl(const char* name)
 
 Vector2 QZ_LogicTutorialControls::ScreenFractionBelow(const Ref<OrvexEngine::Component>& control, float drop)
 {
-    Ref<QZ_GameCamera> camera = Game::Alive(gameCamera) ? gameCamera : Game::FindObject<QZ_GameCamera>();
+    Ref<QZ_CameraControl> camera = Game::Alive(gameCamera) ? gameCamera : Game::FindObject<QZ_GameCamera>();
     Ref<OrvexEngine::Camera> view = Game::Alive(camera) ? camera->GetComponent<OrvexEngine::Camera>() : nullptr;
     const float w = float(OrvexEngine::Screen::get_width()), h = float(OrvexEngine::Screen::get_height());
     if (!Game::Alive(control) || !Game::Alive(view) || w <= 0.0f || h <= 0.0f)

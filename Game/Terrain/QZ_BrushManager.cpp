@@ -22,7 +22,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
-#include "Game/World/QZ_GameCamera.h"
+#include "Game/Terrain/QZ_PaintingsCamera.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"

@@ -8,6 +8,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Profiler.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -15,7 +16,6 @@
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Material.h"
@@ -48,7 +48,7 @@ void QZ_Terrain::Initialize()
         terrainConnections = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
         hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
-    screenManager = Game::FindObject<QZ_ScreenManager>();
+    screenManager = Game::FindObject<QZ_ScreenMap>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();

@@ -18,7 +18,7 @@ class TerrainTextureReader;
 class QZ_HudTerrainPainter;
 class QZ_BrushManager;
 class QZ_PhysicsManager;
-class QZ_ScreenManager;
+class QZ_ScreenMap;
 class QZ_GameWorld;
 class QZ_Profiler;
 class QZ_TerrainPainter;
@@ -41,7 +41,7 @@ public:
     TerrainTextureReader* terrainReader; // the slot's reader while one is assigned (the manager owns it)
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
     ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter;

@@ -15,6 +15,7 @@
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
 #include "Game/LevelObjects/QZ_GodLight.h"
+#include "Game/LevelObjects/QZ_ShakeCamera.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
@@ -22,7 +23,6 @@
 #include "Game/Tests/PresentationTestContent.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_FollowCamera.h"
-#include "Game/World/QZ_ShakeCamera.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

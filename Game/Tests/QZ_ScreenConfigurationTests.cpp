@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Screen.h"
@@ -113,4 +114,22 @@ TEST_F(QZ_ScreenConfigurationTest, TheQualitySwitchesMapOntoTheQualityLevels)
     world.TakeTrace();
     w->ActivateFullscreen();
     EXPECT_TRUE(world.TraceStartingWith("hud.UpdateResolution").empty()) << "full screen was asked for again";
+}
+
+TEST_F(QZ_ScreenConfigurationTest, TheMechanicsReadTheSizesOfTheLiveConfiguration)
+{
+    // What a mechanic reads through the sizes is the one configuration, made
+    // on first use and made again after it is destroyed: never a stale copy.
+    QZ_ConfigurationManager::DestroyInstance();
+    QZ_ScreenSizes& first = QZ_ScreenSizes::Get();
+    EXPECT_EQ(static_cast<QZ_ScreenSizes*>(&QZ_ConfigurationManager::GetInstance()), &first);
+    QZ_ConfigurationManager::DestroyInstance();
+    GameTesting::SetScreenSize(1136, 640);
+    world.screens->usingBlackBorders = true;
+    world.screens->usingDistorsionBorders = false;
+    QZ_ScreenSizes& again = QZ_ScreenSizes::Get();
+    EXPECT_EQ(static_cast<QZ_ScreenSizes*>(&QZ_ConfigurationManager::GetInstance()), &again);
+    QZ_ConfigurationManager::GetInstance().UpdateResolution();
+    EXPECT_NEAR(88.0f, again.GetBlackBorderX(), 1e-3f) << "the sizes of the screen made after the first";
+    EXPECT_FLOAT_EQ(480.0f, again.GetGameSize().x) << "black borders keep the basic game width";
 }

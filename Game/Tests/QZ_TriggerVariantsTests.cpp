@@ -18,6 +18,7 @@
 #include "Game/LevelObjects/QZ_LogicBornTriggerAnimation.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/LevelObjects/QZ_LogicTriggerButton.h"
+#include "Game/LevelObjects/QZ_ShakeCamera.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
@@ -25,7 +26,6 @@
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/Tests/PresentationTestContent.h"
-#include "Game/World/QZ_ShakeCamera.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Transform.h"
 

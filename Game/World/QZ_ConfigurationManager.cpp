@@ -41,6 +41,13 @@ float ConfigurationAspect(float width, float height)
 {
     return width > 0.0f ? height / width : 0.0f;
 }
+
+// The lower folders reach the one instance through the sizes they read.
+QZ_ScreenSizes& ConfigurationSizes()
+{
+    return QZ_ConfigurationManager::GetInstance();
+}
+const bool kConfigurationSizesInstalled = (QZ_ScreenSizes::Install(&ConfigurationSizes), true);
 } // namespace
 
 QZ_ConfigurationManager& QZ_ConfigurationManager::GetInstance()

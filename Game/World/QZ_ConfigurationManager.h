@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/MathTypes.h"
@@ -18,7 +19,7 @@ class QZ_GameCamera;
 class QZ_InputManager;
 class QZ_GameWorldManager;
 
-class QZ_ConfigurationManager
+class QZ_ConfigurationManager final : public QZ_ScreenSizes
 {
 public:
     // Made (finding the managers) on first use.
@@ -42,18 +43,18 @@ public:
     bool GetFullscreen() const { return mFullscreen; }
     int32_t GetCurrentIndexResolution() const { return mCurrentResolutionIndex; }
     const ScriptRuntime::ArrayRef<OrvexEngine::Resolution>& GetResolutions() const { return mResolutions; }
-    float GetScreenWidth() const;
-    float GetScreenHeight() const;
+    float GetScreenWidth() const override;
+    float GetScreenHeight() const override;
     float GetAspectRatio() const { return mAspectRatio; }
     OrvexEngine::Vector2 GetViewport() const { return mViewport; }
     OrvexEngine::Vector2 GetBasicGameResolution();
     OrvexEngine::Vector2 GetBasicGameSize();
-    OrvexEngine::Vector2 GetGameSize();
-    OrvexEngine::Vector2 GetGamePlusBordersSize();
-    float GetScreenWithoutBordersWidth();
-    float GetScreenWithoutBordersHeight();
-    float GetBlackBorderX();
-    float GetBlackBorderY();
+    OrvexEngine::Vector2 GetGameSize() override;
+    OrvexEngine::Vector2 GetGamePlusBordersSize() override;
+    float GetScreenWithoutBordersWidth() override;
+    float GetScreenWithoutBordersHeight() override;
+    float GetBlackBorderX() override;
+    float GetBlackBorderY() override;
 
 private:
     // Each manager is found again whenever it is not alive: the first user

@@ -29,7 +29,6 @@ using ScriptRuntime::Ref;
 using CameraMode = QZ_GameCamera::CameraMode;
 
 QZ_GameCamera::~QZ_GameCamera() = default;
-QZ_PaintingsCamera::~QZ_PaintingsCamera() = default;
 QZ_HudCamera::~QZ_HudCamera() = default;
 
 void QZ_GameCamera::ScriptConstructor()
@@ -555,26 +554,6 @@ void QZ_GameCamera::SetChaseSpeedEqualToBornMaxWalkSpeed(bool activated)
         voidSprite1->SetChaseSpeedEqualToBornMaxWalkSpeed(activated);
 }
 
-void QZ_PaintingsCamera::Initialize()
-{
-    gameCamera = Game::FindObject<QZ_GameCamera>();
-    paintingsCamera = GetComponent<OrvexEngine::Camera>();
-    UpdateResolution();
-}
-
-void QZ_PaintingsCamera::UpdateResolution()
-{
-    if (!Game::Alive(gameCamera))
-    {
-        gameCamera = Game::FindObject<QZ_GameCamera>();
-        paintingsCamera = GetComponent<OrvexEngine::Camera>();
-    }
-    Ref<OrvexEngine::Camera> source = gameCamera->GetComponent<OrvexEngine::Camera>();
-    paintingsCamera->set_aspect(source->get_aspect());
-    paintingsCamera->set_orthographic(source->get_orthographic());
-    paintingsCamera->set_orthographicSize(source->get_orthographicSize());
-}
-
 void QZ_HudCamera::Initialize()
 {
     gameCamera = Game::FindObject<QZ_GameCamera>();
@@ -653,14 +632,6 @@ ORVEX_SCRIPT_CLASS(QZ_GameCamera, GameRegistration::kModule, "", "QZ_GameCamera"
     c.Method<&T::ChangeCameraMode>("ChangeCameraMode");
     c.Method<&T::GetCameraMode>("GetCameraMode");
     c.Method<&T::IsTransitioning>("IsTransitioning");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_PaintingsCamera, GameRegistration::kModule, "", "QZ_PaintingsCamera")
-{
-    using namespace GameRegistration;
-    c.Field("gameCamera", &QZ_PaintingsCamera::gameCamera, kRuntime);
-    c.Field("paintingsCamera", &QZ_PaintingsCamera::paintingsCamera, kRuntime);
-    c.Method<&QZ_PaintingsCamera::UpdateResolution>("UpdateResolution");
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudCamera, GameRegistration::kModule, "", "QZ_HudCamera")

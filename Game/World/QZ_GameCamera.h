@@ -5,8 +5,8 @@
 // (normal), after the Void (void), towards and away from a zoom point, and
 // between menu positions. Two further cameras copy its projection.
 
-#include "Game/Base/GameWorldEnums.h"
-#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_CameraControl.h"
+#include "Game/Terrain/QZ_PaintingsCamera.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/MathTypes.h"
 #include "ScriptAPI/SystemInfo.h"
@@ -18,22 +18,10 @@ class Camera;
 class QZ_GameWorldManager;
 class QZ_InputManager;
 class QZ_BrushManager;
-class QZ_PaintingsCamera;
 class QZ_LogicVoidSprite;
 class QZ_LogicVoidWall;
 class QZ_Terrain;
 
-enum class QZ_Device : int32_t
-{
-    IPhone = 0,
-    IPad = 1,
-    Android = 2,
-};
-enum class Orientation : int32_t
-{
-    Left = 0,
-    Right = 1,
-};
 enum class TransitionInfo : int32_t
 {
     FirstHalf = 0,
@@ -41,9 +29,9 @@ enum class TransitionInfo : int32_t
     Complete = 2,
 };
 
-class QZ_GameCamera : public QZ_Manager
+class QZ_GameCamera : public QZ_CameraControl
 {
-    ORVEX_SCRIPT_OBJECT(QZ_GameCamera, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_GameCamera, QZ_CameraControl)
 public:
     using CameraMode = ::CameraMode;
 
@@ -116,7 +104,7 @@ public:
 
     QZ_Device GetDevice();
     void SetScreenOrientation();
-    Orientation GetOrientation();
+    Orientation GetOrientation() override;
     void SetScreenSettings();
     void SetTargetApplicationFramerate();
     void CalculateOrthographicProjection();
@@ -125,12 +113,13 @@ public:
 
     void SetCameraTransition(OrvexEngine::Vector3 p);
     void ChangeTargetCamPos(OrvexEngine::Vector3 p);
-    void ForceCameraPos(OrvexEngine::Vector3 p);
+    void ForceCameraPos(OrvexEngine::Vector3 p) override;
     void MoveCamera(OrvexEngine::Vector3 p);
     OrvexEngine::Vector3 GetTargetCameraPosition() const { return targetCamPos; }
-    bool IsTransitioning() const { return isTransitioning; }
+    bool IsTransitioning() const override { return isTransitioning; }
     float GetTransitionPerc() const { return percTransition; }
-    CameraMode GetCameraMode() const { return cameraMode; }
+    CameraMode GetCameraMode() const override { return cameraMode; }
+    float GetCameraZ() const override { return cameraZ; }
     float GetOrthographicSize();
     void SetTransitionInfo(TransitionInfo info, float transitionTime);
 
@@ -146,9 +135,9 @@ public:
     void ZoomOut(CameraMode nextCameraMode);
     void UpdateZoomScale();
 
-    void ResetVoidSpriteToPositionX(float x);
-    bool VoidFinishedEatScreen();
-    void SetChaseSpeedEqualToBornMaxWalkSpeed(bool activated);
+    void ResetVoidSpriteToPositionX(float x) override;
+    bool VoidFinishedEatScreen() override;
+    void SetChaseSpeedEqualToBornMaxWalkSpeed(bool activated) override;
     float GetBackGroundScrollFactor() const { return backGroundScrollFactor; }
     void SetBackGroundScrollFactor(float factor) { backGroundScrollFactor = factor; }
     void SetRTTat2048() {}
@@ -175,25 +164,10 @@ private:
     OrvexEngine::Vector3 GetPosition();
 };
 
-ORVEX_SCRIPT_ENUM(QZ_Device, "Assembly-CSharp.dll", "", "QZ_Device")
-ORVEX_SCRIPT_ENUM(Orientation, "Assembly-CSharp.dll", "", "Orientation")
 ORVEX_SCRIPT_ENUM(TransitionInfo, "Assembly-CSharp.dll", "", "TransitionInfo")
-ORVEX_SCRIPT_ENUM(QZ_GameCamera::CameraMode, "Assembly-CSharp.dll", "", "QZ_GameCamera/CameraMode")
 
-// Copies the game camera's projection: the paintings camera (a child of the
-// camera object) and the HUD camera.
-class QZ_PaintingsCamera : public OrvexEngine::MonoBehaviour
-{
-    ORVEX_SCRIPT_OBJECT(QZ_PaintingsCamera, OrvexEngine::MonoBehaviour)
-public:
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<OrvexEngine::Camera> paintingsCamera;
-
-    ~QZ_PaintingsCamera() override;
-    void Initialize();
-    void UpdateResolution();
-};
-
+// Copies the game camera's projection, as the paintings camera does
+// (QZ_PaintingsCamera): the HUD camera.
 class QZ_HudCamera : public OrvexEngine::MonoBehaviour
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudCamera, OrvexEngine::MonoBehaviour)

@@ -68,9 +68,14 @@ Ref<QZ_InputManager> QZ_GameWorldManager::GetInputManager() const
     return inputManager;
 }
 
-Ref<QZ_ScreenManager> QZ_GameWorldManager::GetScreenManager() const
+Ref<QZ_ScreenMap> QZ_GameWorldManager::GetScreenManager() const
 {
     return screenManager;
+}
+
+Ref<QZ_CameraControl> QZ_GameWorldManager::GetGameCamera() const
+{
+    return gameCamera;
 }
 
 void QZ_GameWorldManager::ScriptConstructor()

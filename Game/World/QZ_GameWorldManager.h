@@ -212,8 +212,8 @@ public:
     int32_t GetNumberOfToughUpdateFrames() const override { return numberOfToughUpdateFrames; }
     float GetBornZ() const override { return bornZ; }
     ScriptRuntime::Ref<QZ_InputManager> GetInputManager() const override;
-    ScriptRuntime::Ref<QZ_ScreenManager> GetScreenManager() const override;
-    ScriptRuntime::Ref<QZ_GameCamera> GetGameCamera() const override { return gameCamera; }
+    ScriptRuntime::Ref<QZ_ScreenMap> GetScreenManager() const override;
+    ScriptRuntime::Ref<QZ_CameraControl> GetGameCamera() const override;
     ScriptRuntime::Ref<OrvexEngine::Object> GetPaintElectricityPrefab() const override
     {
         return paintElectricityPrefab;

@@ -21,6 +21,7 @@
 
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_ProfileProgress.h"
 #include "Game/World/QZ_Profile.h"
 
 namespace ScriptRuntime
@@ -35,9 +36,9 @@ class QZ_BrushManager;
 class QZ_MenuFlow;
 class QZ_InputManager;
 
-class QZ_ProfileManager : public QZ_Manager
+class QZ_ProfileManager : public QZ_ProfileProgress
 {
-    ORVEX_SCRIPT_OBJECT(QZ_ProfileManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_ProfileManager, QZ_ProfileProgress)
 public:
     template <class T>
     using Ref = ScriptRuntime::Ref<T>;
@@ -79,14 +80,14 @@ public:
     void SetSelectedProfile(int32_t profileSlot, bool saveProfileMetadata);
     bool SelectNonEmptyNorCorruptedProfile();
     int32_t FindEmptySlotOrReturnFirstSlot() const;
-    int32_t GetSelectedProfileNumber() const { return selectedProfile; }
+    int32_t GetSelectedProfileNumber() const override { return selectedProfile; }
     Ref<String> GetCurrentProfileName() const;
     Ref<String> GetProfileName(int32_t profileSlot) const;
     int32_t GetSelectedProfileLevel() const;
     int32_t GetProfileLevel(int32_t profileSlot) const;
     int32_t GetSelectedProfileLastLevelPlayed() const;
-    bool IsProfileEmpty(int32_t profileSlot) const;
-    bool IsProfileCorrupted(int32_t profileSlot) const;
+    bool IsProfileEmpty(int32_t profileSlot) const override;
+    bool IsProfileCorrupted(int32_t profileSlot) const override;
     bool SelectedProfileIsEmptyOrCorrupted() const;
     bool AllProfilesAreEmptyOrCorrupted() const;
     bool HasSeenInternetLanguage() const;
@@ -101,7 +102,7 @@ public:
     void UnloadAllProfilesExceptSelected();
 
     // ---- Progress of the selected profile ------------------------------------------------------
-    bool EventHappened(GameEvent e) const;
+    bool EventHappened(GameEvent e) const override;
     bool EventHappened(int32_t profileNumber, GameEvent e) const;
     bool SetGameEventHappened(GameEvent e);
     bool SetGameEventHappened(int32_t profileNumber, GameEvent e);
@@ -109,7 +110,7 @@ public:
     bool RemoveEventHappened(int32_t profileNumber, GameEvent e);
     bool HasClearedLevelInChallengeMode(int32_t levelNumber) const;
     bool HasClearedLevelInChallengeMode(int32_t profileNumber, int32_t levelNumber) const;
-    bool SetClearedLevelInChallengeMode(int32_t level);
+    bool SetClearedLevelInChallengeMode(int32_t level) override;
     bool UnlockedMinigameHappened(UnlockedMinigames e) const;
     int32_t GetUnlockedMinigameCount() const;
     bool SetUnlockedMinigameHappened(UnlockedMinigames e);
@@ -138,7 +139,7 @@ public:
     void SetUnlockedOldSongs() { unlockedOldSongs = true; }
 
     // ---- Progress and unlock rules -------------------------------------------------------------
-    void UpdateSelectedProfileLevel(int32_t level, bool updateLastLevelPlayed);
+    void UpdateSelectedProfileLevel(int32_t level, bool updateLastLevelPlayed) override;
     void CheckForAchievements();
     void CheckClearedInChallengeModeGameEvents();
     void CheckForUnlockedArt();
@@ -147,13 +148,13 @@ public:
     void CheckColorEventsClearedLevelsAndGetColors(int32_t profileSlot);
 
     // ---- Minigame results (by the minigames' keys) ---------------------------------------------
-    int32_t GetMinigamePoints(Ref<String> aMinigame) const;
+    int32_t GetMinigamePoints(Ref<String> aMinigame) const override;
     Ref<String> GetMinigameTrophy(Ref<String> aMinigame) const;
-    void SetMinigamePoints(Ref<String> aMinigame, int32_t aPoints);
-    void SetMinigameTrophy(Ref<String> aMinigame, Ref<String> aTrophy);
+    void SetMinigamePoints(Ref<String> aMinigame, int32_t aPoints) override;
+    void SetMinigameTrophy(Ref<String> aMinigame, Ref<String> aTrophy) override;
 
     // ---- Saving --------------------------------------------------------------------------------
-    void SaveGame();
+    void SaveGame() override;
     void SaveGame(int32_t profileSlot);
     void SaveMetaProfileData();
     void SaveIfNeeded();

@@ -15,6 +15,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/ReplayNotes.h"
 #include "Game/Base/TerrainColor.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
@@ -195,12 +196,6 @@ bool QZ_ReplayState::WriteState(Ref<ScriptRuntime::String> path)
 
 namespace
 {
-std::vector<int32_t>& ClearedLevels()
-{
-    static std::vector<int32_t> levels;
-    return levels;
-}
-
 // Text save files as they are, others as hex, 64 bytes a line.
 std::string SaveFileLines(const std::string& bytes)
 {
@@ -220,23 +215,6 @@ std::string SaveFileLines(const std::string& bytes)
     }
     return out;
 }
-std::vector<float>& ReachedCheckPoints()
-{
-    static std::vector<float> xs;
-    return xs;
-}
-
-struct ReplayTouchPaint
-{
-    int32_t strokes = 0;
-    int32_t samples = 0;
-};
-ReplayTouchPaint& TouchPaint()
-{
-    static ReplayTouchPaint paint;
-    return paint;
-}
-
 // Each read terrain's cells of each paint colour: the paint the run left.
 std::string PaintLeftOnTerrains()
 {
@@ -274,36 +252,21 @@ std::string PaintLeftOnTerrains()
 }
 } // namespace
 
-void QZ_ReplayState::NoteTouchPaint(bool newStroke)
-{
-    TouchPaint().strokes += newStroke ? 1 : 0;
-    TouchPaint().samples++;
-}
-
-void QZ_ReplayState::NoteLevelCleared(int32_t levelNumber)
-{
-    ClearedLevels().push_back(levelNumber);
-}
-
-void QZ_ReplayState::NoteCheckPointActivated(float x)
-{
-    ReachedCheckPoints().push_back(x);
-}
-
 std::string QZ_ReplayState::DescribeEndState()
 {
     std::ostringstream out;
     out << "level " << ReplayText(OrvexEngine::Application::get_loadedLevelName()) << "\n";
-    out << "finished " << (ClearedLevels().empty() ? "no" : "yes") << "\n";
+    out << "finished " << (ReplayNotes::ClearedLevels().empty() ? "no" : "yes") << "\n";
     out << "cleared";
-    for (int32_t level : ClearedLevels())
+    for (int32_t level : ReplayNotes::ClearedLevels())
         out << " " << level;
     out << "\n";
     out << "checkpoints";
-    for (float x : ReachedCheckPoints())
+    for (float x : ReplayNotes::ReachedCheckPoints())
         out << " " << x;
     out << "\n";
-    out << "touch paint " << TouchPaint().strokes << " strokes " << TouchPaint().samples << " samples\n";
+    out << "touch paint " << ReplayNotes::TouchPaintStrokes() << " strokes " << ReplayNotes::TouchPaintSamples()
+        << " samples\n";
     out << "paint" << PaintLeftOnTerrains() << "\n";
     // The game keeps points only for its minigames: a level's score is theirs.
     int32_t score = 0, reached = 0;

@@ -24,15 +24,9 @@ public:
     static bool TraceTo(ScriptRuntime::Ref<ScriptRuntime::String> path);
     // Flushes and closes the trace file.
     static void EndTrace();
-    // A level's exit recorded the level as cleared.
-    static void NoteLevelCleared(int32_t levelNumber);
-    // A level's checkpoint (not its start) was reached, at that x.
-    static void NoteCheckPointActivated(float x);
-    // The paint area handed a touch sample to the painting (the first of a stroke or not).
-    static void NoteTouchPaint(bool newStroke);
     // How the run ended, for a person and for golden files: the level being
     // played, whether a level was finished (and which), the checkpoints reached,
-    // the touch paint strokes and each read terrain's paint cells by colour,
+    // the touch paint strokes (as the run noted them: ReplayNotes) and each read terrain's paint cells by colour,
     // the score, and each save file's bytes.
     static std::string DescribeEndState();
     // Saves what is waiting to be saved, as quitting does, then writes the

@@ -6,6 +6,7 @@
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_Manager.h"
 #include "Game/Base/QZ_Quad.h"
+#include "Game/Base/QZ_ScreenArea.h"
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_ScreenManager;
@@ -26,9 +27,9 @@ enum class ScreenCenterDisplacement : int32_t
 ORVEX_SCRIPT_ENUM(ScreenResCorrectionMode, "Assembly-CSharp.dll", "", "ScreenResCorrectionMode")
 ORVEX_SCRIPT_ENUM(ScreenCenterDisplacement, "Assembly-CSharp.dll", "", "ScreenCenterDisplacement")
 
-class QZ_Screen : public OrvexEngine::MonoBehaviour
+class QZ_Screen : public QZ_ScreenArea
 {
-    ORVEX_SCRIPT_OBJECT(QZ_Screen, OrvexEngine::MonoBehaviour)
+    ORVEX_SCRIPT_OBJECT(QZ_Screen, QZ_ScreenArea)
 public:
     ScreenResCorrectionMode screenResCorrectionMode;
     ScreenCenterDisplacement screenCenterDisplacement;
@@ -58,11 +59,14 @@ public:
     OrvexEngine::Vector2 CalculateCenterCorrection(float absoluteWidth, float absoluteHeight);
     OrvexEngine::Vector2 CalculateCameraCenter(OrvexEngine::Vector2 correction);
     void AddConnection(ScriptRuntime::Ref<QZ_Screen> screen);
-    OrvexEngine::Vector2 GetCameraCenter() const { return cameraCenter; }
+    OrvexEngine::Vector2 GetCameraCenter() const override { return cameraCenter; }
+    const QZ_Quad& GetQuad() const override { return quad; }
+    const QZ_Quad& GetQuadWithAddedSides() const override { return quadWithAddedSides; }
+    int32_t GetId() const override { return id; }
+    float GetRelativeWidth() const override { return relativeWidth; }
     ScriptRuntime::Ref<QZ_Screen> CalculateCurrentScreen(
         ScriptRuntime::Ref<OrvexEngine::Transform> gameObjectTransform);
     bool IsCurrentScreen(OrvexEngine::Vector3 position) const { return quad.IsPointInsideQuad(position); }
-    // The camera point for the player's position, within this screen's limits.
-    OrvexEngine::Vector3 CalculateCamPos();
+    OrvexEngine::Vector3 CalculateCamPos() override;
     void Update() {}
 };

@@ -6,14 +6,15 @@
 // within a screen larger than the view. Recomputes every screen when the
 // resolution changes.
 
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/World/QZ_GameCamera.h"
 #include "Game/World/QZ_Screen.h"
 
 class QZ_MenuFlow;
 
-class QZ_ScreenManager : public QZ_Manager
+class QZ_ScreenManager : public QZ_ScreenMap
 {
-    ORVEX_SCRIPT_OBJECT(QZ_ScreenManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_ScreenManager, QZ_ScreenMap)
 public:
     OrvexEngine::Vector2 gameResolution; // the game's aspect (width, height)
     float extraBorderSize;
@@ -49,24 +50,38 @@ public:
     int32_t GetCurrentScreenNumber();
     ScriptRuntime::Ref<QZ_Screen> CalculateScreenByPosition(OrvexEngine::Vector3 position,
                                                             bool calculateNearestIfNotFound);
-    bool SameScreen(OrvexEngine::Vector3 position1, OrvexEngine::Vector3 position2)
+    bool SameScreen(OrvexEngine::Vector3 position1, OrvexEngine::Vector3 position2) override
     {
         return SameScreen(position1, position2, false);
     }
     bool SameScreen(OrvexEngine::Vector3 position1, OrvexEngine::Vector3 position2, bool calculateNearestIfNotFound);
     ScriptRuntime::Ref<ScriptRuntime::List<OrvexEngine::Vector3>> GetScreenCameraCenterSortedByX();
-    void UpdateCurrentScreen();
+    void UpdateCurrentScreen() override;
     void SetScreenWithTransition(ScriptRuntime::Ref<QZ_Screen> screen);
     void SetScreenWithTransition(ScriptRuntime::Ref<ScriptRuntime::String> name);
     void SetScreenWithoutTransition(ScriptRuntime::Ref<QZ_Screen> screen);
     void SetScreenWithoutTransition(ScriptRuntime::Ref<ScriptRuntime::String> name);
     void ReturnToLastCheckPoint(QZ_GameCamera::CameraMode cameraMode);
     void ResetCameraPosition();
-    bool IsAtScreenBorder(OrvexEngine::Vector3 position, Direction direction, float percMargin);
+    bool IsAtScreenBorder(OrvexEngine::Vector3 position, Direction direction, float percMargin) override;
     bool HasChangedScreen() const { return hasChangedScreen; }
     void Reset() { hasChangedScreen = false; }
     ScreenCenterDisplacement GetCurrentScreenCenterDisplacement() const;
     ScreenCenterDisplacement GetLastScreenCenterDisplacement() const;
+
+    // ---- As the lower folders see it ----------------------------------------------------
+    ScriptRuntime::Ref<QZ_ScreenArea> ScreenAt(OrvexEngine::Vector3 position, bool nearestIfNotFound) override
+    {
+        return CalculateScreenByPosition(position, nearestIfNotFound);
+    }
+    ScriptRuntime::Ref<QZ_ScreenArea> CurrentScreen() const override { return currentScreen; }
+    ScriptRuntime::Ref<QZ_ScreenArea> PreviousScreen() const override { return lastScreen; }
+    int32_t GetScreenCount() const override { return levelScreens->Count(); }
+    float GetScreenWidthFactor() const override { return screenWidthFactorInPixels; }
+    ScriptRuntime::Ref<ScriptRuntime::List<OrvexEngine::Vector3>> GetScreenCentersSortedByX() const override
+    {
+        return screenCentersSortedByX;
+    }
 
 private:
     ScriptRuntime::Ref<QZ_Screen> FindScreenByName(const ScriptRuntime::Ref<ScriptRuntime::String>& name);

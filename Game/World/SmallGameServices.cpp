@@ -13,7 +13,6 @@
 
 using ScriptRuntime::Ref;
 
-QZ_FontResources::~QZ_FontResources() = default;
 QZ_ApplyMaterialChanges::~QZ_ApplyMaterialChanges() = default;
 QZ_GameObjectLevelFlags::~QZ_GameObjectLevelFlags() = default;
 
@@ -109,14 +108,6 @@ ORVEX_SCRIPT_CLASS(QZ_QuorvantheChartboost, GameRegistration::kModule, "", "QZ_Q
 {
     c.Method<&QZ_QuorvantheChartboost::Start>("Start");
     c.Method<&QZ_QuorvantheChartboost::Update>("Update");
-}
-
-ORVEX_SCRIPT_CLASS(QZ_FontResources, GameRegistration::kModule, "", "QZ_FontResources")
-{
-    using namespace GameRegistration;
-    c.Field("NormalFont", &QZ_FontResources::NormalFont, kLevelData);
-    c.Field("NormalMaterial", &QZ_FontResources::NormalMaterial, kLevelData);
-    c.Field("NormalTexture", &QZ_FontResources::NormalTexture, kLevelData);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_ApplyMaterialChanges, GameRegistration::kModule, "", "QZ_ApplyMaterialChanges")

@@ -1,20 +1,20 @@
 #pragma once
 
 // The game core's small classes: the advertisement and social-network
-// managers (present, inert), the per-language font holder, a logic object that
-// tints its children's materials, and the per-level switches of a level
-// object (deactivation by level flags and game events, and its layer).
+// managers (present, inert), a logic object that tints its children's
+// materials, and the per-level switches of a level object (deactivation by
+// level flags and game events, and its layer). The per-language font holder
+// is the text manager's, beside it.
 
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_Logic.h"
 #include "Game/Base/QZ_Manager.h"
+#include "Game/Presentation/QZ_FontResources.h"
 #include "ScriptAPI/EngineValueTypes.h"
 
 namespace OrvexEngine
 {
-class Font;
 class Material;
-class Texture;
 } // namespace OrvexEngine
 class QZ_GraphicsSpriteWithMultipleAtlas;
 
@@ -42,16 +42,6 @@ class QZ_QuorvantheChartboost : public OrvexEngine::MonoBehaviour
 public:
     void Start() {}
     void Update() {}
-};
-
-class QZ_FontResources : public OrvexEngine::MonoBehaviour
-{
-    ORVEX_SCRIPT_OBJECT(QZ_FontResources, OrvexEngine::MonoBehaviour)
-public:
-    ScriptRuntime::Ref<OrvexEngine::Font> NormalFont;
-    ScriptRuntime::Ref<OrvexEngine::Material> NormalMaterial;
-    ScriptRuntime::Ref<OrvexEngine::Texture> NormalTexture;
-    ~QZ_FontResources() override;
 };
 
 class QZ_ApplyMaterialChanges : public QZ_Logic

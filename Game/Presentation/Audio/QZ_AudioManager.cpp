@@ -7,13 +7,13 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_ScreenArea.h"
+#include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Presentation/Audio/AudioTexts.h"
 #include "Game/Presentation/QZ_TextManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_Screen.h"
-#include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -174,8 +174,8 @@ void QZ_AudioManager::Initialize()
     loadedSongs = NewMap();
     outOfScreenLoopsFxPlaying.clear();
     insideScreenLoopsFxPlaying.clear();
-    cam = Game::FindObject<QZ_GameCamera>();
-    screenM = Game::FindObject<QZ_ScreenManager>();
+    cam = Game::FindObject<QZ_CameraControl>();
+    screenM = Game::FindObject<QZ_ScreenMap>();
     fadingOutSong = fadingInSong = false;
     playingVoiceFXFactor = 1.0f;
     if (mute)
@@ -396,23 +396,23 @@ bool QZ_AudioManager::IsFxClose(Ref<OrvexEngine::GameObject> source, bool ignore
 
 bool QZ_AudioManager::IsAtCameraScreen(Ref<OrvexEngine::GameObject> source)
 {
-    if (!Game::Alive(source) || !Game::Alive(screenM) || !screenM->GetCurrentScreen())
+    if (!Game::Alive(source) || !Game::Alive(screenM) || !screenM->CurrentScreen())
         return false;
     const OrvexEngine::Vector3 p = source->get_transform()->get_position();
-    bool result = IsOnSameScreen(screenM->GetCurrentScreen(), p);
-    if (!result && Game::Alive(cam) && cam->IsTransitioning() && screenM->GetLastScreen())
-        result = IsOnSameScreen(screenM->GetLastScreen(), p);
+    bool result = IsOnSameScreen(screenM->CurrentScreen(), p);
+    if (!result && Game::Alive(cam) && cam->IsTransitioning() && screenM->PreviousScreen())
+        result = IsOnSameScreen(screenM->PreviousScreen(), p);
     return result;
 }
 
-bool QZ_AudioManager::IsOnSameScreen(Ref<QZ_Screen> screen, OrvexEngine::Vector3 position)
+bool QZ_AudioManager::IsOnSameScreen(Ref<QZ_ScreenArea> screen, OrvexEngine::Vector3 position)
 {
     if (!Game::Alive(screen))
         return false;
-    if (screen->quadWithAddedSides.IsPointInsideQuad(position))
+    if (screen->GetQuadWithAddedSides().IsPointInsideQuad(position))
         return true;
-    Ref<QZ_Screen> found = screenM->CalculateScreenByPosition(position, true);
-    return Game::Alive(found) && found->id == screen->id;
+    Ref<QZ_ScreenArea> found = screenM->ScreenAt(position, true);
+    return Game::Alive(found) && found->GetId() == screen->GetId();
 }
 
 bool QZ_AudioManager::IsCloseToCamera(Ref<OrvexEngine::GameObject> source)
@@ -420,7 +420,7 @@ bool QZ_AudioManager::IsCloseToCamera(Ref<OrvexEngine::GameObject> source)
     if (!Game::Alive(source) || !Game::Alive(cam) || !Game::Alive(screenM))
         return false;
     const float dx = source->get_transform()->get_position().x - cam->get_transform()->get_position().x;
-    return std::fabs(dx) <= screenM->screenWidthFactorInPixels * 0.7f;
+    return std::fabs(dx) <= screenM->GetScreenWidthFactor() * 0.7f;
 }
 
 // ---- Effects -------------------------------------------------------------------------------

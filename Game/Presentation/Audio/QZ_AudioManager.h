@@ -16,11 +16,11 @@
 #include "Game/Base/QZ_Manager.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceManager.h"
 
-class QZ_GameCamera;
-class QZ_ScreenManager;
+class QZ_CameraControl;
+class QZ_ScreenMap;
 class QZ_GameWorld;
 class QZ_TextManager;
-class QZ_Screen;
+class QZ_ScreenArea;
 
 // A looping effect the manager watches: its source, fade-in request, clip name and key.
 struct AudioComponentWithGameObject
@@ -45,8 +45,8 @@ public:
 
     bool mute;
     int32_t initialNumOfHandlers;
-    ScriptRuntime::Ref<QZ_GameCamera> cam;
-    ScriptRuntime::Ref<QZ_ScreenManager> screenM;
+    ScriptRuntime::Ref<QZ_CameraControl> cam;
+    ScriptRuntime::Ref<QZ_ScreenMap> screenM;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_AudioSourceManager> audioSourceManager;
     ScriptRuntime::Ref<ScriptRuntime::String> currentSongName;
@@ -147,7 +147,7 @@ public:
     bool IsFxClose(ScriptRuntime::Ref<OrvexEngine::GameObject> source, bool ignorePosition);
     bool IsAtCameraScreen(ScriptRuntime::Ref<OrvexEngine::GameObject> source);
     bool IsCloseToCamera(ScriptRuntime::Ref<OrvexEngine::GameObject> source);
-    bool IsOnSameScreen(ScriptRuntime::Ref<QZ_Screen> screen, OrvexEngine::Vector3 position);
+    bool IsOnSameScreen(ScriptRuntime::Ref<QZ_ScreenArea> screen, OrvexEngine::Vector3 position);
     void StopFx(ScriptRuntime::Ref<ScriptRuntime::String> fxname, ScriptRuntime::Ref<OrvexEngine::GameObject> source)
     {
         StopFx(fxname, source, false);

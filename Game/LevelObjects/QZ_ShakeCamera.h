@@ -8,8 +8,8 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/YieldInstructions.h"
 
-class QZ_GameCamera;
-class QZ_GameWorldManager;
+class QZ_CameraControl;
+class QZ_GameWorld;
 class QZ_Physics;
 
 // One shake step's duration and intensity.
@@ -32,8 +32,8 @@ class QZ_ShakeCamera : public QZ_GraphicsComponent
 {
     ORVEX_SCRIPT_OBJECT(QZ_ShakeCamera, QZ_GraphicsComponent)
 public:
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gameWorldManager;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
+    ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     OrvexEngine::Vector3 mOriginalCameraPosition;
     float mWaitSecondsBeforeShakes; // level data
     float mDurationSeconds;         // level data
@@ -68,7 +68,7 @@ class HeatDistortion_ChaseCamera : public QZ_GraphicsComponent
 {
     ORVEX_SCRIPT_OBJECT(HeatDistortion_ChaseCamera, QZ_GraphicsComponent)
 public:
-    ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
+    ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
 
     ~HeatDistortion_ChaseCamera() override;
     void Initialize() override;

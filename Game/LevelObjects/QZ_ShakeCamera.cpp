@@ -1,14 +1,14 @@
-#include "Game/World/QZ_ShakeCamera.h"
+#include "Game/LevelObjects/QZ_ShakeCamera.h"
 
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_CameraControl.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/World/QZ_ConfigurationManager.h"
-#include "Game/World/QZ_GameCamera.h"
-#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -28,8 +28,8 @@ void QZ_ShakeCamera::ScriptConstructor()
 void QZ_ShakeCamera::Initialize()
 {
     QZ_GraphicsComponent::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
-    gameWorldManager = Game::FindObject<QZ_GameWorldManager>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
+    gameWorldManager = Game::FindObject<QZ_GameWorld>();
 }
 
 void QZ_ShakeCamera::Reset()
@@ -118,7 +118,7 @@ void QZ_ShakeCamera::PhysicsTriggerExit(Ref<QZ_Physics> body)
         return;
     StopCoroutineByName(Game::Text(LevelFlowTexts::kShakeCoroutine));
     mShaking = false;
-    if (!gameCamera->isTransitioning)
+    if (!gameCamera->IsTransitioning())
         gameCamera->get_transform()->set_position(mOriginalCameraPosition);
 }
 
@@ -127,7 +127,7 @@ void QZ_ShakeCamera::PhysicsTriggerExit(Ref<QZ_Physics> body)
 void HeatDistortion_ChaseCamera::Initialize()
 {
     QZ_GraphicsComponent::Initialize();
-    gameCamera = Game::FindObject<QZ_GameCamera>();
+    gameCamera = Game::FindObject<QZ_CameraControl>();
 }
 
 void HeatDistortion_ChaseCamera::Pause()
@@ -147,10 +147,10 @@ void HeatDistortion_ChaseCamera::Update()
     // A heat effect standing on its own gets no initialisation from the level
     // start (only logic objects do), so it finds the camera itself.
     if (!Game::Alive(gameCamera))
-        gameCamera = Game::FindObject<QZ_GameCamera>();
+        gameCamera = Game::FindObject<QZ_CameraControl>();
     if (!Game::Alive(gameCamera))
         return;
-    const OrvexEngine::Vector2 size = QZ_ConfigurationManager::GetInstance().GetGameSize();
+    const OrvexEngine::Vector2 size = QZ_ScreenSizes::Get().GetGameSize();
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_localScale(Vector3(size.x, size.y, 1.0f));
     const Vector3 camera = gameCamera->get_transform()->get_position();
