@@ -10,7 +10,6 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"

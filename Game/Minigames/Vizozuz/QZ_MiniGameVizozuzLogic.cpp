@@ -4,7 +4,6 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/LevelObjects/QZ_ColliderFade.h"
 #include "Game/Minigames/MinigameTexts.h"
