@@ -18,6 +18,7 @@
 #include "Game/LevelObjects/QZ_ColliderFade.h"
 #include "Game/LevelObjects/QZ_GodLight.h"
 #include "Game/LevelObjects/QZ_PistonTrap.h"
+#include "Game/Minigames/Vizozuz/QZ_LogicIntroVizozuz.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
