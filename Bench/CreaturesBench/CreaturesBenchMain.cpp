@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
@@ -32,6 +31,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Random.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"

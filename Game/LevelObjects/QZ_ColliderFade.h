@@ -1,9 +1,8 @@
 #pragma once
 
 // Small mechanisms on the level-logic bases: a body whose collision goes
-// (or comes) a set time after its trigger fired, a lamp of fireflies lit
-// while a colour checker sees its area painted, and a short scripted
-// appearance that slides in, waits, slides out and alerts its creature.
+// (or comes) a set time after its trigger fired, and a lamp of fireflies lit
+// while a colour checker sees its area painted.
 
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "ScriptAPI/ColorTypes.h"
@@ -14,7 +13,6 @@ class Material;
 }
 class QZ_ColorChecker;
 class QZ_GraphicsSprite;
-class QZ_LogicPlayerVizozuz;
 
 class QZ_ColliderFade : public QZ_LogicActivableByTriggers
 {
@@ -62,30 +60,4 @@ public:
     void ForceToTargetColor();
     void SetAlpha(float a);
     void UpdateFirefliesColor();
-};
-
-class QZ_LogicIntroVizozuz : public QZ_Logic
-{
-    ORVEX_SCRIPT_OBJECT(QZ_LogicIntroVizozuz, QZ_Logic)
-public:
-    float fadeSpeed; // level data: share of the displacement per second
-    float currentAlpha;
-    float idleTime; // level data, seconds shown
-    float currentIdleTime;
-    float activationDelay; // level data, seconds before sliding in
-    float displacement;    // level data, along x
-    float initDisplacement;
-    ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
-    ScriptRuntime::Ref<QZ_LogicPlayerVizozuz> vizozuz;
-
-    ~QZ_LogicIntroVizozuz() override;
-    void ScriptConstructor();
-    void Initialize() override;
-    LogicState UpdateState() override;
-    void ChangeState(LogicState state) override;
-    void FadeIn() { ChangeState(LogicState::Activated); }
-    void FadeOut() { ChangeState(LogicState::FadeOut); }
-    // Shown at once.
-    void ForceFadeIn() { ChangeState(LogicState::Idle); }
-    void SetAlpha(float a);
 };

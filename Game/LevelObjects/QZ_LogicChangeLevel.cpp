@@ -13,7 +13,6 @@
 #include "Game/Base/QZ_ProfileProgress.h"
 #include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Base/ReplayNotes.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"

@@ -6,7 +6,6 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/LevelObjects/QZ_GodLight.h"
 #include "Game/Physics/QZ_Physics.h"

@@ -8,7 +8,7 @@
 // coroutines (started and stopped by name) run the fades and the finish
 // animations. Main thread.
 
-#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_MiniGameControl.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_MenuFlow;
@@ -28,9 +28,9 @@ class GameObject;
 class Mesh;
 } // namespace OrvexEngine
 
-class QZ_MiniGameController : public QZ_Manager
+class QZ_MiniGameController : public QZ_MiniGameControl
 {
-    ORVEX_SCRIPT_OBJECT(QZ_MiniGameController, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_MiniGameController, QZ_MiniGameControl)
 public:
     enum class TGameStates : int32_t
     {
@@ -92,7 +92,7 @@ public:
     bool IsMinigameController() override;
     virtual void Reset();
     // The minigame's keyboard handling, each frame in the Minigame state.
-    virtual void ProcessKeyboardInput() {}
+    void ProcessKeyboardInput() override {}
     // Nothing in the game calls this.
     virtual void ProcessMouseInput() {}
     // The minigame's hook just before its record is stored.
@@ -109,7 +109,7 @@ public:
     float GetPuntuation() const { return float(mPuntuation); }
     void FinishMinigame() { mPlaying = false; }
     int32_t GetRoundCount() const { return mRoundCount; }
-    ScriptRuntime::Ref<ScriptRuntime::String> GetMiniGameName() const { return mMinigameName; }
+    ScriptRuntime::Ref<ScriptRuntime::String> GetMiniGameName() const override { return mMinigameName; }
     bool IsInitialized() const { return isInitialized; }
     TGameStates GetGameState() const { return mGameState; }
     Medal MedalOf(float score) const;

@@ -14,6 +14,7 @@
 #include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Base/QZ_ScreenSizes.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudJump.h"
@@ -23,7 +24,6 @@
 #include "Game/Hud/QZ_HudPause.h"
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -151,7 +151,7 @@ void QZ_InputManager::Initialize()
 
 void QZ_InputManager::InitializeLevel()
 {
-    minigameController = Game::FindObject<QZ_MiniGameController>();
+    minigameController = Game::FindObject<QZ_MiniGameControl>();
     if (minigameController)
         minigameController->Initialize();
     GameTrace::Record("input.InitializeLevel");

@@ -26,7 +26,7 @@ class QZ_TextManager;
 class QZ_AudioManager;
 class QZ_BrushManager;
 class QZ_CameraControl;
-class QZ_MiniGameController;
+class QZ_MiniGameControl;
 class QZ_HudElement;
 class QZ_HudPause;
 class QZ_HudJump;
@@ -71,7 +71,7 @@ public:
     Ref<QZ_AudioManager> audioManager;
     Ref<QZ_BrushManager> brushManager;
     Ref<QZ_CameraControl> gameCamera;
-    Ref<QZ_MiniGameController> minigameController;
+    Ref<QZ_MiniGameControl> minigameController;
     int32_t maxTouches;
     Ref<ScriptRuntime::String> screenBuffer;       // debug screen number being typed
     float mTime;                                   // paces the text-entry backspace

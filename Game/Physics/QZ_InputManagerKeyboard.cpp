@@ -12,7 +12,6 @@
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Hud/QZ_HudColor.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/PhysicsTexts.h"

@@ -10,7 +10,6 @@
 #include "Game/Base/QZ_Profiler.h"
 #include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"

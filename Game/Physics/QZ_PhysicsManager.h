@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Game/Base/QZ_Manager.h"
 #include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Physics.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 
 class QZ_ScreenMap;
@@ -29,16 +29,6 @@ class QZ_Profiler;
 class QZ_HudTerrainPainter;
 class QZ_Logic;
 class QZ_PathfindingModule;
-
-enum class RemovePaintingsMode : int32_t
-{
-    PhysicsNotRepaint = 0,
-    Physics = 1,
-    Graphics = 2,
-    GraphicsAndPhysics = 3,
-    GraphicsAndPhysicsNotRepaint = 4,
-};
-ORVEX_SCRIPT_ENUM(RemovePaintingsMode, "Assembly-CSharp.dll", "", "RemovePaintingsMode")
 
 // Two terrains that must not connect, in either order.
 struct TerrainPair
@@ -58,9 +48,9 @@ struct PhysicsSweptBox
     float minX, maxX, minY, maxY;
 };
 
-class QZ_PhysicsManager : public QZ_Manager
+class QZ_PhysicsManager : public QZ_TerrainPhysics
 {
-    ORVEX_SCRIPT_OBJECT(QZ_PhysicsManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_PhysicsManager, QZ_TerrainPhysics)
 public:
     template <class T>
     using RefList = ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<T>>>;
@@ -234,20 +224,20 @@ public:
     void CheckPhysicsObjectsCollisionsAndResolve();
 
     // ---- Terrains and reading (QZ_PhysicsManagerTerrains.cpp) -------------------
-    void AddTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain);
+    void AddTerrain(ScriptRuntime::Ref<QZ_Terrain> terrain) override;
     bool TerrainConnectionIsPossible(const ScriptRuntime::Ref<QZ_Terrain>& terrain1,
                                      const ScriptRuntime::Ref<QZ_Terrain>& terrain2) const;
     // Both arrays must be present (a null one raises); pairs up to the shorter length.
     void SetLevelDisabledTerrainConnections(ScriptRuntime::ArrayRef<ScriptRuntime::Ref<QZ_Terrain>>& a,
                                             ScriptRuntime::ArrayRef<ScriptRuntime::Ref<QZ_Terrain>>& b);
     void ClearTerrains();
-    ScriptRuntime::Ref<QZ_Terrain> GetLevelTerrain(int32_t terrainId);
-    int32_t GetLevelTerrainCount() const { return levelTerrains ? levelTerrains->Count() : 0; }
+    ScriptRuntime::Ref<QZ_Terrain> GetLevelTerrain(int32_t terrainId) override;
+    int32_t GetLevelTerrainCount() const override { return levelTerrains ? levelTerrains->Count() : 0; }
     // The terrain holding the point, the current one and its neighbours first;
     // the pixel is written only when one is found.
     ScriptRuntime::Ref<QZ_Terrain> CalculateCurrentTerrain(OrvexEngine::Vector3 position,
                                                            ScriptRuntime::Ref<QZ_Terrain> currentTerrain,
-                                                           OrvexEngine::Vector2& terrainPixel);
+                                                           OrvexEngine::Vector2& terrainPixel) override;
     ScriptRuntime::Ref<QZ_Terrain> CalculateNearestTerrain(OrvexEngine::Vector3 position);
     void CalculateOverlappingTerrains(const QZ_Quad& quad, RefList<QZ_Terrain>& terrains);
     OrvexEngine::Vector3 CalculateRaycastDirection(OrvexEngine::Vector3 position);
@@ -279,7 +269,7 @@ public:
                     ScriptRuntime::Ref<QZ_TerrainPainter> terrainPainter);
     bool PaintPoint(OrvexEngine::Vector3 worldPoint, TerrainColor color, bool doRecentVertexAnimation);
     void FastAccessChangeColor(TerrainColor terrainColor);
-    bool HasTouchedPaintableLastFrame() const { return hasTouchedPaintableLastFrame; }
+    bool HasTouchedPaintableLastFrame() const override { return hasTouchedPaintableLastFrame; }
     bool RemovePaintingsInsideQuad(RemovePaintingsMode removePaintingMode, QZ_Quad removeQuad, bool usePainting,
                                    bool brushSizeMargin, float radiumToUseInsteadQuad,
                                    ScriptRuntime::Ref<QZ_Logic> logicToRemovePaints,
@@ -298,14 +288,24 @@ public:
     bool HasDeletedAllPaintings() const { return hasDeletedAllPaintingsLastFrame; }
     void RepaintAllAutoPaints();
     void SetElectricityCanBeCut(bool canBeCut) { electricityCanBeCut = canBeCut; }
-    void CheckIfElectricityPathHasBeenCut(QZ_Quad electricityRemoved);
-    void CheckIfElectricityPathHasBeenCutOutside(QZ_Quad electricityRemoved);
-    void ActivateRefreshYellow();
+    void CheckIfElectricityPathHasBeenCut(QZ_Quad electricityRemoved) override;
+    void CheckIfElectricityPathHasBeenCutOutside(QZ_Quad electricityRemoved) override;
+    void ActivateRefreshYellow() override;
     void ActivateRefreshYellow(int32_t generatorId);
-    void IncreaseYellowIterationsThisFrame() { numberOfYellowIterationsThisFrame++; }
-    int32_t GetNumberOfYellowIterationsThisFrame() const { return numberOfYellowIterationsThisFrame; }
+    void IncreaseYellowIterationsThisFrame() override { numberOfYellowIterationsThisFrame++; }
+    int32_t GetNumberOfYellowIterationsThisFrame() const override { return numberOfYellowIterationsThisFrame; }
     void UpdateYellowPaintingsStuff() { numberOfYellowIterationsThisFrame = 0; }
     QZ_PathfindingModule* GetPathfindingModule() const { return pfModule.get(); }
+
+    // ---- The settings the terrain reads ---------------------------------------------
+    int32_t GetMaxTerrainTextureSize() const override { return maxTerrainTextureSize; }
+    int32_t GetTerrainCacheSize() const override { return terrainCacheSize; }
+    int32_t GetPathfindingReduction() const override { return pathfindingReduction; }
+    int32_t GetMaxYellowIterationsPerFrame() const override { return maxYellowIterationsPerFrame; }
+    float GetMaxTerrainAngle() const override { return maxTerrainAngle; }
+    float GetMaxSlidingAngleIfNotBorder() const override { return maxSlidingAngleIfNotBorder; }
+    int32_t GetNearAnglesUsedToDetectSliding() const override { return nearAnglesUsedToDetectSliding; }
+    int32_t GetWidthUsedToCalculateAngle() const override { return widthUsedToCalculateAngle; }
 
 private:
     class ReaderOwner;

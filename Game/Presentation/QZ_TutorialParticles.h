@@ -6,7 +6,7 @@
 // which tell whether the path is painted.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 
 class QZ_Node;
 class QZ_Creator;

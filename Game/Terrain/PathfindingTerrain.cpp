@@ -5,8 +5,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
@@ -25,7 +25,7 @@ size_t TerrainPosition::GetHashCode() const
     return (size_t(uint32_t(x)) * 73856093u) ^ (size_t(uint32_t(y)) * 19349663u) ^ (terrain * 83492791u);
 }
 
-void PathfindingTerrain::Initialize(Ref<QZ_EnergyGenerator> generator, Ref<QZ_PhysicsManager> pm)
+void PathfindingTerrain::Initialize(Ref<QZ_EnergyGenerator> generator, Ref<QZ_TerrainPhysics> pm)
 {
     source = std::move(generator);
     openList = PriorityQueue<TerrainPosition>();
@@ -36,7 +36,7 @@ void PathfindingTerrain::Initialize(Ref<QZ_EnergyGenerator> generator, Ref<QZ_Ph
 
 int32_t PathfindingTerrain::Reduction() const
 {
-    return physicsManager->pathfindingReduction;
+    return physicsManager->GetPathfindingReduction();
 }
 
 int32_t PathfindingTerrain::CorrectCellNumberByReduction(int32_t n) const
@@ -207,7 +207,7 @@ int32_t PathfindingTerrain::DoNextPathFindingIteration()
             InsertPositionToOpenList(CalculateProperTerrainPositions(n));
         }
         physicsManager->IncreaseYellowIterationsThisFrame();
-        if (physicsManager->GetNumberOfYellowIterationsThisFrame() >= physicsManager->maxYellowIterationsPerFrame)
+        if (physicsManager->GetNumberOfYellowIterationsThisFrame() >= physicsManager->GetMaxYellowIterationsPerFrame())
             return kPaused;
         if (actualIterations > maxIterations)
         {

@@ -15,7 +15,7 @@
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
 class QZ_EnergyGenerator;
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 class TerrainTextureReader;
 
 class PathfindingTerrain
@@ -36,12 +36,12 @@ public:
     TerrainColor final = TerrainColor::White;
     TerrainPosition startingCell;
     std::vector<TerrainPosition> targetCell; // the first is the receiver's connection point
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     float profilerTime = 0.0f;
     int32_t maxIterations = 5000;
     int32_t actualIterations = 0; // neighbour insertions of this search
 
-    void Initialize(ScriptRuntime::Ref<QZ_EnergyGenerator> generator, ScriptRuntime::Ref<QZ_PhysicsManager> pm);
+    void Initialize(ScriptRuntime::Ref<QZ_EnergyGenerator> generator, ScriptRuntime::Ref<QZ_TerrainPhysics> pm);
     void Reset() {}
     // Areas in world units around the generator's and the receiver's connection pixels.
     void RestartPathfinding(int32_t j, int32_t i, int32_t jF, int32_t iF, TerrainTextureReader* initialReader,

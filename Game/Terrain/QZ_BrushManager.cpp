@@ -12,15 +12,14 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/QZ_PaintingsCamera.h"
 #include "ScriptAPI/Camera.h"
@@ -236,7 +235,7 @@ void QZ_BrushManager::Initialize()
             colorBarTransform = palette->get_transform();
     }
     hudManager = Game::FindObject<QZ_HudControl>();
-    physicsManager = Game::FindObject<QZ_PhysicsManager>();
+    physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
     inputManager = Game::FindObject<QZ_InputManager>();
@@ -276,7 +275,7 @@ void QZ_BrushManager::InitializeLevel(int32_t levelNumber)
     brushTextureRelativeHeight = float(brushTextureHeight) / GetBorderTextureHeight();
     numSpritesU = float(Game::SaturatingTruncate(GetBorderTextureWidth() / float(brushTextureWidth)));
     numSpritesV = float(Game::SaturatingTruncate(GetBorderTextureHeight() / float(brushTextureHeight)));
-    miniGameController = Game::FindObject<QZ_MiniGameController>();
+    miniGameController = Game::FindObject<QZ_MiniGameControl>();
     CreateBasicGeometry();
 }
 

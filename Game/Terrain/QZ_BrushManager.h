@@ -25,14 +25,14 @@ class Mesh;
 class QZ_LogicParticle;
 class QZ_BrushManager;
 class QZ_GameWorld;
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_HudPalette;
 class QZ_HudControl;
 class QZ_TerrainPainter;
 class QZ_PaintingsCamera;
-class QZ_MiniGameController;
+class QZ_MiniGameControl;
 
 // One brush: a colour (Black for the eraser) and its material.
 class QZ_Brush : public OrvexEngine::MonoBehaviour
@@ -99,12 +99,12 @@ public:
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_InputManager> mInputManager;
     ScriptRuntime::Ref<QZ_PaintingsCamera> paintingsCamera;
-    ScriptRuntime::Ref<QZ_MiniGameController> miniGameController;
+    ScriptRuntime::Ref<QZ_MiniGameControl> miniGameController;
     ScriptRuntime::Ref<OrvexEngine::Object> paintParticle;        // prefab of the Paint pool
     ScriptRuntime::Ref<OrvexEngine::Object> stickedFloorParticle; // prefab of the StickedFloor pool
     ScriptRuntime::Ref<OrvexEngine::Object> paintPrefab;          // paint mesh prefab

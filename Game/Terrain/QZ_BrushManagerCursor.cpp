@@ -12,10 +12,9 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Debug.h"
@@ -243,7 +242,7 @@ void QZ_BrushManager::ShowMouse()
         offset = mouseDisplacementMenuCursor;
     else if (state == GameState::Minigame)
     {
-        Ref<QZ_MiniGameController> minigame = Game::FindObject<QZ_MiniGameController>();
+        Ref<QZ_MiniGameControl> minigame = Game::FindObject<QZ_MiniGameControl>();
         const std::string name = minigame ? Game::Utf8(minigame->GetMiniGameName()) : std::string();
         if (name == kMinigameRudozovoz)
             offset = mouseDisplacementRudozovozCursor;

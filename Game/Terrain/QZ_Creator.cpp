@@ -6,9 +6,10 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -36,7 +37,7 @@ void QZ_Creator::Initialize()
     if (!terrainPainter)
         terrainPainter = get_gameObject()->AddComponent<QZ_TerrainPainter>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    physicsManager = Game::FindObject<QZ_PhysicsManager>();
+    physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     Ref<OrvexEngine::Shader> hintShader = OrvexEngine::Shader::Find(Game::Text(TerrainTexts::kHintShader));
     Ref<OrvexEngine::Material>* slots[5] = {&mat11, &mat22, &mat33, &mat44, &mat55};
     const TerrainColor colors[5] = {TerrainColor::Red, TerrainColor::Blue, TerrainColor::Brown, TerrainColor::Yellow,

@@ -11,7 +11,7 @@
 
 class QZ_TerrainPainter;
 class QZ_BrushManager;
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 
 class QZ_Creator : public QZ_Logic
 {
@@ -34,7 +34,7 @@ public:
     float initialAlpha;
     float decreasedAmount; // capped at 1
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     float paintingsZDisplacement;
 
     ~QZ_Creator() override;

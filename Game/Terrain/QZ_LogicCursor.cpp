@@ -8,7 +8,6 @@
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Random.h"
@@ -35,7 +35,7 @@ Ref<OrvexEngine::GameObject> QZ_PaintElectricity::CreateObject()
 void QZ_PaintElectricity::Initialize()
 {
     GetMesh()->Clear();
-    physicsManager = Game::FindObject<QZ_PhysicsManager>();
+    physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     QZ_Paint::Initialize(TerrainColor::Red, GetInstanceID(), brushManager->removingDistance);
     lightPoints.clear();

@@ -10,13 +10,13 @@
 #include "Game/Terrain/QZ_Paint.h"
 #include "Game/Terrain/TerrainPosition.h"
 
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 
 class QZ_PaintElectricity : public QZ_Paint
 {
     ORVEX_SCRIPT_OBJECT(QZ_PaintElectricity, QZ_Paint)
 public:
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     std::vector<ScriptRuntime::Ref<OrvexEngine::GameObject>> lightPoints;
     float quadSize;              // world units
     float quadPositionRandomize; // range of each path quad's random offset

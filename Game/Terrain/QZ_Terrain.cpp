@@ -9,11 +9,10 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_Profiler.h"
 #include "Game/Base/QZ_ScreenMap.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Debug.h"
@@ -49,7 +48,7 @@ void QZ_Terrain::Initialize()
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
         hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
     screenManager = Game::FindObject<QZ_ScreenMap>();
-    physicsManager = Game::FindObject<QZ_PhysicsManager>();
+    physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
     profiler = Game::FindObject<QZ_Profiler>();
@@ -69,14 +68,14 @@ void QZ_Terrain::Initialize()
                                              brushManager->removingSpeed, brushManager->removingDistance, false, 0.0f);
     quad = QZ_Quad(get_transform()->get_position(), scale.x, scale.y);
     // Every reader step would run past a slot's buffers: refused here, once, by name.
-    isPictureRefused =
-        !physicsTexture || w > physicsManager->maxTerrainTextureSize || h > physicsManager->maxTerrainTextureSize;
+    isPictureRefused = !physicsTexture || w > physicsManager->GetMaxTerrainTextureSize() ||
+                       h > physicsManager->GetMaxTerrainTextureSize();
     if (isPictureRefused)
         OrvexEngine::Debug::LogError(
             Game::Text("Terrain '" + Game::Utf8(get_name()) + "': " +
                        (physicsTexture ? "its picture of " + std::to_string(w) + "x" + std::to_string(h) +
                                              " pixels is larger than the largest terrain picture (" +
-                                             std::to_string(physicsManager->maxTerrainTextureSize) + " a side)"
+                                             std::to_string(physicsManager->GetMaxTerrainTextureSize()) + " a side)"
                                        : std::string("its material has no picture")) +
                        "; it is never read"));
     physicsManager->AddTerrain(Ref<QZ_Terrain>(this));
@@ -90,7 +89,7 @@ void QZ_Terrain::AddConnection(Ref<QZ_Terrain> t)
 
 void QZ_Terrain::PrecalculateNearestTerrains()
 {
-    const int32_t n = std::min(physicsManager->terrainCacheSize, physicsManager->GetLevelTerrainCount());
+    const int32_t n = std::min(physicsManager->GetTerrainCacheSize(), physicsManager->GetLevelTerrainCount());
     nearestTerrains = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
     auto contains = [&](const Ref<QZ_Terrain>& t)
     {

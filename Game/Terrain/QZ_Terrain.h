@@ -17,14 +17,25 @@
 class TerrainTextureReader;
 class QZ_HudTerrainPainter;
 class QZ_BrushManager;
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 class QZ_ScreenMap;
 class QZ_GameWorld;
 class QZ_Profiler;
 class QZ_TerrainPainter;
 class QZ_Brush;
 class QZ_Logic;
-enum class RemovePaintingsMode : int32_t;
+
+// Which of a terrain's paint an erase takes: its code map (Physics), its
+// paint meshes (Graphics) or both.
+enum class RemovePaintingsMode : int32_t
+{
+    PhysicsNotRepaint = 0,
+    Physics = 1,
+    Graphics = 2,
+    GraphicsAndPhysics = 3,
+    GraphicsAndPhysicsNotRepaint = 4,
+};
+ORVEX_SCRIPT_ENUM(RemovePaintingsMode, "Assembly-CSharp.dll", "", "RemovePaintingsMode")
 
 class QZ_Terrain : public OrvexEngine::MonoBehaviour
 {
@@ -40,7 +51,7 @@ public:
     ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;
     TerrainTextureReader* terrainReader; // the slot's reader while one is assigned (the manager owns it)
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     ScriptRuntime::Ref<QZ_ScreenMap> screenManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_Profiler> profiler;

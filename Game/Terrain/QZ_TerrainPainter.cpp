@@ -2,9 +2,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/EngineValueTypes.h"
@@ -53,7 +53,7 @@ QZ_PaintGroup& QZ_TerrainPainter::BorderGroupOf(TerrainColor color) const
 }
 
 void QZ_TerrainPainter::InitializeTerrainPainter(
-    Ref<QZ_BrushManager> bm, Ref<QZ_Terrain> terrain, Ref<QZ_PhysicsManager> tm, float removeSpeed,
+    Ref<QZ_BrushManager> bm, Ref<QZ_Terrain> terrain, Ref<QZ_TerrainPhysics> tm, float removeSpeed,
     float removingDistanceRadium, bool isPermanent, float zDisplacementValue, Ref<OrvexEngine::Object> paintPrefab,
     Ref<OrvexEngine::Material> redMaterial, Ref<OrvexEngine::Material> blueMaterial,
     Ref<OrvexEngine::Material> brownMaterial, Ref<OrvexEngine::Material> yellowMaterial,

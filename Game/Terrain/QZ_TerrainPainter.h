@@ -23,7 +23,7 @@ class Material;
 class Transform;
 } // namespace OrvexEngine
 class QZ_BrushManager;
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 class QZ_Terrain;
 class QZ_Logic;
 class TerrainTextureReader;
@@ -56,7 +56,7 @@ public:
         TerrainColor::Red, TerrainColor::Blue, TerrainColor::Brown, TerrainColor::Yellow, TerrainColor::Green};
 
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     ScriptRuntime::Ref<QZ_Terrain> myTerrain;
     bool visible;
     QZ_Quad removePaintQuad;
@@ -81,7 +81,7 @@ public:
     void ScriptConstructor();
 
     void InitializeTerrainPainter(ScriptRuntime::Ref<QZ_BrushManager> bm, ScriptRuntime::Ref<QZ_Terrain> terrain,
-                                  ScriptRuntime::Ref<QZ_PhysicsManager> tm, float removeSpeed,
+                                  ScriptRuntime::Ref<QZ_TerrainPhysics> tm, float removeSpeed,
                                   float removingDistanceRadium, bool isPermanent, float zDisplacementValue,
                                   ScriptRuntime::Ref<OrvexEngine::Object> paintPrefab = nullptr,
                                   ScriptRuntime::Ref<OrvexEngine::Material> redMaterial = nullptr,

@@ -11,12 +11,11 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
 #include "Game/Base/QZ_GameWorld.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Transform.h"
 
@@ -86,7 +85,7 @@ int32_t QZ_Terrain::PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bo
 {
     hasTouchedPaintableZone = false;
     const Ref<QZ_Brush> brush = brushManager->GetSelectedBrush();
-    const int32_t maxSize = physicsManager->maxTerrainTextureSize;
+    const int32_t maxSize = physicsManager->GetMaxTerrainTextureSize();
     // In floating point and at least 1: whole-number division gives 0 for any picture smaller than a slot.
     const float ratio = maxSize > 0 ? float(GetWidthInPixels()) / float(maxSize) : 1.0f;
     const int32_t spacing = std::max(

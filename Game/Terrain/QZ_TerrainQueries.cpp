@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "Game/Base/GameMath.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Mathf.h"
 
@@ -66,10 +66,10 @@ int32_t QZ_Terrain::GetTerrainAngleTopSearchingForBlack(int32_t x, int32_t y) co
 
 bool QZ_Terrain::NearAnglesAreSlope(Direction direction, int32_t x, int32_t y) const
 {
-    const int32_t n = physicsManager->nearAnglesUsedToDetectSliding;
+    const int32_t n = physicsManager->GetNearAnglesUsedToDetectSliding();
     if (n <= 0)
         return true;
-    const float maxAngle = physicsManager->maxTerrainAngle;
+    const float maxAngle = physicsManager->GetMaxTerrainAngle();
     if (direction == Direction::Left)
         return float(GetTerrainAngleTopSearchingForBlack(x + n / 2, y)) <= -maxAngle;
     if (direction == Direction::Right)
@@ -189,8 +189,8 @@ bool QZ_Terrain::CheckFloor(int32_t x, int32_t y0, int32_t y1, float objectWidth
     if (wasOnTerrain && !scannedOpen)
     {
         const float angle = float(terrainAngle);
-        const float maxAngle = physicsManager->maxTerrainAngle;
-        const float maxSliding = physicsManager->maxSlidingAngleIfNotBorder;
+        const float maxAngle = physicsManager->GetMaxTerrainAngle();
+        const float maxSliding = physicsManager->GetMaxSlidingAngleIfNotBorder();
         isSlidingLeft =
             angle > maxAngle && (angle <= maxSliding || NearAnglesAreSlope(Direction::Right, px, pixelH - 1));
         isSlidingRight =
@@ -310,7 +310,7 @@ struct SideScan
             if (steep)
             {
                 isAngleCollision = true;
-                const int32_t reach = terrain.physicsManager->widthUsedToCalculateAngle / 2;
+                const int32_t reach = terrain.physicsManager->GetWidthUsedToCalculateAngle() / 2;
                 const int32_t high = y + Game::SaturatingTruncate(0.6f * float(hp));
                 for (int32_t k = 1; k <= reach; k++)
                 {

@@ -5,7 +5,6 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicBox.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
@@ -20,6 +19,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/World/AchievementConditions.h"
 #include "Game/World/AutoLoadLevel.h"

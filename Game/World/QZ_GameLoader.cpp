@@ -7,7 +7,6 @@
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_Profiler.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_WorldCheck.h"
 #include "Game/Physics/QZ_InputManager.h"

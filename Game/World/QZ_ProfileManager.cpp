@@ -6,7 +6,6 @@
 #include "Game/Base/ProfileTables.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_ZidoRuze.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Transform.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Transform.h"
 

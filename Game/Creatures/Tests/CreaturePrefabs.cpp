@@ -1,7 +1,6 @@
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
 
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
@@ -13,6 +12,7 @@
 #include "Game/Physics/QZ_PhysicsFlying.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Transform.h"

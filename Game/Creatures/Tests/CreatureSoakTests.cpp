@@ -12,7 +12,6 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicBox.h"
 #include "Game/Creatures/QZ_LogicDevuradidu.h"
 #include "Game/Creatures/QZ_LogicDudeved.h"
@@ -31,6 +30,7 @@
 #include "Game/LevelObjects/QZ_ProbeShot.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"
 

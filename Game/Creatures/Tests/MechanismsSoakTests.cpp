@@ -6,7 +6,6 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_EnergyMobilePlatform.h"
 #include "Game/Creatures/QZ_FadeOutWeather.h"
 #include "Game/Creatures/QZ_Flower.h"
@@ -27,6 +26,7 @@
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/SpriteKit/PackedSprite.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/Random.h"

@@ -5,10 +5,10 @@
 
 #include "Game/Base/GameMessages.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicRudozovoz.h"
 #include "Game/Creatures/Tests/CreaturePrefabs.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Random.h"

@@ -5,12 +5,12 @@
 
 #include "Game/Base/GameMessages.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Creatures/QZ_ColorChecker.h"
 #include "Game/Creatures/QZ_LogicZazirazovu.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"
 #include "ScriptAPI/Transform.h"

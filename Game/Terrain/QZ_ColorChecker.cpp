@@ -1,10 +1,10 @@
-#include "Game/Creatures/QZ_ColorChecker.h"
+#include "Game/Terrain/QZ_ColorChecker.h"
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Terrain.h"
+#include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "ScriptAPI/Transform.h"
 
 QZ_ColorChecker::~QZ_ColorChecker() = default;
@@ -19,7 +19,7 @@ void QZ_ColorChecker::ScriptConstructor()
 void QZ_ColorChecker::Initialize()
 {
     QZ_Logic::Initialize();
-    physicsManager = Game::FindObject<QZ_PhysicsManager>();
+    physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     currentToughUpdateFrame = Game::Alive(gameWorldManager) ? gameWorldManager->GetInitialToughUpdateFrame() : 0;
     updateOnlyIfInsidePhysicsRadium = true;
 }

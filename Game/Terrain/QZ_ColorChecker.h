@@ -9,7 +9,7 @@
 #include "Game/Base/QZ_Quad.h"
 
 class QZ_Terrain;
-class QZ_PhysicsManager;
+class QZ_TerrainPhysics;
 
 class QZ_ColorChecker : public QZ_Logic
 {
@@ -24,7 +24,7 @@ public:
     OrvexEngine::Vector2 terrainPixel;
     bool checkingColor;
     int32_t currentToughUpdateFrame;
-    ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
+    ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     int32_t spacing;
 
     ~QZ_ColorChecker() override;
