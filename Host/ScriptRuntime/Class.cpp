@@ -71,10 +71,8 @@ std::string Module::GetNameWithoutExtension() const
 const Class* Module::FindClass(std::string_view nameSpace, std::string_view name) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    for (const Class* klass : m_Classes)
-        if (klass->GetName() == name && klass->GetNamespace() == nameSpace)
-            return klass;
-    return nullptr;
+    auto it = m_ByName.find(NameKey{nameSpace, name});
+    return it != m_ByName.end() ? it->second : nullptr;
 }
 
 std::vector<const Class*> Module::GetClasses() const
@@ -347,6 +345,7 @@ void Registry::AddClass(Class& klass, bool byName)
         Module& module = const_cast<Module&>(*klass.m_Module);
         std::lock_guard<std::mutex> moduleLock(module.m_Mutex);
         module.m_Classes.push_back(&klass);
+        module.m_ByName.try_emplace(Module::NameKey{klass.m_Namespace, klass.m_Name}, &klass);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ScriptRuntime
@@ -204,9 +205,28 @@ public:
 
 private:
     friend class Registry;
+    // A class's namespace and name, viewing the class record's own strings
+    // (records live for the process and keep their names).
+    struct NameKey
+    {
+        std::string_view nameSpace;
+        std::string_view name;
+        bool operator==(const NameKey&) const = default;
+    };
+    struct NameKeyHash
+    {
+        size_t operator()(const NameKey& key) const noexcept
+        {
+            const size_t a = std::hash<std::string_view>()(key.nameSpace);
+            return a ^ (std::hash<std::string_view>()(key.name) + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+        }
+    };
     std::string m_Name;
     mutable std::mutex m_Mutex;
     std::vector<const Class*> m_Classes;
+    // The first class registered under each name: engine code looks classes
+    // up by name thousands of times a level.
+    std::unordered_map<NameKey, const Class*, NameKeyHash> m_ByName;
 };
 
 class Class

@@ -203,7 +203,8 @@ const Method* ResolveFor(const Method& method, const Class& klass)
     return callee != nullptr && callee->GetDirectInvoker() != nullptr ? callee : nullptr;
 }
 
-bool InvokeResolved(const Method& callee, Object* target, void* const* args, void* result, Ref<Exception>* exception)
+bool Detail::InvokeResolvedChecked(const Method& callee, Object* target, void* const* args, void* result,
+                                   Ref<Exception>* exception)
 {
     if (exception)
         *exception = nullptr;

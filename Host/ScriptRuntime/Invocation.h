@@ -25,16 +25,46 @@ bool InvokeUnboxed(const Method& method, Object* target, void* const* args, void
 // null when such a call would fail or has no body (Invoke then says why).
 const Method* ResolveFor(const Method& method, const Class& klass);
 
-// InvokeUnboxed for a method that ResolveFor gave for the target's own class:
-// no dispatch and no class check per call. Same results and exceptions.
-bool InvokeResolved(const Method& callee, Object* target, void* const* args, void* result, Ref<Exception>* exception);
-
 namespace Detail
 {
 // A failed call's exception, as InvokeResolved reports it; called from the
 // handler of whatever the call threw, its frame still recorded.
 void SettleFailedCall(Ref<Exception>* exception) noexcept;
+// InvokeResolved's whole path, refusals included (a thread not attached, no
+// instance for an instance method), which say why.
+bool InvokeResolvedChecked(const Method& callee, Object* target, void* const* args, void* result,
+                           Ref<Exception>* exception);
 } // namespace Detail
+
+// InvokeUnboxed for a method that ResolveFor gave for the target's own class:
+// no dispatch and no class check per call. Same results and exceptions.
+// Inline: a per-frame call pays for the call it makes, its frame record and
+// nothing else.
+inline bool InvokeResolved(const Method& callee, Object* target, void* const* args, void* result,
+                           Ref<Exception>* exception)
+{
+    ThreadRecord& thread = Detail::CurrentThreadRecord();
+    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+        return Detail::InvokeResolvedChecked(callee, target, args, result, exception);
+    if (exception && *exception)
+        *exception = nullptr;
+    // The outer frame is kept aside: restoring it reads no memory the call saw.
+    const FrameLink* const outer = thread.innermost;
+    FrameLink frame{&callee, outer};
+    thread.innermost = &frame;
+    try
+    {
+        callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result);
+    }
+    catch (...)
+    {
+        Detail::SettleFailedCall(exception);
+        thread.innermost = outer;
+        return false;
+    }
+    thread.innermost = outer;
+    return true;
+}
 
 // Many calls in a row of methods ResolveFor gave, without parameters or result,
 // from one thread (an update pass): each as InvokeResolved(callee, target,
@@ -62,7 +92,8 @@ public:
         // which says why; so do static methods, whose target it drops.
         if (thread.attachCount == 0 || target == nullptr || callee.IsStatic())
             return InvokeResolved(callee, target, nullptr, nullptr, exception);
-        FrameLink frame{&callee, thread.innermost};
+        const FrameLink* const outer = thread.innermost;
+        FrameLink frame{&callee, outer};
         thread.innermost = &frame;
         try
         {
@@ -71,10 +102,10 @@ public:
         catch (...)
         {
             Detail::SettleFailedCall(exception);
-            thread.innermost = frame.outer;
+            thread.innermost = outer;
             return false;
         }
-        thread.innermost = frame.outer;
+        thread.innermost = outer;
         return true;
     }
 

@@ -31,7 +31,18 @@ Ref<String> String::New(std::u16string_view text)
 
 Ref<String> String::FromUtf8(std::string_view text)
 {
-    return New(Utf8ToUtf16(text));
+    // Engine names and texts are mostly ASCII: those widen straight into the
+    // string, without a converted copy first.
+    size_t i = 0;
+    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80)
+        ++i;
+    if (i < text.size())
+        return New(Utf8ToUtf16(text));
+    Ref<String> result = StringAccess::Allocate(text.size());
+    char16_t* chars = const_cast<char16_t*>(result->GetChars());
+    for (size_t j = 0; j < text.size(); ++j)
+        chars[j] = static_cast<uint8_t>(text[j]);
+    return result;
 }
 
 Ref<String> String::FromUtf8Z(const char* text)
@@ -75,9 +86,18 @@ void Detail::AppendUtf8(std::string& out, uint32_t codePoint)
 
 std::string Utf16ToUtf8(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+    // The ASCII run at the front (most texts whole) is narrowed in place; the
+    // rest goes through the encoder.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80)
+        ++ascii;
+    std::string out(ascii, '\0');
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(text[i]);
+    if (ascii == text.size())
+        return out;
+    out.reserve(ascii + (text.size() - ascii) * 3);
+    for (size_t i = ascii; i < text.size(); ++i)
     {
         uint32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
@@ -94,8 +114,10 @@ std::string Utf16ToUtf8(std::u16string_view text)
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     constexpr char16_t kReplacement = 0xFFFD;
-    std::u16string out;
-    out.reserve(text.size());
+    // Never more UTF-16 units than UTF-8 bytes: written in place, cut to size at the end.
+    std::u16string out(text.size(), u'\0');
+    char16_t* const begin = out.data();
+    char16_t* write = begin;
     const auto byteAt = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     size_t i = 0;
     while (i < text.size())
@@ -103,7 +125,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
         uint8_t lead = byteAt(i);
         if (lead < 0x80)
         {
-            out.push_back(lead);
+            *write++ = lead;
             ++i;
             continue;
         }
@@ -133,7 +155,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
         }
         else
         {
-            out.push_back(kReplacement);
+            *write++ = kReplacement;
             ++i;
             continue;
         }
@@ -160,18 +182,19 @@ std::u16string Utf8ToUtf16(std::string_view text)
         i += used;
         if (!valid)
         {
-            out.push_back(kReplacement);
+            *write++ = kReplacement;
             continue;
         }
         if (codePoint >= 0x10000)
         {
             codePoint -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+            *write++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+            *write++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
         }
         else
-            out.push_back(static_cast<char16_t>(codePoint));
+            *write++ = static_cast<char16_t>(codePoint);
     }
+    out.resize(size_t(write - begin));
     return out;
 }
 

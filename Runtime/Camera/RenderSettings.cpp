@@ -56,9 +56,12 @@ BuiltinShaderParamValues& BuiltinValues()
     return IsGfxDevice() ? GetGfxDevice().GetBuiltinParamValues() : GetBuiltinShaderParamValues();
 }
 
-void SetKeyword(const char* name, bool on)
+void SetKeyword(BuiltinShaderKeyword keyword, bool on)
 {
-    const int index = GetShaderKeywordIndex(name);
+    // The table registers the built-in names first, at their fixed indices.
+    if (GetRegisteredShaderKeywordCount() == 0)
+        RegisterBuiltinShaderKeywords();
+    const int index = int(keyword);
     if (on)
         GetGlobalShaderKeywordSet().Enable(index);
     else
@@ -242,18 +245,18 @@ bool SetLightmapKeywordsAndTextures(const LightmapSettings* settings, int lightm
     Texture2D* first = data != nullptr ? static_cast<Texture2D*>(data->m_Lightmap) : nullptr;
     if (first == nullptr)
     {
-        SetKeyword("LIGHTMAP_OFF", true);
-        SetKeyword("DIRLIGHTMAP_OFF", true);
-        SetKeyword("LIGHTMAP_ON", false);
-        SetKeyword("DIRLIGHTMAP_ON", false);
+        SetKeyword(kKeywordLightmapOff, true);
+        SetKeyword(kKeywordDirLightmapOff, true);
+        SetKeyword(kKeywordLightmapOn, false);
+        SetKeyword(kKeywordDirLightmapOn, false);
         return false;
     }
 
-    SetKeyword("LIGHTMAP_ON", true);
-    SetKeyword("LIGHTMAP_OFF", false);
+    SetKeyword(kKeywordLightmapOn, true);
+    SetKeyword(kKeywordLightmapOff, false);
     const bool directional = settings->GetLightmapsMode() == kDirectionalLightmapsMode;
-    SetKeyword("DIRLIGHTMAP_ON", directional);
-    SetKeyword("DIRLIGHTMAP_OFF", !directional);
+    SetKeyword(kKeywordDirLightmapOn, directional);
+    SetKeyword(kKeywordDirLightmapOff, !directional);
 
     Texture2D* second = data->m_IndirectLightmap;
     Texture2D* third = data->m_ThirdLightmap;

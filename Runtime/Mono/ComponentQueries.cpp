@@ -1,6 +1,10 @@
 #include "Runtime/Mono/ComponentQueries.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -15,6 +19,66 @@
 
 namespace
 {
+// The method a message name calls on instances of a class, looked up once
+// per class and name: a message is sent by name to every behaviour of an
+// object, often each frame. Class records and their methods live for the
+// process, so the answers (null ones too) stay right.
+class MessageMethodMemo
+{
+public:
+    ScriptingMethodPtr Find(ScriptingClassPtr klass, std::string_view name)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto it = m_Methods.find(Key{klass, name});
+        if (it != m_Methods.end())
+            return it->second;
+        const std::string owned(name);
+        ScriptingMethodPtr method = ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly);
+        m_Methods.emplace(OwnedKey{klass, owned}, method);
+        return method;
+    }
+
+private:
+    struct Key
+    {
+        ScriptingClassPtr klass;
+        std::string_view name;
+    };
+    struct OwnedKey
+    {
+        ScriptingClassPtr klass;
+        std::string name;
+    };
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(const Key& key) const noexcept
+        {
+            return std::hash<std::string_view>()(key.name) ^ (std::hash<const void*>()(key.klass) << 1);
+        }
+        size_t operator()(const OwnedKey& key) const noexcept { return (*this)(Key{key.klass, key.name}); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        static Key View(const Key& key) { return key; }
+        static Key View(const OwnedKey& key) { return Key{key.klass, key.name}; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const noexcept
+        {
+            return View(a).klass == View(b).klass && View(a).name == View(b).name;
+        }
+    };
+    std::mutex m_Mutex;
+    std::unordered_map<OwnedKey, ScriptingMethodPtr, Hash, Equal> m_Methods;
+};
+
+MessageMethodMemo& GetMessageMethodMemo()
+{
+    static MessageMethodMemo memo;
+    return memo;
+}
+
 // What a requested type is searched as: a native class id when the script
 // class stands for a native class directly, else a script class among the
 // script behaviours.
@@ -349,8 +413,7 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
         ScriptingObjectPtr instance = behaviour->GetInstance();
         if (instance == nullptr)
             continue;
-        ScriptingMethodPtr method = ScriptingFindMethod(ScriptingObjectGetClass(instance), methodName.c_str(), -1,
-                                                        kScriptingSearchInstanceOnly);
+        ScriptingMethodPtr method = GetMessageMethodMemo().Find(ScriptingObjectGetClass(instance), methodName);
         if (method == nullptr)
             continue;
         behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(method), value);

@@ -13,8 +13,10 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 const char* const ScriptMethodNames[kScriptMessageSlotBase] = {
     "Update",
@@ -257,6 +259,70 @@ ScriptKind ClassifyScript(ScriptingClassPtr klass)
         return kScriptKindScriptableObject;
     return kScriptKindNotDerived;
 }
+// The slots of each method name a cache fills: the fixed slots' names and
+// those of the messages sent to scripts. Made once and again only when the
+// message table's names change, so a build looks each of its class's methods
+// up once instead of sorting them all by name.
+struct SlotsByName
+{
+    std::vector<std::string> messageNames; // by id; empty for messages not sent to scripts
+    std::unordered_map<std::string_view, std::vector<int>> slots;
+
+    bool Matches(const MessageHandlerTable& table) const
+    {
+        if (messageNames.size() != size_t(table.GetMessageCount()))
+            return false;
+        for (int id = 0; id < table.GetMessageCount(); ++id)
+        {
+            const EngineMessage& message = table.GetMessage(id);
+            const char* name = message.IsSendToScripts() ? message.GetName() : "";
+            if (messageNames[size_t(id)] != name)
+                return false;
+        }
+        return true;
+    }
+
+    void Build(const MessageHandlerTable& table)
+    {
+        slots.clear();
+        messageNames.assign(size_t(table.GetMessageCount()), std::string());
+        for (int id = 0; id < table.GetMessageCount(); ++id)
+            if (table.GetMessage(id).IsSendToScripts())
+                messageNames[size_t(id)] = table.GetMessage(id).GetName();
+        for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
+            slots[ScriptMethodNames[slot]].push_back(slot);
+        for (size_t id = 0; id < messageNames.size(); ++id)
+            if (!messageNames[id].empty())
+                slots[messageNames[id]].push_back(kScriptMessageSlotBase + int(id));
+    }
+};
+
+// Caches are built on the loading thread and the main thread.
+std::mutex gSlotsByNameMutex;
+
+// The method each slot would call: the most derived declaration of its name
+// (the walk goes from the class to its bases). Null where the class has none.
+std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table)
+{
+    std::vector<ScriptingMethodPtr> all;
+    CollectMethodsWithOptions(klass, all, kScriptingSearchInstanceOnly);
+    std::vector<ScriptingMethodPtr> chosen(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
+    static SlotsByName slotsByName;
+    std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
+    if (!slotsByName.Matches(table))
+        slotsByName.Build(table);
+    for (ScriptingMethodPtr method : all)
+    {
+        const char* name = ScriptingMethodGetName(method);
+        auto it = slotsByName.slots.find(std::string_view(name != nullptr ? name : ""));
+        if (it == slotsByName.slots.end())
+            continue;
+        for (int slot : it->second)
+            if (chosen[size_t(slot)] == nullptr)
+                chosen[size_t(slot)] = method;
+    }
+    return chosen;
+}
 } // namespace
 
 MonoScriptCache::~MonoScriptCache()
@@ -328,31 +394,15 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     if (cache->scriptKind != kScriptKindMonoBehaviour && cache->scriptKind != kScriptKindScriptableObject)
         return cache;
 
-    // Every instance method by name, the most derived declaration first (the
-    // walk goes from the class to its bases and the sort is stable): one
-    // sorted array, no node per method. The names are the methods' own.
-    std::vector<ScriptingMethodPtr> all;
-    CollectMethodsWithOptions(klass, all, kScriptingSearchInstanceOnly);
-    std::vector<std::pair<std::string_view, ScriptingMethodPtr>> byName;
-    byName.reserve(all.size());
-    for (ScriptingMethodPtr method : all)
-        byName.emplace_back(ScriptingMethodGetName(method), method);
-    std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto find = [&byName](std::string_view name) -> ScriptingMethodPtr
-    {
-        auto it = std::lower_bound(byName.begin(), byName.end(), name,
-                                   [](const auto& entry, std::string_view key) { return entry.first < key; });
-        return it != byName.end() && it->first == name ? it->second : nullptr;
-    };
-
     const MessageHandlerTable& table = GetMessageHandlerTable();
     const int messageCount = table.GetMessageCount();
+    const std::vector<ScriptingMethodPtr> chosen = FindSlotMethods(klass, table);
     cache->methods.assign(static_cast<size_t>(kScriptMessageSlotBase + messageCount), ScriptingMethodRef());
 
     const std::string className = ClassNameOrEmpty(klass);
     for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
     {
-        ScriptingMethodPtr method = find(ScriptMethodNames[slot]);
+        ScriptingMethodPtr method = chosen[static_cast<size_t>(slot)];
         if (method == nullptr)
             continue;
         if (CheckSlotWithParameters(slot, method, className, owner))
@@ -364,7 +414,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
         const EngineMessage& message = table.GetMessage(id);
         if (!message.IsSendToScripts())
             continue;
-        ScriptingMethodPtr method = find(message.GetName());
+        ScriptingMethodPtr method = chosen[static_cast<size_t>(kScriptMessageSlotBase + id)];
         if (method == nullptr)
             continue;
         if (CheckMessageMethod(method, message, owner))

@@ -187,12 +187,6 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
     return SR::ResolveFor(*method, *klass);
 }
 
-bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args, void* result,
-                             ScriptingExceptionRef* outException)
-{
-    return SR::InvokeResolved(*callee, target, args, result, outException);
-}
-
 namespace
 {
 // Methods without parameters read nothing from the vector.

@@ -112,8 +112,11 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
 // with no dispatch per call; a result goes unboxed to `result` (see
 // ScriptingInvocationNoArgs::InvokeUnboxed). Nothing is logged. True when the
 // call ran without exception.
-bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args, void* result,
-                             ScriptingExceptionRef* outException);
+inline bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args,
+                                    void* result, ScriptingExceptionRef* outException)
+{
+    return ScriptRuntime::InvokeResolved(*callee, target, args, result, outException);
+}
 // Many ScriptingInvokeResolved calls in a row without arguments or result, for
 // the update passes; Call(*callee, target, &exception) and CallInRun (see
 // ScriptRuntime::ResolvedCalls) set the exception on failure only.

@@ -29,7 +29,7 @@ int LookUpOrRegister(KeywordTable& table, std::string_view name)
 
 void RegisterBuiltinShaderKeywords()
 {
-    static const char* const kBuiltins[] = {
+    static const char* const kBuiltins[kBuiltinShaderKeywordCount] = {
         "SPOT",           "DIRECTIONAL",      "DIRECTIONAL_COOKIE",    "POINT",
         "POINT_COOKIE",   "SHADOWS_OFF",      "SHADOWS_DEPTH",         "SHADOWS_SCREEN",
         "SHADOWS_CUBE",   "SHADOWS_SOFT",     "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE",

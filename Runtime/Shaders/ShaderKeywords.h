@@ -11,6 +11,32 @@
 
 constexpr int kMaxShaderKeywords = 64;
 
+// The built-in names take the first indices in this order in every table, so
+// per-object render paths switch them by index instead of by name.
+enum BuiltinShaderKeyword
+{
+    kKeywordSpot,
+    kKeywordDirectional,
+    kKeywordDirectionalCookie,
+    kKeywordPoint,
+    kKeywordPointCookie,
+    kKeywordShadowsOff,
+    kKeywordShadowsDepth,
+    kKeywordShadowsScreen,
+    kKeywordShadowsCube,
+    kKeywordShadowsSoft,
+    kKeywordShadowsSplitSpheres,
+    kKeywordShadowsNative,
+    kKeywordLightmapOff,
+    kKeywordLightmapOn,
+    kKeywordDirLightmapOff,
+    kKeywordDirLightmapOn,
+    kKeywordVertexLightOn,
+    kKeywordSoftParticlesOn,
+    kKeywordHdrLightPrepassOn,
+    kBuiltinShaderKeywordCount
+};
+
 class ShaderKeywordSet
 {
 public:

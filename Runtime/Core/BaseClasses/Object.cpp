@@ -817,6 +817,16 @@ static int FindOfClass(int classID, Out* out, T (*select)(Object*), bool sorted)
 {
     RecursiveLock::AutoLock lock(gObjectLock);
     int found = 0;
+    // A count, of every object too, reads the sizes of the class lists, which
+    // hold every registered object, instead of walking the id table.
+    if (out == nullptr && gObjectsByClass != nullptr)
+    {
+        const std::vector<std::vector<Object*>>& byClass = *gObjectsByClass;
+        for (size_t c = 0; c < byClass.size(); c++)
+            if (!byClass[c].empty() && Object::IsDerivedFromClassID(int(c), classID))
+                found += int(byClass[c].size());
+        return found;
+    }
     if (classID == ClassID(Object) || gObjectsByClass == nullptr)
     {
         gInstanceIDs.table.ForEach(

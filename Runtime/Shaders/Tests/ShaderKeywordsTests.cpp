@@ -24,6 +24,27 @@ TEST_F(ShaderKeywordsTest, BuiltinsComeFirstWhateverIsAskedFirst)
     EXPECT_EQ(19, GetRegisteredShaderKeywordCount());
 }
 
+// Render paths switch the built-in keywords by these indices.
+TEST_F(ShaderKeywordsTest, BuiltinIndicesNameTheirKeywords)
+{
+    const struct
+    {
+        BuiltinShaderKeyword keyword;
+        const char* name;
+    } cases[] = {
+        {kKeywordSpot, "SPOT"},
+        {kKeywordShadowsNative, "SHADOWS_NATIVE"},
+        {kKeywordLightmapOff, "LIGHTMAP_OFF"},
+        {kKeywordLightmapOn, "LIGHTMAP_ON"},
+        {kKeywordDirLightmapOff, "DIRLIGHTMAP_OFF"},
+        {kKeywordDirLightmapOn, "DIRLIGHTMAP_ON"},
+        {kKeywordHdrLightPrepassOn, "HDR_LIGHT_PREPASS_ON"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(c.keyword), GetShaderKeywordIndex(c.name)) << c.name;
+    EXPECT_EQ(int(kBuiltinShaderKeywordCount), GetRegisteredShaderKeywordCount());
+}
+
 TEST_F(ShaderKeywordsTest, NamesRegisterOnceAndAreCaseSensitive)
 {
     EXPECT_EQ(19, GetShaderKeywordIndex("FOO"));

@@ -319,11 +319,14 @@ TEST_F(ObjectTest, ClassQueriesGiveWhatAWalkOverEveryObjectGives)
                 of.push_back(obj);
         return of;
     };
-    for (int classID :
-         {ClassID(Transform), ClassID(GameObject), ClassID(Component), ClassID(EditorExtension), ClassID(Texture2D)})
+    for (int classID : {ClassID(Object), ClassID(Transform), ClassID(GameObject), ClassID(Component),
+                        ClassID(EditorExtension), ClassID(Texture2D)})
     {
         SCOPED_TRACE(Object::ClassIDToString(classID));
         const std::vector<Object*> expected = walk(classID);
+        // A count alone reads the lists' sizes.
+        EXPECT_EQ(int(expected.size()), Object::FindInstanceIDsOfClass(classID, nullptr, false));
+        EXPECT_EQ(int(expected.size()), Object::FindObjectsOfClass(classID, nullptr, false));
         std::vector<Object*> objects;
         EXPECT_EQ(int(expected.size()), Object::FindObjectsOfClass(classID, &objects, false));
         EXPECT_EQ(expected, objects);
