@@ -41,12 +41,25 @@
 namespace PhysicsBenchCpp
 {
 constexpr float kStep = 0.02f;
+// A body's angular drag when its data sets none.
+constexpr float kDefaultAngularDrag = 0.05f;
 
-// The i-th box of a pile ten by ten wide, starting one unit above the ground.
-btVector3 PilePosition(int i)
+// The side of a pile of so many boxes: ten by ten up to a thousand (ten
+// layers), wider above so that ten thousand still stand ten layers high.
+int PileSide(int boxes)
 {
-    return btVector3(btScalar(i % 10) * 1.05f - 4.7f, 1.0f + btScalar(i / 100) * 1.05f,
-                     btScalar((i / 10) % 10) * 1.05f - 4.7f);
+    int side = 10;
+    while (side * side * 10 < boxes)
+        ++side;
+    return side;
+}
+
+// The i-th box of a pile so many wide, starting one unit above the ground.
+btVector3 PilePosition(int i, int side)
+{
+    const btScalar centre = btScalar(side - 1) * 0.525f - 0.025f;
+    return btVector3(btScalar(i % side) * 1.05f - centre, 1.0f + btScalar(i / (side * side)) * 1.05f,
+                     btScalar((i / side) % side) * 1.05f - centre);
 }
 
 // The physics module on Bullet with a manager in its slot, for the process.
@@ -94,7 +107,7 @@ static void BM_PhysicsPileThroughComponents(benchmark::State& state)
         std::vector<GameObject*> made;
         made.push_back(&NewBox("ground", btVector3(0, -0.5f, 0), false, Vector3f(40, 1, 40)));
         for (int i = 0; i < boxes; ++i)
-            made.push_back(&NewBox("box", PilePosition(i), true, Vector3f(1, 1, 1)));
+            made.push_back(&NewBox("box", PilePosition(i, PileSide(boxes)), true, Vector3f(1, 1, 1)));
         state.ResumeTiming();
         for (int s = 0; s < steps; ++s)
         {
@@ -106,6 +119,18 @@ static void BM_PhysicsPileThroughComponents(benchmark::State& state)
         }
         benchmark::DoNotOptimize(made.back()->GetTransform().GetPosition());
         state.PauseTiming();
+        // Where the pile came to rest, to read beside the baseline's: the same
+        // physics settles alike (a tall pile topples chaotically, so roughly).
+        int awake = 0;
+        double height = 0;
+        for (GameObject* go : made)
+            if (Rigidbody* body = go->QueryComponent<Rigidbody>())
+            {
+                awake += !body->IsSleeping();
+                height += go->GetTransform().GetPosition().y;
+            }
+        state.counters["awake"] = awake;
+        state.counters["height"] = height / boxes;
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             DestroyObjectWithChecks(*it);
         state.ResumeTiming();
@@ -113,11 +138,18 @@ static void BM_PhysicsPileThroughComponents(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * boxes * steps);
 }
 // The full pile for measuring; the small one is what the test run takes.
-BENCHMARK(BM_PhysicsPileThroughComponents)->Args({1000, 600})->Args({50, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsPileThroughComponents)
+    ->Args({100, 600})
+    ->Args({1000, 600})
+    ->Args({10000, 50})
+    ->Args({50, 20})
+    ->Unit(benchmark::kMillisecond);
 
-// The same scene as a direct user of Bullet builds it: the same solver
-// iterations and sleep thresholds as the kit's defaults, one step per fixed
-// step, every pose read back.
+// The same scene as a direct user of Bullet builds it, simulating the same
+// physics: the kit's solver iterations, bounce threshold and sleep
+// thresholds, the friction of the default material at every contact (Bullet
+// multiplies the two bodies' frictions), a body's default angular drag as
+// Bullet's damping, one step per fixed step, every pose read back.
 static void BM_PhysicsPileInBulletDirectly(benchmark::State& state)
 {
     using namespace PhysicsBenchCpp;
@@ -128,6 +160,12 @@ static void BM_PhysicsPileInBulletDirectly(benchmark::State& state)
     const btScalar sleepLinear = std::sqrt(sdk->getParameter(PhysicsKit::kParamDefaultSleepLinVelSquared));
     const btScalar sleepAngular = std::sqrt(sdk->getParameter(PhysicsKit::kParamDefaultSleepAngVelSquared));
     const int iterations = GetPhysicsManager().GetSolverIterationCount();
+    PhysicsKit::MaterialDesc material;
+    GetPhysicsScene()->getMaterialFromIndex(0)->saveToDesc(material);
+    const btScalar friction = std::sqrt(material.dynamicFriction);
+    // The kit scales the angular velocity by 1 - step x drag at each step;
+    // Bullet by (1 - damping) to the power of the step.
+    const btScalar angularDamping = 1 - std::pow(1 - kStep * kDefaultAngularDrag, 1 / kStep);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -138,6 +176,7 @@ static void BM_PhysicsPileInBulletDirectly(benchmark::State& state)
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = iterations;
+        world.getSolverInfo().m_restitutionVelocityThreshold = -sdk->getParameter(PhysicsKit::kParamBounceThreshold);
         btBoxShape groundShape(btVector3(20, 0.5f, 20));
         btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
         btVector3 inertia;
@@ -145,13 +184,16 @@ static void BM_PhysicsPileInBulletDirectly(benchmark::State& state)
         std::vector<std::unique_ptr<btRigidBody>> bodies;
         btRigidBody ground(0, nullptr, &groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground.setFriction(friction);
         world.addRigidBody(&ground);
         for (int i = 0; i < boxes; ++i)
         {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), PilePosition(i));
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), PilePosition(i, PileSide(boxes)));
             info.m_linearSleepingThreshold = sleepLinear;
             info.m_angularSleepingThreshold = sleepAngular;
+            info.m_friction = friction;
+            info.m_angularDamping = angularDamping;
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.addRigidBody(bodies.back().get());
         }
@@ -166,6 +208,15 @@ static void BM_PhysicsPileInBulletDirectly(benchmark::State& state)
             benchmark::DoNotOptimize(poses.data());
         }
         state.PauseTiming();
+        int awake = 0;
+        double height = 0;
+        for (auto& body : bodies)
+        {
+            awake += body->isActive();
+            height += body->getWorldTransform().getOrigin().y();
+        }
+        state.counters["awake"] = awake;
+        state.counters["height"] = height / boxes;
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
         world.removeRigidBody(&ground);
@@ -174,7 +225,12 @@ static void BM_PhysicsPileInBulletDirectly(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * boxes * steps);
 }
-BENCHMARK(BM_PhysicsPileInBulletDirectly)->Args({1000, 600})->Args({50, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsPileInBulletDirectly)
+    ->Args({100, 600})
+    ->Args({1000, 600})
+    ->Args({10000, 50})
+    ->Args({50, 20})
+    ->Unit(benchmark::kMillisecond);
 
 namespace PhysicsBenchCpp
 {

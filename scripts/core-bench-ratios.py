@@ -28,7 +28,7 @@ PAIRS = [
 ] + [("BM_CommandStreamThreaded/%d/real_time" % n, "BM_CommandStreamBareRing/%d/real_time" % n, True)
      for n in (64, 4096)
 ] + [("BM_PhysicsPileThroughComponents/%s" % a, "BM_PhysicsPileInBulletDirectly/%s" % a, False)
-     for a in ("50/20", "1000/600")
+     for a in ("50/20", "100/600", "1000/600", "10000/50")
 ] + [("BM_NavCrowdOurs/workers:4/real_time", "BM_NavCrowdOurs/workers:1/real_time", False)]
 
 

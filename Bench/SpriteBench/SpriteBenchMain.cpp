@@ -11,6 +11,16 @@
 // and GL (the driver finishing the frame); then the engine's own CPU per
 // frame: culling, sorting, batching and submission without the driver's draw
 // calls.
+//
+//   bench N K F S [R]
+//
+// With a sprite size S (pixels a side) the sprites are S x S, and after the
+// report above the engine's frame is timed against a plain batched GL loop on
+// the same context: the same quads moved the same way, written into one
+// vertex buffer, uploaded and drawn in one call with the same state (the
+// atlas, alpha blending, no depth writes), the same clear and finish. R
+// rounds (9 unless told) of F frames of each, interleaved; the medians of the
+// rounds' frame times and their ratio.
 
 #include "Bench/GLESDeviceBenchContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -38,6 +48,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,14 +147,160 @@ struct Sprite
     Transform* transform;
     float x, y, vx, vy;
 };
+
+// One frame's motion of a sprite, bouncing off the screen's edges.
+void Move(Sprite& s, float dt)
+{
+    s.x += s.vx * dt;
+    s.y += s.vy * dt;
+    if (std::fabs(s.x) > kWidth / 2.0f)
+        s.vx = -s.vx;
+    if (std::fabs(s.y) > kHeight / 2.0f)
+        s.vy = -s.vy;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What a program drawing its sprites straight with GL does: one buffer of
+// quads rewritten, uploaded and drawn each frame.
+class PlainSpriteLoop
+{
+public:
+    PlainSpriteLoop(const GLFunctions& gl, const std::vector<Sprite>& sprites, int size, int cells)
+        : m_GL(gl),
+          m_Sprites(sprites),
+          m_Size(float(size)),
+          m_Cells(cells)
+    {
+        const char* vertex = "attribute vec3 position; attribute vec2 uv; uniform mat4 mvp; varying vec2 v_uv;"
+                             " void main() { v_uv = uv; gl_Position = mvp * vec4(position, 1.0); }";
+        const char* fragment = "precision mediump float; uniform sampler2D atlas; varying vec2 v_uv;"
+                               " void main() { gl_FragColor = texture2D(atlas, v_uv); }";
+        m_Program = gl.glCreateProgram();
+        for (auto [type, text] : {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, {GL_FRAGMENT_SHADER, fragment}})
+        {
+            const GLuint shader = gl.glCreateShader(type);
+            gl.glShaderSource(shader, 1, &text, nullptr);
+            gl.glCompileShader(shader);
+            gl.glAttachShader(m_Program, shader);
+            gl.glDeleteShader(shader);
+        }
+        gl.glBindAttribLocation(m_Program, 0, "position");
+        gl.glBindAttribLocation(m_Program, 1, "uv");
+        gl.glLinkProgram(m_Program);
+        GLint linked = 0;
+        gl.glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+        ok = linked != 0;
+        m_MVP = gl.glGetUniformLocation(m_Program, "mvp");
+        m_Atlas = gl.glGetUniformLocation(m_Program, "atlas");
+
+        std::vector<uint16_t> indices;
+        for (size_t i = 0; i < sprites.size(); ++i)
+            for (int corner : {0, 2, 1, 0, 3, 2})
+                indices.push_back(uint16_t(i * 4 + size_t(corner)));
+        m_IndexCount = GLsizei(indices.size());
+        gl.glGenBuffers(2, m_Buffers);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Buffers[1]);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        m_Vertices.resize(sprites.size() * 4);
+    }
+    ~PlainSpriteLoop()
+    {
+        m_GL.glDeleteBuffers(2, m_Buffers);
+        m_GL.glDeleteProgram(m_Program);
+    }
+
+    void Frame(GLuint framebuffer, GLuint atlas, float dt)
+    {
+        const GLFunctions& gl = m_GL;
+        const float d = 1.0f / kFramesPerSide;
+        for (size_t i = 0; i < m_Sprites.size(); ++i)
+        {
+            Sprite& s = m_Sprites[i];
+            Move(s, dt);
+            const int cell = int(i % size_t(m_Cells));
+            const float u0 = float(cell % kFramesPerSide) * d, v0 = float(cell / kFramesPerSide) * d;
+            const float h = m_Size * 0.5f;
+            Vertex* v = &m_Vertices[i * 4];
+            v[0] = {s.x - h, s.y - h, 0, u0, v0};
+            v[1] = {s.x + h, s.y - h, 0, u0 + d, v0};
+            v[2] = {s.x + h, s.y + h, 0, u0 + d, v0 + d};
+            v[3] = {s.x - h, s.y + h, 0, u0, v0 + d};
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glViewport(0, 0, kWidth, kHeight);
+        gl.glDepthMask(GL_TRUE);
+        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glDepthMask(GL_FALSE);
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(GL_LEQUAL);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.glUseProgram(m_Program);
+        // One unit per pixel, the origin at the centre.
+        const float mvp[16] = {2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        gl.glUniformMatrix4fv(m_MVP, 1, GL_FALSE, mvp);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, atlas);
+        gl.glUniform1i(m_Atlas, 0);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, m_Buffers[0]);
+        gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Vertices.size() * sizeof(Vertex)), m_Vertices.data(),
+                        GL_STREAM_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Buffers[1]);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                 reinterpret_cast<const void*>(3 * sizeof(float)));
+        gl.glEnableVertexAttribArray(0);
+        gl.glEnableVertexAttribArray(1);
+        gl.glDrawElements(GL_TRIANGLES, m_IndexCount, GL_UNSIGNED_SHORT, nullptr);
+        gl.glDisableVertexAttribArray(0);
+        gl.glDisableVertexAttribArray(1);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        submitted = Clock::now();
+        gl.glFinish();
+    }
+
+    // When the last frame's commands were all handed to GL (before the finish).
+    Clock::time_point submitted;
+
+    bool ok = false;
+
+private:
+    struct Vertex
+    {
+        float x, y, z, u, v;
+    };
+    const GLFunctions& m_GL;
+    std::vector<Sprite> m_Sprites;
+    float m_Size;
+    int m_Cells;
+    GLuint m_Program = 0;
+    GLint m_MVP = -1;
+    GLint m_Atlas = -1;
+    GLuint m_Buffers[2] = {0, 0};
+    GLsizei m_IndexCount = 0;
+    std::vector<Vertex> m_Vertices;
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    long n = 0, k = 0, f = 0;
-    if (argc != 4 || !ParseCount(argv[1], 1, n) || !ParseCount(argv[2], 1, k) || !ParseCount(argv[3], 1, f))
+    long n = 0, k = 0, f = 0, size = kFrameSize, rounds = 9;
+    const bool pair = argc >= 5;
+    if (argc < 4 || argc > 6 || !ParseCount(argv[1], 1, n) || !ParseCount(argv[2], 1, k) ||
+        !ParseCount(argv[3], 1, f) || (pair && !ParseCount(argv[4], 1, size)) ||
+        (argc == 6 && !ParseCount(argv[5], 1, rounds)) || (pair && n * 4 > 65536))
     {
-        std::fprintf(stderr, "usage: bench N K F (N sprites, K atlases, F measured frames)\n");
+        std::fprintf(stderr, "usage: bench N K F [S [R]] (N sprites, K atlases, F measured frames; S pixels a side "
+                             "against a plain GL loop, R rounds; at most 16384 sprites with S)\n");
         return 2;
     }
 
@@ -193,7 +350,7 @@ int main(int argc, char** argv)
     for (long i = 0; i < n; ++i)
     {
         GameObject& go = CreateGameObject("sprite", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go.GetTransform().SetLocalScale(Vector3f(kFrameSize, kFrameSize, 1));
+        go.GetTransform().SetLocalScale(Vector3f(float(size), float(size), 1));
         go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(frames[size_t(i) % frames.size()]));
         MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
         renderer.SetMaterialCount(1);
@@ -208,6 +365,34 @@ int main(int argc, char** argv)
     double scripts = 0, culling = 0, sorting = 0, drawing = 0, finishing = 0, driverDraws = 0;
     long drawCalls = 0;
     const float dt = 1.0f / 60.0f;
+    // The engine's frame: the scripts' moves, culling, rendering, finishing.
+    Clock::time_point t1, t2, t3;
+    auto EngineFrame = [&](Clock::time_point& moved, Clock::time_point& culled, Clock::time_point& rendered)
+    {
+        for (Sprite& s : sprites)
+        {
+            Move(s, dt);
+            s.transform->SetPosition(Vector3f(s.x, s.y, 0));
+        }
+        Renderer::UpdateQueuedRenderers();
+        moved = Clock::now();
+
+        device->BeginFrame();
+        device->ResetFrameStats();
+        device->BeginFrameStats();
+        CullResults results;
+        camera.Cull(results);
+        culled = Clock::now();
+        GetRenderLoopTimings() = RenderLoopTimings();
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        rendered = Clock::now();
+        device->EndFrameStats();
+        drawCalls += device->GetFrameStats().drawCalls;
+        driverDraws += double(device->GetFrameStats().drawTime) * 1e-9;
+        device->FinishRendering();
+        device->EndFrame();
+        GetSceneCullingState().NotifyBecameInvisible();
+    };
     const Clock::time_point start = Clock::now();
     Clock::time_point measured = start;
     for (long frame = 0; frame < kWarmUpFrames + f; ++frame)
@@ -219,34 +404,7 @@ int main(int argc, char** argv)
             measured = Clock::now();
         }
         const Clock::time_point t0 = Clock::now();
-        for (Sprite& s : sprites)
-        {
-            s.x += s.vx * dt;
-            s.y += s.vy * dt;
-            if (std::fabs(s.x) > kWidth / 2.0f)
-                s.vx = -s.vx;
-            if (std::fabs(s.y) > kHeight / 2.0f)
-                s.vy = -s.vy;
-            s.transform->SetPosition(Vector3f(s.x, s.y, 0));
-        }
-        Renderer::UpdateQueuedRenderers();
-        const Clock::time_point t1 = Clock::now();
-
-        device->BeginFrame();
-        device->ResetFrameStats();
-        device->BeginFrameStats();
-        CullResults results;
-        camera.Cull(results);
-        const Clock::time_point t2 = Clock::now();
-        GetRenderLoopTimings() = RenderLoopTimings();
-        camera.Render(results, kRenderFlagSetRenderTarget);
-        const Clock::time_point t3 = Clock::now();
-        device->EndFrameStats();
-        drawCalls += device->GetFrameStats().drawCalls;
-        driverDraws += double(device->GetFrameStats().drawTime) * 1e-9;
-        device->FinishRendering();
-        device->EndFrame();
-        GetSceneCullingState().NotifyBecameInvisible();
+        EngineFrame(t1, t2, t3);
         const Clock::time_point t4 = Clock::now();
 
         scripts += Seconds(t0, t1);
@@ -264,6 +422,55 @@ int main(int argc, char** argv)
                 scripts * 1000.0 / f, culling * 1000.0 / f, sorting * 1000.0 / f, drawing * 1000.0 / f,
                 driverDraws * 1000.0 / f, finishing * 1000.0 / f);
     std::printf("engine CPU per frame: %.3f ms\n", (culling + sorting + drawing - driverDraws) * 1000.0 / f);
+
+    if (pair)
+    {
+        PlainSpriteLoop plain(context->gl, sprites, int(size), kFramesPerSide * kFramesPerSide);
+        if (!plain.ok)
+        {
+            std::fprintf(stderr, "bench: the plain loop's program did not link\n");
+            return 1;
+        }
+        const auto atlas = GLuint(device->GetNativeTextureName(atlases[0]->GetTextureID()));
+        const GLuint framebuffer = context->host->GetMainFramebuffer().framebuffer;
+        // Per round the whole frame, and its processor side: everything up
+        // to the finish, where the rasteriser's work is waited for.
+        std::vector<double> engineFrames, plainFrames, engineSubmits, plainSubmits;
+        for (long round = 0; round < rounds; ++round)
+        {
+            double submitting = 0;
+            Clock::time_point start = Clock::now();
+            for (long frame = 0; frame < f; ++frame)
+            {
+                const Clock::time_point begun = Clock::now();
+                EngineFrame(t1, t2, t3);
+                submitting += Seconds(begun, t3);
+            }
+            engineFrames.push_back(Seconds(start, Clock::now()) / double(f));
+            engineSubmits.push_back(submitting / double(f));
+            submitting = 0;
+            start = Clock::now();
+            for (long frame = 0; frame < f; ++frame)
+            {
+                const Clock::time_point begun = Clock::now();
+                plain.Frame(framebuffer, atlas, dt);
+                submitting += Seconds(begun, plain.submitted);
+            }
+            plainFrames.push_back(Seconds(start, Clock::now()) / double(f));
+            plainSubmits.push_back(submitting / double(f));
+            // The device's idea of the GL state is stale after the plain frames.
+            device->InvalidateState();
+        }
+        const double engineFrame = Median(engineFrames), plainFrame = Median(plainFrames);
+        const double engineSubmit = Median(engineSubmits), plainSubmit = Median(plainSubmits);
+        std::printf("%ld sprites of %ldx%ld pixels from one atlas against a plain batched GL loop (medians of %ld "
+                    "interleaved rounds of %ld frames):\n",
+                    n, size, size, rounds, f);
+        std::printf("up to the finish: engine %.3f ms, plain %.3f ms, ratio %.2fx\n", engineSubmit * 1000.0,
+                    plainSubmit * 1000.0, engineSubmit / plainSubmit);
+        std::printf("whole frame: engine %.3f ms, plain %.3f ms, ratio %.2fx\n", engineFrame * 1000.0,
+                    plainFrame * 1000.0, engineFrame / plainFrame);
+    }
 
     // Everything made is destroyed before the context takes the device with it.
     for (Sprite& s : sprites)

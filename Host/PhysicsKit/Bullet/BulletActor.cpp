@@ -65,12 +65,20 @@ BtShape::BtShape(BtActor& owner, const ShapeDesc& description, uint32_t serialNu
 {
     userData = description.userData;
     BuildCollisionShape();
+    if (IsWheel())
+        actor->scene->wheelShapes++;
 }
 
 BtShape::~BtShape()
 {
+    if (IsWheel())
+        actor->scene->wheelShapes--;
     if (triggerObject != nullptr)
+    {
         actor->scene->world->removeCollisionObject(triggerObject.get());
+        actor->triggerObjects--;
+        actor->scene->triggerObjects--;
+    }
 }
 
 Actor& BtShape::getActor() const
@@ -156,6 +164,8 @@ void BtShape::UpdateTriggerObject()
         {
             scene.world->removeCollisionObject(triggerObject.get());
             triggerObject.reset();
+            actor->triggerObjects--;
+            scene.triggerObjects--;
         }
         return;
     }
@@ -164,12 +174,15 @@ void BtShape::UpdateTriggerObject()
         triggerObject = std::make_unique<btCollisionObject>();
         triggerTag = ObjectTag{actor, this};
         triggerObject->setUserPointer(&triggerTag);
+        triggerObject->setUserIndex3(kReportTriggerObject);
         triggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                          btCollisionObject::CF_KINEMATIC_OBJECT);
         triggerObject->setActivationState(DISABLE_DEACTIVATION);
         triggerObject->setWorldTransform(WorldTransform());
         triggerObject->setCollisionShape(collision.get());
         scene.world->addCollisionObject(triggerObject.get());
+        actor->triggerObjects++;
+        scene.triggerObjects++;
     }
     else if (triggerObject->getCollisionShape() != collision.get())
     {
@@ -200,6 +213,7 @@ void BtShape::setFlag(uint32_t flag, bool value)
 void BtShape::setGroup(uint16_t group)
 {
     desc.group = group;
+    actor->StoreFilterWord();
     // Pairs already found were filtered with the old group.
     BtScene& scene = *actor->scene;
     for (btCollisionObject* object : {actor->Object(), triggerObject.get()})
@@ -349,6 +363,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
 {
     userData = description.userData;
     group = description.group;
+    scene->CountGroup(group, 1);
     tag.actor = this;
     const btTransform pose = ToBt(description.globalPose);
     if (description.body != nullptr)
@@ -369,6 +384,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
         info.m_angularDamping = 0;
         body = std::make_unique<btRigidBody>(info);
         body->setUserPointer(&tag);
+        body->setUserIndex3(group);
         body->setLinearVelocity(ToBt(b.linearVelocity));
         body->setAngularVelocity(ToBt(b.angularVelocity));
         if (b.wakeUpCounter <= 0)
@@ -378,6 +394,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
     {
         fixed = std::make_unique<btCollisionObject>();
         fixed->setUserPointer(&tag);
+        fixed->setUserIndex3(group);
         fixed->setWorldTransform(pose);
         fixed->setCollisionShape(&scene->emptyShape);
         fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -393,6 +410,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
 
 BtActor::~BtActor()
 {
+    scene->CountGroup(group, -1);
     firstSolid = nullptr;
     shapes.clear();
     if (inWorld)
@@ -469,10 +487,31 @@ void BtActor::RebuildCollision()
         world.addCollisionObject(fixed.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     inWorld = true;
+    StoreFilterWord();
     // The actor's frame stays where it was.
     SetCenterTransform(actorFrame * ToBt(massLocal), false);
     for (const auto& shape : shapes)
         shape->UpdateTriggerObject();
+}
+
+void BtActor::setGroup(uint16_t g)
+{
+    scene->CountGroup(group, -1);
+    scene->CountGroup(g, 1);
+    group = g;
+    Object()->setUserIndex3(g);
+}
+
+void BtActor::StoreFilterWord()
+{
+    btBroadphaseProxy* proxy = inWorld ? Object()->getBroadphaseHandle() : nullptr;
+    if (proxy == nullptr)
+        return;
+    int word = proxy->m_collisionFilterGroup & ~kFilterOwnBits;
+    if (compound == nullptr && firstSolid != nullptr && firstSolid->desc.group < 32)
+        word |= kFilterPlainSolid | (IsSimulated() ? kFilterSimulated : 0) |
+                (int(firstSolid->desc.group) << kFilterLayerShift);
+    proxy->m_collisionFilterGroup = word;
 }
 
 void BtActor::ApplyMassProperties()

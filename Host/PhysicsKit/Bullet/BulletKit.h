@@ -9,7 +9,6 @@
 // joints polled for breaks after the step, wheels as ray suspensions,
 // capsule controllers that sweep, and cloth with tearing on soft bodies.
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,6 +81,23 @@ struct ObjectTag
     BtActor* actor = nullptr;
     BtShape* trigger = nullptr;
 };
+
+// What the pair filter needs of an actor with one plain solid shape (no
+// compound, no trigger, a layer below 32), kept in high bits of its
+// broadphase entry's filter group: the filter then decides from the two
+// entries it is handed, without following them to the actors and shapes.
+// Bullet's own low bits stay, so sweeps that test groups and masks see what
+// they saw before.
+constexpr int kFilterPlainSolid = 1 << 30;
+constexpr int kFilterSimulated = 1 << 29;
+constexpr int kFilterLayerShift = 20;
+constexpr int kFilterOwnBits = kFilterPlainSolid | kFilterSimulated | (31 << kFilterLayerShift);
+
+// A collision object's third user index, what the report gathering reads
+// before it follows a contact to the actors: the actor's group for an actor's
+// own object, this for a trigger shape's object (and Bullet's -1 for an
+// object of no actor, a cloth).
+constexpr int kReportTriggerObject = -2;
 
 // Kit meshes: the cooked data, read back, in Bullet's forms.
 struct BtConvexMesh
@@ -236,7 +252,7 @@ public:
 
     Scene& getScene() const override;
     bool isDynamic() const override { return body != nullptr; }
-    void setGroup(uint16_t g) override { group = g; }
+    void setGroup(uint16_t g) override;
     uint16_t getGroup() const override { return group; }
     Pose getGlobalPose() const override;
     Vec3 getGlobalPosition() const override { return getGlobalPose().t; }
@@ -302,6 +318,9 @@ public:
     void MarkMoved();
     void ApplyKinematicTarget(btScalar dt);
     void SetCenterTransform(const btTransform& transform, bool teleport);
+    // Writes the pair filter's word to the broadphase entry (after the
+    // object enters the world, and when its shape's layer changes).
+    void StoreFilterWord();
 
     BtScene* scene;
     const uint32_t serial;
@@ -328,6 +347,10 @@ public:
     btTransform target;
     bool inWorld = false;
     bool moved = true;
+    // The scene's count of default sleep thresholds this body was given.
+    uint32_t sleepEpoch = ~0u;
+    // Shapes of this actor with a trigger object of their own.
+    uint32_t triggerObjects = 0;
 };
 
 class BtJoint final : public Joint
@@ -510,13 +533,26 @@ public:
         BtActor* a;
         BtActor* b;
     };
-    std::map<std::pair<uint32_t, uint32_t>, TouchState> touching;
+    // Both kept in the order of their pair keys (the two serials, the lower
+    // in the high half), so that a step's pairs meet the last step's in one
+    // walk; the scratch lists keep their room from step to step.
+    std::vector<std::pair<uint64_t, TouchState>> touching;
     struct OverlapState
     {
         BtShape* trigger;
         BtShape* other;
     };
-    std::map<std::pair<uint32_t, uint32_t>, OverlapState> overlapping;
+    std::vector<std::pair<uint64_t, OverlapState>> overlapping;
+    struct ManifoldAt
+    {
+        uint64_t key;
+        int manifold;
+    };
+    std::vector<ManifoldAt> stepContacts;
+    std::vector<std::pair<uint64_t, OverlapState>> stepOverlaps;
+    std::vector<std::pair<uint64_t, TouchState>> stepTouching;
+    // An end of touch for the reports, when the pair's groups ask for it.
+    void EndTouch(const TouchState& state);
     // What the next fetchResults delivers.
     struct PendingTrigger
     {
@@ -543,6 +579,18 @@ public:
     // Set when an actor moved or a step ran: queries between steps then skip
     // the walk over every actor.
     bool posesStale = true;
+    // Wheel shapes in the scene: without any the wheel pass is skipped.
+    uint32_t wheelShapes = 0;
+    // What decides whether a step's contacts need a look at all: trigger
+    // objects, the groups with any report flags, the actors of each group.
+    uint32_t triggerObjects = 0;
+    uint32_t reportingGroups = 0;
+    uint32_t groupActors[32] = {};
+    void CountGroup(uint16_t group, int change);
+    bool MayReport() const;
+    // The default sleep thresholds last given to the bodies, and their count.
+    btScalar sleepDefaults[2] = {-1, -1};
+    uint32_t sleepEpoch = 0;
 };
 
 class BtSDK final : public SDK

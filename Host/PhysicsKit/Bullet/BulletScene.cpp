@@ -36,6 +36,12 @@ public:
     }
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
+        // Two plain solid actors (always two actors: each has one such
+        // object): one of them moves and their layers meet.
+        const int word0 = proxy0->m_collisionFilterGroup, word1 = proxy1->m_collisionFilterGroup;
+        if ((word0 & word1 & kFilterPlainSolid) != 0)
+            return ((word0 | word1) & kFilterSimulated) != 0 &&
+                   m_Scene.collisionFlags[(word0 >> kFilterLayerShift) & 31][(word1 >> kFilterLayerShift) & 31];
         const ObjectTag* a = TagOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
         const ObjectTag* b = TagOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
         // Cloth (no tag) meets solid shapes only.
@@ -138,6 +144,13 @@ bool SerialLess(const BtShape* a, const BtShape* b)
 {
     return a->serial < b->serial;
 }
+
+// A pair's key: the two serials, the first in the high half, so that keys
+// order as the pairs of serials do.
+uint64_t PairKey(uint32_t first, uint32_t second)
+{
+    return (uint64_t(first) << 32) | second;
+}
 } // namespace BulletSceneCpp
 
 using namespace BulletSceneCpp;
@@ -201,8 +214,31 @@ void BtScene::setTiming(float, uint32_t, int)
 
 void BtScene::setActorGroupPairFlags(uint16_t group0, uint16_t group1, uint32_t flags)
 {
-    if (group0 < 32 && group1 < 32)
-        pairFlags[group0][group1] = pairFlags[group1][group0] = flags;
+    if (group0 >= 32 || group1 >= 32)
+        return;
+    pairFlags[group0][group1] = pairFlags[group1][group0] = flags;
+    for (uint16_t group : {group0, group1})
+    {
+        const bool any = std::any_of(std::begin(pairFlags[group]), std::end(pairFlags[group]),
+                                     [](uint32_t rowFlags) { return rowFlags != 0; });
+        reportingGroups = any ? (reportingGroups | (1u << group)) : (reportingGroups & ~(1u << group));
+    }
+}
+
+void BtScene::CountGroup(uint16_t group, int change)
+{
+    if (group < 32)
+        groupActors[group] += uint32_t(change);
+}
+
+bool BtScene::MayReport() const
+{
+    if (triggerObjects > 0)
+        return true;
+    for (uint32_t group = 0; group < 32; ++group)
+        if ((reportingGroups & (1u << group)) != 0 && groupActors[group] > 0)
+            return true;
+    return false;
 }
 
 uint32_t BtScene::getActorGroupPairFlags(uint16_t group0, uint16_t group1) const
@@ -289,8 +325,9 @@ void BtScene::flushPoses()
             continue;
         if (actor->inWorld)
             world->updateSingleAabb(actor->Object());
-        for (const auto& shape : actor->shapes)
-            shape->SyncTriggerObject();
+        if (actor->triggerObjects > 0)
+            for (const auto& shape : actor->shapes)
+                shape->SyncTriggerObject();
         actor->moved = false;
     }
 }
@@ -301,6 +338,14 @@ void BtScene::simulate(float elapsedTime)
     uint32_t iterations = 1;
     const btScalar sleepLinear = std::sqrt(std::max(sdk->getParameter(kParamDefaultSleepLinVelSquared), 0.0f));
     const btScalar sleepAngular = std::sqrt(std::max(sdk->getParameter(kParamDefaultSleepAngVelSquared), 0.0f));
+    // A body keeps the thresholds it was given: they are given again only
+    // when the defaults change.
+    if (sleepLinear != sleepDefaults[0] || sleepAngular != sleepDefaults[1])
+    {
+        sleepDefaults[0] = sleepLinear;
+        sleepDefaults[1] = sleepAngular;
+        ++sleepEpoch;
+    }
     for (const auto& actor : actors)
     {
         if (actor->body == nullptr)
@@ -310,8 +355,12 @@ void BtScene::simulate(float elapsedTime)
         if (actor->IsSimulated())
         {
             iterations = std::max(iterations, actor->solverIterations);
-            actor->body->setSleepingThresholds(actor->sleepLinear >= 0 ? actor->sleepLinear : sleepLinear,
-                                               actor->sleepAngular >= 0 ? actor->sleepAngular : sleepAngular);
+            if (actor->sleepEpoch != sleepEpoch)
+            {
+                actor->sleepEpoch = sleepEpoch;
+                actor->body->setSleepingThresholds(actor->sleepLinear >= 0 ? actor->sleepLinear : sleepLinear,
+                                                   actor->sleepAngular >= 0 ? actor->sleepAngular : sleepAngular);
+            }
         }
     }
     flushPoses();
@@ -364,18 +413,21 @@ void BtScene::AfterTick(btScalar)
 
 void BtScene::GatherReports(btScalar dt)
 {
-    struct Accumulated
-    {
-        PendingContact contact;
-    };
-    std::map<std::pair<uint32_t, uint32_t>, Accumulated> current;
-    std::map<std::pair<uint32_t, uint32_t>, OverlapState> currentOverlaps;
+    stepContacts.clear();
+    stepOverlaps.clear();
     const btScalar toForce = dt > 0 ? btScalar(1) / dt : btScalar(0);
-    const int manifolds = dispatcher->getNumManifolds();
+    // With no trigger and no actor of a group that reports, no contact is
+    // looked at (the last step's touching pairs still end below).
+    const int manifolds = MayReport() ? dispatcher->getNumManifolds() : 0;
     for (int i = 0; i < manifolds; ++i)
     {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         if (manifold->getNumContacts() == 0)
+            continue;
+        // Most contacts are between actors of groups that report nothing:
+        // their objects' words tell, without a visit to the actors.
+        const int word0 = manifold->getBody0()->getUserIndex3(), word1 = manifold->getBody1()->getUserIndex3();
+        if (word0 >= 0 && word1 >= 0 && getActorGroupPairFlags(uint16_t(word0), uint16_t(word1)) == 0)
             continue;
         const ObjectTag* tag0 = TagOf(manifold->getBody0());
         const ObjectTag* tag1 = TagOf(manifold->getBody1());
@@ -398,88 +450,136 @@ void BtScene::GatherReports(btScalar dt)
             // Two triggers report once, the older as the trigger.
             if (other->IsTrigger() && other->serial < trigger->serial)
                 std::swap(trigger, other);
-            currentOverlaps.emplace(std::make_pair(trigger->serial, other->serial), OverlapState{trigger, other});
+            stepOverlaps.push_back({PairKey(trigger->serial, other->serial), OverlapState{trigger, other}});
             continue;
         }
-        BtActor* a = tag0->actor;
-        BtActor* b = tag1->actor;
-        const bool swapped = a->serial > b->serial;
-        if (swapped)
+        const BtActor* a = tag0->actor;
+        const BtActor* b = tag1->actor;
+        if (a->serial > b->serial)
             std::swap(a, b);
-        const uint32_t flags = getActorGroupPairFlags(a->group, b->group);
-        if (flags == 0)
+        if (getActorGroupPairFlags(a->group, b->group) == 0)
             continue;
-        Accumulated& entry = current[std::make_pair(a->serial, b->serial)];
-        ContactPair& pair = entry.contact.pair;
-        pair.actors[0] = a;
-        pair.actors[1] = b;
-        ContactShapePair shapes;
-        btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
-        for (int p = 0; p < manifold->getNumContacts(); ++p)
-        {
-            const btManifoldPoint& point = manifold->getContactPoint(p);
-            BtShape* s0 = ShapeAtContact(*tag0, point.m_index0);
-            BtShape* s1 = ShapeAtContact(*tag1, point.m_index1);
-            if (swapped)
-                std::swap(s0, s1);
-            if (shapes.shapes[0] == nullptr)
-            {
-                shapes.shapes[0] = s0;
-                shapes.shapes[1] = s1;
-            }
-            // The normal points from B towards A.
-            const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
-            ContactPatch patch;
-            patch.normal = FromBt(normal);
-            patch.points.push_back(FromBt(swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB()));
-            shapes.patches.push_back(std::move(patch));
-            normalForce += normal * point.getAppliedImpulse() * toForce;
-            const btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
-                                       point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
-            frictionForce += (swapped ? -friction : friction) * toForce;
-        }
-        pair.sumNormalForce = FromBt(ToBt(pair.sumNormalForce) + normalForce);
-        pair.sumFrictionForce = FromBt(ToBt(pair.sumFrictionForce) + frictionForce);
-        pair.stream.push_back(std::move(shapes));
+        stepContacts.push_back({PairKey(a->serial, b->serial), i});
     }
+    // The pairs in key order, each pair's manifolds in the dispatcher's.
+    std::sort(stepContacts.begin(), stepContacts.end(),
+              [](const ManifoldAt& x, const ManifoldAt& y)
+              { return x.key != y.key ? x.key < y.key : x.manifold < y.manifold; });
 
-    for (auto& [key, entry] : current)
+    // This step's touching pairs against the last step's, both in key order.
+    stepTouching.clear();
+    auto last = touching.begin();
+    for (size_t at = 0; at < stepContacts.size();)
     {
-        const ContactPair& pair = entry.contact.pair;
-        const uint32_t flags = getActorGroupPairFlags(pair.actors[0]->getGroup(), pair.actors[1]->getGroup());
+        const uint64_t key = stepContacts[at].key;
+        PendingContact contact{};
+        ContactPair& pair = contact.pair;
+        for (; at < stepContacts.size() && stepContacts[at].key == key; ++at)
+        {
+            const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(stepContacts[at].manifold);
+            const ObjectTag* tag0 = TagOf(manifold->getBody0());
+            const ObjectTag* tag1 = TagOf(manifold->getBody1());
+            BtActor* a = tag0->actor;
+            BtActor* b = tag1->actor;
+            const bool swapped = a->serial > b->serial;
+            if (swapped)
+                std::swap(a, b);
+            pair.actors[0] = a;
+            pair.actors[1] = b;
+            ContactShapePair shapes;
+            btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
+            for (int p = 0; p < manifold->getNumContacts(); ++p)
+            {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                BtShape* s0 = ShapeAtContact(*tag0, point.m_index0);
+                BtShape* s1 = ShapeAtContact(*tag1, point.m_index1);
+                if (swapped)
+                    std::swap(s0, s1);
+                if (shapes.shapes[0] == nullptr)
+                {
+                    shapes.shapes[0] = s0;
+                    shapes.shapes[1] = s1;
+                }
+                // The normal points from B towards A.
+                const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+                ContactPatch patch;
+                patch.normal = FromBt(normal);
+                patch.points.push_back(FromBt(swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB()));
+                shapes.patches.push_back(std::move(patch));
+                normalForce += normal * point.getAppliedImpulse() * toForce;
+                const btVector3 friction = point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                                           point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
+                frictionForce += (swapped ? -friction : friction) * toForce;
+            }
+            pair.sumNormalForce = FromBt(ToBt(pair.sumNormalForce) + normalForce);
+            pair.sumFrictionForce = FromBt(ToBt(pair.sumFrictionForce) + frictionForce);
+            pair.stream.push_back(std::move(shapes));
+        }
+        auto* a = static_cast<BtActor*>(pair.actors[0]);
+        auto* b = static_cast<BtActor*>(pair.actors[1]);
+        stepTouching.push_back({key, TouchState{a, b}});
+        while (last != touching.end() && last->first < key)
+            ++last;
+        const bool known = last != touching.end() && last->first == key;
+        const uint32_t flags = getActorGroupPairFlags(a->getGroup(), b->getGroup());
         uint32_t events = 0;
-        if (touching.count(key) == 0 && (flags & kNotifyOnStartTouch))
+        if (!known && (flags & kNotifyOnStartTouch))
             events |= kNotifyOnStartTouch;
         if (flags & kNotifyOnTouch)
             events |= kNotifyOnTouch;
         if (events != 0)
-            pendingContacts.push_back({pair, events});
-    }
-    for (const auto& [key, state] : touching)
-        if (current.count(key) == 0 && (getActorGroupPairFlags(state.a->group, state.b->group) & kNotifyOnEndTouch))
         {
-            PendingContact ended;
-            ended.pair.actors[0] = state.a;
-            ended.pair.actors[1] = state.b;
-            ended.events = kNotifyOnEndTouch;
-            pendingContacts.push_back(std::move(ended));
+            contact.events = events;
+            pendingContacts.push_back(std::move(contact));
         }
-    touching.clear();
-    for (const auto& [key, entry] : current)
-        touching.emplace(key, TouchState{static_cast<BtActor*>(entry.contact.pair.actors[0]),
-                                         static_cast<BtActor*>(entry.contact.pair.actors[1])});
-
-    for (const auto& [key, state] : currentOverlaps)
+    }
+    // Then the pairs of the last step that touch no more, in key order.
+    auto now = stepTouching.cbegin();
+    for (const auto& [key, state] : touching)
     {
-        const bool known = overlapping.count(key) != 0;
+        while (now != stepTouching.cend() && now->first < key)
+            ++now;
+        if (now == stepTouching.cend() || now->first != key)
+            EndTouch(state);
+    }
+    touching.swap(stepTouching);
+
+    // The first report of a trigger pair stands, as before; then the same
+    // walk against the last step's overlaps.
+    std::sort(stepOverlaps.begin(), stepOverlaps.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    stepOverlaps.erase(std::unique(stepOverlaps.begin(), stepOverlaps.end(),
+                                   [](const auto& x, const auto& y) { return x.first == y.first; }),
+                       stepOverlaps.end());
+    auto before = overlapping.cbegin();
+    for (const auto& [key, state] : stepOverlaps)
+    {
+        while (before != overlapping.cend() && before->first < key)
+            ++before;
+        const bool known = before != overlapping.cend() && before->first == key;
         const uint32_t want = known ? kTriggerOnStay : kTriggerOnEnter;
         if (state.trigger->desc.shapeFlags & want)
             pendingTriggers.push_back({state.trigger, state.other, known ? kTriggerStatusStay : kTriggerStatusEnter});
     }
+    auto still = stepOverlaps.cbegin();
     for (const auto& [key, state] : overlapping)
-        if (currentOverlaps.count(key) == 0 && (state.trigger->desc.shapeFlags & kTriggerOnLeave))
+    {
+        while (still != stepOverlaps.cend() && still->first < key)
+            ++still;
+        if ((still == stepOverlaps.cend() || still->first != key) && (state.trigger->desc.shapeFlags & kTriggerOnLeave))
             pendingTriggers.push_back({state.trigger, state.other, kTriggerStatusLeave});
-    overlapping = std::move(currentOverlaps);
+    }
+    overlapping.swap(stepOverlaps);
+}
+
+void BtScene::EndTouch(const TouchState& state)
+{
+    if (!(getActorGroupPairFlags(state.a->group, state.b->group) & kNotifyOnEndTouch))
+        return;
+    PendingContact ended;
+    ended.pair.actors[0] = state.a;
+    ended.pair.actors[1] = state.b;
+    ended.events = kNotifyOnEndTouch;
+    pendingContacts.push_back(std::move(ended));
 }
 
 bool BtScene::fetchResults(int, bool)
@@ -517,8 +617,10 @@ Actor* BtScene::createActor(const ActorDesc& actorDesc)
 
 void BtScene::ForgetShape(BtShape& shape)
 {
-    for (auto it = overlapping.begin(); it != overlapping.end();)
-        it = it->second.trigger == &shape || it->second.other == &shape ? overlapping.erase(it) : std::next(it);
+    overlapping.erase(std::remove_if(overlapping.begin(), overlapping.end(),
+                                     [&](const auto& entry)
+                                     { return entry.second.trigger == &shape || entry.second.other == &shape; }),
+                      overlapping.end());
     pendingTriggers.erase(std::remove_if(pendingTriggers.begin(), pendingTriggers.end(),
                                          [&](const PendingTrigger& t)
                                          { return t.trigger == &shape || t.other == &shape; }),
@@ -529,8 +631,10 @@ void BtScene::ForgetActor(BtActor& actor)
 {
     for (const auto& shape : actor.shapes)
         ForgetShape(*shape);
-    for (auto it = touching.begin(); it != touching.end();)
-        it = it->second.a == &actor || it->second.b == &actor ? touching.erase(it) : std::next(it);
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](const auto& entry)
+                                  { return entry.second.a == &actor || entry.second.b == &actor; }),
+                   touching.end());
     pendingContacts.erase(std::remove_if(pendingContacts.begin(), pendingContacts.end(),
                                          [&](const PendingContact& c)
                                          { return c.pair.actors[0] == &actor || c.pair.actors[1] == &actor; }),

@@ -55,7 +55,7 @@ btScalar TireForce(const TireFunctionDesc& curve, btScalar slip)
 
 void BtScene::StepWheels(btScalar dt)
 {
-    if (!(dt > 0))
+    if (!(dt > 0) || wheelShapes == 0)
         return;
     for (const auto& actor : actors)
     {

@@ -927,8 +927,7 @@ void CrowdManager::Update(CrowdProfiler* profiler, float deltaTime)
     JobScheduler* scheduler = m_Scheduler != nullptr ? m_Scheduler : GetJobScheduler();
     const int jobs = JobCount(scheduler != nullptr ? scheduler->GetWorkerCount() : 0, m_ActiveAgentCount);
     m_LastJobCount = jobs;
-    RunPass(&CrowdManager::PassNeighbours, jobs, deltaTime);
-    RunPass(&CrowdManager::PassCorners, jobs, deltaTime);
+    RunPass(&CrowdManager::PassNeighboursAndCorners, jobs, deltaTime);
     TriggerOffMeshConnections();
     RunPass(&CrowdManager::PassSteering, jobs, deltaTime);
     // Snaps to the path's end land only now, so no agent's separation saw them.
@@ -1045,6 +1044,12 @@ void* CrowdManager::PassNeighbours(void* data)
                                   crowd.m_Filters[size_t(slot)].get());
     }
     return nullptr;
+}
+
+void* CrowdManager::PassNeighboursAndCorners(void* data)
+{
+    PassNeighbours(data);
+    return PassCorners(data);
 }
 
 void* CrowdManager::PassCorners(void* data)

@@ -244,6 +244,9 @@ private:
 
     static void* PassNeighbours(void* slice);
     static void* PassCorners(void* slice);
+    // Both of the above for one slice: neither reads what the other writes
+    // of any other agent, so they need no wait between them.
+    static void* PassNeighboursAndCorners(void* slice);
     static void* PassSteering(void* slice);
     static void* PassAvoidance(void* slice);
     static void* PassIntegration(void* slice);

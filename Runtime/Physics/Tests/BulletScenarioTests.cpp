@@ -161,6 +161,51 @@ TEST_F(BulletTest, TouchingBodiesHearEnterStayAndExitOnBothSides)
     EXPECT_EQ((std::vector<std::string>{"ground:Exit", "ball:Exit"}), Heard());
 }
 
+TEST_F(BulletTest, ABodyRestsOnTheGroundOnlyWhileTheirLayersCollideAlsoWhenEitherChangesAfterCreation)
+{
+    // Layers 3 and 5 do not collide. A layer set after the first step, or a
+    // kinematic body made dynamic then, decides from then on.
+    std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
+    matrix[3] &= ~(1u << 5);
+    matrix[5] &= ~(1u << 3);
+    Manager().SetLayerCollisionMatrix(matrix);
+    Manager().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const struct
+    {
+        int groundLayer;
+        int ballLayer;
+        int ballLayerLater; // -1: kept
+        bool kinematicFirst;
+        bool rests;
+    } cases[] = {
+        {0, 0, -1, false, true}, {3, 5, -1, false, false}, {3, 3, -1, false, true},
+        {3, 3, 5, false, false}, {3, 5, 0, false, true},   {0, 0, -1, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject& ground = Ground();
+        ground.SetLayer(c.groundLayer);
+        GameObject& ball = Ball("ball", Vector3f(0, 2, 0));
+        ball.SetLayer(c.ballLayer);
+        Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+        body.SetIsKinematic(c.kinematicFirst);
+        Steps(1);
+        if (c.ballLayerLater >= 0)
+            ball.SetLayer(c.ballLayerLater);
+        body.SetIsKinematic(false);
+        Steps(100);
+        const float y = ball.GetTransform().GetPosition().y;
+        if (c.rests)
+            EXPECT_NEAR(1.0f, y, 0.05f) << "ground " << c.groundLayer << ", ball " << c.ballLayer << " then "
+                                        << c.ballLayerLater << (c.kinematicFirst ? ", kinematic first" : "");
+        else
+            EXPECT_LT(y, -1.0f) << "ground " << c.groundLayer << ", ball " << c.ballLayer << " then "
+                                << c.ballLayerLater;
+        DestroyObjectWithChecks(&ball);
+        DestroyObjectWithChecks(&ground);
+    }
+}
+
 TEST_F(BulletTest, TriggerMessagesReachTheCollidersAndTheBodiesAboveThem)
 {
     struct Case
