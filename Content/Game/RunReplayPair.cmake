@@ -18,7 +18,7 @@
 #         [-DSECOND_RUNS=es3-1,es3-2,es2-1,es2-2]
 #         [-DFIRST_SHOTS=<frame,frame...> -DFIRST_SHOT_NAME_<frame>=<what it shows>
 #          -DFIRST_SHOT_PROBES_<frame>=<probe|probe...>...]
-#         [-DSAVE_TO=<folder>]
+#         [-DSAVE_TO=<folder>] [-DFIRST_RUN_OWN_PLAYER=1]
 #         -DWORK=<folder> -P RunReplayPair.cmake
 #
 # With FIRST_SHOTS the first run's frames are checked the same way.
@@ -40,6 +40,10 @@
 # With SAVE_TO, the data the second replay's first run saved is kept in that
 # folder (emptied first), for a test that goes on from it.
 #
+# With ORVEX_REPLAY_PLAYER in the environment the runs play on that player
+# instead of PLAYER; with FIRST_RUN_OWN_PLAYER the second replay's first run
+# stays on PLAYER (ReplayPlayer.cmake).
+#
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the goldens are written from
 # this run (after a change meant to alter them; review the diff).
 
@@ -52,6 +56,8 @@ foreach(required ${requiredValues})
     message(FATAL_ERROR "RunReplayPair.cmake needs -D${required}=...")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/ReplayPlayer.cmake")
+choose_replay_players()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/sandbox")
@@ -60,10 +66,15 @@ if(DEFINED SAVE_TO)
 endif()
 set(failures "")
 
-# Runs the player over the shared sandbox; fails on a crash, a script
-# exception or a screen element missing from the world.
+# Runs the player (playPlayer's, if set) over the shared sandbox; fails on a
+# crash, a script exception or a screen element missing from the world.
+set(playPlayer)
 function(play name replay frames)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${playEnvironment} "${PLAYER}" "${DATA}" ${frames} --gles
+  set(player "${runsPlayer}")
+  if(playPlayer)
+    set(player "${playPlayer}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${playEnvironment} "${player}" "${DATA}" ${frames} --gles
                           --replay "${replay}" --sandbox "${WORK}/sandbox"
                           --end-state "${WORK}/${name}.end" --trace-out "${WORK}/${name}.trace" ${ARGN}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${name}.log"
@@ -146,8 +157,13 @@ if(DEFINED SECOND_RUNS)
   string(REPLACE "," ";" runs "${SECOND_RUNS}")
   file(RENAME "${WORK}/sandbox" "${WORK}/first-sandbox")
 endif()
+list(GET runs 0 firstRun)
 foreach(run ${runs})
   set(playEnvironment)
+  set(playPlayer)
+  if(run STREQUAL firstRun)
+    set(playPlayer "${firstRunPlayer}")
+  endif()
   if(DEFINED SECOND_RUNS)
     file(REMOVE_RECURSE "${WORK}/sandbox")
     file(COPY "${WORK}/first-sandbox/" DESTINATION "${WORK}/sandbox")

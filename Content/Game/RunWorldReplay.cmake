@@ -9,7 +9,7 @@
 #
 #   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
-#         [-DRUNS=<run,run...>] [-DSAVE_TO=<folder>]
+#         [-DRUNS=<run,run...>] [-DSAVE_TO=<folder>] [-DFIRST_RUN_OWN_PLAYER=1]
 #         [-DCUT=<frame> [-DRESUME=<replay file> [-DRESUME_FRAMES=<count>]]
 #          [-DSHOT=<frame> -DSHOT_NAME=<what it shows> -DSHOT_PROBES=<probe|probe...> -DPYTHON=<python3>
 #           -DPIXELS=<png-pixels.py>]]
@@ -35,6 +35,10 @@
 # picture, and the frame's probes must hold in it: what the player sees on the
 # way.
 #
+# With ORVEX_REPLAY_PLAYER in the environment the runs play on that player
+# instead of PLAYER; with FIRST_RUN_OWN_PLAYER the first run stays on PLAYER
+# (ReplayPlayer.cmake).
+#
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
 # becomes the golden one (after a change meant to alter it; review the diff).
 
@@ -43,6 +47,8 @@ foreach(required PLAYER DATABUILD DESCRIPTION LEVEL REPLAY FRAMES GOLDEN WORK)
     message(FATAL_ERROR "RunWorldReplay.cmake needs -D${required}=...")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/ReplayPlayer.cmake")
+choose_replay_players()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -110,7 +116,11 @@ foreach(run ${runs})
     list(APPEND shotOption --screenshot ${shot} "${WORK}/${run}-shot${shot}.png" --texts ${shot}
          "${WORK}/${run}-shot${shot}.texts")
   endforeach()
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${PLAYER}" "${data}" ${FRAMES} --gles
+  set(runPlayer "${runsPlayer}")
+  if(run STREQUAL firstRun)
+    set(runPlayer "${firstRunPlayer}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${runPlayer}" "${data}" ${FRAMES} --gles
                           --replay "${REPLAY}" --end-state "${end}" ${shotOption}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${run}.log"
                   ERROR_FILE "${WORK}/${run}.log")
@@ -191,7 +201,7 @@ if(DEFINED CUT)
         endif()
       endif()
     endif()
-    execute_process(COMMAND "${PLAYER}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}" ${endOption}
+    execute_process(COMMAND "${runsPlayer}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}" ${endOption}
                     WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/cut-${part}.log"
                     ERROR_FILE "${WORK}/cut-${part}.log")
     file(READ "${WORK}/cut-${part}.log" log)
