@@ -47,7 +47,7 @@ say "Content/Game/Replays/Level101.replay clicks through the main menu into the 
 say "level and walks the player to its exit;"
 say "the end state goes to build/world-end-state.txt, the last frame to build/world-end-state.png."
 status=0
-"./$out/Classes/orvex" "$out/WorldData" 490 --gles --replay Content/Game/Replays/Level101.replay \
+"./$out/Classes/orvex" "$out/WorldData" 492 --gles --replay Content/Game/Replays/Level101.replay \
   --end-state build/world-end-state.txt 2> "$out/play.log" || status=$?
 if [ "$status" -ne 0 ]; then
   say "The player stopped with exit status $status (its messages: $out/play.log)."

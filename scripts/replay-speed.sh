@@ -7,13 +7,13 @@
 #
 #   scripts/replay-speed.sh [build folder] [replay] [frames] [runs]
 #
-# Defaults: build-release, Content/Game/Replays/Level101.replay, 640 frames,
+# Defaults: build-release, Content/Game/Replays/Level101.replay, 642 frames,
 # 9 runs of each. The data folder is built from Content/Game/world.json.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-release}"
 replay="${2:-$root/Content/Game/Replays/Level101.replay}"
-frames="${3:-640}"
+frames="${3:-642}"
 runs="${4:-9}"
 cores="${ORVEX_BENCH_CORES:-2,3}"
 player="$build/Classes/orvex"

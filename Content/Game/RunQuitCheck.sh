@@ -23,7 +23,7 @@ if [ "$mode" = window ]; then
     sleep 0.1
   done
   DISPLAY=:$(cat "$work/display") EGL_PLATFORM= "$player" "$data" --window --sandbox "$work/sandbox" \
-    --input "$input" --screenshot 600 "$work/in-level.png" > "$work/player.log" 2>&1 &
+    --input "$input" --screenshot 604 "$work/in-level.png" > "$work/player.log" 2>&1 &
 else
   "$player" "$data" 100000000 --headless --sandbox "$work/sandbox" > "$work/player.log" 2>&1 &
 fi

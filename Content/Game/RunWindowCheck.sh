@@ -30,12 +30,12 @@ run() { # <name> <input> [player options...]
 }
 
 # 1. The level, a resize and the window destroyed from outside.
-run level "$inputs/Level.input" --screenshot 380 "$work/level-380.png" --screenshot 470 "$work/level-470.png" \
-  --screenshot 890 "$work/level-890.png" --screenshot 960 "$work/level-960.png" \
-  --screenshot 1060 "$work/level-1060.png" &
+run level "$inputs/Level.input" --screenshot 384 "$work/level-384.png" --screenshot 474 "$work/level-474.png" \
+  --screenshot 894 "$work/level-894.png" --screenshot 964 "$work/level-964.png" \
+  --screenshot 1064 "$work/level-1064.png" &
 pid=$!
 tries=0
-while [ ! -f "$work/level-1060.png" ]; do
+while [ ! -f "$work/level-1064.png" ]; do
   tries=$((tries + 1))
   if [ "$tries" -gt 1200 ] || ! kill -0 "$pid" 2> /dev/null; then
     echo "no frame 1060 (after the resize) within two minutes"; kill -KILL "$pid" 2> /dev/null; tail -20 "$work/level.log"
@@ -63,14 +63,14 @@ with wave.open(sys.argv[1]) as w:
 PY
 paused="450,220=60,68,88 480,220=250,250,250"
 playing="910,40=250,250,250 930,40=250,250,250"
-probe "$work/level-380.png" "the options opened from the main menu" "80,560=250,250,250"
-probe "$work/level-470.png" "the main menu after Escape on the options" "480,300=6,2,11"
-probe "$work/level-890.png" "the first level paused by Escape" "$paused"
-probe "$work/level-960.png" "the level resumed by Escape held, not paused again" "$playing"
+probe "$work/level-384.png" "the options opened from the main menu" "80,560=250,250,250"
+probe "$work/level-474.png" "the main menu after Escape on the options" "480,300=6,2,11"
+probe "$work/level-894.png" "the first level paused by Escape" "$paused"
+probe "$work/level-964.png" "the level resumed by Escape held, not paused again" "$playing"
 # After the resize the frame keeps its 960 x 640 (a stretched one would be
 # 1000 wide) and the player stands round where it stood.
-probe "$work/level-1060.png" "the level in its own shape in the wider window" "$playing 480,378=240,236,220"
-"$python" - "$work/level-1060.png" <<'PY' || fail "the frame after the resize is not 960 x 640"
+probe "$work/level-1064.png" "the level in its own shape in the wider window" "$playing 480,378=240,236,220"
+"$python" - "$work/level-1064.png" <<'PY' || fail "the frame after the resize is not 960 x 640"
 import struct, sys
 with open(sys.argv[1], "rb") as f:
     head = f.read(24)
@@ -78,14 +78,14 @@ sys.exit(0 if struct.unpack(">II", head[16:24]) == (960, 640) else 1)
 PY
 
 # 2. Escape in a minigame.
-run minigame "$inputs/Minigame.input" 600 --screenshot 500 "$work/minigame-500.png" \
-  --screenshot 590 "$work/minigame-590.png"
+run minigame "$inputs/Minigame.input" 604 --screenshot 504 "$work/minigame-504.png" \
+  --screenshot 594 "$work/minigame-594.png"
 status=$?
 [ "$status" -eq 0 ] || { fail "the minigame run exited with status $status"; tail -20 "$work/minigame.log"; }
 # The game's sky, dimmed by the pause's veil and clear again (points the
 # intro's moving figures do not reach: the window's clock is the machine's).
-probe "$work/minigame-500.png" "the Vizozuz's game paused by Escape" "100,100=14,26,40 860,100=14,26,40 475,412=194,194,195"
-probe "$work/minigame-590.png" "the Vizozuz's game resumed by Escape" "100,100=30,81,101 860,100=30,81,101"
+probe "$work/minigame-504.png" "the Vizozuz's game paused by Escape" "100,100=14,26,40 860,100=14,26,40 475,412=194,194,195"
+probe "$work/minigame-594.png" "the Vizozuz's game resumed by Escape" "100,100=30,81,101 860,100=30,81,101"
 
 [ "$failed" -eq 0 ] || exit 1
 echo "window: Escape on the menus, in the level and in a minigame, a resize and a destroyed window all as a player expects"

@@ -14,7 +14,7 @@ foreach(required PLAYER DATA DESCRIPTION WORK)
   endif()
 endforeach()
 
-# Every scene the build settings list but the boot and the menus, which the walk starts from.
+# Every scene the build settings list but the splash, the boot and the menus, which the walk starts from.
 file(READ "${DESCRIPTION}" description)
 string(JSON managers LENGTH "${description}" globalManagers)
 math(EXPR last "${managers} - 1")
@@ -26,7 +26,7 @@ foreach(i RANGE ${last})
     math(EXPR lastLevel "${count} - 1")
     foreach(j RANGE ${lastLevel})
       string(JSON level GET "${description}" globalManagers ${i} fields levels ${j})
-      if(NOT level MATCHES "^(Boot|Menu)$")
+      if(NOT level MATCHES "^(Splash|Boot|Menu)$")
         list(APPEND scenes "${level}")
       endif()
     endforeach()

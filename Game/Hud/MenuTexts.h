@@ -201,6 +201,9 @@ inline constexpr int kInternetButton = 8;
 inline constexpr const char* kLanguageBack[2] = {"HudLanguageBack", "HudPauseLanguageBack"};
 // The first-run language screen's button keeps the first language above it.
 inline constexpr const char* kLanguageFirstTimeUp = "HudLanguageEnglish";
+// The scene the splash scene loads: the boot scene, whose loader makes the
+// managers one step a frame and then loads the main scene.
+inline constexpr const char* kSplashLoadsScene = "Boot";
 // The splash scene's loading ball and stars, and the stars' animation.
 inline constexpr const char* kSplashBall = "SplashLoadingBall";
 inline constexpr const char* kSplashStars = "SplashLoadingStars";

@@ -336,8 +336,8 @@ void SplashScreenLoader::Update()
     if (!hasStartedLoading)
     {
         hasStartedLoading = true;
-        GameTrace::Record("splash.LoadLevelAsync ", MenuTexts::kMainMenuLevel);
-        OrvexEngine::Application::LoadLevelAsync(Game::Text(MenuTexts::kMainMenuLevel));
+        GameTrace::Record("splash.LoadLevelAsync ", MenuTexts::kSplashLoadsScene);
+        OrvexEngine::Application::LoadLevelAsync(Game::Text(MenuTexts::kSplashLoadsScene));
         if (hudStars)
             hudStars->PlayAnim(Game::Text(MenuTexts::kSplashStarsAnimation));
         SetSplashRenderers(hudStars, hudBall, true);

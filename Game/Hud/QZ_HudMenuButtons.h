@@ -138,8 +138,8 @@ public:
     void Update() override;
 };
 
-// The splash scene's behaviour: loads the main scene in the background
-// while the loading ball turns and the stars play.
+// The splash scene's behaviour: loads the boot scene (and through it the main
+// scene) in the background while the loading ball turns and the stars play.
 class SplashScreenLoader : public OrvexEngine::MonoBehaviour
 {
     ORVEX_SCRIPT_OBJECT(SplashScreenLoader, OrvexEngine::MonoBehaviour)

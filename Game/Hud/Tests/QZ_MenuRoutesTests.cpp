@@ -175,8 +175,8 @@ TEST(QZ_MenuManagerTests, TheFirstRunLanguageButtonFixesItsNeighbourAbove)
 }
 
 // The splash hides its ball and stars, then in its first frame starts loading
-// the main scene once, shows them and plays the stars; the ball turns every frame.
-TEST(QZ_MenuManagerTests, TheSplashLoadsTheMainSceneOnceAndTurnsItsBall)
+// the boot scene once, shows them and plays the stars; the ball turns every frame.
+TEST(QZ_MenuManagerTests, TheSplashLoadsTheBootSceneOnceAndTurnsItsBall)
 {
     MenuScene scene;
     SpriteKitTesting::SpriteKitScene kit;
@@ -205,7 +205,8 @@ TEST(QZ_MenuManagerTests, TheSplashLoadsTheMainSceneOnceAndTurnsItsBall)
         EXPECT_NE(turned, ball->currentRotation) << "frame " << frame;
         turned = ball->currentRotation;
     }
-    EXPECT_EQ(1u, scene.world.TraceStartingWith("splash.LoadLevelAsync").size());
+    EXPECT_EQ(std::vector<std::string>{"splash.LoadLevelAsync Boot"},
+              scene.world.TraceStartingWith("splash.LoadLevelAsync"));
     EXPECT_TRUE(drawn(*stars) && drawn(*ball));
     EXPECT_TRUE(stars->IsAnimating());
 }

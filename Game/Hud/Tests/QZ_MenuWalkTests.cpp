@@ -120,8 +120,9 @@ struct MenuWalk
             if (request)
             {
                 arriving = true;
-                requested = line.substr(line.find(' ') + 1);
                 splashOnly = line.rfind("splash.", 0) == 0;
+                // The splash asks for the boot, whose loader ends in the main menu.
+                requested = splashOnly ? std::string(MT::kMainMenuLevel) : line.substr(line.find(' ') + 1);
             }
             if (request || line.rfind("menu.", 0) == 0 || line.rfind("hudLoading.", 0) == 0)
                 Log(line);
