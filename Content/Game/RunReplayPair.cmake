@@ -37,6 +37,12 @@
 # With DEBUGGING=1 each second run is started with --debugging, the world's
 # debug build: its debug aids open on their key.
 #
+# With SONG_GOES_ON=<song>, each second run's trace must show that song going
+# on over a level change: a level start that asks for it while it is the
+# current song finds the object started for it (the same instance), still
+# playing unless the level change stopped it, and it goes on playing so at
+# least once.
+#
 # With SAVE_TO, the data the second replay's first run saved is kept in that
 # folder (emptied first), for a test that goes on from it.
 #
@@ -85,6 +91,52 @@ function(play name replay frames)
   endif()
   if(log MATCHES "Exception|The menu scene has no HUD element|damaged file|Could not (save|load|read)")
     message(FATAL_ERROR "${NAME}: the ${name} run reported faults (${WORK}/${name}.log)")
+  endif()
+endfunction()
+
+# Adds a failure unless the trace shows the song going on over a level change
+# (its object found, the same instance, still playing) at least once, and
+# each time a level start asks for it while nothing has stopped it since it
+# started, restarted or last went on.
+function(check_song_goes_on trace song what)
+  file(STRINGS "${trace}" lines
+       REGEX "^[0-9]+ (audio\\.Song(Starts|GoesOn) ${song} |audio\\.(Stop|Restart)Song$|world\\.LoadLevel )")
+  set(started "")
+  set(changed FALSE)
+  set(stopped FALSE)
+  set(wentOn 0)
+  set(faults "")
+  foreach(line ${lines})
+    if(line MATCHES "^[0-9]+ audio\\.SongStarts [^ ]+ (-?[0-9]+)$")
+      set(started ${CMAKE_MATCH_1})
+      set(changed FALSE)
+      set(stopped FALSE)
+    elseif(line MATCHES "^[0-9]+ world\\.LoadLevel ")
+      set(changed TRUE)
+    elseif(line MATCHES "^[0-9]+ audio\\.StopSong$")
+      set(stopped TRUE)
+    elseif(line MATCHES "^[0-9]+ audio\\.RestartSong$")
+      # The same object again from its beginning: it plays from here on.
+      set(changed FALSE)
+      set(stopped FALSE)
+    elseif(line MATCHES "^([0-9]+) audio\\.SongGoesOn [^ ]+ (-?[0-9]+) ([a-z]+)$")
+      if(NOT CMAKE_MATCH_2 STREQUAL started)
+        string(APPEND faults "    frame ${CMAKE_MATCH_1}: ${song} went on as object ${CMAKE_MATCH_2}, "
+               "not as the one started for it (${started})\n")
+      elseif(NOT stopped AND NOT CMAKE_MATCH_3 STREQUAL "playing")
+        string(APPEND faults "    frame ${CMAKE_MATCH_1}: ${song} went on ${CMAKE_MATCH_3} though nothing stopped it\n")
+      elseif(changed AND NOT stopped)
+        math(EXPR wentOn "${wentOn} + 1")
+      endif()
+      set(changed FALSE)
+      set(stopped FALSE)
+    endif()
+  endforeach()
+  if(wentOn EQUAL 0)
+    string(APPEND faults "    ${song} never went on playing over a level change\n")
+  endif()
+  if(faults)
+    set(failures "${failures}${NAME}: in ${what}'s trace (${trace}):\n${faults}\n" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -198,6 +250,9 @@ foreach(run ${runs})
                "${SHOT_NAME_${shot}}")
   endforeach()
   compare("${SECOND_END_GOLDEN}" "${WORK}/${run}.end" "${run} run's end state")
+  if(DEFINED SONG_GOES_ON)
+    check_song_goes_on("${WORK}/${run}.trace" "${SONG_GOES_ON}" "the ${run} run")
+  endif()
   if(DEFINED SAVE_TO AND NOT EXISTS "${SAVE_TO}/Documents")
     file(REMOVE_RECURSE "${SAVE_TO}")
     file(COPY "${WORK}/sandbox/" DESTINATION "${SAVE_TO}")

@@ -25,6 +25,13 @@ bool SongEndsWithSuffix(const std::string& name)
            name.compare(name.size() - kSongSuffixLength, kSongSuffixLength, AudioTexts::kNewSongsSuffix) == 0;
 }
 
+// The song object's instance, so that a trace shows whether a level start
+// went on with the song object it found or started another.
+int32_t SongInstance(const ComponentRef& song)
+{
+    return song->get_gameObject()->GetInstanceID();
+}
+
 // A song object from its resource at the origin, or null when there is none.
 Ref<OrvexEngine::GameObject> InstantiateSong(const std::string& name)
 {
@@ -51,6 +58,8 @@ void QZ_AudioManager::PlaySong(Ref<String> songName, bool destroyOlderSong)
     }
     if (SongExists() && currentSongName && currentSongName->View() == name->View())
     {
+        GameTrace::Record("audio.SongGoesOn ", Game::Utf8(name), " ", SongInstance(Song),
+                          Song->IsPlaying() ? " playing" : " silent");
         OrvexEngine::Object::DontDestroyOnLoad(Ref<OrvexEngine::Object>(Song->get_gameObject()));
         fadingOutSong = false;
         return;
@@ -78,6 +87,7 @@ void QZ_AudioManager::PlaySong(Ref<String> songName, bool destroyOlderSong)
         OrvexEngine::Object::DontDestroyOnLoad(Ref<OrvexEngine::Object>(Song->get_gameObject()));
         if (!loadedSongs->ContainsKey(name))
             loadedSongs->set_Item(name, Song);
+        GameTrace::Record("audio.SongStarts ", Game::Utf8(name), " ", SongInstance(Song));
         Song->Play();
         Song->SetVolume(0.0f);
         FadeInSong();
