@@ -209,6 +209,23 @@ TEST_F(BulletTest, ABodyRestsOnTheGroundOnlyWhileTheirLayersCollideAlsoWhenEithe
     }
 }
 
+TEST_F(BulletTest, ABodyRestingOnTheGroundFallsThroughOnceTheMatrixKeepsTheirLayersApart)
+{
+    GameObject& ground = Ground();
+    ground.SetLayer(3);
+    GameObject& ball = Ball("ball", Vector3f(0, 2, 0));
+    ball.SetLayer(5);
+    Steps(40);
+    ASSERT_NEAR(1.0f, ball.GetTransform().GetPosition().y, 0.05f) << "layers 3 and 5 collide at first";
+    std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
+    matrix[3] &= ~(1u << 5);
+    matrix[5] &= ~(1u << 3);
+    Manager().SetLayerCollisionMatrix(matrix);
+    Manager().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Steps(100);
+    EXPECT_LT(ball.GetTransform().GetPosition().y, -1.0f);
+}
+
 TEST_F(BulletTest, TriggerMessagesReachTheCollidersAndTheBodiesAboveThem)
 {
     struct Case
