@@ -214,12 +214,13 @@ void BtShape::setGroup(uint16_t group)
 {
     desc.group = group;
     actor->StoreFilterWord();
-    // Pairs already found were filtered with the old group.
+    // Pairs already found were filtered with the old group: the entries are
+    // made again, so that the pair filter looks at every overlap anew (only
+    // cleaning the pairs kept touching bodies colliding across the change).
     BtScene& scene = *actor->scene;
     for (btCollisionObject* object : {actor->Object(), triggerObject.get()})
         if (object != nullptr && object->getBroadphaseHandle() != nullptr)
-            scene.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
-                                                                             scene.dispatcher.get());
+            scene.world->refreshBroadphaseProxy(object);
 }
 
 void BtShape::setLocalPose(const Pose& pose)

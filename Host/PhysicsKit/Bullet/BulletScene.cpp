@@ -310,11 +310,20 @@ void BtScene::flushPoses()
     if (groupsChanged)
     {
         groupsChanged = false;
+        btOverlappingPairCache& pairs = *broadphase->getOverlappingPairCache();
         btCollisionObjectArray& objects = world->getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i)
             if (objects[i]->getBroadphaseHandle() != nullptr)
-                broadphase->getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(),
-                                                                           dispatcher.get());
+                pairs.cleanProxyFromPairs(objects[i]->getBroadphaseHandle(), dispatcher.get());
+        // Pairs the new rule keeps apart go: cleaned only, bodies already
+        // touching would go on colliding.
+        std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> apart;
+        const btBroadphasePairArray& found = pairs.getOverlappingPairArray();
+        for (int i = 0; i < found.size(); ++i)
+            if (!filter->needBroadphaseCollision(found[i].m_pProxy0, found[i].m_pProxy1))
+                apart.emplace_back(found[i].m_pProxy0, found[i].m_pProxy1);
+        for (const auto& [proxy0, proxy1] : apart)
+            pairs.removeOverlappingPair(proxy0, proxy1, dispatcher.get());
     }
     if (!posesStale)
         return;

@@ -163,8 +163,9 @@ TEST_F(BulletTest, TouchingBodiesHearEnterStayAndExitOnBothSides)
 
 TEST_F(BulletTest, ABodyRestsOnTheGroundOnlyWhileTheirLayersCollideAlsoWhenEitherChangesAfterCreation)
 {
-    // Layers 3 and 5 do not collide. A layer set after the first step, or a
-    // kinematic body made dynamic then, decides from then on.
+    // Layers 3 and 5 do not collide. A layer set later (after the first step,
+    // or once the ball rests on the ground), or a kinematic body made dynamic
+    // after the first step, decides from then on.
     std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
     matrix[3] &= ~(1u << 5);
     matrix[5] &= ~(1u << 3);
@@ -175,11 +176,13 @@ TEST_F(BulletTest, ABodyRestsOnTheGroundOnlyWhileTheirLayersCollideAlsoWhenEithe
         int groundLayer;
         int ballLayer;
         int ballLayerLater; // -1: kept
+        int changeAfter;    // steps
         bool kinematicFirst;
         bool rests;
     } cases[] = {
-        {0, 0, -1, false, true}, {3, 5, -1, false, false}, {3, 3, -1, false, true},
-        {3, 3, 5, false, false}, {3, 5, 0, false, true},   {0, 0, -1, true, true},
+        {0, 0, -1, 1, false, true},  {3, 5, -1, 1, false, false}, {3, 3, -1, 1, false, true},
+        {3, 3, 5, 1, false, false},  {3, 5, 0, 1, false, true},   {0, 0, -1, 1, true, true},
+        {3, 3, 5, 40, false, false},
     };
     for (const auto& c : cases)
     {
@@ -189,7 +192,7 @@ TEST_F(BulletTest, ABodyRestsOnTheGroundOnlyWhileTheirLayersCollideAlsoWhenEithe
         ball.SetLayer(c.ballLayer);
         Rigidbody& body = *ball.QueryComponent<Rigidbody>();
         body.SetIsKinematic(c.kinematicFirst);
-        Steps(1);
+        Steps(c.changeAfter);
         if (c.ballLayerLater >= 0)
             ball.SetLayer(c.ballLayerLater);
         body.SetIsKinematic(false);
@@ -200,10 +203,27 @@ TEST_F(BulletTest, ABodyRestsOnTheGroundOnlyWhileTheirLayersCollideAlsoWhenEithe
                                         << c.ballLayerLater << (c.kinematicFirst ? ", kinematic first" : "");
         else
             EXPECT_LT(y, -1.0f) << "ground " << c.groundLayer << ", ball " << c.ballLayer << " then "
-                                << c.ballLayerLater;
+                                << c.ballLayerLater << " after " << c.changeAfter << " steps";
         DestroyObjectWithChecks(&ball);
         DestroyObjectWithChecks(&ground);
     }
+}
+
+TEST_F(BulletTest, ABodyRestingOnTheGroundFallsThroughOnceTheMatrixKeepsTheirLayersApart)
+{
+    GameObject& ground = Ground();
+    ground.SetLayer(3);
+    GameObject& ball = Ball("ball", Vector3f(0, 2, 0));
+    ball.SetLayer(5);
+    Steps(40);
+    ASSERT_NEAR(1.0f, ball.GetTransform().GetPosition().y, 0.05f) << "layers 3 and 5 collide at first";
+    std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
+    matrix[3] &= ~(1u << 5);
+    matrix[5] &= ~(1u << 3);
+    Manager().SetLayerCollisionMatrix(matrix);
+    Manager().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Steps(100);
+    EXPECT_LT(ball.GetTransform().GetPosition().y, -1.0f);
 }
 
 TEST_F(BulletTest, TriggerMessagesReachTheCollidersAndTheBodiesAboveThem)
