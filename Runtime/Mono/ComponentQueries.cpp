@@ -121,6 +121,25 @@ bool ScriptClassMatches(Component& component, ScriptingClassPtr wanted)
     return klass != nullptr && ScriptingClassIsSubclassOf(klass, wanted);
 }
 
+// The game object's component at `index` when it is of the kind searched for, else null.
+Component* MatchingComponentAt(GameObject& go, const SearchKind& kind, int index)
+{
+    const int classID = go.GetComponentClassIDAtIndex(index);
+    bool matches;
+    if (kind.IsNative())
+        matches = NativeClassMatches(classID, kind.classID);
+    else
+        matches = classID == ClassID(MonoBehaviour) && kind.klass != nullptr;
+    if (!matches)
+        return nullptr;
+    Component* component = go.GetComponentPtrAtIndex(index);
+    if (component == nullptr)
+        return nullptr;
+    if (!kind.IsNative() && !ScriptClassMatches(*component, kind.klass))
+        return nullptr;
+    return component;
+}
+
 // Appends the matching components of one game object, in component order;
 // stops after the first when `first` is set.
 void CollectMatches(GameObject& go, const SearchKind& kind, bool includeInactive, bool first,
@@ -130,18 +149,8 @@ void CollectMatches(GameObject& go, const SearchKind& kind, bool includeInactive
         return;
     for (int i = 0; i < go.GetComponentCount(); i++)
     {
-        const int classID = go.GetComponentClassIDAtIndex(i);
-        bool matches;
-        if (kind.IsNative())
-            matches = NativeClassMatches(classID, kind.classID);
-        else
-            matches = classID == ClassID(MonoBehaviour) && kind.klass != nullptr;
-        if (!matches)
-            continue;
-        Component* component = go.GetComponentPtrAtIndex(i);
+        Component* component = MatchingComponentAt(go, kind, i);
         if (component == nullptr)
-            continue;
-        if (!kind.IsNative() && !ScriptClassMatches(*component, kind.klass))
             continue;
         out.push_back(component);
         if (first)
@@ -259,10 +268,14 @@ ScriptingObjectPtr ScriptingGetComponentOfClass(GameObject& go, ScriptingClassPt
 {
     if (klass == nullptr)
         return nullptr;
-    std::vector<Component*> matches;
-    // A disabled game object still answers for its own components.
-    CollectMatches(go, ResolveSearchKind(klass), true, true, matches);
-    return matches.empty() ? nullptr : GetOrCreateScriptingWrapper(matches.front());
+    // A disabled game object still answers for its own components. The first
+    // match is all that is wanted: nothing is collected (GetComponent runs
+    // many times a frame).
+    const SearchKind kind = ResolveSearchKind(klass);
+    for (int i = 0; i < go.GetComponentCount(); i++)
+        if (Component* component = MatchingComponentAt(go, kind, i))
+            return GetOrCreateScriptingWrapper(component);
+    return nullptr;
 }
 
 ScriptingObjectPtr ScriptingGetComponentOfType(GameObject& go, ScriptingObjectPtr systemType)

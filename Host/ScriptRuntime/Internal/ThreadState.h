@@ -34,21 +34,17 @@ class ScopedFrame
 public:
     ScopedFrame(ThreadRecord& record, const Method* method)
         : m_Record(record),
-          m_Link{method, record.innermost},
-          m_Outer(m_Link.outer)
+          m_Link{method, record.innermost}
     {
         m_Record.innermost = &m_Link;
     }
-    // Restored from a copy of its own: a load of the link's second half, just
-    // written as one wide store with the first, would wait on that store.
-    ~ScopedFrame() { m_Record.innermost = m_Outer; }
+    ~ScopedFrame() { m_Record.innermost = m_Link.outer; }
     ScopedFrame(const ScopedFrame&) = delete;
     ScopedFrame& operator=(const ScopedFrame&) = delete;
 
 private:
     ThreadRecord& m_Record;
     FrameLink m_Link;
-    const FrameLink* m_Outer;
 };
 } // namespace Detail
 } // namespace ScriptRuntime
