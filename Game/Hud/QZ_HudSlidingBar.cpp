@@ -221,137 +221,105 @@ void QZ_HudSlidingBar::ApplyHudElementEffects()
         SetSlidingBarValue(PositionToValue(relativeClickPosition.x));
 }
 
-// ---- Music -----------------------------------------------------------------------------------
+// ---- The sound bars --------------------------------------------------------------------------
+
+void QZ_HudSoundBar::Initialize()
+{
+    QZ_HudSlidingBar::Initialize();
+    voiceTest = SB::VoiceTestText();
+}
+
+void QZ_HudSoundBar::OnAddedToHudManager()
+{
+    if (Game::Alive(audioManager))
+        SetSlidingBarValue((audioManager.Get()->*SoundVolume().get)());
+    QZ_HudSlidingBar::OnAddedToHudManager();
+}
+
+void QZ_HudSoundBar::OnRemovedFromHudManager()
+{
+    SB::StopTest(*this, voiceTest, true, false);
+    QZ_HudSlidingBar::OnRemovedFromHudManager();
+}
+
+void QZ_HudSoundBar::Reset()
+{
+    QZ_HudSlidingBar::Reset();
+    SB::StopTest(*this, voiceTest, false, false);
+}
+
+void QZ_HudSoundBar::ApplyHudElementEffects()
+{
+    ShowKnobLook(NotSelectedBall, SelectedBall);
+    SB::UpdateTest(*this, OtherBar(0), OtherBar(1), voiceTest, TestsVoice());
+    QZ_HudSlidingBar::ApplyHudElementEffects();
+}
+
+void QZ_HudSoundBar::OnUpdateSlidingBarValue(float slidingValue)
+{
+    if (Game::Alive(audioManager))
+        (audioManager.Get()->*SoundVolume().set)(slidingValue);
+}
 
 QZ_HudSlidingBarMusic::~QZ_HudSlidingBarMusic() = default;
 
 void QZ_HudSlidingBarMusic::Initialize()
 {
-    QZ_HudSlidingBar::Initialize();
+    QZ_HudSoundBar::Initialize();
     fxBar = Game::FindObject<QZ_HudSlidingBarSFX>();
     voiceBar = Game::FindObject<QZ_HudSlidingBarVoice>();
-    voiceTest = SB::VoiceTestText();
 }
 
-void QZ_HudSlidingBarMusic::OnAddedToHudManager()
+const QZ_HudSoundBar::Volume& QZ_HudSlidingBarMusic::SoundVolume() const
 {
-    if (Game::Alive(audioManager))
-        SetSlidingBarValue(audioManager->GetSongVolume());
-    QZ_HudSlidingBar::OnAddedToHudManager();
+    static const Volume song = {&QZ_AudioManager::GetSongVolume, &QZ_AudioManager::SetSongVolume};
+    return song;
 }
 
-void QZ_HudSlidingBarMusic::OnRemovedFromHudManager()
+const QZ_HudElement* QZ_HudSlidingBarMusic::OtherBar(int which) const
 {
-    SB::StopTest(*this, voiceTest, true, false);
-    QZ_HudSlidingBar::OnRemovedFromHudManager();
+    return which == 0 ? static_cast<const QZ_HudElement*>(fxBar.Get()) : voiceBar.Get();
 }
-
-void QZ_HudSlidingBarMusic::Reset()
-{
-    QZ_HudSlidingBar::Reset();
-    SB::StopTest(*this, voiceTest, false, false);
-}
-
-void QZ_HudSlidingBarMusic::ApplyHudElementEffects()
-{
-    ShowKnobLook(NotSelectedBall, SelectedBall);
-    SB::UpdateTest(*this, fxBar.Get(), voiceBar.Get(), voiceTest, false);
-    QZ_HudSlidingBar::ApplyHudElementEffects();
-}
-
-void QZ_HudSlidingBarMusic::OnUpdateSlidingBarValue(float slidingValue)
-{
-    if (Game::Alive(audioManager))
-        audioManager->SetSongVolume(slidingValue);
-}
-
-// ---- Effects ---------------------------------------------------------------------------------
 
 QZ_HudSlidingBarSFX::~QZ_HudSlidingBarSFX() = default;
 
 void QZ_HudSlidingBarSFX::Initialize()
 {
-    QZ_HudSlidingBar::Initialize();
+    QZ_HudSoundBar::Initialize();
     musicBar = Game::FindObject<QZ_HudSlidingBarMusic>();
     voiceBar = Game::FindObject<QZ_HudSlidingBarVoice>();
-    voiceTest = SB::VoiceTestText();
 }
 
-void QZ_HudSlidingBarSFX::OnAddedToHudManager()
+const QZ_HudSoundBar::Volume& QZ_HudSlidingBarSFX::SoundVolume() const
 {
-    if (Game::Alive(audioManager))
-        SetSlidingBarValue(audioManager->GetFXVolume());
-    QZ_HudSlidingBar::OnAddedToHudManager();
+    static const Volume effects = {&QZ_AudioManager::GetFXVolume, &QZ_AudioManager::SetFXVolume};
+    return effects;
 }
 
-void QZ_HudSlidingBarSFX::OnRemovedFromHudManager()
+const QZ_HudElement* QZ_HudSlidingBarSFX::OtherBar(int which) const
 {
-    SB::StopTest(*this, voiceTest, true, false);
-    QZ_HudSlidingBar::OnRemovedFromHudManager();
+    return which == 0 ? static_cast<const QZ_HudElement*>(musicBar.Get()) : voiceBar.Get();
 }
-
-void QZ_HudSlidingBarSFX::Reset()
-{
-    QZ_HudSlidingBar::Reset();
-    SB::StopTest(*this, voiceTest, false, false);
-}
-
-void QZ_HudSlidingBarSFX::ApplyHudElementEffects()
-{
-    ShowKnobLook(NotSelectedBall, SelectedBall);
-    SB::UpdateTest(*this, musicBar.Get(), voiceBar.Get(), voiceTest, false);
-    QZ_HudSlidingBar::ApplyHudElementEffects();
-}
-
-void QZ_HudSlidingBarSFX::OnUpdateSlidingBarValue(float slidingValue)
-{
-    if (Game::Alive(audioManager))
-        audioManager->SetFXVolume(slidingValue);
-}
-
-// ---- Voices ----------------------------------------------------------------------------------
 
 QZ_HudSlidingBarVoice::~QZ_HudSlidingBarVoice() = default;
 
 void QZ_HudSlidingBarVoice::Initialize()
 {
-    QZ_HudSlidingBar::Initialize();
+    QZ_HudSoundBar::Initialize();
     musicBar = Game::FindObject<QZ_HudSlidingBarMusic>();
     fxBar = Game::FindObject<QZ_HudSlidingBarSFX>();
     menuManager = Game::FindObject<QZ_MenuManager>();
-    voiceTest = SB::VoiceTestText();
 }
 
-void QZ_HudSlidingBarVoice::OnAddedToHudManager()
+const QZ_HudSoundBar::Volume& QZ_HudSlidingBarVoice::SoundVolume() const
 {
-    if (Game::Alive(audioManager))
-        SetSlidingBarValue(audioManager->GetVoiceVolume());
-    QZ_HudSlidingBar::OnAddedToHudManager();
+    static const Volume voices = {&QZ_AudioManager::GetVoiceVolume, &QZ_AudioManager::SetVoiceVolume};
+    return voices;
 }
 
-void QZ_HudSlidingBarVoice::OnRemovedFromHudManager()
+const QZ_HudElement* QZ_HudSlidingBarVoice::OtherBar(int which) const
 {
-    SB::StopTest(*this, voiceTest, true, false);
-    QZ_HudSlidingBar::OnRemovedFromHudManager();
-}
-
-void QZ_HudSlidingBarVoice::Reset()
-{
-    QZ_HudSlidingBar::Reset();
-    SB::StopTest(*this, voiceTest, false, false);
-}
-
-void QZ_HudSlidingBarVoice::ApplyHudElementEffects()
-{
-    ShowKnobLook(NotSelectedBall, SelectedBall);
-    SB::UpdateTest(*this, musicBar.Get(), fxBar.Get(), voiceTest, true);
-    QZ_HudSlidingBar::ApplyHudElementEffects();
-}
-
-void QZ_HudSlidingBarVoice::OnUpdateSlidingBarValue(float slidingValue)
-{
-    if (Game::Alive(audioManager))
-        audioManager->SetVoiceVolume(slidingValue);
+    return which == 0 ? static_cast<const QZ_HudElement*>(musicBar.Get()) : fxBar.Get();
 }
 
 // ---- Mouse speed -----------------------------------------------------------------------------

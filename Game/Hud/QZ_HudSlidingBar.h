@@ -50,65 +50,88 @@ protected:
                       const ScriptRuntime::Ref<OrvexEngine::Mesh>& selected);
 };
 
+class QZ_AudioManager;
 class QZ_HudSlidingBarSFX;
 class QZ_HudSlidingBarVoice;
 
-class QZ_HudSlidingBarMusic : public QZ_HudSlidingBar
+// A bar of one of the three sound volumes: it shows its volume when it comes
+// on the HUD and sets it as it moves, and while it or one of the other two is
+// held the sound test plays. Not a script class of its own: each bar below
+// registers under its own name.
+class QZ_HudSoundBar : public QZ_HudSlidingBar
+{
+public:
+    // How a bar reads and sets its volume.
+    struct Volume
+    {
+        float (QZ_AudioManager::*get)() const;
+        void (QZ_AudioManager::*set)(float);
+    };
+
+    ScriptRuntime::Ref<QZ_Text> voiceTest;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> NotSelectedBall;
+    ScriptRuntime::Ref<OrvexEngine::Mesh> SelectedBall;
+
+    void Initialize() override;
+    void OnAddedToHudManager() override;
+    void OnRemovedFromHudManager() override;
+    void Reset() override;
+    void ApplyHudElementEffects() override;
+    void OnUpdateSlidingBarValue(float slidingValue) override;
+
+protected:
+    virtual const Volume& SoundVolume() const = 0;
+    // The other two bars, whose hold plays the test too.
+    virtual const QZ_HudElement* OtherBar(int which) const = 0;
+    // The voice bar's own test speaks only a voice that names a clip.
+    virtual bool TestsVoice() const { return false; }
+};
+
+class QZ_HudSlidingBarMusic : public QZ_HudSoundBar
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudSlidingBarMusic, QZ_HudSlidingBar)
 public:
     ScriptRuntime::Ref<QZ_HudSlidingBarSFX> fxBar;
     ScriptRuntime::Ref<QZ_HudSlidingBarVoice> voiceBar;
-    ScriptRuntime::Ref<OrvexEngine::Mesh> NotSelectedBall;
-    ScriptRuntime::Ref<OrvexEngine::Mesh> SelectedBall;
-    ScriptRuntime::Ref<QZ_Text> voiceTest;
 
     ~QZ_HudSlidingBarMusic() override;
     void Initialize() override;
-    void OnAddedToHudManager() override;
-    void OnRemovedFromHudManager() override;
-    void Reset() override;
-    void ApplyHudElementEffects() override;
-    void OnUpdateSlidingBarValue(float slidingValue) override;
+
+protected:
+    const Volume& SoundVolume() const override;
+    const QZ_HudElement* OtherBar(int which) const override;
 };
 
-class QZ_HudSlidingBarSFX : public QZ_HudSlidingBar
+class QZ_HudSlidingBarSFX : public QZ_HudSoundBar
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudSlidingBarSFX, QZ_HudSlidingBar)
 public:
     ScriptRuntime::Ref<QZ_HudSlidingBarMusic> musicBar;
     ScriptRuntime::Ref<QZ_HudSlidingBarVoice> voiceBar;
-    ScriptRuntime::Ref<QZ_Text> voiceTest;
-    ScriptRuntime::Ref<OrvexEngine::Mesh> NotSelectedBall;
-    ScriptRuntime::Ref<OrvexEngine::Mesh> SelectedBall;
 
     ~QZ_HudSlidingBarSFX() override;
     void Initialize() override;
-    void OnAddedToHudManager() override;
-    void OnRemovedFromHudManager() override;
-    void Reset() override;
-    void ApplyHudElementEffects() override;
-    void OnUpdateSlidingBarValue(float slidingValue) override;
+
+protected:
+    const Volume& SoundVolume() const override;
+    const QZ_HudElement* OtherBar(int which) const override;
 };
 
-class QZ_HudSlidingBarVoice : public QZ_HudSlidingBar
+class QZ_HudSlidingBarVoice : public QZ_HudSoundBar
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudSlidingBarVoice, QZ_HudSlidingBar)
 public:
     ScriptRuntime::Ref<QZ_HudSlidingBarMusic> musicBar;
     ScriptRuntime::Ref<QZ_HudSlidingBarSFX> fxBar;
-    ScriptRuntime::Ref<QZ_Text> voiceTest;
-    ScriptRuntime::Ref<OrvexEngine::Mesh> NotSelectedBall;
-    ScriptRuntime::Ref<OrvexEngine::Mesh> SelectedBall;
     ScriptRuntime::Ref<QZ_MenuManager> menuManager;
 
     ~QZ_HudSlidingBarVoice() override;
     void Initialize() override;
-    void OnAddedToHudManager() override;
-    void OnRemovedFromHudManager() override;
-    void Reset() override;
-    void ApplyHudElementEffects() override;
-    void OnUpdateSlidingBarValue(float slidingValue) override;
+
+protected:
+    const Volume& SoundVolume() const override;
+    const QZ_HudElement* OtherBar(int which) const override;
+    bool TestsVoice() const override { return true; }
 };
 
 class QZ_HudSlidingBarMouseSensibility : public QZ_HudSlidingBar

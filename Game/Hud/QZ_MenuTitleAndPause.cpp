@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
@@ -99,28 +100,8 @@ void QZ_MenuQuorvantheTitle::UpdateEffects()
     if (!scaling)
         return;
     get_transform()->set_localScale(initialScale + initialScale * (currentScaling * relativeScaling));
-    // Fastest at phase 0.5, half as fast at its ends.
-    const float base = dt * scalingSpeed;
-    const float step = std::max(base * (0.5f + 0.5f * (1.0f - 2.0f * std::fabs(0.5f - currentScaling))),
-                                base * minRelativeScalingAmountPerFrame);
-    if (scalingUp)
-    {
-        currentScaling += step;
-        if (currentScaling >= 1.0f)
-        {
-            currentScaling = 1.0f;
-            scalingUp = false;
-        }
-    }
-    else
-    {
-        currentScaling -= step;
-        if (currentScaling <= 0.0f)
-        {
-            currentScaling = 0.0f;
-            scalingUp = true;
-        }
-    }
+    BouncePhase(currentScaling, scalingUp,
+                BreathingStep(dt * scalingSpeed, currentScaling, minRelativeScalingAmountPerFrame));
 }
 
 // ---- The pause overlay -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameWorldEnums.h"
@@ -366,26 +367,8 @@ void QZ_TextDisplayWithEffects::UpdateEffects()
         return;
     const float s = 1.0f + currentScaling * relativeScaling;
     textMesh->get_transform()->set_localScale(Vector3(initialScale.x * s, initialScale.y * s, initialScale.z * s));
-    const float step = std::max(dt * scalingSpeed * (0.5f + 0.5f * (1.0f - 2.0f * std::fabs(0.5f - currentScaling))),
-                                dt * scalingSpeed * minRelativeScalingAmountPerFrame);
-    if (scalingUp)
-    {
-        currentScaling += step;
-        if (currentScaling >= 1.0f)
-        {
-            currentScaling = 1.0f;
-            scalingUp = false;
-        }
-    }
-    else
-    {
-        currentScaling -= step;
-        if (currentScaling <= 0.0f)
-        {
-            currentScaling = 0.0f;
-            scalingUp = true;
-        }
-    }
+    BouncePhase(currentScaling, scalingUp,
+                BreathingStep(dt * scalingSpeed, currentScaling, minRelativeScalingAmountPerFrame));
     UpdatePositionDueToAnchorScaling(currentScaling);
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
+#include "Game/Physics/TriggerOccupants.h"
 #include "ScriptAPI/Transform.h"
 
 using ScriptRuntime::Ref;
@@ -69,37 +70,13 @@ void QZ_PhysicsTrigger::LateUpdate()
 {
     if (!isInitialized || isPaused)
         return;
-    // Destroyed bodies leave silently.
-    for (int32_t i = insideTriggerObjects->Count() - 1; i >= 0; i--)
-        if (!Game::Alive((*insideTriggerObjects)[i]))
-        {
-            insideTriggerObjects->RemoveAt(i);
-            stillInsideTrigger->RemoveAt(i);
-        }
-    // The count is read at every step: a receiver may change the lists.
-    for (int32_t i = 0; i < insideTriggerObjects->Count();)
-    {
-        if ((*stillInsideTrigger)[i])
-        {
-            (*stillInsideTrigger)[i] = false;
-            i++;
-            continue;
-        }
-        const Ref<QZ_Physics> left = (*insideTriggerObjects)[i];
-        insideTriggerObjects->RemoveAt(i);
-        stillInsideTrigger->RemoveAt(i);
-        Tell(GameMessage::PhysicsTriggerExit, left);
-    }
+    TriggerOccupants::Sweep(insideTriggerObjects, stillInsideTrigger,
+                            [this](const Ref<QZ_Physics>& body) { Tell(GameMessage::PhysicsTriggerExit, body); });
 }
 
 bool QZ_PhysicsTrigger::IsInsideTrigger(Ref<QZ_Physics> p) const
 {
-    if (!insideTriggerObjects || !p)
-        return false;
-    for (int32_t i = 0; i < insideTriggerObjects->Count(); i++)
-        if ((*insideTriggerObjects)[i] == p)
-            return true;
-    return false;
+    return TriggerOccupants::Contains(insideTriggerObjects, p);
 }
 
 void QZ_PhysicsTrigger::Disable()
@@ -108,10 +85,7 @@ void QZ_PhysicsTrigger::Disable()
     if (!insideTriggerObjects)
         return;
     // The bodies inside when it was disabled, whatever a receiver changes.
-    std::vector<Ref<QZ_Physics>> inside;
-    for (int32_t i = 0; i < insideTriggerObjects->Count(); i++)
-        inside.push_back((*insideTriggerObjects)[i]);
-    for (const Ref<QZ_Physics>& body : inside)
+    for (const Ref<QZ_Physics>& body : TriggerOccupants::Snapshot(insideTriggerObjects))
         Tell(GameMessage::PhysicsTriggerExit, body);
     insideTriggerObjects->Clear();
     stillInsideTrigger->Clear();

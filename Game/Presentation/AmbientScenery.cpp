@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
@@ -56,27 +57,8 @@ void Breathe(T& o)
     if (o.scaling)
     {
         t->set_localScale(o.initialScale * (1.0f + o.currentScaling * o.relativeScaling));
-        const float middle = (1.0f - 2.0f * std::fabs(0.5f - o.currentScaling)) * 0.5f + 0.5f;
-        const float step =
-            std::max(dt * o.scalingSpeed * middle, dt * o.scalingSpeed * o.minRelativeScalingAmountPerFrame);
-        if (o.scalingUp)
-        {
-            o.currentScaling += step;
-            if (o.currentScaling >= 1.0f)
-            {
-                o.currentScaling = 1.0f;
-                o.scalingUp = false;
-            }
-        }
-        else
-        {
-            o.currentScaling -= step;
-            if (o.currentScaling <= 0.0f)
-            {
-                o.currentScaling = 0.0f;
-                o.scalingUp = true;
-            }
-        }
+        BouncePhase(o.currentScaling, o.scalingUp,
+                    BreathingStep(dt * o.scalingSpeed, o.currentScaling, o.minRelativeScalingAmountPerFrame));
     }
     if (o.rotating)
     {
@@ -456,25 +438,7 @@ void QZ_SpawnerWithTextureTransition::Reset()
 void QZ_SpawnerWithTextureTransition::UpdateMaterials()
 {
     QZ_MovingFoggySpawner::UpdateMaterials();
-    const float step = OrvexEngine::Time::get_deltaTime() * blendingSpeed;
-    if (blendingUp)
-    {
-        currentBlending += step;
-        if (currentBlending >= 1.0f)
-        {
-            currentBlending = 1.0f;
-            blendingUp = false;
-        }
-    }
-    else
-    {
-        currentBlending -= step;
-        if (currentBlending <= 0.0f)
-        {
-            currentBlending = 0.0f;
-            blendingUp = true;
-        }
-    }
+    BouncePhase(currentBlending, blendingUp, OrvexEngine::Time::get_deltaTime() * blendingSpeed);
     UpdateMaterialsBlending(currentBlending);
 }
 

@@ -137,9 +137,7 @@ void QZ_CutSceneEndGame::SetNormalSpeed(const Ref<QZ_StoryTellingTextDisplay>& d
 
 void QZ_CutSceneEndGame::SetNextText(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    if (Game::Alive(textManager))
-        d->SetText(textManager->GetText(storyTellingTextPackId, currentTextInTextPack));
-    currentTextInTextPack++;
+    QZ_StoryTellingTextDisplay::TakeNextText(d, textManager, storyTellingTextPackId, currentTextInTextPack);
 }
 
 Ref<QZ_CutSceneScreenPack> QZ_CutSceneEndGame::Pack(int k)

@@ -92,6 +92,14 @@ void QZ_StoryTellingTextDisplay::SetText()
                                      : Ref<QZ_Text>());
 }
 
+void QZ_StoryTellingTextDisplay::TakeNextText(const Ref<QZ_StoryTellingTextDisplay>& display,
+                                              const Ref<QZ_TextManager>& texts, const Ref<String>& pack, int32_t& index)
+{
+    if (Game::Alive(display) && Game::Alive(texts))
+        display->SetText(texts->GetText(pack, index));
+    index++;
+}
+
 void QZ_StoryTellingTextDisplay::ForceShow()
 {
     isHiding = false;
@@ -321,10 +329,7 @@ void QZ_CutSceneStoryTelling::SetNormalSpeed(const Ref<QZ_StoryTellingTextDispla
 
 void QZ_CutSceneStoryTelling::SetNextText(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    // A missing display still uses up its text, so the story keeps its order.
-    if (Game::Alive(textManager))
-        d->SetText(textManager->GetText(storyTellingTextPackId, currentTextInTextPack));
-    currentTextInTextPack++;
+    QZ_StoryTellingTextDisplay::TakeNextText(d, textManager, storyTellingTextPackId, currentTextInTextPack);
 }
 
 void QZ_CutSceneStoryTelling::StartTextStep(const Ref<QZ_StoryTellingTextDisplay>& d)

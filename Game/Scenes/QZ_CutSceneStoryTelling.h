@@ -48,6 +48,11 @@ public:
     void ForceHide();
     void SetShowSpeed(float speed) { showSpeed = speed; }
     void SetHideSpeed(float speed) { hideSpeed = speed; }
+    // Text `index` of the pack on the display, and `index` moved on: a missing
+    // display or text manager still uses the text up, so a story keeps its order.
+    static void TakeNextText(const ScriptRuntime::Ref<QZ_StoryTellingTextDisplay>& display,
+                             const ScriptRuntime::Ref<QZ_TextManager>& texts,
+                             const ScriptRuntime::Ref<ScriptRuntime::String>& pack, int32_t& index);
     void SetSpeeds(float hide, float show)
     {
         hideSpeed = hide;

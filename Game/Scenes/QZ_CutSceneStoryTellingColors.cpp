@@ -130,10 +130,7 @@ void QZ_CutSceneStoryTellingColors::SetNormalSpeed(const Ref<QZ_StoryTellingText
 
 void QZ_CutSceneStoryTellingColors::SetNextText(const Ref<QZ_StoryTellingTextDisplay>& d)
 {
-    // A missing display still uses up its text, so the lesson keeps its order.
-    if (Game::Alive(d) && Game::Alive(textManager))
-        d->SetText(textManager->GetText(currentTextPackId, currentTextInTextPack));
-    currentTextInTextPack++;
+    QZ_StoryTellingTextDisplay::TakeNextText(d, textManager, currentTextPackId, currentTextInTextPack);
 }
 
 int32_t QZ_CutSceneStoryTellingColors::TextCount()

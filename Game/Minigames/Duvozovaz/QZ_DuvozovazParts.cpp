@@ -7,6 +7,7 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
+#include "Game/Physics/TriggerOccupants.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -402,30 +403,9 @@ void QZ_PhysicsTriggerDuvozovaz::NotifyOverlaping(Ref<QZ_Physics> other)
 
 void QZ_PhysicsTriggerDuvozovaz::LateUpdate()
 {
-    if (isPaused || !insideTriggerObjects)
-    {
-        QZ_Physics::LateUpdate();
-        return;
-    }
-    for (int32_t i = insideTriggerObjects->Count() - 1; i >= 0; i--)
-        if (!Game::Alive((*insideTriggerObjects)[i]))
-        {
-            insideTriggerObjects->RemoveAt(i);
-            stillInsideTrigger->RemoveAt(i);
-        }
-    for (int32_t i = 0; i < insideTriggerObjects->Count();)
-    {
-        if ((*stillInsideTrigger)[i])
-        {
-            (*stillInsideTrigger)[i] = false;
-            i++;
-            continue;
-        }
-        const Ref<QZ_Physics> left = (*insideTriggerObjects)[i];
-        insideTriggerObjects->RemoveAt(i);
-        stillInsideTrigger->RemoveAt(i);
-        Tell(GameMessage::PhysicsTriggerExit, left);
-    }
+    if (!isPaused && insideTriggerObjects)
+        TriggerOccupants::Sweep(insideTriggerObjects, stillInsideTrigger,
+                                [this](const Ref<QZ_Physics>& body) { Tell(GameMessage::PhysicsTriggerExit, body); });
     QZ_Physics::LateUpdate();
 }
 
@@ -434,10 +414,7 @@ void QZ_PhysicsTriggerDuvozovaz::Disable()
     QZ_Physics::Disable();
     if (!insideTriggerObjects)
         return;
-    std::vector<Ref<QZ_Physics>> inside;
-    for (int32_t i = 0; i < insideTriggerObjects->Count(); i++)
-        inside.push_back((*insideTriggerObjects)[i]);
-    for (const Ref<QZ_Physics>& body : inside)
+    for (const Ref<QZ_Physics>& body : TriggerOccupants::Snapshot(insideTriggerObjects))
     {
         if (Game::Alive(body))
             SendGameMessage(body->get_gameObject(), GameMessage::PhysicsTriggerExit, Ref<ScriptRuntime::Object>(this));
@@ -459,12 +436,7 @@ void QZ_PhysicsTriggerDuvozovaz::Reset()
 
 bool QZ_PhysicsTriggerDuvozovaz::IsInsideTrigger(Ref<QZ_Physics> p) const
 {
-    if (!insideTriggerObjects || !p)
-        return false;
-    for (int32_t i = 0; i < insideTriggerObjects->Count(); i++)
-        if ((*insideTriggerObjects)[i] == p)
-            return true;
-    return false;
+    return TriggerOccupants::Contains(insideTriggerObjects, p);
 }
 
 // ---- Registration -----------------------------------------------------------------------------
