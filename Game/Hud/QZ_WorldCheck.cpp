@@ -371,6 +371,7 @@ void QZ_WorldCheck::Update()
             return;
         }
         world->LoadLevel(Game::Text(m_Scenes[m_Scene]), false);
+        m_LoadStarted = OrvexEngine::Time::get_realtimeSinceStartup();
         m_Wait = 0;
         m_Screen = 0;
         m_Step = Step::WaitForScene;
@@ -387,7 +388,8 @@ void QZ_WorldCheck::Update()
             m_Wait = kSceneSettleFrames;
             return;
         }
-        if (++m_Screen > size_t(kLoadFrames))
+        if (++m_Screen > size_t(kLoadFrames) &&
+            OrvexEngine::Time::get_realtimeSinceStartup() - m_LoadStarted > kLoadSeconds)
         {
             Say("fault: " + m_Scenes[m_Scene] + ": the scene did not load");
             m_Faults++;

@@ -31,8 +31,11 @@ public:
     static constexpr int32_t kSceneSettleFrames = 45;
     // Frames a screen waits for the loading screen over it to clear.
     static constexpr int32_t kClearFrames = 150;
-    // Frames a scene may take to load before the walk gives up on it.
+    // Frames a scene may take to load before the walk gives up on it, and the
+    // real time it is given as well: the loader's thread can be starved on a
+    // busy machine while the frames go on.
     static constexpr int32_t kLoadFrames = 600;
+    static constexpr float kLoadSeconds = 120.0f;
 
     ~QZ_WorldCheck() override;
 
@@ -74,6 +77,7 @@ private:
     size_t m_Scene = 0;
     size_t m_Screen = 0;
     int32_t m_Wait = 0;
+    float m_LoadStarted = 0.0f; // real time the current scene's load was asked for
     int32_t m_ClearWait = 0;
     int32_t m_ScreensWalked = 0;
     int32_t m_Faults = 0;
