@@ -1,5 +1,8 @@
 #include "Runtime/Core/Jobs/JobScheduler.h"
 
+#include <sched.h>
+
+#include <chrono>
 #include <new>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -14,6 +17,21 @@ JobScheduler* g_JobScheduler = nullptr;
 
 // Job arrays grow in steps of this many entries, once per reservation.
 const int kJobReserveStep = 256;
+
+// Jobs come in bursts (a frame's passes follow one another within microseconds), so a thread out of
+// work keeps looking this long before it sleeps: a sleeping worker costs the submitter a wake-up call
+// and the job the kernel's wake-up latency, a sleeping waiter the same on the last job's side.
+const std::chrono::microseconds kSpinBeforeSleep(100);
+
+// Waits a little, giving the core to any other thread that is ready on it.
+void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    for (int i = 0; i < 16; ++i)
+        __builtin_ia32_pause();
+#endif
+    sched_yield();
+}
 } // namespace
 
 int JobScheduler::WorkerCountForProcessors(int processorCount)
@@ -234,6 +252,28 @@ bool JobScheduler::FetchNextJob(Worker& worker, JobInfo& job, int& groupId)
     return found;
 }
 
+bool JobScheduler::AnyJobUnclaimed() const
+{
+    for (int g = 0; g < m_GroupCount; ++g)
+        if (AtomicLoad(&m_Groups[g].claimIndex) < AtomicLoad(&m_Groups[g].jobCount))
+            return true;
+    return false;
+}
+
+bool JobScheduler::SpinForJob() const
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    while (!m_Quit.load())
+    {
+        if (AnyJobUnclaimed())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        SpinPause();
+    }
+    return false;
+}
+
 void* JobScheduler::WorkerMain(void* data)
 {
     Worker& worker = *static_cast<Worker*>(data);
@@ -247,6 +287,8 @@ void* JobScheduler::WorkerMain(void* data)
             scheduler.RunJob(job, groupId);
             continue;
         }
+        if (scheduler.SpinForJob())
+            continue;
         AtomicIncrement(&scheduler.m_IdleWorkers);
         scheduler.m_WorkerSemaphore.WaitForSignal();
     }
@@ -267,6 +309,10 @@ void JobScheduler::WaitForGroup(int groupId)
         JobInfo job;
         while (ClaimJob(group, job))
             RunJob(job, groupId);
+        // The last job's signal is then already posted, so the wait below returns without sleeping.
+        const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+        while (AtomicLoad(&group.count) != 0 && std::chrono::steady_clock::now() < until)
+            SpinPause();
         group.doneSemaphore.WaitForSignal();
     }
     AtomicDecrement(&group.count);

@@ -92,6 +92,10 @@ private:
     void RunJob(const JobInfo& job, int groupId);
     bool FetchNextJob(Worker& worker, JobInfo& job, int& groupId);
     void WakeIdleWorkers(int count);
+    // A hint only: a job another thread claims first is gone again.
+    bool AnyJobUnclaimed() const;
+    // True when a job turned up before the spin ran out (false on quit).
+    bool SpinForJob() const;
 
     JobGroup* m_Groups;
     int m_GroupCount;

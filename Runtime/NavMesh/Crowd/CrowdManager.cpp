@@ -943,7 +943,7 @@ void CrowdManager::Update(CrowdProfiler* profiler, float deltaTime)
     }
     RunPass(&CrowdManager::PassAvoidance, jobs, deltaTime);
     RunPass(&CrowdManager::PassIntegration, jobs, deltaTime);
-    ResolveCollisions();
+    ResolveCollisions(jobs, deltaTime);
     AdvanceTraversals(deltaTime);
     RunPass(&CrowdManager::PassFinal, jobs, deltaTime);
 }
@@ -1380,87 +1380,111 @@ void* CrowdManager::PassIntegration(void* data)
     return nullptr;
 }
 
-void CrowdManager::ResolveCollisions()
+void CrowdManager::ResolveCollisions(int jobs, float deltaTime)
+{
+    static_assert(CrowdManagerCpp::kCollisionIterations >= 2, "the rounds between read and write apart buffers");
+    for (auto& positions : m_CollisionPositions)
+        positions.resize(size_t(m_ActiveAgentCount) * 3);
+    for (int iter = 0; iter < CrowdManagerCpp::kCollisionIterations; ++iter)
+    {
+        m_CollisionIteration = iter;
+        RunPass(&CrowdManager::PassCollisions, jobs, deltaTime);
+    }
+}
+
+void* CrowdManager::PassCollisions(void* data)
 {
     using namespace CrowdManagerCpp;
-    const int n = m_GridAgentCount;
-    for (int iter = 0; iter < kCollisionIterations; ++iter)
+    JobSlice& slice = *static_cast<JobSlice*>(data);
+    CrowdManager& crowd = *slice.crowd;
+    const int iter = crowd.m_CollisionIteration;
+    const int n = crowd.m_GridAgentCount;
+    // Each round reads every agent where the last round left it and writes its own agents' next places
+    // apart (the last round into the agents), so no slice sees another's writes of the same round.
+    const float* in = iter == 0 ? nullptr : crowd.m_CollisionPositions[size_t((iter - 1) % 2)].data();
+    float* out = iter == kCollisionIterations - 1 ? nullptr : crowd.m_CollisionPositions[size_t(iter % 2)].data();
+    auto positionOf = [&](int active) -> const float*
     {
-        for (int i = 0; i < m_ActiveAgentCount; ++i)
+        return in != nullptr ? in + size_t(active) * 3
+                             : crowd.m_Agents[size_t(crowd.m_ActiveAgents[size_t(active)])].position;
+    };
+    const int first = int(slice.agents - crowd.m_ActiveAgents.data());
+    for (int s = 0; s < slice.count; ++s)
+    {
+        const int active = first + s;
+        const int slot = slice.agents[s];
+        CrowdAgent& agent = crowd.m_Agents[size_t(slot)];
+        const float* position = positionOf(active);
+        float* next = out != nullptr ? out + size_t(active) * 3 : agent.position;
+        if (agent.state == kCrowdAgentTraversingLink)
         {
-            const int slot = m_ActiveAgents[size_t(i)];
-            CrowdAgent& agent = m_Agents[size_t(slot)];
-            if (agent.state == kCrowdAgentTraversingLink)
-                continue;
-            Zero(agent.displacement);
-            float w = 0;
-            for (int k = 0; k < agent.neighbourCount; ++k)
+            if (out != nullptr)
+                Copy(next, position);
+            continue;
+        }
+        Zero(agent.displacement);
+        float w = 0;
+        for (int k = 0; k < agent.neighbourCount; ++k)
+        {
+            const int id = agent.neighbours[k].id;
+            const float* op;
+            float orad;
+            int32_t opriority;
+            int oindex;
+            if (id < n)
             {
-                const int id = agent.neighbours[k].id;
-                const float* op;
-                float orad;
-                int32_t opriority;
-                int oindex;
-                if (id < n)
+                oindex = crowd.m_ActiveAgents[size_t(id)];
+                const CrowdAgent& other = crowd.m_Agents[size_t(oindex)];
+                op = positionOf(id);
+                orad = other.params.radius;
+                opriority = other.params.priority;
+            }
+            else
+            {
+                const CrowdObstacle& o = crowd.m_Obstacles[size_t(crowd.m_ActiveObstacles[size_t(id - n)])];
+                op = o.position;
+                orad = o.radius;
+                opriority = 255;
+                oindex = crowd.m_ActiveAgentCount;
+            }
+            const float d = agent.params.radius + orad;
+            float diff[3] = {position[0] - op[0], 0, position[2] - op[2]};
+            const float distSqr = diff[0] * diff[0] + diff[2] * diff[2];
+            if (distSqr > d * d)
+                continue;
+            const float dist = std::sqrt(distSqr);
+            float weight;
+            if (dist < 1e-4f)
+            {
+                // On top of each other: part sideways, each its own way.
+                if (oindex > slot)
                 {
-                    oindex = m_ActiveAgents[size_t(id)];
-                    const CrowdAgent& other = m_Agents[size_t(oindex)];
-                    op = other.position;
-                    orad = other.params.radius;
-                    opriority = other.params.priority;
+                    diff[0] = -agent.desiredVelocity[2];
+                    diff[2] = agent.desiredVelocity[0];
                 }
                 else
                 {
-                    const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - n)])];
-                    op = o.position;
-                    orad = o.radius;
-                    opriority = 255;
-                    oindex = m_ActiveAgentCount;
+                    diff[0] = agent.desiredVelocity[2];
+                    diff[2] = -agent.desiredVelocity[0];
                 }
-                const float d = agent.params.radius + orad;
-                float diff[3] = {agent.position[0] - op[0], 0, agent.position[2] - op[2]};
-                const float distSqr = diff[0] * diff[0] + diff[2] * diff[2];
-                if (distSqr > d * d)
-                    continue;
-                const float dist = std::sqrt(distSqr);
-                float weight;
-                if (dist < 1e-4f)
-                {
-                    // On top of each other: part sideways, each its own way.
-                    if (oindex > slot)
-                    {
-                        diff[0] = -agent.desiredVelocity[2];
-                        diff[2] = agent.desiredVelocity[0];
-                    }
-                    else
-                    {
-                        diff[0] = agent.desiredVelocity[2];
-                        diff[2] = -agent.desiredVelocity[0];
-                    }
-                    weight = 0.01f;
-                }
-                else
-                    weight = (d - dist) * PriorityFactor(agent.params.priority, opriority, 0.5f, 1.0f) *
-                             kCollisionResolve / dist;
-                agent.displacement[0] += diff[0] * weight;
-                agent.displacement[2] += diff[2] * weight;
-                w += 1.0f;
+                weight = 0.01f;
             }
-            if (w > 1e-4f)
-            {
-                agent.displacement[0] /= w;
-                agent.displacement[2] /= w;
-            }
+            else
+                weight = (d - dist) * PriorityFactor(agent.params.priority, opriority, 0.5f, 1.0f) * kCollisionResolve /
+                         dist;
+            agent.displacement[0] += diff[0] * weight;
+            agent.displacement[2] += diff[2] * weight;
+            w += 1.0f;
         }
-        for (int i = 0; i < m_ActiveAgentCount; ++i)
+        if (w > 1e-4f)
         {
-            CrowdAgent& agent = m_Agents[size_t(m_ActiveAgents[size_t(i)])];
-            if (agent.state == kCrowdAgentTraversingLink)
-                continue;
-            for (int k = 0; k < 3; ++k)
-                agent.position[k] += agent.displacement[k];
+            agent.displacement[0] /= w;
+            agent.displacement[2] /= w;
         }
+        for (int k = 0; k < 3; ++k)
+            next[k] = position[k] + agent.displacement[k];
     }
+    return nullptr;
 }
 
 void CrowdManager::AdvanceTraversals(float deltaTime)

@@ -238,7 +238,7 @@ private:
     void BuildProximityGrid();
     void RunPass(void* (*pass)(void*), int jobs, float deltaTime);
     void TriggerOffMeshConnections();
-    void ResolveCollisions();
+    void ResolveCollisions(int jobs, float deltaTime);
     void AdvanceTraversals(float deltaTime);
     float MeasureRemaining(const CrowdAgent& agent) const;
 
@@ -251,6 +251,8 @@ private:
     static void* PassAvoidance(void* slice);
     static void* PassIntegration(void* slice);
     static void* PassFinal(void* slice);
+    // One round of pushing overlapping agents apart (the round in m_CollisionIteration).
+    static void* PassCollisions(void* slice);
 
     int m_AgentCapacity = 0;
     int m_FreeHead = 0;
@@ -290,5 +292,8 @@ private:
     };
     std::vector<SnapResult> m_Snaps;
     std::vector<JobSlice> m_Slices;
+    // The agents' places between collision rounds, by active index, read and written in turn.
+    std::vector<float> m_CollisionPositions[2];
+    int m_CollisionIteration = 0;
     std::vector<Nav::dtObstacleAvoidanceQuery> m_AvoidanceQueries;
 };

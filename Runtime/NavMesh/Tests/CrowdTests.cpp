@@ -110,12 +110,17 @@ TEST(Crowd, JobCountFollowsWorkersAndAgents)
 }
 
 // Two hundred agents cross a 2 x 2 tile floor; the same frames on one job
-// and on four jobs over three workers end bit for bit alike.
+// and on four jobs over three workers end bit for bit alike. Placed in
+// order, neighbours mostly share a slice; placed with a stride, the agents
+// that touch and push each other sit in different slices.
 TEST(Crowd, AgentsReachTheirGoalsAlikeAtAnyWorkerCount)
 {
     CrowdTestMesh floor({Floor(0, 0, 16, 8), Floor(1, 0, 16, 8), Floor(0, 1, 16, 8), Floor(1, 1, 16, 8)});
     ASSERT_TRUE(floor.ok);
     constexpr int kAgents = 200;
+    // Agent frames in which collisions pushed the agent: the sliced collision rounds ran for real.
+    int pushed = 0;
+    int stride = 1;
     auto run = [&](int workers, std::vector<float>& positions, int& jobs)
     {
         JobScheduler scheduler(workers, JobScheduler::kDefaultGroupCount, -1);
@@ -126,7 +131,8 @@ TEST(Crowd, AgentsReachTheirGoalsAlikeAtAnyWorkerCount)
         for (int i = 0; i < kAgents; ++i)
         {
             // Columns on the left walk to the same columns on the right, and back.
-            const int row = i % 20, col = i / 20;
+            const int place = i * stride % kAgents;
+            const int row = place % 20, col = place / 20;
             const bool leftward = (row % 2) == 1;
             const float start[3] = {leftward ? 30.0f - col * 1.2f : 2.0f + col * 1.2f, 0, 1.0f + row * 1.5f};
             const float goal[3] = {leftward ? 2.0f + col * 1.2f : 30.0f - col * 1.2f, 0, start[2]};
@@ -135,7 +141,14 @@ TEST(Crowd, AgentsReachTheirGoalsAlikeAtAnyWorkerCount)
             goals.insert(goals.end(), goal, goal + 3);
         }
         for (int frame = 0; frame < 400; ++frame)
+        {
             crowd->Update(nullptr, 1.0f / 20.0f);
+            for (const CrowdAgentHandle handle : handles)
+            {
+                const float* push = crowd->GetAgent(handle)->displacement;
+                pushed += push[0] != 0 || push[2] != 0;
+            }
+        }
         jobs = crowd->GetLastJobCount();
         int arrived = 0;
         for (int i = 0; i < kAgents; ++i)
@@ -147,14 +160,21 @@ TEST(Crowd, AgentsReachTheirGoalsAlikeAtAnyWorkerCount)
         }
         EXPECT_EQ(arrived, kAgents) << workers << " workers";
     };
-    std::vector<float> serial, parallel;
-    int serialJobs = 0, parallelJobs = 0;
-    run(0, serial, serialJobs);
-    run(3, parallel, parallelJobs);
-    EXPECT_EQ(serialJobs, 1);
-    EXPECT_EQ(parallelJobs, 4);
-    ASSERT_EQ(serial.size(), parallel.size());
-    EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(float)), 0);
+    for (const int placing : {1, 37})
+    {
+        SCOPED_TRACE(placing);
+        stride = placing;
+        pushed = 0;
+        std::vector<float> serial, parallel;
+        int serialJobs = 0, parallelJobs = 0;
+        run(0, serial, serialJobs);
+        EXPECT_GT(pushed, 0);
+        run(3, parallel, parallelJobs);
+        EXPECT_EQ(serialJobs, 1);
+        EXPECT_EQ(parallelJobs, 4);
+        ASSERT_EQ(serial.size(), parallel.size());
+        EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(float)), 0);
+    }
 }
 
 TEST(Crowd, SlotsAndRequestsFollowTheirRules)
