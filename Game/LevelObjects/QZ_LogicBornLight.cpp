@@ -4,7 +4,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameCamera.h"
