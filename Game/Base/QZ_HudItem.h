@@ -1,8 +1,8 @@
 #pragma once
 
 // An element of the HUD as the game's lower folders hold it: a component
-// they find on a game object and ask whether it is pressed, initialised or
-// a mirror copy. Declared here,
+// they find on a game object and ask whether it is pressed, initialised,
+// a mirror copy or on the HUD, and let touches act on. Declared here,
 // below everything; the HUD's element base derives from it, so a mechanic
 // keeps a HUD element without including the HUD.
 
@@ -34,4 +34,8 @@ public:
     virtual bool IsCopy() const = 0;
     // The element a copy mirrors; null for one that is not a copy.
     virtual ScriptRuntime::Ref<QZ_HudItem> GetHudItemSyncedFrom() const = 0;
+    // On the HUD manager's list of elements.
+    virtual bool IsAddedToHudManager() const = 0;
+    // Whether touches may act on it.
+    virtual void SetCanControl(bool can) = 0;
 };

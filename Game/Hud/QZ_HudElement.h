@@ -91,7 +91,7 @@ public:
     virtual void OnTryToMoveFocus();
     virtual void OnFocus();
     virtual void OnUnfocus();
-    virtual void SetCanControl(bool can);
+    void SetCanControl(bool can) override;
     // Only while on the HUD.
     virtual void Reset();
     virtual void SetClickQuad();
@@ -159,6 +159,7 @@ public:
     bool IsHidden() const { return hidden; }
     bool IsInitialized() const override { return isInitialized; }
     bool IsCopy() const override { return isCopy; }
+    bool IsAddedToHudManager() const override { return isAddedToHudManager; }
     bool CanControl() const { return canControl; }
     bool IsUntouchableTemporarily() const { return untouchableTemp; }
     void SetUntouchableTemporarily(bool untouchable) { untouchableTemp = untouchable; }
