@@ -49,6 +49,17 @@ inline Ref<OrvexEngine::Object> FindObjectNamed(std::string_view className)
         ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
 }
 
+// The first component of the game class of that name on the game object, or
+// null: as ComponentOf does for a class of a higher layer, which the caller
+// sees through an interface declared below.
+inline Ref<OrvexEngine::Component> ComponentNamed(const Ref<OrvexEngine::GameObject>& go, std::string_view className)
+{
+    const ScriptRuntime::Class* klass = ScriptRuntime::Registry::FindClass("", className);
+    if (klass == nullptr)
+        return nullptr;
+    return go->GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
+}
+
 // Every live, active object of the class, in the scene query's order.
 template <class T>
 std::vector<Ref<T>> FindObjects()

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Game/Base/GameState.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_Quad.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -17,21 +18,10 @@
 #include "Game/World/QZ_Screen.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
-#include "ScriptAPI/MonoBehaviour.h"
 
-enum class HudAlignment : int32_t
+class QZ_HudElement : public QZ_HudItem
 {
-    TopLeft = 0,
-    TopRight = 1,
-    BottomLeft = 2,
-    BottomRight = 3,
-    Center = 4,
-};
-ORVEX_SCRIPT_ENUM(HudAlignment, "Assembly-CSharp.dll", "", "HudAlignment")
-
-class QZ_HudElement : public OrvexEngine::MonoBehaviour
-{
-    ORVEX_SCRIPT_OBJECT(QZ_HudElement, OrvexEngine::MonoBehaviour)
+    ORVEX_SCRIPT_OBJECT(QZ_HudElement, QZ_HudItem)
 public:
     QZ_Quad quad; // HUD coordinates
     ScriptRuntime::Ref<QZ_HudManager> hudManager;
@@ -101,7 +91,7 @@ public:
     virtual void OnTryToMoveFocus();
     virtual void OnFocus();
     virtual void OnUnfocus();
-    virtual void SetCanControl(bool can);
+    void SetCanControl(bool can) override;
     // Only while on the HUD.
     virtual void Reset();
     virtual void SetClickQuad();
@@ -156,7 +146,7 @@ public:
     void PrepareForNextRead();
     void UpdateActivations();
     bool isElementActivated() const { return my_enabled && isActivated; }
-    bool isElementPressDown() const { return my_enabled && isPressDown; }
+    bool isElementPressDown() const override { return my_enabled && isPressDown; }
     bool isElementPressUp() const { return my_enabled && isPressUp; }
     // Released this read with its finger gone from the screen: a tap.
     bool isElementPressUpAndFingerReleased();
@@ -167,7 +157,9 @@ public:
 
     bool IsEnabled() const { return my_enabled; }
     bool IsHidden() const { return hidden; }
-    bool IsInitialized() const { return isInitialized; }
+    bool IsInitialized() const override { return isInitialized; }
+    bool IsCopy() const override { return isCopy; }
+    bool IsAddedToHudManager() const override { return isAddedToHudManager; }
     bool CanControl() const { return canControl; }
     bool IsUntouchableTemporarily() const { return untouchableTemp; }
     void SetUntouchableTemporarily(bool untouchable) { untouchableTemp = untouchable; }
@@ -182,6 +174,7 @@ public:
     ScriptRuntime::Ref<QZ_HudElement> GetHudElementToSync() const { return syncedHudElement; }
     void SetSyncedHudElementSyncedFrom(ScriptRuntime::Ref<QZ_HudElement> element) { hudElementSyncedFrom = element; }
     ScriptRuntime::Ref<QZ_HudElement> GetHudElementSyncedFrom() const { return hudElementSyncedFrom; }
+    ScriptRuntime::Ref<QZ_HudItem> GetHudItemSyncedFrom() const override { return hudElementSyncedFrom; }
 
 protected:
     // The HUD camera's transform (the game camera's).

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Game/Base/PhysicsTypes.h"
-#include "Game/Base/QZ_Manager.h"
+#include "Game/Base/QZ_MouseInput.h"
 #include "Game/Base/TerrainColor.h"
 #include "Host/ScriptRuntime/Enumerator.h"
 #include "Host/ScriptRuntime/ManagedDictionary.h"
@@ -56,9 +56,9 @@ enum class ControlModes : int32_t
     WiiPro = 3,
 };
 
-class QZ_InputManager : public QZ_Manager
+class QZ_InputManager : public QZ_MouseInput
 {
-    ORVEX_SCRIPT_OBJECT(QZ_InputManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_InputManager, QZ_MouseInput)
 public:
     template <class T>
     using Ref = ScriptRuntime::Ref<T>;
@@ -173,8 +173,8 @@ public:
     void ResetMousePosition();
     void UpdateResolution();
     OrvexEngine::Vector3 GetScreenMousePosition() const { return screenMousePosition; }
-    OrvexEngine::Vector3 GetWorldMousePosition() const { return worldMousePosition; }
-    OrvexEngine::Vector3 GetLastWorldMousePosition() const { return lastWorldMousePosition; }
+    OrvexEngine::Vector3 GetWorldMousePosition() const override { return worldMousePosition; }
+    OrvexEngine::Vector3 GetLastWorldMousePosition() const override { return lastWorldMousePosition; }
     float GetMouseSpeed() const { return mouseSpeed; }
     // Clamped to 0.1..1.
     void SetMouseSpeed(float aValue);

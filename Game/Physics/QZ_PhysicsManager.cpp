@@ -6,11 +6,10 @@
 #include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_Profiler.h"
 #include "Game/Base/QZ_ScreenMap.h"
-#include "Game/Creatures/QZ_EnergyPoint.h"
-#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_PathfindingModule.h"
@@ -122,7 +121,8 @@ void QZ_PhysicsManager::Initialize()
     brushManager = Game::FindObject<QZ_BrushManager>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
-        hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
+        hudTerrainPainter =
+            ScriptRuntime::As<QZ_HudItem>(Game::ComponentNamed(hud, TerrainTexts::kHudTerrainPainterClass));
     menuManager = Game::FindObject<QZ_MenuFlow>();
     hudManager = Game::FindObject<QZ_HudControl>();
     profiler = Game::FindObject<QZ_Profiler>();

@@ -26,7 +26,7 @@ class QZ_HudControl;
 class QZ_MenuFlow;
 class QZ_InputManager;
 class QZ_Profiler;
-class QZ_HudTerrainPainter;
+class QZ_HudItem;
 class QZ_Logic;
 class QZ_PathfindingModule;
 
@@ -138,7 +138,7 @@ public:
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;
+    ScriptRuntime::Ref<QZ_HudItem> hudTerrainPainter;
     ScriptRuntime::Ref<QZ_Profiler> profiler;
 
     // ---- Terrains and reading ---------------------------------------------------

@@ -4,8 +4,8 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudSkipCutScene.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
@@ -40,7 +40,7 @@ QZ_Logic::LogicState QZ_CutScene::StepOn(bool ends, LogicState next, float& elap
     return currentState;
 }
 
-void QZ_CutScene::ShowSkipButton(const Ref<QZ_HudSkipCutScene>& button, bool shown)
+void QZ_CutScene::ShowSkipButton(const Ref<QZ_HudItem>& button, bool shown)
 {
     if (!Game::Alive(button))
         return;
@@ -57,9 +57,9 @@ void QZ_CutScene::ShowSkipButton(const Ref<QZ_HudSkipCutScene>& button, bool sho
     button->SetCanControl(true);
 }
 
-void QZ_CutScene::KeepSkipButtonPressable(const Ref<QZ_HudSkipCutScene>& button)
+void QZ_CutScene::KeepSkipButtonPressable(const Ref<QZ_HudItem>& button)
 {
-    if (Game::Alive(button) && button->isAddedToHudManager)
+    if (Game::Alive(button) && button->IsAddedToHudManager())
         button->SetCanControl(true);
 }
 

@@ -12,7 +12,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/QZ_Logic.h"
 
-class QZ_HudSkipCutScene;
+class QZ_HudItem;
 class QZ_InputManager;
 class QZ_MenuFlow;
 class QZ_Physics;
@@ -54,9 +54,9 @@ protected:
     LogicState StepOn(bool ends, LogicState next, float& elapsed);
     // A skip button is seen and pressed only on the HUD; once there it stays
     // pressable though the scene takes the player's control away.
-    void ShowSkipButton(const ScriptRuntime::Ref<QZ_HudSkipCutScene>& button, bool shown);
+    void ShowSkipButton(const ScriptRuntime::Ref<QZ_HudItem>& button, bool shown);
     // Gives a button on the HUD back the control that DisableControl took.
-    void KeepSkipButtonPressable(const ScriptRuntime::Ref<QZ_HudSkipCutScene>& button);
+    void KeepSkipButtonPressable(const ScriptRuntime::Ref<QZ_HudItem>& button);
 
 private:
     std::set<std::string> m_ReportedMissing;

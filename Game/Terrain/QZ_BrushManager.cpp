@@ -13,10 +13,10 @@
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MiniGameControl.h"
+#include "Game/Base/QZ_MouseInput.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/QZ_TerrainPhysics.h"
@@ -238,7 +238,7 @@ void QZ_BrushManager::Initialize()
     physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
-    inputManager = Game::FindObject<QZ_InputManager>();
+    inputManager = Game::FindObject<QZ_MouseInput>();
     paintingsCamera = Game::FindObject<QZ_PaintingsCamera>();
     preCreatedPaintsForTerrainPaintersPool.clear();
     CalculateAlphaMask();
@@ -256,7 +256,7 @@ void QZ_BrushManager::Initialize()
         get_gameObject()->set_layer(layer);
     terrainPainter->InitializeTerrainPainter(Ref<QZ_BrushManager>(this), nullptr, physicsManager, removingSpeed,
                                              removingDistance, false, 0.0f);
-    mInputManager = Game::FindObject<QZ_InputManager>();
+    mInputManager = Game::FindObject<QZ_MouseInput>();
     mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicParticle>>>();
     FindCursorChild();
 }

@@ -27,7 +27,7 @@ class QZ_BrushManager;
 class QZ_GameWorld;
 class QZ_TerrainPhysics;
 class QZ_MenuFlow;
-class QZ_InputManager;
+class QZ_MouseInput;
 class QZ_HudPalette;
 class QZ_HudControl;
 class QZ_TerrainPainter;
@@ -101,8 +101,8 @@ public:
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
-    ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_InputManager> mInputManager;
+    ScriptRuntime::Ref<QZ_MouseInput> inputManager;
+    ScriptRuntime::Ref<QZ_MouseInput> mInputManager;
     ScriptRuntime::Ref<QZ_PaintingsCamera> paintingsCamera;
     ScriptRuntime::Ref<QZ_MiniGameControl> miniGameController;
     ScriptRuntime::Ref<OrvexEngine::Object> paintParticle;        // prefab of the Paint pool

@@ -7,15 +7,16 @@
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/GameState.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MiniGameControl.h"
+#include "Game/Base/QZ_MouseInput.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Physics/QZ_InputManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"

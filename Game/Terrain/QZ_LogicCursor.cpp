@@ -2,13 +2,14 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/GameState.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Base/QZ_MouseInput.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Material.h"
@@ -31,7 +32,7 @@ constexpr const char* kAnimEraseLoop = "CursorEraseLoop";
 constexpr const char* kAnimNoPaintStart = "CursorNoPaintStart";
 constexpr const char* kAnimNoPaintLoop = "CursorNoPaintLoop";
 
-bool RendererOn(const Ref<QZ_HudElement>& element)
+bool RendererOn(const Ref<QZ_HudItem>& element)
 {
     if (!Game::Alive(element))
         return false;
@@ -57,9 +58,9 @@ void QZ_LogicCursor::Initialize()
     menuManager = Game::FindObject<QZ_MenuFlow>();
     brushManager = Game::FindObject<QZ_BrushManager>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
-    inputManager = Game::FindObject<QZ_InputManager>();
+    inputManager = Game::FindObject<QZ_MouseInput>();
     Ref<OrvexEngine::GameObject> noPaint = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kHudNoMorePaintings));
-    hudNoPaintingsLeft = Game::Alive(noPaint) ? noPaint->GetComponent<QZ_HudElement>() : nullptr;
+    hudNoPaintingsLeft = Game::Alive(noPaint) ? noPaint->GetComponent<QZ_HudItem>() : nullptr;
     QZ_Logic::Initialize();
 }
 

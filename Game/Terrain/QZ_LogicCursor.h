@@ -15,8 +15,8 @@ class QZ_GraphicsSprite;
 class QZ_MenuFlow;
 class QZ_BrushManager;
 class QZ_HudPalette;
-class QZ_InputManager;
-class QZ_HudElement;
+class QZ_MouseInput;
+class QZ_HudItem;
 
 class QZ_LogicCursor : public QZ_Logic
 {
@@ -26,8 +26,8 @@ public:
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
-    ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_HudElement> hudNoPaintingsLeft;
+    ScriptRuntime::Ref<QZ_MouseInput> inputManager;
+    ScriptRuntime::Ref<QZ_HudItem> hudNoPaintingsLeft;
     float timeBetweenPaintParticles;
     float currentTimeBetweenPaintParticles;
     ScriptRuntime::Ref<OrvexEngine::Material> cursorParticlesMaterial;

@@ -5,6 +5,9 @@
 
 using ScriptRuntime::Ref;
 
+QZ_PathfindingModule::QZ_PathfindingModule() = default;
+QZ_PathfindingModule::~QZ_PathfindingModule() = default;
+
 void QZ_PathfindingModule::InitializeLevel()
 {
     generators = Game::FindObjects<QZ_EnergyGenerator>();

@@ -20,6 +20,10 @@ public:
     std::vector<ScriptRuntime::Ref<QZ_EnergyReciever>> recievers;
     std::vector<ScriptRuntime::Ref<QZ_EnergyGenerator>> generatorsLeft;
 
+    // Out of line, where the energy points are complete: whoever makes the
+    // module needs only its declaration.
+    QZ_PathfindingModule();
+    ~QZ_PathfindingModule();
     void InitializeLevel();
     // Every enabled generator starts a new search cycle.
     void ReactivatePathfinding();

@@ -7,9 +7,9 @@
 #include "Game/Base/GameMath.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_Profiler.h"
 #include "Game/Base/QZ_ScreenMap.h"
-#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/QZ_TerrainPhysics.h"
@@ -46,7 +46,8 @@ void QZ_Terrain::Initialize()
     if (!terrainConnections)
         terrainConnections = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_Terrain>>>();
     if (Ref<OrvexEngine::GameObject> hud = OrvexEngine::GameObject::Find(Game::Text(TerrainTexts::kHudTerrainPainter)))
-        hudTerrainPainter = hud->GetComponent<QZ_HudTerrainPainter>();
+        hudTerrainPainter =
+            ScriptRuntime::As<QZ_HudItem>(Game::ComponentNamed(hud, TerrainTexts::kHudTerrainPainterClass));
     screenManager = Game::FindObject<QZ_ScreenMap>();
     physicsManager = Game::FindObject<QZ_TerrainPhysics>();
     brushManager = Game::FindObject<QZ_BrushManager>();

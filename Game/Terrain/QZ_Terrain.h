@@ -15,7 +15,7 @@
 #include "ScriptAPI/Texture.h"
 
 class TerrainTextureReader;
-class QZ_HudTerrainPainter;
+class QZ_HudItem;
 class QZ_BrushManager;
 class QZ_TerrainPhysics;
 class QZ_ScreenMap;
@@ -48,7 +48,7 @@ public:
     RefList<QZ_Terrain> nearestTerrains;    // this one first, then breadth first
     int32_t id;                             // index among the level's terrains; -1 until registered
     bool isInitialized;
-    ScriptRuntime::Ref<QZ_HudTerrainPainter> hudTerrainPainter;
+    ScriptRuntime::Ref<QZ_HudItem> hudTerrainPainter;
     TerrainTextureReader* terrainReader; // the slot's reader while one is assigned (the manager owns it)
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
     ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;

@@ -8,6 +8,8 @@ namespace TerrainTexts
 {
 // The HUD element over the play area (a scene object of this name).
 inline constexpr const char* kHudTerrainPainter = "HudTerrainPainter";
+// Its class, above the terrain: held as the HUD item it derives from.
+inline constexpr const char* kHudTerrainPainterClass = "QZ_HudTerrainPainter";
 // Paint meshes; the second layer holds paint nearer than the paintings camera sees and flying paint.
 inline constexpr const char* kPaintLayer = "Paint";
 inline constexpr const char* kSecondPaintLayer = "PaintNear";

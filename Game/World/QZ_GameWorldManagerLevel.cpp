@@ -7,11 +7,11 @@
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/TextOrder.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 #include "Game/Hud/QZ_HudAchievements.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
@@ -175,8 +175,8 @@ void QZ_GameWorldManager::InitializeAllLogicGameObjects()
         Ref<OrvexEngine::GameObject> go = logic->get_gameObject();
         if (IsPersistent(go) || logic->IsInitialized())
             continue;
-        if (Ref<QZ_HudElement> hud = go->GetComponent<QZ_HudElement>())
-            if (hud->isCopy || hud->isInitialized)
+        if (Ref<QZ_HudItem> hud = go->GetComponent<QZ_HudItem>())
+            if (hud->IsCopy() || hud->IsInitialized())
                 continue;
         SendGameMessage(go, GameMessage::Initialize);
     }
@@ -229,7 +229,7 @@ void QZ_GameWorldManager::CheckZ()
     for (const Ref<OrvexEngine::GameObject>& go : Game::FindObjects<OrvexEngine::GameObject>())
     {
         const Vector3 position = go->get_transform()->get_position();
-        if (position.z < -9.5f && !go->GetComponent<QZ_HudElement>())
+        if (position.z < -9.5f && !go->GetComponent<QZ_HudItem>())
             OrvexEngine::Debug::Log(
                 Game::Text("CheckZ: " + Game::Utf8(go->get_name()) + " at z " + std::to_string(position.z)));
     }
@@ -258,8 +258,8 @@ void QZ_GameWorldManager::ResetLevel()
     const std::vector<Ref<OrvexEngine::GameObject>> objects = Game::FindObjects<OrvexEngine::GameObject>();
     auto skipped = [](const Ref<OrvexEngine::GameObject>& go)
     {
-        Ref<QZ_HudElement> hud = go->GetComponent<QZ_HudElement>();
-        return hud && !hud->isInitialized;
+        Ref<QZ_HudItem> hud = go->GetComponent<QZ_HudItem>();
+        return hud && !hud->IsInitialized();
     };
     for (GameMessage message : {GameMessage::PreReset, GameMessage::Reset, GameMessage::LateReset})
     {

@@ -8,8 +8,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/TextOrder.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
@@ -160,10 +160,10 @@ bool QZ_GameWorldManager::IsSpriteAnimationPump(const Ref<OrvexEngine::GameObjec
 
 bool QZ_GameWorldManager::IsHudElementCloneFromPersistent(const Ref<OrvexEngine::GameObject>& go)
 {
-    Ref<QZ_HudElement> element = RootOf(go)->GetComponent<QZ_HudElement>();
-    if (!element || !element->isCopy)
+    Ref<QZ_HudItem> element = RootOf(go)->GetComponent<QZ_HudItem>();
+    if (!element || !element->IsCopy())
         return false;
-    Ref<QZ_HudElement> source = element->GetHudElementSyncedFrom();
+    Ref<QZ_HudItem> source = element->GetHudItemSyncedFrom();
     return Game::Alive(source) && IsPersistent(source->get_gameObject());
 }
 

@@ -8,7 +8,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
-#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
 #include "Game/Minigames/Rudozovoz/QZ_MinigameRudozovozLogic.h"
 #include "Game/Minigames/Rudozovoz/RudozovozTexts.h"
@@ -709,7 +709,8 @@ void QZ_HudElementDragableMinigame::Initialize()
     if (Game::Alive(gameobjectToControl))
         physics = gameobjectToControl->GetComponent<QZ_PhysicsMovable>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
-    hudPalette = Game::FindObject<QZ_HudPalette>();
+    hudPalette = ScriptRuntime::As<QZ_HudItem>(
+        ScriptRuntime::Ref<ScriptRuntime::Object>(Game::FindObjectNamed(RudozovozTexts::kPaletteClass).Get()));
 }
 
 void QZ_HudElementDragableMinigame::Sound(const char* name)

@@ -13,7 +13,7 @@
 class QZ_GameWorld;
 class QZ_GraphicsSpriteWithMultipleAtlas;
 class QZ_HudControl;
-class QZ_HudPalette;
+class QZ_HudItem;
 class QZ_MinigameRudozovozLogic;
 class QZ_MinigameRudozovozObjectManager;
 class QZ_Physics;
@@ -180,7 +180,7 @@ class QZ_HudElementDragableMinigame : public QZ_HudElementDragable
     ORVEX_SCRIPT_OBJECT(QZ_HudElementDragableMinigame, QZ_HudElementDragable)
 public:
     ScriptRuntime::Ref<QZ_Physics> physics;
-    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
 
     ~QZ_HudElementDragableMinigame() override;

@@ -7,6 +7,8 @@
 namespace RudozovozTexts
 {
 inline constexpr const char* kMinigameName = "Rudozovoz";
+// The palette's class, above the minigames: the actors only sound from its game object.
+inline constexpr const char* kPaletteClass = "QZ_HudPalette";
 
 // The three creatures and the HUD pieces, found by name.
 inline constexpr const char* kRudozovozA = "RudozovozA";

@@ -265,6 +265,25 @@ TEST(TerrainPainting, TouchesNearTheLastPaintableOneAreIgnoredUnlessThePaintingA
     EXPECT_EQ(21, scene.Code(t, 12, 1));
 }
 
+// The paint area is found by its class on the object of its name: another
+// HUD element on an object of that name, pressed, is not the paint area.
+TEST(TerrainPainting, APressedElementOfAnotherClassUnderThePaintAreasNameDoesNotForceTheStamp)
+{
+    TerrainScene scene([](TerrainScene& s) { SmallBrushes(s); });
+    Ref<QZ_HudElement> other = scene.world.MakeWith<QZ_HudElement>(TerrainTexts::kHudTerrainPainter);
+    other->my_enabled = true;
+    other->isPressDown = true;
+    Ref<QZ_Terrain> t =
+        scene.AddTerrain("ground", GroundArt("################"), Vector3(8.0f, 8.0f, 0.0f), Vector2(16.0f, 16.0f));
+    scene.StartLevel();
+    EXPECT_FALSE(Game::Alive(t->hudTerrainPainter));
+    EXPECT_FALSE(Game::Alive(scene.world.physics->hudTerrainPainter));
+    scene.Select(TerrainColor::Blue);
+    TerrainColor sprite = TerrainColor::Blue;
+    EXPECT_TRUE(t->PaintTouch(5, 4, true, false, sprite, TerrainColor::Blue));
+    EXPECT_FALSE(t->PaintTouch(6, 5, false, false, sprite, TerrainColor::Red)) << "one pixel away: still ignored";
+}
+
 TEST(TerrainPainting, StampSpacingFollowsThePictureWidthInFloatingPoint)
 {
     TerrainScene scene(
