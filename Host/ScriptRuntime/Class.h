@@ -149,7 +149,8 @@ public:
     // the object pointer, by-reference parameters as the address of a Ref slot.
     using Invoker = Ref<Object> (*)(const Method& method, Object* self, void* const* args);
     // The same call with the result stored unboxed at `result`: a value in the C++
-    // return type's storage, a reference as a Ref<Object>; nothing for void.
+    // return type's storage, a reference as a Ref<Object>; nothing for void. A
+    // static method's invoker never reads self.
     using DirectInvoker = void (*)(const Method& method, Object* self, void* const* args, void* result);
     // The call of an instance method without parameters, its result dropped:
     // no argument vector or result slot to set up (the update passes' calls).

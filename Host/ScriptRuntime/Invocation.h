@@ -54,7 +54,8 @@ inline bool InvokeResolved(const Method& callee, Object* target, void* const* ar
     thread.innermost = &frame;
     try
     {
-        callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result);
+        // The target goes as given: a static method's invoker ignores it.
+        callee.GetDirectInvoker()(callee, target, args, result);
     }
     catch (...)
     {

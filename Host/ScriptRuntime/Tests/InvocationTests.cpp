@@ -498,6 +498,8 @@ TEST_F(InvocationTest, UnboxedResultsHoldTheBoxedValues)
         ExpectSameResultUnboxed<Vector3>(MethodOf(klass, "Point"), results.Get(), nullptr);
         void* args[] = {&seed};
         ExpectSameResultUnboxed<int32_t>(MethodOf(klass, "Negated"), nullptr, args);
+        // A static method given an instance runs as without one.
+        ExpectSameResultUnboxed<int32_t>(MethodOf(klass, "Negated"), results.Get(), args);
     }
 
     results->seed = 5;
