@@ -47,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,8 @@
 #include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Process/SystemInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Platform/EngineBridge.h"
 #include "Runtime/Platform/GameCenter.h"
@@ -284,6 +287,9 @@ struct Arguments
     std::string traceOut;
     std::string endState;
     std::string record;
+    // --draw-frames: the frames whose pixels are drawn, with every frame read
+    // (shots, texts, the last); empty draws them all.
+    std::set<long> drawFrames;
 };
 
 // Set by SIGINT and SIGTERM: the run loop ends and the application quits.
@@ -342,12 +348,12 @@ void LoseContextBeforeFrame(long frame)
 int Usage()
 {
     std::fprintf(
-        stderr,
-        "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
-        "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
-        "[--lose-context <frame>] [--audio-wav <file>] "
-        "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
-        "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]... [--debugging]\n");
+        stderr, "usage: orvex <data folder> [frame count] [--window | --headless] [--input <replay file>] "
+                "[--sandbox <folder>] [--log-touches] [--gles] [--screenshot <frame> <file>]... "
+                "[--lose-context <frame>] [--audio-wav <file>] "
+                "[--replay <file> [--state-out <file>] [--trace-out <file>] [--end-state <file>]] [--record <file>] "
+                "[--promotion-server <url>] [--world-check <scene,scene...>] [--texts <frame> <file>]... [--debugging] "
+                "[--draw-frames <frame,frame...>]\n");
     return 1;
 }
 
@@ -359,6 +365,33 @@ bool ParseCount(const char* text, long min, long& out)
     errno = 0;
     out = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && out >= min && errno != ERANGE;
+}
+
+// Frame numbers from 1, separated by commas.
+bool ParseFrameList(const char* text, std::set<long>& out)
+{
+    std::string list(text);
+    size_t start = 0;
+    while (true)
+    {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        long frame = 0;
+        if (!ParseCount(item.c_str(), 1, frame))
+            return false;
+        out.insert(frame);
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+// A frame left out of the list is played whole but not drawn into the back
+// buffer; its render textures are, so later frames see what they would.
+void ChooseFrameDrawing(const Arguments& args, long frame)
+{
+    if (!args.drawFrames.empty() && IsGfxDevice())
+        GetGfxDevice().SetBackBufferDrawingDiscarded(args.drawFrames.count(frame) == 0);
 }
 
 bool ParseArguments(int argc, char** argv, Arguments& args)
@@ -408,6 +441,18 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
                 std::fprintf(stderr,
                              "orvex: the frame to lose the context before must be a whole number from 2 to "
                              "%ld, not \"%s\"\n",
+                             LONG_MAX, argv[i + 1]);
+                return false;
+            }
+            i += 1;
+        }
+        else if (std::strcmp(a, "--draw-frames") == 0 && i + 1 < argc)
+        {
+            if (!ParseFrameList(argv[i + 1], args.drawFrames))
+            {
+                std::fprintf(stderr,
+                             "orvex: the frames to draw must be whole numbers from 1 to %ld separated by commas, "
+                             "not \"%s\"\n",
                              LONG_MAX, argv[i + 1]);
                 return false;
             }
@@ -465,6 +510,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
         refused = "a --replay run is headless";
     else if (!args.record.empty() && (args.window == 0 || !args.replayRun.empty()))
         refused = "--record records a window's input";
+    else if (!args.drawFrames.empty() && args.replayRun.empty())
+        refused = "--draw-frames belongs to a --replay run";
     else if (!args.record.empty() && !args.sandbox.empty())
         refused = "a recording keeps its data in a fresh folder of its own: --sandbox does not go with it";
     if (refused != nullptr)
@@ -479,6 +526,15 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
                          shot.first, args.frames);
             return false;
         }
+    // Every frame whose pixels are read is drawn.
+    if (!args.drawFrames.empty())
+    {
+        for (const std::pair<long, std::string>& shot : args.screenshots)
+            args.drawFrames.insert(shot.first);
+        for (const std::pair<long, std::string>& texts : args.shownTexts)
+            args.drawFrames.insert(texts.first);
+        args.drawFrames.insert(args.frames);
+    }
     if (args.loseContextFrame > 0 && (args.window == 1 || !args.useGL))
     {
         std::fprintf(stderr, "orvex: --lose-context needs a headless OpenGL ES run (--headless --gles)\n");
@@ -714,6 +770,7 @@ int main(int argc, char** argv)
         if (GLESHost* host = GetMainGLESHost(); host != nullptr && useWindow)
             host->SetPresentReadback(true);
     const long frames = useWindow && !args.framesGiven ? LONG_MAX : args.frames;
+    ChooseFrameDrawing(args, 1);
     long ran = 0;
     bool stop = frames == 0;
     int status = 0;
@@ -741,6 +798,7 @@ int main(int argc, char** argv)
                 LogTouches(ran);
             if (ran + 1 == args.loseContextFrame)
                 LoseContextBeforeFrame(ran + 1);
+            ChooseFrameDrawing(args, ran + 1);
             if (ran >= frames)
             {
                 stop = true;

@@ -73,7 +73,9 @@ endif()
 set(failures "")
 
 # Runs the player (playPlayer's, if set) over the shared sandbox; fails on a
-# crash, a script exception or a screen element missing from the world.
+# crash, a script exception or a screen element missing from the world. Only
+# the frames whose pixels are read are drawn: the last (the end state's
+# digest), and the shots the player is given, which it draws of itself.
 set(playPlayer)
 function(play name replay frames)
   set(player "${runsPlayer}")
@@ -82,7 +84,8 @@ function(play name replay frames)
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${playEnvironment} "${player}" "${DATA}" ${frames} --gles
                           --replay "${replay}" --sandbox "${WORK}/sandbox"
-                          --end-state "${WORK}/${name}.end" --trace-out "${WORK}/${name}.trace" ${ARGN}
+                          --end-state "${WORK}/${name}.end" --trace-out "${WORK}/${name}.trace"
+                          --draw-frames ${frames} ${ARGN}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${name}.log"
                   ERROR_FILE "${WORK}/${name}.log")
   file(READ "${WORK}/${name}.log" log)

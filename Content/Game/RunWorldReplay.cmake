@@ -120,8 +120,10 @@ foreach(run ${runs})
   if(run STREQUAL firstRun)
     set(runPlayer "${firstRunPlayer}")
   endif()
+  # Only the frames whose pixels are read are drawn: the last (the end
+  # state's digest) and the shots, which the player draws of itself.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${environment} "${runPlayer}" "${data}" ${FRAMES} --gles
-                          --replay "${REPLAY}" --end-state "${end}" ${shotOption}
+                          --replay "${REPLAY}" --end-state "${end}" --draw-frames ${FRAMES} ${shotOption}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/${run}.log"
                   ERROR_FILE "${WORK}/${run}.log")
   if(NOT ran EQUAL 0 OR NOT EXISTS "${end}")
@@ -201,7 +203,8 @@ if(DEFINED CUT)
         endif()
       endif()
     endif()
-    execute_process(COMMAND "${runsPlayer}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}" ${endOption}
+    execute_process(COMMAND "${runsPlayer}" "${data}" ${frames} --gles --replay "${replay}" --sandbox "${sandbox}"
+                            --draw-frames ${frames} ${endOption}
                     WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE ran OUTPUT_FILE "${WORK}/cut-${part}.log"
                     ERROR_FILE "${WORK}/cut-${part}.log")
     file(READ "${WORK}/cut-${part}.log" log)

@@ -295,6 +295,11 @@ public:
 
     // True: the player resets the frame statistics after the frame.
     virtual bool ResetStatsAfterFrame() const = 0;
+    // While on, draws and clears into the back buffer are not issued: a
+    // frame nobody looks at needs no pixels. Render textures, uploads and
+    // state go on as usual, so everything but the rasterising stays the same.
+    virtual void SetBackBufferDrawingDiscarded(bool discarded) { m_BackBufferDrawingDiscarded = discarded; }
+    bool IsBackBufferDrawingDiscarded() const { return m_BackBufferDrawingDiscarded; }
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     virtual void PresentBackBuffer() = 0;
@@ -438,6 +443,7 @@ protected:
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
+    bool m_BackBufferDrawingDiscarded = false;
     // Set only by a recording client while it records a display list.
     bool m_IsRecording = false;
     // Program binding must go through SetShadersThreadable.

@@ -318,7 +318,8 @@ void GLESRenderStates::Invalidate()
     SetDepthStateWithCalls(off, false);
 }
 
-void GLESRenderStates::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, bool canTakeColor)
+void GLESRenderStates::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, bool canTakeColor,
+                             bool issue)
 {
     GLbitfield bits = 0;
     if ((clearFlags & kGfxClearColor) != 0 && canTakeColor)
@@ -347,6 +348,6 @@ void GLESRenderStates::Clear(uint32_t clearFlags, const ColorRGBAf& color, float
         m_GL.glClearStencil(stencil);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    if (bits != 0)
+    if (bits != 0 && issue)
         m_GL.glClear(bits);
 }

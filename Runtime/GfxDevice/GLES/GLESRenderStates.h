@@ -59,8 +59,10 @@ public:
 
     // Clears what the flags say with one glClear; colour only when the target
     // can take it. Colour forces all channels writable, depth forces writes
-    // on, stencil writes all bits.
-    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, bool canTakeColor);
+    // on, stencil writes all bits. Without issue the state is set all the
+    // same and only the glClear is left out.
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, bool canTakeColor,
+               bool issue = true);
 
     const DeviceBlendState* GetCurrentBlendState() const { return m_CurrentBlend; }
     const DeviceDepthState* GetCurrentDepthState() const { return m_CurrentDepth; }

@@ -70,7 +70,7 @@ void ImmediateModeGLES::BindAttributes(const uint8_t* base)
     GetGLESEnabledAttributeMask() = used;
 }
 
-void ImmediateModeGLES::End()
+void ImmediateModeGLES::End(bool issue)
 {
     const std::vector<ImmediateModeVertex>& vertices = m_Buffer.GetVertices();
     const int count = int(vertices.size());
@@ -115,20 +115,23 @@ void ImmediateModeGLES::End()
     BindAttributes(base);
     m_Device.BeforeDrawCall(true);
 
-    switch (primitive)
+    if (issue)
     {
-    case kImmediateTriangles:
-        m_GL.glDrawArrays(GL_TRIANGLES, 0, count);
-        break;
-    case kImmediateTriangleStrip:
-        m_GL.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-        break;
-    case kImmediateQuads:
-        m_GL.glDrawElements(GL_TRIANGLES, count / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
-        break;
-    default:
-        m_GL.glDrawArrays(GL_LINES, 0, count);
-        break;
+        switch (primitive)
+        {
+        case kImmediateTriangles:
+            m_GL.glDrawArrays(GL_TRIANGLES, 0, count);
+            break;
+        case kImmediateTriangleStrip:
+            m_GL.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+            break;
+        case kImmediateQuads:
+            m_GL.glDrawElements(GL_TRIANGLES, count / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
+            break;
+        default:
+            m_GL.glDrawArrays(GL_LINES, 0, count);
+            break;
+        }
     }
     m_Device.GetRunningStats().AddDrawCall(primitives, count);
 

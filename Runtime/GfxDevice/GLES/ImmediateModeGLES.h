@@ -47,7 +47,8 @@ public:
     void Color(float r, float g, float b, float a) { m_Buffer.Color(r, g, b, a); }
     void TexCoordAll(float x, float y, float z) { m_Buffer.TexCoordAll(x, y, z); }
     void TexCoord(int unit, float x, float y, float z) { m_Buffer.TexCoord(unit, x, y, z); }
-    void End();
+    // Without issue everything but the draw call itself happens.
+    void End(bool issue = true);
 
     // Deletes the GL buffers (they are made again when needed), empties the
     // list and zeroes the current vertex.

@@ -274,7 +274,7 @@ void GfxDeviceGLES20::ApplyFrontFace()
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
 {
     m_Surfaces->Apply();
-    m_States.Clear(clearFlags, color, depth, stencil, m_Surfaces->ActiveTargetTakesColor());
+    m_States.Clear(clearFlags, color, depth, stencil, m_Surfaces->ActiveTargetTakesColor(), !DropsDrawing());
 }
 
 const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
@@ -900,7 +900,7 @@ void GfxDeviceGLES20::ImmediateEnd()
 {
     m_VertexColorSupplied = true;
     m_Topology = m_Immediate.GetBuffer().GetPrimitive() == kImmediateQuads ? kPrimitiveQuads : kPrimitiveTriangles;
-    m_Immediate.End();
+    m_Immediate.End(!DropsDrawing());
 }
 
 bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)

@@ -218,6 +218,8 @@ public:
     void SetCurrentTopology(int topology) { m_Topology = topology; }
 
     const GLFunctions& GetGL() const { return m_GL; }
+    // A draw or clear now is left out: drawing is discarded and it would land in the back buffer.
+    bool DropsDrawing() const { return IsBackBufferDrawingDiscarded() && m_Surfaces->IsActiveTargetBackBuffer(); }
     RenderSurfacesGLES2& GetSurfaces() { return *m_Surfaces; }
     // Generated programs alive (one per distinct key), for tests.
     size_t GetFixedFunctionProgramCount() const { return m_FFPrograms.size(); }

@@ -574,6 +574,15 @@ bool RenderSurfacesGLES2::ActiveTargetTakesColor() const
     return color->format != kRTFormatDepth && color->format != kRTFormatShadowMap;
 }
 
+bool RenderSurfacesGLES2::IsActiveTargetBackBuffer() const
+{
+    // A depth-only target has no colour surface: its depth says.
+    const RenderSurfaceBase* color = m_Current.color[0];
+    if (color != nullptr)
+        return color->backBuffer;
+    return m_Current.depth == nullptr || m_Current.depth->backBuffer;
+}
+
 bool RenderSurfacesGLES2::IsActiveTargetMultisampled() const
 {
     return m_Current.color[0] != nullptr && m_Current.color[0]->samples > 1;

@@ -79,6 +79,8 @@ public:
     int GetActiveColorFormat() const;
     bool ActiveTargetTakesColor() const;
     bool IsActiveTargetMultisampled() const;
+    // The wished target is the back buffer's framebuffer.
+    bool IsActiveTargetBackBuffer() const;
 
     // Copies a rectangle of the active target into the texture of the
     // destination; a multisampled target is resolved first (straight into

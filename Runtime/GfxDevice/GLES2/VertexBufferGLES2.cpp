@@ -110,7 +110,8 @@ void DrawElementsCounted(GfxDeviceGLES20& device, GLenum mode, GLsizei count, co
                          GfxPrimitiveType topology, uint32_t vertexCount)
 {
     const auto start = std::chrono::steady_clock::now();
-    device.GetGL().glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+    if (!device.DropsDrawing())
+        device.GetGL().glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
     const auto end = std::chrono::steady_clock::now();
     GfxDeviceStats& stats = device.GetRunningStats();
     stats.AddDrawCall(PrimitiveCount(topology, uint32_t(count)), int(vertexCount));
@@ -677,7 +678,8 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
     m_Device.BeforeDrawCall(false);
     if (m_LastRenderMode == kDrawTriangleStrip)
     {
-        gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_LastChunkVertices));
+        if (!m_Device.DropsDrawing())
+            gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_LastChunkVertices));
         m_Device.GetRunningStats().AddDrawCall(PrimitiveCount(topology, m_LastChunkVertices), int(m_LastChunkVertices));
     }
     else

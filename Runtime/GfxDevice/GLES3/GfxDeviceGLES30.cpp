@@ -145,23 +145,28 @@ void GfxDeviceGLES30::ImmediateEnd()
     GLuint lastBuffer = 0;
     m_GL.glBindBuffer(GL_ARRAY_BUFFER, 0);
     ApplyVertexAttributeSetGLES30(m_GL, set, GetGLESEnabledAttributeMask(), lastBuffer);
+    const bool issue = !DropsDrawing();
     switch (primitive)
     {
     case kImmediateTriangles:
-        m_GL.glDrawArrays(GL_TRIANGLES, 0, count);
+        if (issue)
+            m_GL.glDrawArrays(GL_TRIANGLES, 0, count);
         break;
     case kImmediateTriangleStrip:
-        m_GL.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+        if (issue)
+            m_GL.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
         break;
     case kImmediateQuads:
         m_GL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadIndices->GetName());
-        m_GL.glDrawElements(GL_TRIANGLES, std::min(count / 4, int(kImmediateQuadCount)) * 6, GL_UNSIGNED_SHORT,
-                            nullptr);
+        if (issue)
+            m_GL.glDrawElements(GL_TRIANGLES, std::min(count / 4, int(kImmediateQuadCount)) * 6, GL_UNSIGNED_SHORT,
+                                nullptr);
         m_GL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         m_ImmediateQuadIndices->RecordUse();
         break;
     default:
-        m_GL.glDrawArrays(GL_LINES, 0, count);
+        if (issue)
+            m_GL.glDrawArrays(GL_LINES, 0, count);
         break;
     }
     GetRunningStats().AddDrawCall(triangles, count);
@@ -230,7 +235,7 @@ void GfxDeviceGLES30::BeginFrame()
     // An unknown scissor state may be on: it ends up known to be off.
     if (m_ScissorEnabled != 0)
         m_GL.glDisable(GL_SCISSOR_TEST);
-    m_States.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0, true);
+    m_States.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0, true, !DropsDrawing());
     if (scissor)
         m_GL.glEnable(GL_SCISSOR_TEST);
     else

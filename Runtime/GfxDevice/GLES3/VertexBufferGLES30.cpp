@@ -144,7 +144,8 @@ void DrawElementsCounted(GfxDeviceGLES30& device, GLenum mode, GLsizei count, co
                          uint32_t vertexCount)
 {
     const auto start = std::chrono::steady_clock::now();
-    device.GetGL().glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+    if (!device.DropsDrawing())
+        device.GetGL().glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
     const auto end = std::chrono::steady_clock::now();
     GfxDeviceStats& stats = device.GetRunningStats();
     stats.AddDrawCall(triangles, int(vertexCount));
@@ -773,7 +774,8 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
         DrawElementsCounted(m_Device, GL_TRIANGLES, GLsizei(n), indices, int(n / 3), v);
         break;
     case kDrawTriangleStrip:
-        gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(v));
+        if (!m_Device.DropsDrawing())
+            gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(v));
         triangles = v >= 2 ? int(v - 2) : 0;
         m_Device.GetRunningStats().AddDrawCall(triangles, int(v));
         break;

@@ -517,6 +517,14 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
     Write<int32_t>(enable ? 1 : 0);
 }
 
+void GfxDeviceClient::SetBackBufferDrawingDiscarded(bool discarded)
+{
+    if (m_Serialize)
+        return;
+    GfxDevice::SetBackBufferDrawingDiscarded(discarded);
+    m_Real->SetBackBufferDrawingDiscarded(discarded);
+}
+
 void GfxDeviceClient::SetWireframe(bool wire)
 {
     m_Wireframe = wire;

@@ -313,6 +313,8 @@ public:
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     bool ResetStatsAfterFrame() const override;
+    // Reaches a device called directly; a serialising client keeps drawing everything.
+    void SetBackBufferDrawingDiscarded(bool discarded) override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentBackBuffer() override;

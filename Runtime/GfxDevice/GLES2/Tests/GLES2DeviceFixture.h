@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,56 @@ protected:
     }
 
     std::string FirstError() const { return Errors().empty() ? std::string() : Errors().front(); }
+
+    // draw clears the active target and draws in each of the device's ways
+    // (draws draw calls) what the probes (x at mid-height, colour) then see.
+    // With the back buffer's drawing discarded none of it lands there (its
+    // earlier blue stays) while a render texture takes all of it; with drawing
+    // back the back buffer takes it too. The draws are counted all the same.
+    void CheckDiscardedBackBufferDrawing(const std::function<void()>& draw, int draws,
+                                         const std::vector<std::pair<int, Pixel>>& probes)
+    {
+        RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+        RenderSurfaceHandle backDepth = device->GetBackBufferDepthSurface();
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(device->CreateTextureID(), kWidth, kHeight, 1, 0,
+                                                                     kTexDim2D, kRTFormatARGB32, 0);
+        RenderSurfaceHandle depth =
+            device->CreateRenderDepthSurface(0, kWidth, kHeight, 1, kTexDim2D, kDepthFormat24, 0);
+        ASSERT_NE(nullptr, color);
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        const int counted = device->GetRunningStats().drawCalls;
+
+        device->SetBackBufferDrawingDiscarded(true);
+        draw();
+        for (const auto& probe : probes)
+        {
+            const Pixel got = ReadPixel(probe.first, kHeight / 2);
+            EXPECT_TRUE(Near(Pixel{0, 0, 255, 255}, got))
+                << "a discarded draw reached the back buffer at x " << probe.first << ": " << Describe(got);
+        }
+        device->SetRenderTargets(1, &color, depth, 0, 0);
+        draw();
+        for (const auto& probe : probes)
+        {
+            const Pixel got = ReadPixel(probe.first, kHeight / 2);
+            EXPECT_TRUE(Near(probe.second, got))
+                << "the render texture lost a draw at x " << probe.first << ": " << Describe(got);
+        }
+        EXPECT_EQ(counted + 2 * draws, device->GetRunningStats().drawCalls) << "discarded draws still count";
+
+        device->SetRenderTargets(1, &back, backDepth, 0, 0);
+        device->SetBackBufferDrawingDiscarded(false);
+        draw();
+        for (const auto& probe : probes)
+        {
+            const Pixel got = ReadPixel(probe.first, kHeight / 2);
+            EXPECT_TRUE(Near(probe.second, got))
+                << "the back buffer lost a draw at x " << probe.first << " once drawing was back: " << Describe(got);
+        }
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+        EXPECT_TRUE(Errors().empty()) << FirstError();
+    }
 
     std::unique_ptr<GLESHost> host;
     GLFunctions real;

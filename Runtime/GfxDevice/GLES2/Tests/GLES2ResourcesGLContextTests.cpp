@@ -372,6 +372,38 @@ TEST_F(GLES2Resources, StaticAndDynamicVertexBuffersDraw)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+// The ES 2.0 device's meshes, chunks, immediate batches and clears skip the
+// back buffer only.
+TEST_F(GLES2Resources, DiscardedDrawingSparesRenderTexturesOnly)
+{
+    VBO* mesh = MakeQuadMesh(*device, -1, 0, ColorRGBA32(255, 0, 0, 255));
+    CheckDiscardedBackBufferDrawing(
+        [&]
+        {
+            device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            mesh->DrawVBO(PositionColorBindings(), 0, 4, kPrimitiveQuads, 0, 4);
+            DynamicVBO& dynamic = device->GetDynamicVBO();
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            ASSERT_TRUE(dynamic.GetChunk((1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 4, 0, kDrawQuads,
+                                         &vertices, &indices));
+            struct Vertex
+            {
+                float position[3];
+                ColorRGBA32 color;
+            };
+            const ColorRGBA32 green(0, 255, 0, 255);
+            const Vertex quad[4] = {
+                {{0, -1, 0}, green}, {{0.5f, -1, 0}, green}, {{0.5f, 1, 0}, green}, {{0, 1, 0}, green}};
+            std::memcpy(vertices, quad, sizeof(quad));
+            dynamic.ReleaseChunk(4, 0);
+            dynamic.DrawChunk(PositionColorBindings());
+            DrawQuad(0.5f, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        },
+        3, {{4, Pixel{255, 0, 0, 255}}, {20, Pixel{0, 255, 0, 255}}, {28, Pixel{255, 255, 255, 255}}});
+    device->DeleteVBO(mesh);
+}
+
 // A property block's texture holds its stage for one draw; the material's
 // texture comes back for the next. A pass that binds the block's own texture
 // there meanwhile (a GUI label after a camera canvas's text, both of one font)

@@ -124,6 +124,22 @@ TEST_F(GLES3VertexBuffers, MeshesDrawTheirIndexedTopologies)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+// Meshes, chunks, immediate batches and clears skip the back buffer only.
+TEST_F(GLES3VertexBuffers, DiscardedDrawingSparesRenderTexturesOnly)
+{
+    GLES3VBO& mesh = NewMesh(-1, 0, ColorRGBA32(255, 0, 0, 255), {0, 1, 2, 0, 2, 3});
+    CheckDiscardedBackBufferDrawing(
+        [&]
+        {
+            ClearBlack();
+            mesh.DrawVBO(PositionColorBindings(), 0, 6, kPrimitiveTriangles, 0, 4);
+            DrawChunkQuads(1, 0, 0.5f, ColorRGBA32(0, 255, 0, 255));
+            DrawQuad(0.5f, -1, 1, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        },
+        3, {{4, Pixel{255, 0, 0, 255}}, {20, Pixel{0, 255, 0, 255}}, {28, Pixel{255, 255, 255, 255}}});
+    device->DeleteVBO(&mesh);
+}
+
 TEST_F(GLES3VertexBuffers, VertexArraysAreReusedPerLayoutAndDroppedWithTheirBuffers)
 {
     VertexArrayCountsGLES30& counts = GetVertexArrayCountsGLES30();
