@@ -34,6 +34,28 @@ void SettleFailedCall(Ref<Exception>* exception) noexcept;
 // instance for an instance method), which say why.
 bool InvokeResolvedChecked(const Method& callee, Object* target, void* const* args, void* result,
                            Ref<Exception>* exception);
+// The call through the callee's direct invoker with its frame recorded on the
+// thread, once the refusals are settled. The outer frame is kept aside:
+// restoring it reads no memory the call saw.
+inline bool CallInFrame(ThreadRecord& thread, const Method& callee, Object* target, void* const* args, void* result,
+                        Ref<Exception>* exception)
+{
+    const FrameLink* const outer = thread.innermost;
+    FrameLink frame{&callee, outer};
+    thread.innermost = &frame;
+    try
+    {
+        callee.GetDirectInvoker()(callee, target, args, result);
+    }
+    catch (...)
+    {
+        SettleFailedCall(exception);
+        thread.innermost = outer;
+        return false;
+    }
+    thread.innermost = outer;
+    return true;
+}
 } // namespace Detail
 
 // InvokeUnboxed for a method that ResolveFor gave for the target's own class:
@@ -48,23 +70,8 @@ inline bool InvokeResolved(const Method& callee, Object* target, void* const* ar
         return Detail::InvokeResolvedChecked(callee, target, args, result, exception);
     if (exception && *exception)
         *exception = nullptr;
-    // The outer frame is kept aside: restoring it reads no memory the call saw.
-    const FrameLink* const outer = thread.innermost;
-    FrameLink frame{&callee, outer};
-    thread.innermost = &frame;
-    try
-    {
-        // The target goes as given: a static method's invoker ignores it.
-        callee.GetDirectInvoker()(callee, target, args, result);
-    }
-    catch (...)
-    {
-        Detail::SettleFailedCall(exception);
-        thread.innermost = outer;
-        return false;
-    }
-    thread.innermost = outer;
-    return true;
+    // The target goes as given: a static method's invoker ignores it.
+    return Detail::CallInFrame(thread, callee, target, args, result, exception);
 }
 
 // Many calls in a row of methods ResolveFor gave, without parameters or result,
@@ -90,24 +97,10 @@ public:
         Leave();
         ThreadRecord& thread = Detail::CurrentThreadRecord();
         // Refusals (thread not attached, no instance) take the general path,
-        // which says why; so do static methods, whose target it drops.
+        // which says why; so do static methods.
         if (thread.attachCount == 0 || target == nullptr || callee.IsStatic())
             return InvokeResolved(callee, target, nullptr, nullptr, exception);
-        const FrameLink* const outer = thread.innermost;
-        FrameLink frame{&callee, outer};
-        thread.innermost = &frame;
-        try
-        {
-            callee.GetDirectInvoker()(callee, target, nullptr, nullptr);
-        }
-        catch (...)
-        {
-            Detail::SettleFailedCall(exception);
-            thread.innermost = outer;
-            return false;
-        }
-        thread.innermost = outer;
-        return true;
+        return Detail::CallInFrame(thread, callee, target, nullptr, nullptr, exception);
     }
 
     // Call of an instance method on its target for callers that make nothing
