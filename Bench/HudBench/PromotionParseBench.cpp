@@ -17,8 +17,8 @@
 #include <string>
 
 #include "Game/Base/GameLookup.h"
-#include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_InternetAdLoader.h"
+#include "Game/World/PromotionTexts.h"
+#include "Game/World/QZ_InternetAdLoader.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 
 namespace PromotionParseBenchDetail
@@ -66,7 +66,7 @@ void PromotionRecordPugixmlWalk(benchmark::State& state)
                 const size_t length = std::strlen(value);
                 for (int i = 0; i < 8; i++)
                 {
-                    if (std::strcmp(name, MenuTexts::kAdElements[i]) != 0)
+                    if (std::strcmp(name, PromotionTexts::kAdElements[i]) != 0)
                         continue;
                     if (i == 0 || i == 2 || i == 3)
                         std::from_chars(value, value + length, ints[i == 0 ? 0 : i - 1]);

@@ -60,6 +60,30 @@ inline Ref<OrvexEngine::Component> ComponentNamed(const Ref<OrvexEngine::GameObj
     return go->GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
 }
 
+// The first component of the game class of that name on the component's game
+// object or its children (GetComponentInChildren), or null.
+inline Ref<OrvexEngine::Component> ComponentInChildrenNamed(const OrvexEngine::Component& component,
+                                                            std::string_view className)
+{
+    const ScriptRuntime::Class* klass = ScriptRuntime::Registry::FindClass("", className);
+    if (klass == nullptr)
+        return nullptr;
+    return component.GetComponentInChildren(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
+}
+
+// What the object answers of an interface declared below its class (a plain
+// interface the class derives from beside its script base): the managed null
+// reference for a null object, as a call through the reference would raise,
+// and for one that does not answer it.
+template <class I, class T>
+I& InterfaceOf(const Ref<T>& object)
+{
+    I* answer = dynamic_cast<I*>(object.Get());
+    if (answer == nullptr)
+        ScriptRuntime::RaiseNullReferenceException();
+    return *answer;
+}
+
 // Every live, active object of the class, in the scene query's order.
 template <class T>
 std::vector<Ref<T>> FindObjects()

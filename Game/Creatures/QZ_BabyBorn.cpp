@@ -3,11 +3,10 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_FocusDarkness.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Creatures/CreatureTexts.h"
-#include "Game/Hud/QZ_HudFocusPointDarkness.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_Patrol.h"
@@ -41,7 +40,7 @@ void QZ_BabyBorn::Initialize()
 {
     QZ_LogicBorn::Initialize();
     particlesNode = physicsComponent->GetComponentInChildren<QZ_Node>();
-    hudFocusDarkness = Game::FindObject<QZ_HudFocusPointDarkness>();
+    hudFocusDarkness = ScriptRuntime::As<QZ_HudItem>(Game::FindObjectNamed(QZ_FocusDarkness::kClassName));
     if (!Game::Alive(particlesNode))
         OrvexEngine::Debug::Log(Game::Text(Game::Utf8(get_name()) + ": missing trail node, leaves no trail"));
 }
@@ -355,12 +354,12 @@ void QZ_BabyBorn::ChangeState(LogicState state)
         ForceDirection(MoveDirection::Right);
         if (Game::Alive(hudFocusDarkness))
         {
-            hudFocusDarkness->SetFocusPoint(DarknessType::FullDarkness, OrvexEngine::Vector2(0.55f, 0.5f), -1.0f,
-                                            HudAlignment::BottomLeft, transformDarknessSpeed, true,
-                                            Vector3(1400.0f, 1400.0f, 1.0f), Vector3(10000.0f, 10000.0f, 1.0f), 0.75f,
-                                            false);
-            hudFocusDarkness->ForceHide();
-            hudFocusDarkness->Show();
+            QZ_FocusDarkness& darkness = Game::InterfaceOf<QZ_FocusDarkness>(hudFocusDarkness);
+            darkness.SetFocusPoint(DarknessType::FullDarkness, OrvexEngine::Vector2(0.55f, 0.5f), -1.0f,
+                                   HudAlignment::BottomLeft, transformDarknessSpeed, true,
+                                   Vector3(1400.0f, 1400.0f, 1.0f), Vector3(10000.0f, 10000.0f, 1.0f), 0.75f, false);
+            darkness.ForceHide();
+            darkness.Show();
         }
         break;
     case State::DoTransform:
@@ -375,7 +374,7 @@ void QZ_BabyBorn::ChangeState(LogicState state)
         if (Game::Alive(inputManager))
             inputManager->EnableControl();
         if (Game::Alive(hudFocusDarkness))
-            hudFocusDarkness->Hide();
+            Game::InterfaceOf<QZ_FocusDarkness>(hudFocusDarkness).Hide();
         break;
     default:
         OrvexEngine::Debug::Log(Game::Text(Game::Utf8(get_name()) + ": unexpected state " + LogicStateName(state)));

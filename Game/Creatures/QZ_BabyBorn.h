@@ -7,7 +7,6 @@
 
 #include "Game/Physics/QZ_LogicBorn.h"
 
-class QZ_HudFocusPointDarkness;
 class QZ_Node;
 
 class QZ_BabyBorn : public QZ_LogicBorn
@@ -23,9 +22,9 @@ public:
     int32_t maxNumberOfPaintParticlesToSpawnMore; // level data
     ScriptRuntime::Ref<QZ_Node> particlesNode;
     OrvexEngine::Vector3 lastParticlePosition;
-    ScriptRuntime::Ref<QZ_HudFocusPointDarkness> hudFocusDarkness;
-    float transformDarknessSpeed;        // level data
-    int32_t maxParticlesCreatedPerFrame; // level data
+    ScriptRuntime::Ref<QZ_HudItem> hudFocusDarkness; // the HUD's darkness (QZ_FocusDarkness)
+    float transformDarknessSpeed;                    // level data
+    int32_t maxParticlesCreatedPerFrame;             // level data
 
     static constexpr float kBabyHeight = 30.0f;
     static constexpr float kGrownHeight = 48.0f;

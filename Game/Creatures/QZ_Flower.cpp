@@ -5,8 +5,8 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
@@ -72,9 +72,9 @@ void QZ_Flower::Initialize()
     audioManager = Game::FindObject<QZ_AudioManager>();
     hudPalette = Game::FindObject<QZ_HudPalette>();
     inputManager = Game::FindObject<QZ_InputManager>();
-    hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
-    Ref<OrvexEngine::GameObject> comic = OrvexEngine::GameObject::Find(Game::Text(QZ_HudFlowerComic::kElementName));
-    flowerComic = Game::Alive(comic) ? comic->GetComponent<QZ_HudFlowerComic>() : nullptr;
+    hudLoading = QZ_LoadingScreen::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)));
+    Ref<OrvexEngine::GameObject> comic = OrvexEngine::GameObject::Find(Game::Text(QZ_ComicScreen::kElementName));
+    flowerComic = Game::Alive(comic) ? QZ_LoadingScreen::On(comic, QZ_ComicScreen::kClassName) : nullptr;
     soundTrigger = GetComponentInChildren<QZ_LogicBornTrigger>();
     QZ_Logic::Initialize();
     auto child = [this](const char* name) -> Ref<OrvexEngine::GameObject>
@@ -124,9 +124,10 @@ bool QZ_Flower::AdvanceStepTime(float limit)
 // The comic must also have been read: it reports when its time has run.
 bool QZ_Flower::WhiteScreenDone() const
 {
-    if (Game::Alive(flowerComic) && flowerComic->isAddedToHudManager)
-        return flowerComic->IsOpaque() && flowerComic->ComicEnded();
-    return hudLoading->IsOpaque();
+    if (Game::Alive(flowerComic) && flowerComic->IsAddedToHudManager())
+        return Game::InterfaceOf<QZ_LoadingScreen>(flowerComic).IsOpaque() &&
+               Game::InterfaceOf<QZ_ComicScreen>(flowerComic).ComicEnded();
+    return Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).IsOpaque();
 }
 
 QZ_Logic::LogicState QZ_Flower::UpdateState()
@@ -199,30 +200,33 @@ void QZ_Flower::ChangeState(LogicState state)
         break;
     case LogicState::Step03:
         currentElapsedTime = 0.0f;
-        if (Game::Alive(flowerComic) && flowerComic->isAddedToHudManager)
+        if (Game::Alive(flowerComic) && flowerComic->IsAddedToHudManager())
         {
             // Its showing starts the comic's time; its white picture is the comic.
-            flowerComic->SetColor(LoadingColor::White);
-            flowerComic->Show();
+            QZ_LoadingScreen& comic = Game::InterfaceOf<QZ_LoadingScreen>(flowerComic);
+            comic.SetColor(LoadingColor::White);
+            comic.Show();
         }
         else
         {
-            hudLoading->SetColor(LoadingColor::White);
-            hudLoading->Show(true, true);
+            QZ_LoadingScreen& loading = Game::InterfaceOf<QZ_LoadingScreen>(hudLoading);
+            loading.SetColor(LoadingColor::White);
+            loading.Show(true, true);
         }
         gameWorldManager->FadeOutSong();
         break;
     case LogicState::Step04:
         currentElapsedTime = 0.0f;
-        if (Game::Alive(flowerComic) && flowerComic->isAddedToHudManager)
+        if (Game::Alive(flowerComic) && flowerComic->IsAddedToHudManager())
         {
             // The loading screen, white and opaque at once under the comic,
             // carries the level change (the menus fade it out in the next
             // level); the comic fades away over it.
-            hudLoading->SetColor(LoadingColor::White);
-            hudLoading->Show(true, true);
-            hudLoading->ForceShow();
-            flowerComic->Hide();
+            QZ_LoadingScreen& loading = Game::InterfaceOf<QZ_LoadingScreen>(hudLoading);
+            loading.SetColor(LoadingColor::White);
+            loading.Show(true, true);
+            loading.ForceShow();
+            Game::InterfaceOf<QZ_LoadingScreen>(flowerComic).Hide();
         }
         inputManager->EnableControl();
         gameWorldManager->LoadLevel(tutorialLevel, true);

@@ -12,8 +12,7 @@
 class QZ_LogicBornTrigger;
 class QZ_HudPalette;
 class QZ_InputManager;
-class QZ_HudLoading;
-class QZ_HudFlowerComic;
+class QZ_HudItem;
 class QZ_AudioManager;
 class QZ_Physics;
 namespace OrvexEngine
@@ -32,8 +31,8 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::String> tutorialLevel; // level data
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
-    ScriptRuntime::Ref<QZ_HudFlowerComic> flowerComic; // none where the HUD has no comic
+    ScriptRuntime::Ref<QZ_HudItem> hudLoading;  // the HUD's loading screen (QZ_LoadingScreen)
+    ScriptRuntime::Ref<QZ_HudItem> flowerComic; // the HUD's comic (QZ_ComicScreen); none where it has no comic
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<OrvexEngine::GameObject> flowerLight;
     ScriptRuntime::Ref<OrvexEngine::GameObject> flowerGlow;

@@ -6,6 +6,7 @@
 // pages, with its page buttons.
 
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/QZ_AchievementBanner.h"
 #include "Game/Hud/QZ_HudButton.h"
 
 class QZ_GameWorldManager;
@@ -53,7 +54,8 @@ namespace HudAchievements
 const char* NameOf(Achievements achievement);
 } // namespace HudAchievements
 
-class QZ_HudAchievementUnlocked : public QZ_HudElementTextured
+// What the world manager asks of it, QZ_AchievementBanner, it answers beside its element base.
+class QZ_HudAchievementUnlocked : public QZ_HudElementTextured, public QZ_AchievementBanner
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudAchievementUnlocked, QZ_HudElementTextured)
 public:
@@ -75,7 +77,7 @@ public:
     void SetPosition() override;
     void LateUpdate() override;
 
-    void SetAchievement(Achievements achievement);
+    void SetAchievement(Achievements achievement) override;
     ScriptRuntime::Ref<OrvexEngine::Mesh> GetAchievementIcon(Achievements achievement);
     void SetAlpha(float alpha);
     bool IsShowing();

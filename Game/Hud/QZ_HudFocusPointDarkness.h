@@ -5,6 +5,7 @@
 // to the closed-in end (the darkness closes in on the point); hidden, back.
 // It stops while the game is paused.
 
+#include "Game/Base/QZ_FocusDarkness.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
 
 class QZ_GameWorldManager;
@@ -13,14 +14,8 @@ namespace OrvexEngine
 class Material;
 }
 
-enum class DarknessType : int32_t
-{
-    FullDarkness = 0,
-    Translucid = 1,
-};
-ORVEX_SCRIPT_ENUM(DarknessType, "Assembly-CSharp.dll", "", "DarknessType")
-
-class QZ_HudFocusPointDarkness : public QZ_HudElementTextured
+// What the lower folders ask of it, QZ_FocusDarkness, it answers beside its element base.
+class QZ_HudFocusPointDarkness : public QZ_HudElementTextured, public QZ_FocusDarkness
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudFocusPointDarkness, QZ_HudElementTextured)
 public:
@@ -57,8 +52,9 @@ public:
     // Does not show the element.
     void SetFocusPoint(DarknessType type, OrvexEngine::Vector2 relativePosition, float zDisplacement, HudAlignment a,
                        float speed, bool initialTransition, OrvexEngine::Vector3 minScale,
-                       OrvexEngine::Vector3 maxScale, float alpha, bool DoTorchEffect);
-    void UpdateFocusPosition(OrvexEngine::Vector2 relativePosition);
+                       OrvexEngine::Vector3 maxScale, float alpha, bool DoTorchEffect) override;
+    void UpdateFocusPosition(OrvexEngine::Vector2 relativePosition) override;
+    bool IsHidden() const override { return QZ_HudElementTextured::IsHidden(); }
     void UpdateScale(float s);
     bool HasFinishedShowing() const { return currentScale == 0.0f; }
     void EnableAllRenderers() { SetAllRenderers(true); }

@@ -7,6 +7,7 @@
 // the flower comic (a picture shown for a fixed time).
 
 #include "Game/Base/GameState.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudSprite.h"
 
@@ -42,7 +43,8 @@ private:
     bool IsDrawn();
 };
 
-class QZ_HudLoading : public QZ_HudBackgroundTexture
+// What the lower folders ask of it, QZ_LoadingScreen, it answers beside its element base.
+class QZ_HudLoading : public QZ_HudBackgroundTexture, public QZ_LoadingScreen
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudLoading, QZ_HudBackgroundTexture)
 public:
@@ -74,10 +76,11 @@ public:
     // The stars and the ball fade, in the engine's per-frame message.
     void Update() override;
 
-    virtual void SetColor(LoadingColor color);
+    void SetColor(LoadingColor color) override;
+    bool IsOpaque() const override { return QZ_HudBackgroundTexture::IsOpaque(); }
 
     void Show(bool stopAllSoundFx, bool showLoadingSprite, bool doFadeIn);
-    void Show(bool stopAllSoundFx, bool showLoadingSprite) { Show(stopAllSoundFx, showLoadingSprite, true); }
+    void Show(bool stopAllSoundFx, bool showLoadingSprite) override { Show(stopAllSoundFx, showLoadingSprite, true); }
     OrvexEngine::Color GetBallColor();
 
 protected:
@@ -107,13 +110,10 @@ public:
 
 // The flower's own loading screen: its white picture is the comic of the
 // colour the player has just taken, shown until its time has run.
-class QZ_HudFlowerComic : public QZ_HudLoading
+class QZ_HudFlowerComic : public QZ_HudLoading, public QZ_ComicScreen
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudFlowerComic, QZ_HudLoading)
 public:
-    // The element's name in the HUD, which the flower finds it by.
-    static constexpr const char* kElementName = "HudFlowerComic";
-
     float comicTime; // seconds of scaled game time
     float currentTime;
     bool comicEnded;
@@ -125,5 +125,5 @@ public:
     void Reset() override;
     void LateUpdate() override;
     void SetTexture(ScriptRuntime::Ref<OrvexEngine::Texture> comicTexture);
-    bool ComicEnded() const { return comicEnded; }
+    bool ComicEnded() const override { return comicEnded; }
 };

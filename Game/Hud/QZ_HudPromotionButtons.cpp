@@ -8,7 +8,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_InternetAdLoader.h"
+#include "Game/World/QZ_InternetAdLoader.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
@@ -22,18 +22,6 @@ using ScriptRuntime::Ref;
 
 namespace PromotionLinks
 {
-bool IsWebAddress(const std::string& url)
-{
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos || colon + 3 >= url.size())
-        return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (scheme != "http" && scheme != "https")
-        return false;
-    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-}
-
 void OpenWebAddress(const Ref<ScriptRuntime::String>& url)
 {
     const std::string address = url ? Game::Utf8(url) : std::string();

@@ -56,10 +56,9 @@ public:
     void OnFocus() override;
 };
 
+// Beside the loader's test of a web address (PromotionLinks::IsWebAddress).
 namespace PromotionLinks
 {
-// An http or https address (scheme in any case) with something after "//".
-bool IsWebAddress(const std::string& url);
 // Opens the address through the application when it is a web address; logs a refusal otherwise.
 void OpenWebAddress(const ScriptRuntime::Ref<ScriptRuntime::String>& url);
 } // namespace PromotionLinks

@@ -13,6 +13,7 @@
 #include "Game/Hud/QZ_HudSprite.h"
 #include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_GameLoader.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Host/ScriptRuntime/Environment.h"
 #include "ScriptAPI/Application.h"
@@ -173,6 +174,9 @@ std::vector<std::string> QZ_WorldCheck::RequestedScenes(const ScriptRuntime::Arr
         }
     return scenes;
 }
+
+// The boot starts the walk: it knows the walk only as its start hook.
+const bool kWorldCheckHookInstalled = (QZ_GameLoader::InstallStartHook(&QZ_WorldCheck::StartIfRequested), true);
 
 void QZ_WorldCheck::StartIfRequested(const Ref<OrvexEngine::GameObject>& host)
 {

@@ -3,11 +3,11 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_CameraControl.h"
+#include "Game/Base/QZ_FocusDarkness.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_ScreenSizes.h"
-#include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Transform.h"
 
@@ -32,7 +32,7 @@ void QZ_LogicBornLight::Initialize()
     QZ_Logic::Initialize();
     gameCamera = Game::FindObject<QZ_CameraControl>();
     hudManager = Game::FindObject<QZ_HudControl>();
-    darkness = GetComponentInChildren<QZ_HudFocusPointDarkness>();
+    darkness = ScriptRuntime::As<QZ_HudItem>(Game::ComponentInChildrenNamed(*this, QZ_FocusDarkness::kClassName));
     if (darkness)
     {
         hasToRemoveAfterEndLevel = true;
@@ -41,7 +41,7 @@ void QZ_LogicBornLight::Initialize()
     else
     {
         hasToRemoveAfterEndLevel = false;
-        darkness = Game::FindObject<QZ_HudFocusPointDarkness>();
+        darkness = ScriptRuntime::As<QZ_HudItem>(Game::FindObjectNamed(QZ_FocusDarkness::kClassName));
     }
 }
 
@@ -61,6 +61,11 @@ Vector3 QZ_LogicBornLight::CalculateScreenBornPosition()
                    born.y / configuration.GetScreenWithoutBordersHeight(), born.z);
 }
 
+QZ_FocusDarkness& QZ_LogicBornLight::Darkness()
+{
+    return Game::InterfaceOf<QZ_FocusDarkness>(darkness);
+}
+
 Vector2 QZ_LogicBornLight::FocusPosition()
 {
     return moveWithBorn ? CalculateScreenPos(gameWorldManager->GetBornPosition()) : Vector2(0.5f, 0.5f);
@@ -68,7 +73,7 @@ Vector2 QZ_LogicBornLight::FocusPosition()
 
 QZ_Logic::LogicState QZ_LogicBornLight::UpdateState()
 {
-    darkness->UpdateFocusPosition(FocusPosition());
+    Darkness().UpdateFocusPosition(FocusPosition());
     if (firstFrame)
     {
         firstFrame = false;
@@ -83,25 +88,25 @@ void QZ_LogicBornLight::SetHidden(bool hide, bool force)
     float end;
     if (hide)
     {
-        if (darkness->IsHidden())
+        if (Darkness().IsHidden())
             return;
         start = force ? darknessSizeHidden : darknessSize;
         end = darknessSizeHidden;
     }
     else
     {
-        if (!darkness->IsHidden())
+        if (!Darkness().IsHidden())
             return;
         start = darknessSize;
         end = force ? darknessSize : darknessSizeHidden;
     }
-    darkness->SetFocusPoint(DarknessType::FullDarkness, FocusPosition(), 0.3f, HudAlignment::BottomLeft,
-                            transitionSpeed, true, Vector3(start, start, 1.0f), Vector3(end, end, 1.0f), 1.0f,
-                            doTorchEffect);
+    Darkness().SetFocusPoint(DarknessType::FullDarkness, FocusPosition(), 0.3f, HudAlignment::BottomLeft,
+                             transitionSpeed, true, Vector3(start, start, 1.0f), Vector3(end, end, 1.0f), 1.0f,
+                             doTorchEffect);
     if (hide)
-        darkness->Hide();
+        Darkness().Hide();
     else
-        darkness->Show();
+        Darkness().Show();
 }
 
 void QZ_LogicBornLight::Reset()
@@ -114,7 +119,7 @@ void QZ_LogicBornLight::EndLevel()
 {
     if (darkness)
     {
-        darkness->ForceHide();
+        Darkness().ForceHide();
         if (hasToRemoveAfterEndLevel)
             hudManager->RemoveHudElement(darkness->get_name());
     }

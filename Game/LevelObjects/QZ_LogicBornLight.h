@@ -6,7 +6,8 @@
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "ScriptAPI/MathTypes.h"
 
-class QZ_HudFocusPointDarkness;
+class QZ_FocusDarkness;
+class QZ_HudItem;
 class QZ_HudControl;
 class QZ_CameraControl;
 
@@ -14,7 +15,7 @@ class QZ_LogicBornLight : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicBornLight, QZ_Logic)
 public:
-    ScriptRuntime::Ref<QZ_HudFocusPointDarkness> darkness;
+    ScriptRuntime::Ref<QZ_HudItem> darkness; // the HUD's darkness (QZ_FocusDarkness)
     ScriptRuntime::Ref<QZ_CameraControl> gameCamera;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
     float darknessSize;       // level data: the lit hole in normal play
@@ -37,6 +38,7 @@ public:
 
 private:
     OrvexEngine::Vector2 FocusPosition();
+    QZ_FocusDarkness& Darkness();
 };
 
 class QZ_BornLightAdjustTrigger : public QZ_LogicBornTrigger

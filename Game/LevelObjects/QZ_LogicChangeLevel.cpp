@@ -9,11 +9,11 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_ProfileProgress.h"
 #include "Game/Base/QZ_ScreenMap.h"
 #include "Game/Base/ReplayNotes.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
@@ -52,7 +52,7 @@ void QZ_LogicChangeLevel::Initialize()
     profileManager = Game::FindObject<QZ_ProfileProgress>();
     textManager = Game::FindObject<QZ_TextManager>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
-    hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
+    hudLoading = QZ_LoadingScreen::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)));
     hasBeenActivated = false;
     if (!Game::Alive(changeLevelLight))
         return;
@@ -105,8 +105,8 @@ void QZ_LogicChangeLevel::DoChangeLevel()
 void QZ_LogicChangeLevel::DoEndLevelStuff()
 {
     GameTrace::Record("changeLevel.DoEndLevelStuff ", Game::Utf8(get_name()));
-    hudLoading->Show(true, true);
-    hudLoading->SetColor(loadingColor);
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).Show(true, true);
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).SetColor(loadingColor);
     if (changeSongAfterThisLevel || gameWorldManager->IsChallengeModeActivated())
         gameWorldManager->FadeOutSong();
     audioManager->FadeOutAllFxSounds();
@@ -125,7 +125,7 @@ void QZ_LogicChangeLevel::LateUpdate()
     {
         if (waitingToVoidEatScreen && (gameCamera->VoidFinishedEatScreen() || !waitVoidToEatScreenAtEndLevel))
             DoEndLevelStuff();
-        if (!waitingToVoidEatScreen && hudLoading->IsOpaque())
+        if (!waitingToVoidEatScreen && Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).IsOpaque())
             RecordLevelCleared();
     }
     PulseLight();

@@ -15,7 +15,7 @@ namespace OrvexEngine
 {
 class Material;
 }
-class QZ_HudLoading;
+class QZ_HudItem;
 class QZ_ProfileProgress;
 class QZ_MenuFlow;
 class QZ_AudioManager;
@@ -40,7 +40,7 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::String> levelName; // level data: the scene loaded next
     int32_t levelNumber;                                 // level data
     bool hasBeenActivated;                               // the level's end is under way
-    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_HudItem> hudLoading;           // the HUD's loading screen (QZ_LoadingScreen)
     ScriptRuntime::Ref<QZ_ProfileProgress> profileManager;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;

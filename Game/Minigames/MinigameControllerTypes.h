@@ -6,9 +6,9 @@
 
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_ProfileProgress.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/QZ_MiniGameController.h"

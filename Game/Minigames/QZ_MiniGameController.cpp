@@ -8,9 +8,9 @@
 #include "Game/Base/ProfileTables.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_ProfileProgress.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
@@ -427,13 +427,13 @@ ScriptRuntime::Enumerator QZ_MiniGameController::StopMedalFlash(float aTime)
 ScriptRuntime::Enumerator QZ_MiniGameController::HideHudLoading(float aTime)
 {
     co_yield OrvexEngine::WaitForSeconds::New(aTime);
-    mHudLoading->Hide();
+    Game::InterfaceOf<QZ_LoadingScreen>(mHudLoading).Hide();
 }
 
 ScriptRuntime::Enumerator QZ_MiniGameController::HideHudFlash(float aTime)
 {
     co_yield OrvexEngine::WaitForSeconds::New(aTime);
-    mHudFlash->Hide();
+    Game::InterfaceOf<QZ_LoadingScreen>(mHudFlash).Hide();
 }
 
 void QZ_MiniGameController::HideTrophy()

@@ -20,8 +20,7 @@ class QZ_BrushManager;
 class QZ_InputManager;
 class QZ_LogicTrophyAnimation;
 class QZ_HudElement;
-class QZ_HudLoading;
-class QZ_HudBackgroundTextureMinigame;
+class QZ_HudItem;
 namespace OrvexEngine
 {
 class GameObject;
@@ -78,8 +77,8 @@ public:
     bool isInitialized;
     OrvexEngine::Vector3 mFlagMedalAnimationOriginalPosition;
     ScriptRuntime::Ref<QZ_HudElement> mLogo;
-    ScriptRuntime::Ref<QZ_HudLoading> mHudLoading;
-    ScriptRuntime::Ref<QZ_HudBackgroundTextureMinigame> mHudFlash;
+    ScriptRuntime::Ref<QZ_HudItem> mHudLoading; // loading screens (QZ_LoadingScreen)
+    ScriptRuntime::Ref<QZ_HudItem> mHudFlash;
     bool mFinishMedalAnimations;
     int32_t mRoundCount;
     float mSpawnTrophyVelocity; // level data: bar points per second

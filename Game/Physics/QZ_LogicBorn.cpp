@@ -11,7 +11,7 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
-#include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsDisplacementController.h"
@@ -51,7 +51,7 @@ void QZ_LogicBorn::Initialize()
 {
     hudManager = Game::FindObject<QZ_HudControl>();
     inputManager = Game::FindObject<QZ_InputManager>();
-    hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
+    hudLoading = QZ_LoadingScreen::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)));
     Ref<OrvexEngine::Transform> transform = get_transform();
     Ref<OrvexEngine::GameObject> auraChild = transform->Find(Game::Text(PhysicsTexts::kBornAura))->get_gameObject();
     Ref<OrvexEngine::GameObject> bodyChild = transform->Find(Game::Text(GameTexts::kBornBody))->get_gameObject();
@@ -358,7 +358,7 @@ Vector3 QZ_LogicBorn::GetSpritePosition()
     return graphicsDisplacementController->GetSpritePosition();
 }
 
-Ref<QZ_HudLoading> QZ_LogicBorn::isHudLoading() const
+Ref<QZ_HudItem> QZ_LogicBorn::isHudLoading() const
 {
     return hudLoading;
 }

@@ -13,7 +13,7 @@
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_Terrain;
-class QZ_HudLoading;
+class QZ_HudItem;
 class QZ_InputManager;
 class QZ_HudControl;
 class QZ_GraphicsSpriteWithMultipleAtlas;
@@ -23,7 +23,7 @@ class QZ_LogicBorn : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(QZ_LogicBorn, QZ_Logic)
 public:
-    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_HudItem> hudLoading; // the HUD's loading screen (QZ_LoadingScreen)
     ScriptRuntime::Ref<QZ_PhysicsCharacter> physicsComponent;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
@@ -153,7 +153,7 @@ public:
     ScriptRuntime::Ref<QZ_PhysicsCharacter> GetBornPhysics() const { return physicsComponent; }
     ScriptRuntime::Ref<QZ_LogicBornAura> GetAura() const { return bornAura; }
     OrvexEngine::Vector3 GetSpritePosition();
-    ScriptRuntime::Ref<QZ_HudLoading> isHudLoading() const;
+    ScriptRuntime::Ref<QZ_HudItem> isHudLoading() const;
     // The terrain under the body: none while the body is on none.
     ScriptRuntime::Ref<QZ_Terrain> GetCurrentTerrain();
 

@@ -5,10 +5,9 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_Profiler.h"
-#include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_WorldCheck.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
@@ -31,6 +30,17 @@ Ref<OrvexEngine::GameObject> InstantiatePersistently(const Ref<OrvexEngine::Obje
     return ScriptRuntime::As<OrvexEngine::GameObject>(Ref<ScriptRuntime::Object>(made.Get()));
 }
 
+namespace
+{
+// Constant-initialized, so an installer running at start-up finds it ready.
+QZ_GameLoader::StartHook gStartHook = nullptr;
+} // namespace
+
+void QZ_GameLoader::InstallStartHook(StartHook hook)
+{
+    gStartHook = hook;
+}
+
 QZ_GameLoader::~QZ_GameLoader() = default;
 
 void QZ_GameLoader::Start()
@@ -41,7 +51,8 @@ void QZ_GameLoader::Start()
     gameCamera = Game::FindObject<QZ_GameCamera>();
     gameCamera->Initialize();
     gameCamera->UpdateCamera();
-    QZ_WorldCheck::StartIfRequested(gameCamera->get_gameObject());
+    if (gStartHook != nullptr)
+        gStartHook(gameCamera->get_gameObject());
     GameTrace::Record("boot.Start");
 }
 
@@ -167,13 +178,14 @@ bool QZ_GameLoader::RunStep(int32_t step)
         return true;
     case 26:
     {
-        Ref<QZ_HudLoading> loading =
-            OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
+        Ref<QZ_HudItem> loading =
+            QZ_LoadingScreen::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)));
         // On the HUD for good: placed over the view every frame, and never
         // switched off with the elements of a screen.
         hudManager->AddHudElement(Game::Text(GameTexts::kLoadingScreen));
-        loading->Show(true, true);
-        loading->ForceShow();
+        QZ_LoadingScreen& screen = Game::InterfaceOf<QZ_LoadingScreen>(loading);
+        screen.Show(true, true);
+        screen.ForceShow();
         GameTrace::Record("boot.LoadLevelAsync ", Game::Utf8(gameWorldManager->startingLevel));
         OrvexEngine::Application::LoadLevelAsync(gameWorldManager->startingLevel);
         return true;

@@ -89,6 +89,13 @@ public:
     QZ_LOADER_FOUND_MANAGERS(QZ_DECLARE_MANAGER_FIELD)
     int32_t loadStep;
 
+    // What Start starts on the camera's game object (which lives through every
+    // level change) once the camera is made: a walk the command line may ask
+    // for. Installed at start-up by the class that answers, above the loaders,
+    // so the boot needs no include of it; one at a time, none by default.
+    using StartHook = void (*)(const ScriptRuntime::Ref<OrvexEngine::GameObject>& host);
+    static void InstallStartHook(StartHook hook);
+
     ~QZ_GameLoader() override;
     void Start();
     // One step per frame; a step that fails is tried again the next frame.

@@ -10,14 +10,13 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_AchievementBanner.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_Profiler.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
-#include "Game/Hud/QZ_HudAchievements.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_InternetAdLoader.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -31,6 +30,7 @@
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Game/World/AchievementChecker.h"
 #include "Game/World/QZ_HudBetaDebug.h"
+#include "Game/World/QZ_InternetAdLoader.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "Host/ScriptRuntime/Environment.h"
@@ -128,7 +128,7 @@ void QZ_GameWorldManager::Initialize()
     screenManager = Game::FindObject<QZ_ScreenManager>();
     hudManager = Game::FindObject<QZ_HudControl>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
+    hudLoading = QZ_LoadingScreen::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)));
     gameCamera = Game::FindObject<QZ_GameCamera>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
     textManager = Game::FindObject<QZ_TextManager>();
@@ -142,8 +142,8 @@ void QZ_GameWorldManager::Initialize()
     hasCreatedPersistentParticles = false;
     hudBetaDebug->Initialize();
     hudPalette = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kPalette))->GetComponent<QZ_HudPalette>();
-    hudAchievement = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kAchievementBanner))
-                         ->GetComponent<QZ_HudAchievementUnlocked>();
+    hudAchievement = ScriptRuntime::As<QZ_HudItem>(Game::ComponentNamed(
+        OrvexEngine::GameObject::Find(Game::Text(GameTexts::kAchievementBanner)), QZ_AchievementBanner::kClassName));
 
     SetNoTVMode(false);
 
@@ -267,7 +267,7 @@ void QZ_GameWorldManager::Update()
         Game::Present(m_AchievementChecker).Update();
     }
     audioManager->UpdateAudio();
-    if (isReturningToLastCheckPoint && hudLoading->IsOpaque())
+    if (isReturningToLastCheckPoint && Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).IsOpaque())
     {
         ResetLevel();
         ScriptRuntime::Collect();
@@ -346,7 +346,7 @@ void QZ_GameWorldManager::UpdateLogic()
 
 void QZ_GameWorldManager::UpdateChangeMode()
 {
-    if (!activateChangeMode || !hudLoading->IsOpaque())
+    if (!activateChangeMode || !Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).IsOpaque())
         return;
     activateChangeMode = false;
     if (debugging)

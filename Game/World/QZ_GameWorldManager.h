@@ -31,7 +31,6 @@ class QZ_PhysicsManager;
 class QZ_ScreenManager;
 class QZ_HudControl;
 class QZ_BrushManager;
-class QZ_HudLoading;
 class QZ_MenuFlow;
 class QZ_TextManager;
 class QZ_ProfileManager;
@@ -39,7 +38,7 @@ class QZ_InputManager;
 class QZ_AudioManager;
 class QZ_HudBetaDebug;
 class QZ_HudPalette;
-class QZ_HudAchievementUnlocked;
+class QZ_HudItem;
 class QZ_Profiler;
 class QZ_GameColors;
 class QZ_LogicCheckPoint;
@@ -73,7 +72,7 @@ public:
     ScriptRuntime::Ref<QZ_ScreenManager> screenManager;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_HudItem> hudLoading; // the HUD's loading screen (QZ_LoadingScreen)
     ScriptRuntime::Ref<QZ_GameCamera> gameCamera;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_TextManager> textManager;
@@ -82,7 +81,7 @@ public:
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<QZ_HudBetaDebug> hudBetaDebug;
     ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
-    ScriptRuntime::Ref<QZ_HudAchievementUnlocked> hudAchievement;
+    ScriptRuntime::Ref<QZ_HudItem> hudAchievement; // the HUD's banner (QZ_AchievementBanner)
     ScriptRuntime::Ref<QZ_Profiler> pro;
     ScriptRuntime::Ref<QZ_GameColors> gameColors;
     ScriptRuntime::Ref<QZ_LogicCheckPoint> currentCheckPoint;

@@ -6,13 +6,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_AchievementBanner.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_HudItem.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/TextOrder.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
-#include "Game/Hud/QZ_HudAchievements.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
@@ -83,8 +83,8 @@ bool QZ_GameWorldManager::IsLastLevel()
 
 void QZ_GameWorldManager::ActivateChangeMode()
 {
-    hudLoading->Show(true, true);
-    hudLoading->SetColor(LoadingColor::White);
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).Show(true, true);
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).SetColor(LoadingColor::White);
     audioManager->FadeOutAllFxSounds();
     activateChangeMode = true;
 }
@@ -275,7 +275,7 @@ void QZ_GameWorldManager::ResetLevel()
         if (Game::Alive(currentCheckPoint))
             currentCheckPoint->RespawnBorn();
     }
-    hudLoading->Hide();
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).Hide();
     if (Game::Alive(currentCheckPoint))
         screenManager->ResetCameraPosition();
     Game::Present(m_AchievementChecker).Reset();
@@ -290,8 +290,8 @@ void QZ_GameWorldManager::ResetAndReturnToLastCheckPoint(bool fading)
         return;
     }
     isReturningToLastCheckPoint = true;
-    hudLoading->SetColor(LoadingColor::Black);
-    hudLoading->Show(true, false);
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).SetColor(LoadingColor::Black);
+    Game::InterfaceOf<QZ_LoadingScreen>(hudLoading).Show(true, false);
 }
 
 void QZ_GameWorldManager::Pause()
@@ -517,7 +517,7 @@ bool QZ_GameWorldManager::SetAchievement(Achievements a)
 {
     if (!SetGameEventHappened(AchievementToEvent(a)))
         return false;
-    hudAchievement->SetAchievement(a);
+    Game::InterfaceOf<QZ_AchievementBanner>(hudAchievement).SetAchievement(a);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudPromotionButtons.h"
-#include "Game/Hud/QZ_InternetAdLoader.h"
+#include "Game/World/QZ_InternetAdLoader.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"
 #include "ScriptAPI/Application.h"

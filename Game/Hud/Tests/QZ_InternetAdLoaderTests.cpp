@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
-#include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudPromotionButtons.h"
-#include "Game/Hud/QZ_InternetAdLoader.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/World/PromotionTexts.h"
+#include "Game/World/QZ_InternetAdLoader.h"
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
 #include "Host/ScriptRuntime/Environment.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
@@ -20,7 +20,7 @@
 
 using LoopbackHTTP::Response;
 using ScriptRuntime::Ref;
-namespace MT = MenuTexts;
+namespace PT = PromotionTexts;
 
 namespace InternetAdLoaderTestsDetail
 {
@@ -56,9 +56,9 @@ struct PromotionServer
     }
     void ServeAll(const std::string& xml, const std::string& idle, const std::string& push)
     {
-        Serve(MT::kAdInfoFile, xml, "text/xml");
-        Serve(MT::kAdIdlePicture, idle, "image/png");
-        Serve(MT::kAdPushPicture, push, "image/png");
+        Serve(PT::kAdInfoFile, xml, "text/xml");
+        Serve(PT::kAdIdlePicture, idle, "image/png");
+        Serve(PT::kAdPushPicture, push, "image/png");
     }
     // Frames of 1/60 s until the loader is done.
     bool RunUntilDone()
@@ -249,8 +249,8 @@ TEST(QZ_InternetAdLoader, RecordVariantsEndInTheirBannerStates)
     EXPECT_FLOAT_EQ(0.25f, s.loader.adInfo.positionY);
     const std::vector<LoopbackHTTP::Request> seen = s.server.Requests();
     ASSERT_EQ(3u, seen.size());
-    EXPECT_EQ("/" + s.base + MT::kAdIdlePicture, seen[1].Path()) << "the idle picture first";
-    EXPECT_EQ("/" + s.base + MT::kAdPushPicture, seen[2].Path());
+    EXPECT_EQ("/" + s.base + PT::kAdIdlePicture, seen[1].Path()) << "the idle picture first";
+    EXPECT_EQ("/" + s.base + PT::kAdPushPicture, seen[2].Path());
 }
 
 // The pictures are made from the downloads and held only by the record: the
@@ -288,7 +288,7 @@ TEST(QZ_InternetAdLoader, AMissingRecordIsLoggedAndShowsNothing)
 TEST(QZ_InternetAdLoader, AServerThatNeverAnswersTimesOutInVirtualTime)
 {
     PromotionServer s;
-    s.server.Route("/" + s.base + MT::kAdInfoFile,
+    s.server.Route("/" + s.base + PT::kAdInfoFile,
                    [](const LoopbackHTTP::Request&)
                    {
                        Response r;
@@ -324,9 +324,9 @@ TEST(QZ_InternetAdLoader, RepliesThatNeverEndAreStoppedAtTheirLimits)
         int32_t limit;
     };
     const Case cases[] = {
-        {MT::kAdInfoFile, "record", QZ_InternetAdLoader::kMaxRecordBytes},
-        {MT::kAdIdlePicture, "idle picture", QZ_InternetAdLoader::kMaxPictureBytes},
-        {MT::kAdPushPicture, "pushed picture", QZ_InternetAdLoader::kMaxPictureBytes},
+        {PT::kAdInfoFile, "record", QZ_InternetAdLoader::kMaxRecordBytes},
+        {PT::kAdIdlePicture, "idle picture", QZ_InternetAdLoader::kMaxPictureBytes},
+        {PT::kAdPushPicture, "pushed picture", QZ_InternetAdLoader::kMaxPictureBytes},
     };
     for (const Case& c : cases)
     {

@@ -7,7 +7,7 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
-#include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
@@ -261,7 +261,7 @@ void QZ_LogicBornDuvozovaz::Initialize()
     hudManager = Game::FindObject<QZ_HudControl>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (Ref<OrvexEngine::GameObject> loading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)))
-        hudLoading = loading->GetComponent<QZ_HudLoading>();
+        hudLoading = QZ_LoadingScreen::On(loading);
     Ref<OrvexEngine::GameObject> aura = WalkChild(*this, WalkNames::kAuraChild);
     Ref<OrvexEngine::GameObject> body = WalkChild(*this, WalkNames::kBodyChild);
     Ref<OrvexEngine::GameObject> look = WalkChild(*this, WalkNames::kSpriteChild);

@@ -15,8 +15,8 @@
 class QZ_GameWorld;
 class QZ_GraphicsDisplacementController;
 class QZ_GraphicsSpriteWithMultipleAtlas;
-class QZ_HudLoading;
 class QZ_HudControl;
+class QZ_HudItem;
 class QZ_InputManager;
 class QZ_LogicBornAura;
 class QZ_MiniGameDuvozovazLogic;
@@ -91,7 +91,7 @@ class QZ_LogicBornDuvozovaz : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(QZ_LogicBornDuvozovaz, QZ_Logic)
 public:
     ScriptRuntime::Ref<QZ_MiniGameDuvozovazLogic> mGameLogic;
-    ScriptRuntime::Ref<QZ_HudLoading> hudLoading;
+    ScriptRuntime::Ref<QZ_HudItem> hudLoading; // the HUD's loading screen (QZ_LoadingScreen)
     ScriptRuntime::Ref<QZ_PhysicsCharacter> physicsComponent;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
@@ -172,7 +172,7 @@ public:
     void SetCanControl(bool can);
     bool GetCanControl() const { return canControl; }
     ScriptRuntime::Ref<QZ_PhysicsCharacter> GetBornPhysics() const { return physicsComponent; }
-    ScriptRuntime::Ref<QZ_HudLoading> isHudLoading() const { return hudLoading; }
+    ScriptRuntime::Ref<QZ_HudItem> isHudLoading() const { return hudLoading; }
     ScriptRuntime::Ref<QZ_LogicBornAura> GetAura() const { return bornAura; }
     bool HasTriedToMove() const { return hasTriedToMove; }
     ScriptRuntime::Ref<QZ_Terrain> GetCurrentTerrain() const;

@@ -324,7 +324,7 @@ void QZ_MinigameRudozovozLogic::Initialize()
         mInitialScaleMenu = menu->get_transform()->get_localScale();
     }
     if (Ref<OrvexEngine::GameObject> loading = RudozovozSceneObject(RudozovozNames::kLoading))
-        mHudLoading = loading->GetComponent<QZ_HudLoading>();
+        mHudLoading = QZ_LoadingScreen::On(loading);
     mRudozovozMinigame = Game::FindObject<QZ_MinigameRudozovozObjectManager>();
     if (!mRudozovozMinigame)
         ScriptRuntime::RaiseNullReferenceException();
@@ -374,7 +374,7 @@ void QZ_MinigameRudozovozLogic::Reset()
     Hud(RudozovozNames::kRoundsCounter, false);
     Hud(RudozovozNames::kMenuCounter, false);
     if (mHudLoading)
-        mHudLoading->Hide();
+        Game::InterfaceOf<QZ_LoadingScreen>(mHudLoading).Hide();
     if (mMinigameCursor)
         mBrushManager->ChangeMouseCursor(mMinigameCursor, true, UnholdMouse, HoldMouse);
     if (mMenuCounter)

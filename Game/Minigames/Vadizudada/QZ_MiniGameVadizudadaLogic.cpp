@@ -7,9 +7,9 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Hud/QZ_HudElementTextured.h"
-#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/Vadizudada/QZ_VadizudadaActors.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
@@ -142,7 +142,8 @@ void QZ_MiniGameVadizudadaLogic::Initialize()
         mMinigameCursor = mGameWorldManager->CreateGameObject(mMinigameCursor, Vector3(0.0f, 0.0f, -10.0f),
                                                               OrvexEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
 
-    mHudFlash = VadizudadaSceneComponent<QZ_HudBackgroundTextureMinigame>(VadizudadaNames::kScreenFlash);
+    Ref<OrvexEngine::GameObject> flash = VadizudadaSceneObject(VadizudadaNames::kScreenFlash);
+    mHudFlash = flash ? QZ_LoadingScreen::On(flash, QZ_LoadingScreen::kMinigameClassName) : nullptr;
     mBoomFlash = VadizudadaSceneComponent<QZ_HudElementTextured>(VadizudadaNames::kBoomFlash);
     mMultiplicadorCounter = VadizudadaSceneComponent<QZ_HudMultiplicadorCounter>(VadizudadaNames::kMultiplierCounter);
     if (mMultiplicadorCounter)
@@ -186,8 +187,8 @@ void QZ_MiniGameVadizudadaLogic::LateReset()
 {
     if (mHudFlash)
     {
-        mHudFlash->SetColor(LoadingColor::White);
-        mHudFlash->Hide();
+        Game::InterfaceOf<QZ_LoadingScreen>(mHudFlash).SetColor(LoadingColor::White);
+        Game::InterfaceOf<QZ_LoadingScreen>(mHudFlash).Hide();
     }
     if (mBoomFlash)
         mBoomFlash->Hide();
@@ -230,7 +231,7 @@ void QZ_MiniGameVadizudadaLogic::EndLevel()
     if (mBoomFlash)
         mBoomFlash->Hide();
     if (mHudFlash)
-        mHudFlash->Hide();
+        Game::InterfaceOf<QZ_LoadingScreen>(mHudFlash).Hide();
     mHudManager->RemoveHudElement(Game::Text(VadizudadaNames::kMultiplierCounter));
     CursorBack();
     StopCoroutineByName(Game::Text(VadizudadaNames::kMultiplicadorCounterAnimation));
@@ -559,8 +560,8 @@ void QZ_MiniGameVadizudadaLogic::FlashHudLoading(Vector3 at)
     if (mHudFlash)
     {
         mHudManager->AddHudElement(mHudFlash->get_gameObject()->get_name());
-        mHudFlash->SetColor(LoadingColor::Red);
-        mHudFlash->Show(false, false);
+        Game::InterfaceOf<QZ_LoadingScreen>(mHudFlash).SetColor(LoadingColor::Red);
+        Game::InterfaceOf<QZ_LoadingScreen>(mHudFlash).Show(false, false);
         StartCoroutineByName(Game::Text(MinigameTexts::kHideHudFlash), ScriptRuntime::Box(0.5f));
     }
     if (mBoomFlash)

@@ -172,7 +172,7 @@ void VadizudadaScene::HudMessages()
     // The engine sends Update to every loading screen, on the HUD or not.
     world.loading->Update();
     if (logic->mHudFlash)
-        logic->mHudFlash->Update();
+        ScriptRuntime::As<QZ_HudLoading>(logic->mHudFlash)->Update();
     std::vector<Ref<QZ_HudElement>> placed;
     for (int32_t i = 0; i < world.hud->hudElements->Count(); i++)
         placed.push_back((*world.hud->hudElements)[i]);

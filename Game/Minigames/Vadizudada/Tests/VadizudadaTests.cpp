@@ -263,7 +263,8 @@ TEST(VadizudadaGame, ABombPaysForEveryBoxInFlightButNotForOneAlreadyShot)
         EXPECT_FALSE((*g.scene.spawner->mTargetsList)[i]->RendererOn()) << i;
     EXPECT_FALSE(bomb->RendererOn());
     EXPECT_EQ(bomb->GetCurrentState(), QZ_Logic::LogicState::Disactivated);
-    EXPECT_EQ(logic.mHudFlash->currentLoadingColor, LoadingColor::Red) << "the screen flash is not red";
+    EXPECT_EQ(ScriptRuntime::As<QZ_HudLoading>(logic.mHudFlash)->currentLoadingColor, LoadingColor::Red)
+        << "the screen flash is not red";
     EXPECT_FALSE(logic.mBoomFlash->IsHidden()) << "the boom flash did not show";
     EXPECT_GT(logic.mBoomFlash->get_transform()->get_localScale().x, 1.0f) << "the boom flash did not grow";
     g.scene.Frames(20);
@@ -346,7 +347,7 @@ TEST(VadizudadaGame, TheScreenFlashLeavesTheLoadingScreensStarsAndBallAlone)
     };
     // The first bomb: the red flash comes and goes with no stars or ball.
     g.scene.Frame({g.Throw(g.scene.spawner->mBombsList)});
-    ASSERT_EQ(g.scene.logic->mHudFlash->currentLoadingColor, LoadingColor::Red);
+    ASSERT_EQ(ScriptRuntime::As<QZ_HudLoading>(g.scene.logic->mHudFlash)->currentLoadingColor, LoadingColor::Red);
     for (int i = 0; i < 40; i++)
     {
         EXPECT_FALSE(starsDrawn()) << "frame " << i << " after the bomb: the loading stars or ball are drawn";

@@ -1,4 +1,4 @@
-#include "Game/Hud/QZ_InternetAdLoader.h"
+#include "Game/World/QZ_InternetAdLoader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTrace.h"
-#include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_HudPromotionButtons.h"
+#include "Game/World/PromotionTexts.h"
 #include "Host/ScriptRuntime/Environment.h"
 #include "Host/ScriptRuntime/XmlTextReader.h"
 #include "ScriptAPI/Application.h"
@@ -84,7 +83,7 @@ HudAlignment AlignmentOf(const std::string& word)
         const HudAlignment members[5] = {HudAlignment::Center, HudAlignment::BottomLeft, HudAlignment::BottomRight,
                                          HudAlignment::TopLeft, HudAlignment::TopRight};
         for (int i = 0; i < 5; i++)
-            t[MenuTexts::kAdAlignmentWords[i]] = members[i];
+            t[PromotionTexts::kAdAlignmentWords[i]] = members[i];
         return t;
     }();
     const auto found = table.find(word);
@@ -107,17 +106,32 @@ enum class Field
 Field FieldOf(const std::string& name)
 {
     for (int i = 0; i < 8; i++)
-        if (name == MenuTexts::kAdElements[i])
+        if (name == PromotionTexts::kAdElements[i])
             return Field(i);
     return Field::None;
 }
 } // namespace InternetAdLoaderDetail
 using namespace InternetAdLoaderDetail;
 
+namespace PromotionLinks
+{
+bool IsWebAddress(const std::string& url)
+{
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos || colon + 3 >= url.size())
+        return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (scheme != "http" && scheme != "https")
+        return false;
+    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+} // namespace PromotionLinks
+
 QZ_InternetAdLoader::QZ_InternetAdLoader()
-    : infoFilename(MenuTexts::kAdInfoFile),
-      idleTextureFilename(MenuTexts::kAdIdlePicture),
-      pushTextureFilename(MenuTexts::kAdPushPicture)
+    : infoFilename(PromotionTexts::kAdInfoFile),
+      idleTextureFilename(PromotionTexts::kAdIdlePicture),
+      pushTextureFilename(PromotionTexts::kAdPushPicture)
 {
 }
 
@@ -157,9 +171,9 @@ const std::string& QZ_InternetAdLoader::GetServerPrefix()
 std::string QZ_InternetAdLoader::GetBaseURL() const
 {
     const OrvexEngine::RuntimePlatform platform = OrvexEngine::Application::get_platform();
-    const char* part = platform == OrvexEngine::RuntimePlatform(8)    ? MenuTexts::kAdPlatformIPhone
-                       : platform == OrvexEngine::RuntimePlatform(11) ? MenuTexts::kAdPlatformAndroid
-                                                                      : MenuTexts::kAdPlatformOther;
+    const char* part = platform == OrvexEngine::RuntimePlatform(8)    ? PromotionTexts::kAdPlatformIPhone
+                       : platform == OrvexEngine::RuntimePlatform(11) ? PromotionTexts::kAdPlatformAndroid
+                                                                      : PromotionTexts::kAdPlatformOther;
     return ServerPrefix() + part;
 }
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Base/QZ_HudItem.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/Texture.h"
 
@@ -26,6 +26,12 @@ class WWW;
 }
 class QZ_GameWorldManager;
 class QZ_ProfileManager;
+
+namespace PromotionLinks
+{
+// An http or https address (scheme in any case) with something after "//".
+bool IsWebAddress(const std::string& url);
+} // namespace PromotionLinks
 
 struct InternetAdInfo
 {
