@@ -1,7 +1,6 @@
 #include "Game/Hud/QZ_HudPromotionButtons.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
