@@ -5,9 +5,9 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -70,7 +70,7 @@ void QZ_Flower::ScriptConstructor()
 void QZ_Flower::Initialize()
 {
     audioManager = Game::FindObject<QZ_AudioManager>();
-    hudPalette = Game::FindObject<QZ_HudPalette>();
+    hudPalette = QZ_PaletteControl::Find();
     inputManager = Game::FindObject<QZ_InputManager>();
     hudLoading = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen))->GetComponent<QZ_HudLoading>();
     Ref<OrvexEngine::GameObject> comic = OrvexEngine::GameObject::Find(Game::Text(QZ_HudFlowerComic::kElementName));
@@ -186,7 +186,7 @@ void QZ_Flower::ChangeState(LogicState state)
         inputManager->DisableControl();
         Ref<QZ_LogicBorn> born = gameWorldManager->GetBorn();
         born->SetGetColorState(true);
-        hudPalette->AutoFoldPalette();
+        QZ_PaletteControl::Of(hudPalette).AutoFoldPalette();
         audioManager->FadeOutSong();
         gameWorldManager->PlayFx(Game::Text(MechanismTexts::kFlowerTakeSound), GetFxGameObject(), true);
         gameWorldManager->PlayFx(Game::Text(MechanismTexts::kFlowerJingleSound), GetFxGameObject(), true);

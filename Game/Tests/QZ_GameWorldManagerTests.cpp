@@ -461,7 +461,7 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
         w->currentLevelNumber = level;
         EXPECT_EQ(colour, w->GetWorldColor()) << "level " << level;
     }
-    Ref<QZ_HudPalette> palette = w->hudPalette;
+    Ref<QZ_HudPalette> palette = ScriptRuntime::Cast<QZ_HudPalette>(w->hudPalette);
     struct Case
     {
         TerrainColor current;
@@ -482,7 +482,7 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
         GameWorld fresh; // its own profile, with nothing unlocked
         for (GameEvent e : c.unlocked)
             fresh.profile->SetGameEventHappened(e);
-        fresh.world->hudPalette->choosenColor = c.current;
+        ScriptRuntime::Cast<QZ_HudPalette>(fresh.world->hudPalette)->choosenColor = c.current;
         EXPECT_EQ(c.next, fresh.world->GetNextColor()) << int32_t(c.current);
         EXPECT_EQ(c.previous, fresh.world->GetPreviousColor()) << int32_t(c.current);
     }

@@ -38,7 +38,7 @@ class QZ_ProfileManager;
 class QZ_InputManager;
 class QZ_AudioManager;
 class QZ_HudBetaDebug;
-class QZ_HudPalette;
+class QZ_HudItem;
 class QZ_HudAchievementUnlocked;
 class QZ_Profiler;
 class QZ_GameColors;
@@ -81,7 +81,7 @@ public:
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<QZ_HudBetaDebug> hudBetaDebug;
-    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette; // the palette (QZ_PaletteControl)
     ScriptRuntime::Ref<QZ_HudAchievementUnlocked> hudAchievement;
     ScriptRuntime::Ref<QZ_Profiler> pro;
     ScriptRuntime::Ref<QZ_GameColors> gameColors;
