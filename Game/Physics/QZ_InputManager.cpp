@@ -124,19 +124,30 @@ void QZ_InputManager::Initialize()
     brushManager = Game::FindObject<QZ_BrushManager>();
     gameCamera = Game::FindObject<QZ_CameraControl>();
     namespace T = PhysicsTexts;
-    hudPause = ElementNamed(T::kHudPause, T::kHudPauseClass);
-    hudJump = ElementNamed(T::kHudJump, T::kHudJumpClass);
-    terrainPainter = ElementNamed(T::kHudTerrainPainter, T::kHudTerrainPainterClass);
-    hudPalette = ElementNamed(GameTexts::kPalette, QZ_PaletteControl::kClassName);
-    hudSlider = ElementNamed(T::kHudSlider, T::kHudSliderClass);
-    hudBlue = ElementNamed(T::kHudBlue, T::kHudColorClass);
-    hudRed = ElementNamed(T::kHudRed, T::kHudColorClass);
-    hudGreen = ElementNamed(T::kHudGreen, T::kHudColorClass);
-    hudYellow = ElementNamed(T::kHudYellow, T::kHudColorClass);
-    hudEraser = ElementNamed(T::kHudEraser, T::kHudColorClass);
-    hudBrown = ElementNamed(T::kHudBrown, T::kHudColorClass);
-    hudPaletteFastAccess = ElementNamed(T::kHudPaletteFastAccess, T::kHudPaletteFastAccessClass);
-    hudPaletteResetLevel = ElementNamed(T::kHudPaletteResetLevel, T::kHudPaletteResetLevelClass);
+    using M = QZ_InputManager;
+    // Each HUD control: the field, its game object's name and its class.
+    const struct
+    {
+        Ref<QZ_HudItem> M::*field;
+        const char* name;
+        const char* className;
+    } controls[] = {
+        {&M::hudPause, T::kHudPause, T::kHudPauseClass},
+        {&M::hudJump, T::kHudJump, T::kHudJumpClass},
+        {&M::terrainPainter, T::kHudTerrainPainter, T::kHudTerrainPainterClass},
+        {&M::hudPalette, GameTexts::kPalette, QZ_PaletteControl::kClassName},
+        {&M::hudSlider, T::kHudSlider, T::kHudSliderClass},
+        {&M::hudBlue, T::kHudBlue, T::kHudColorClass},
+        {&M::hudRed, T::kHudRed, T::kHudColorClass},
+        {&M::hudGreen, T::kHudGreen, T::kHudColorClass},
+        {&M::hudYellow, T::kHudYellow, T::kHudColorClass},
+        {&M::hudEraser, T::kHudEraser, T::kHudColorClass},
+        {&M::hudBrown, T::kHudBrown, T::kHudColorClass},
+        {&M::hudPaletteFastAccess, T::kHudPaletteFastAccess, T::kHudPaletteFastAccessClass},
+        {&M::hudPaletteResetLevel, T::kHudPaletteResetLevel, T::kHudPaletteResetLevelClass},
+    };
+    for (const auto& control : controls)
+        this->*control.field = ElementNamed(control.name, control.className);
     mTime = 0.0f;
     mPulsado = false;
     for (size_t i = 0; i < touches.Length(); i++)
