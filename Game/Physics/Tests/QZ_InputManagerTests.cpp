@@ -507,8 +507,12 @@ TEST_F(QZ_InputManagerTest, EveryHudControlIsFoundByItsNameAndClassAndSwitchedWi
         else
             input->DisableControl();
         for (size_t i = 0; i < std::size(cases); i++)
+        {
             if (made[i])
+            {
                 EXPECT_EQ(on, made[i]->CanControl()) << cases[i].name << (on ? " stayed off" : " stayed on");
+            }
+        }
         EXPECT_EQ(!on, palette->disactivateAutoFoldPalette) << "the palette's auto fold did not follow the input";
     }
 }
