@@ -490,4 +490,12 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
     palette->lastColor = TerrainColor::Brown;
     EXPECT_EQ(TerrainColor::Brown, w->GetNextColor()) << "the eraser goes back to the last colour";
     EXPECT_EQ(TerrainColor::Brown, w->GetPreviousColor());
+    // Without a palette, or with a HUD item that is none, the cycle fails with
+    // the managed null reference, as a call on a missing field does.
+    for (Ref<QZ_HudItem> item : {Ref<QZ_HudItem>(), Ref<QZ_HudItem>(world.MakeWith<QZ_HudElement>("NoPalette"))})
+    {
+        w->hudPalette = item;
+        EXPECT_THROW(w->GetNextColor(), ScriptRuntime::ScriptException);
+        EXPECT_THROW(w->GetPreviousColor(), ScriptRuntime::ScriptException);
+    }
 }
