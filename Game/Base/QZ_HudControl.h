@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "Game/Base/GameState.h"
+#include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_Manager.h"
+#include "ScriptAPI/MathTypes.h"
 
 class QZ_HudElement;
+class QZ_HudItem;
 
 class QZ_HudControl : public QZ_Manager
 {
@@ -32,4 +35,19 @@ public:
     virtual void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> aHudElementName) = 0;
     virtual void SetFocus(ScriptRuntime::Ref<QZ_HudElement> aHudElement) = 0;
     virtual void InvalidateKeyboardPressed() = 0;
+
+    // ---- The read cycle the input manager runs each frame ------------------------------------
+    // The element of that name on the HUD as the input holds it; null for none.
+    virtual ScriptRuntime::Ref<QZ_HudItem> GetHudItem(ScriptRuntime::Ref<ScriptRuntime::String> element) = 0;
+    virtual void SetFocusItem(ScriptRuntime::Ref<QZ_HudItem> aHudElement) = 0;
+    virtual void PrepareForNextRead() = 0;
+    // One touch in screen pixels through the search in click order; the element hit, or null.
+    virtual bool DoClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudItem>& touched) = 0;
+    // The same search without acting on the element.
+    virtual bool CheckIfItWouldClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudItem>& touched) = 0;
+    virtual void UpdateActivations() = 0;
+    virtual void ApplyHudElementEffects() = 0;
+    virtual QZ_Device GetDevice() = 0;
+    // Half the HUD's size in HUD units.
+    virtual OrvexEngine::Vector2 GetHalfHudSize() const = 0;
 };

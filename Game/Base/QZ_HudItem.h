@@ -38,4 +38,16 @@ public:
     virtual bool IsAddedToHudManager() const = 0;
     // Whether touches may act on it.
     virtual void SetCanControl(bool can) = 0;
+
+    // ---- The touches the input manager feeds it -------------------------------------------
+    // The touch test in HUD coordinates; true when the touch hit the element.
+    virtual bool DoClick(float x, float y, int32_t clickId) = 0;
+    // A key's click: no quad test.
+    virtual bool DoKeyClick(int32_t clickId) = 0;
+    // A touch that hits it keeps its finger for it until the finger lifts.
+    virtual bool LocksFingerWhenTouched() const = 0;
+    virtual void Lock(int32_t id) = 0;
+    virtual void ReleaseFinger() = 0;
+    // It has a neighbour for the keys to move the focus to.
+    virtual bool HasFocusNeighbour() const = 0;
 };

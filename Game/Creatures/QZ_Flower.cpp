@@ -6,8 +6,8 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_LoadingScreen.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Creatures/MechanismTexts.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicTriggers.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -70,7 +70,7 @@ void QZ_Flower::ScriptConstructor()
 void QZ_Flower::Initialize()
 {
     audioManager = Game::FindObject<QZ_AudioManager>();
-    hudPalette = Game::FindObject<QZ_HudPalette>();
+    hudPalette = QZ_PaletteControl::Find();
     inputManager = Game::FindObject<QZ_InputManager>();
     hudLoading = QZ_LoadingScreen::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kLoadingScreen)));
     Ref<OrvexEngine::GameObject> comic = OrvexEngine::GameObject::Find(Game::Text(QZ_ComicScreen::kElementName));
@@ -187,7 +187,7 @@ void QZ_Flower::ChangeState(LogicState state)
         inputManager->DisableControl();
         Ref<QZ_LogicBorn> born = gameWorldManager->GetBorn();
         born->SetGetColorState(true);
-        hudPalette->AutoFoldPalette();
+        QZ_PaletteControl::Of(hudPalette).AutoFoldPalette();
         audioManager->FadeOutSong();
         gameWorldManager->PlayFx(Game::Text(MechanismTexts::kFlowerTakeSound), GetFxGameObject(), true);
         gameWorldManager->PlayFx(Game::Text(MechanismTexts::kFlowerJingleSound), GetFxGameObject(), true);

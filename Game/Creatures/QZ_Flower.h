@@ -10,7 +10,7 @@
 #include "Game/Base/QZ_Logic.h"
 
 class QZ_LogicBornTrigger;
-class QZ_HudPalette;
+class QZ_HudItem;
 class QZ_InputManager;
 class QZ_HudItem;
 class QZ_AudioManager;
@@ -29,7 +29,7 @@ public:
     ScriptRuntime::Ref<OrvexEngine::Mesh> flowerMesh;        // level data
     ScriptRuntime::Ref<OrvexEngine::Mesh> takenFlowerMesh;   // level data
     ScriptRuntime::Ref<ScriptRuntime::String> tutorialLevel; // level data
-    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette;               // the palette (QZ_PaletteControl)
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_HudItem> hudLoading;  // the HUD's loading screen (QZ_LoadingScreen)
     ScriptRuntime::Ref<QZ_HudItem> flowerComic; // the HUD's comic (QZ_ComicScreen); none where it has no comic

@@ -111,7 +111,7 @@ public:
     // x, y: the touch in HUD coordinates.
     virtual void DoOnClickEvents(float x, float y);
     // The touch test (HUD coordinates); true when the touch hit the element.
-    virtual bool DoClick(float x, float y, int32_t clickId);
+    bool DoClick(float x, float y, int32_t clickId) override;
     virtual void Sync(ScriptRuntime::Ref<QZ_HudElement> hudElementToSyncFrom);
     virtual void OnInitializeLevel();
     virtual void Enable();
@@ -143,6 +143,8 @@ public:
     bool CheckIfItWouldClick(float x, float y, int32_t clickId);
     // The enter-key click: no quad test.
     bool DoClick(int32_t clickId);
+    bool DoKeyClick(int32_t clickId) override { return DoClick(clickId); }
+    bool LocksFingerWhenTouched() const override { return locksFingerWhenTouched; }
     void PrepareForNextRead();
     void UpdateActivations();
     bool isElementActivated() const { return my_enabled && isActivated; }
@@ -150,16 +152,20 @@ public:
     bool isElementPressUp() const { return my_enabled && isPressUp; }
     // Released this read with its finger gone from the screen: a tap.
     bool isElementPressUpAndFingerReleased();
-    void Lock(int32_t id);
+    void Lock(int32_t id) override;
     // Scripts call it Release; in C++ that name would hide the reference
     // count's own Release, and every dropped reference would unbind the finger.
-    void ReleaseFinger() { locked = false; }
+    void ReleaseFinger() override { locked = false; }
 
     bool IsEnabled() const { return my_enabled; }
     bool IsHidden() const { return hidden; }
     bool IsInitialized() const override { return isInitialized; }
     bool IsCopy() const override { return isCopy; }
     bool IsAddedToHudManager() const override { return isAddedToHudManager; }
+    bool HasFocusNeighbour() const override
+    {
+        return mUpHudElement || mDownHudElement || mLeftHudElement || mRightHudElement;
+    }
     bool CanControl() const { return canControl; }
     bool IsUntouchableTemporarily() const { return untouchableTemp; }
     void SetUntouchableTemporarily(bool untouchable) { untouchableTemp = untouchable; }

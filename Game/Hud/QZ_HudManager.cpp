@@ -358,6 +358,44 @@ bool QZ_HudManager::CheckIfItWouldClick(float x, float y, int32_t clickId, Ref<Q
     return SearchClick(x, y, clickId, false, hudElementTouched);
 }
 
+// The input holds elements as HUD items: the element it passes in is the one
+// the search starts from, and the one the search leaves is handed back.
+namespace HudManagerItems
+{
+Ref<QZ_HudElement> ElementOf(const Ref<QZ_HudItem>& item)
+{
+    return ScriptRuntime::As<QZ_HudElement>(Ref<ScriptRuntime::Object>(item.Get()));
+}
+} // namespace HudManagerItems
+
+using HudManagerItems::ElementOf;
+
+bool QZ_HudManager::DoClick(float x, float y, int32_t clickId, Ref<QZ_HudItem>& touched)
+{
+    Ref<QZ_HudElement> element = ElementOf(touched);
+    const bool hit = SearchClick(x, y, clickId, true, element);
+    touched = element;
+    return hit;
+}
+
+bool QZ_HudManager::CheckIfItWouldClick(float x, float y, int32_t clickId, Ref<QZ_HudItem>& touched)
+{
+    Ref<QZ_HudElement> element = ElementOf(touched);
+    const bool hit = SearchClick(x, y, clickId, false, element);
+    touched = element;
+    return hit;
+}
+
+Ref<QZ_HudItem> QZ_HudManager::GetHudItem(Ref<String> element)
+{
+    return GetHudElement(element);
+}
+
+void QZ_HudManager::SetFocusItem(Ref<QZ_HudItem> aHudElement)
+{
+    SetFocus(ElementOf(aHudElement));
+}
+
 bool QZ_HudManager::DoClick(int32_t clickId, Ref<QZ_HudElement> hudElementToClick)
 {
     return hudElementToClick->DoClick(clickId);

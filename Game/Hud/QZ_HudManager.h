@@ -65,7 +65,7 @@ public:
     void InitializeLevel() override;
     void Reset();
     ScriptRuntime::Ref<OrvexEngine::Camera> GetHudCamera();
-    QZ_Device GetDevice();
+    QZ_Device GetDevice() override;
     // Screen pixels <-> HUD coordinates. Both directions place the game area
     // in the middle of the borders, so they are inverse to each other; a
     // screen point on a border clamps to the HUD's edge.
@@ -82,6 +82,7 @@ public:
     bool HasHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element) override;
     // Null for a name that is not on the HUD.
     ScriptRuntime::Ref<QZ_HudElement> GetHudElement(ScriptRuntime::Ref<ScriptRuntime::String> element) override;
+    ScriptRuntime::Ref<QZ_HudItem> GetHudItem(ScriptRuntime::Ref<ScriptRuntime::String> element) override;
     bool IsOnHud(ScriptRuntime::Ref<ScriptRuntime::String> name) { return HasHudElement(name); }
     // Descending priority; equal priorities in no promised order.
     void SortHudElements();
@@ -92,13 +93,16 @@ public:
     void SetToHudTVLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h);
 
     // ---- Touches and the read cycle ------------------------------------------------------
-    void PrepareForNextRead();
+    void PrepareForNextRead() override;
     // One touch in screen pixels through the search in click order.
     bool DoClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudElement>& hudElementTouched);
+    bool DoClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudItem>& touched) override;
     bool CheckIfItWouldClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudElement>& hudElementTouched);
+    bool CheckIfItWouldClick(float x, float y, int32_t clickId, ScriptRuntime::Ref<QZ_HudItem>& touched) override;
     bool DoClick(int32_t clickId, ScriptRuntime::Ref<QZ_HudElement> hudElementToClick);
-    void UpdateActivations();
-    void ApplyHudElementEffects();
+    void UpdateActivations() override;
+    void ApplyHudElementEffects() override;
+    OrvexEngine::Vector2 GetHalfHudSize() const override { return halfHudSize; }
     void SetHudBlocked(bool blocked) { blockHud = blocked; }
     int32_t GetNumberOfClickedElements() const { return numClickElementsThisFrame; }
 
@@ -109,6 +113,7 @@ public:
     // ---- Focus navigation: the setters do nothing, so no element ever has focus --------
     void SetFocus(ScriptRuntime::Ref<ScriptRuntime::String> /*aHudElementName*/) override {}
     void SetFocus(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) override {}
+    void SetFocusItem(ScriptRuntime::Ref<QZ_HudItem> aHudElement) override;
     void MoveFocus(THudDirections /*aDirection*/) {}
     void SetSelected(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) {}
     ScriptRuntime::Ref<QZ_HudElement> GetFocusElement() const { return mCurrentHudElement; }

@@ -8,6 +8,7 @@
 // itself some seconds after the player starts moving, or as soon as the
 // player paints.
 
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Base/TerrainColor.h"
 #include "Game/Hud/QZ_HudHideByMoving.h"
 
@@ -24,21 +25,7 @@ namespace OrvexEngine
 class Material;
 }
 
-enum class PaletteState : int32_t
-{
-    Idle = 0,
-    MovingToIdle = 1,
-    HidePaletteFolded = 2,
-    ShowPaletteUnfolded = 3,
-    ShowColors = 4,
-    ChoosingColor = 5,
-    HideColors = 6,
-    HidePaletteUnfolded = 7,
-    ShowPaletteFolded = 8,
-};
-ORVEX_SCRIPT_ENUM(PaletteState, "Assembly-CSharp.dll", "", "PaletteState")
-
-class QZ_HudPalette : public QZ_HudHideByMoving
+class QZ_HudPalette : public QZ_HudHideByMoving, public QZ_PaletteControl
 {
     ORVEX_SCRIPT_OBJECT(QZ_HudPalette, QZ_HudHideByMoving)
 public:
@@ -97,19 +84,20 @@ public:
     void SetRotation() override;
     void Show() override;
     void Hide() override;
+    bool IsAnimationDone() const override { return QZ_HudHideByMoving::IsAnimationDone(); }
     void ForceHide() override;
     void UpdateDisplacement() override;
     void ApplyHudElementEffects() override;
 
     // ---- Set-up and colours ---------------------------------------------------------------
     void SetInitialTexture();
-    void ResetAddedPaletteColors();
+    void ResetAddedPaletteColors() override;
     void GetNewColor(TerrainColor color);
     void AddColorToHud(ScriptRuntime::Ref<ScriptRuntime::String> name);
     bool HasBrushColor(TerrainColor color) const;
     bool HasAnyColourAdded() const { return colors && colors->Count() > 0; }
-    TerrainColor GetCurrentColor() const { return choosenColor; }
-    TerrainColor GetLastColor() const { return lastColor; }
+    TerrainColor GetCurrentColor() const override { return choosenColor; }
+    TerrainColor GetLastColor() const override { return lastColor; }
     TerrainColor GetLastColorBlackIncluded() const { return lastColorBlackIncluded; }
     // One of Black, Blue, Red, Yellow, Green and Brown; another is refused with a message.
     void SetColor(TerrainColor color);
@@ -119,19 +107,19 @@ public:
     void ForceOpenPalette();
     void SetShowFoldedPaletteState(bool playFx);
     void SetHideColorsState();
-    void AutoFoldPalette() { autoFoldPalette = true; }
-    void SetEnableAutoFoldPalette(bool enable) { disactivateAutoFoldPalette = !enable; }
-    PaletteState GetPaletteState() const { return state; }
+    void AutoFoldPalette() override { autoFoldPalette = true; }
+    void SetEnableAutoFoldPalette(bool enable) override { disactivateAutoFoldPalette = !enable; }
+    PaletteState GetPaletteState() const override { return state; }
     bool GetIsFolded() const { return state == PaletteState::Idle; }
     bool GetIsUnFolded() const { return state == PaletteState::ChoosingColor; }
     bool AllColorsHaveFinishedChangingScale() const;
     float GetCurrentGrowSpeed() const;
     void CheckIfHasTouchedSomethingAfterColor();
-    void ActivateFastAccess(TerrainColor color);
+    void ActivateFastAccess(TerrainColor color) override;
 
     // ---- Display -----------------------------------------------------------------------------
     void SetTexturePalette(ScriptRuntime::Ref<OrvexEngine::Mesh> textureMesh);
-    void SetRemainingPainting(float percRemainingPainting);
+    void SetRemainingPainting(float percRemainingPainting) override;
     void ShowNoMorePaintingsLeft(bool activated, bool force);
     void SetAutoScaling(float autoScalingFactor, float autoScalingSpeed);
     void DisableAutoScaling();

@@ -276,6 +276,12 @@ Ref<String> QZ_TextDisplay::SetText()
     return textToWrite;
 }
 
+void QZ_TextDisplay::WriteAgainInSelectedLanguage()
+{
+    if (IsInitialized() && Game::Alive(textMesh))
+        SetText();
+}
+
 void QZ_TextDisplay::UpdateFontMaterial()
 {
     textMesh->GetComponent<OrvexEngine::Renderer>()->set_material(textMesh->get_font()->get_material());

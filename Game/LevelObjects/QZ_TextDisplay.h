@@ -8,6 +8,7 @@
 // effects scrolls a texture through the text, blends it in and lets it
 // breathe about its anchor.
 
+#include "Game/Base/QZ_LevelText.h"
 #include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/ColorTypes.h"
 
@@ -33,9 +34,9 @@ enum class FontColor : int32_t
 };
 ORVEX_SCRIPT_ENUM(FontColor, "Assembly-CSharp.dll", "", "FontColor")
 
-class QZ_TextDisplay : public QZ_Logic
+class QZ_TextDisplay : public QZ_LevelText
 {
-    ORVEX_SCRIPT_OBJECT(QZ_TextDisplay, QZ_Logic)
+    ORVEX_SCRIPT_OBJECT(QZ_TextDisplay, QZ_LevelText)
 public:
     FontColor color;
     ScriptRuntime::Ref<ScriptRuntime::String> textID; // level data: the text's id in the level's pack
@@ -72,6 +73,7 @@ public:
     LogicState UpdateState() override;
     void ChangeState(LogicState state) override;
     virtual ScriptRuntime::Ref<ScriptRuntime::String> SetText();
+    void WriteAgainInSelectedLanguage() override;
     virtual void UpdateFontMaterial();
     virtual void ChangeToCurrentLanguageFont();
     virtual void UpdateEffects();

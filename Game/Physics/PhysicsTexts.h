@@ -77,6 +77,14 @@ inline constexpr const char* kHudEraser = "HudEraser";
 inline constexpr const char* kHudBrown = "HudBrown";
 inline constexpr const char* kHudPaletteFastAccess = "HudPaletteFastAccess";
 inline constexpr const char* kHudPaletteResetLevel = "HudPaletteResetLevel";
+// Their classes, above the input: it holds each as the HUD item it is.
+inline constexpr const char* kHudPauseClass = "QZ_HudPause";
+inline constexpr const char* kHudJumpClass = "QZ_HudJump";
+inline constexpr const char* kHudTerrainPainterClass = "QZ_HudTerrainPainter";
+inline constexpr const char* kHudSliderClass = "QZ_HudSlider";
+inline constexpr const char* kHudColorClass = "QZ_HudColor";
+inline constexpr const char* kHudPaletteFastAccessClass = "QZ_HudPaletteFastAccess";
+inline constexpr const char* kHudPaletteResetLevelClass = "QZ_HudPaletteResetLevel";
 // The two HUD elements the debug keys 7 and 8 click.
 inline constexpr const char* kHudDebugSeven = "HudDebugSkipScreen";
 inline constexpr const char* kHudDebugEight = "HudDebugRestartLevel";

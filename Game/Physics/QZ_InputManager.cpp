@@ -13,22 +13,16 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_HudItem.h"
+#include "Game/Base/QZ_LanguageSelection.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MiniGameControl.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Base/QZ_ScreenSizes.h"
-#include "Game/Hud/QZ_HudColor.h"
-#include "Game/Hud/QZ_HudJump.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Hud/QZ_HudPaletteResetLevel.h"
-#include "Game/Hud/QZ_HudPause.h"
-#include "Game/Hud/QZ_HudSlider.h"
-#include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
@@ -78,11 +72,13 @@ QZ_Touch EmptyTouch()
     return t;
 }
 
-template <class T>
-Ref<T> ElementNamed(const char* name)
+// The component of the class on the game object of that name, or null.
+Ref<QZ_HudItem> ElementNamed(const char* name, const char* className)
 {
     Ref<OrvexEngine::GameObject> go = OrvexEngine::GameObject::Find(Game::Text(name));
-    return Game::Alive(go) ? go->GetComponent<T>() : nullptr;
+    if (!Game::Alive(go))
+        return nullptr;
+    return ScriptRuntime::As<QZ_HudItem>(Ref<ScriptRuntime::Object>(Game::ComponentNamed(go, className).Get()));
 }
 } // namespace InputFrameDetail
 
@@ -93,7 +89,7 @@ QZ_InputManager::~QZ_InputManager() = default;
 void QZ_InputManager::ScriptConstructor()
 {
     maxTouches = 5;
-    reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>>();
+    reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudItem>>>();
     cursorZ = -10.19f;
     minDisplacementForScrollWithAccelerometer = 0.02f;
     scrollWithAccelerometerMoveFactorX = 50.0f;
@@ -119,29 +115,39 @@ void QZ_InputManager::Initialize()
     QZ_Manager::Initialize();
     touches = ScriptRuntime::ArrayRef<QZ_Touch>::New(size_t(maxTouches));
     lastTouches = ScriptRuntime::ArrayRef<QZ_Touch>::New(size_t(maxTouches));
-    reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>>();
+    reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudItem>>>();
     physicsManager = Game::FindObject<QZ_PhysicsManager>();
     gameWorldManager = Game::FindObject<QZ_GameWorld>();
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
-    textManager = Game::FindObject<QZ_TextManager>();
+    textManager = Game::FindObject<QZ_LanguageSelection>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    audioManager = Game::FindObject<QZ_AudioManager>();
     gameCamera = Game::FindObject<QZ_CameraControl>();
     namespace T = PhysicsTexts;
-    hudPause = ElementNamed<QZ_HudPause>(T::kHudPause);
-    hudJump = ElementNamed<QZ_HudJump>(T::kHudJump);
-    terrainPainter = ElementNamed<QZ_HudTerrainPainter>(T::kHudTerrainPainter);
-    hudPalette = ElementNamed<QZ_HudPalette>(GameTexts::kPalette);
-    hudSlider = ElementNamed<QZ_HudSlider>(T::kHudSlider);
-    hudBlue = ElementNamed<QZ_HudColor>(T::kHudBlue);
-    hudRed = ElementNamed<QZ_HudColor>(T::kHudRed);
-    hudGreen = ElementNamed<QZ_HudColor>(T::kHudGreen);
-    hudYellow = ElementNamed<QZ_HudColor>(T::kHudYellow);
-    hudEraser = ElementNamed<QZ_HudColor>(T::kHudEraser);
-    hudBrown = ElementNamed<QZ_HudColor>(T::kHudBrown);
-    hudPaletteFastAccess = ElementNamed<QZ_HudPaletteFastAccess>(T::kHudPaletteFastAccess);
-    hudPaletteResetLevel = ElementNamed<QZ_HudPaletteResetLevel>(T::kHudPaletteResetLevel);
+    using M = QZ_InputManager;
+    // Each HUD control: the field, its game object's name and its class.
+    const struct
+    {
+        Ref<QZ_HudItem> M::*field;
+        const char* name;
+        const char* className;
+    } controls[] = {
+        {&M::hudPause, T::kHudPause, T::kHudPauseClass},
+        {&M::hudJump, T::kHudJump, T::kHudJumpClass},
+        {&M::terrainPainter, T::kHudTerrainPainter, T::kHudTerrainPainterClass},
+        {&M::hudPalette, GameTexts::kPalette, QZ_PaletteControl::kClassName},
+        {&M::hudSlider, T::kHudSlider, T::kHudSliderClass},
+        {&M::hudBlue, T::kHudBlue, T::kHudColorClass},
+        {&M::hudRed, T::kHudRed, T::kHudColorClass},
+        {&M::hudGreen, T::kHudGreen, T::kHudColorClass},
+        {&M::hudYellow, T::kHudYellow, T::kHudColorClass},
+        {&M::hudEraser, T::kHudEraser, T::kHudColorClass},
+        {&M::hudBrown, T::kHudBrown, T::kHudColorClass},
+        {&M::hudPaletteFastAccess, T::kHudPaletteFastAccess, T::kHudPaletteFastAccessClass},
+        {&M::hudPaletteResetLevel, T::kHudPaletteResetLevel, T::kHudPaletteResetLevelClass},
+    };
+    for (const auto& control : controls)
+        this->*control.field = ElementNamed(control.name, control.className);
     mTime = 0.0f;
     mPulsado = false;
     for (size_t i = 0; i < touches.Length(); i++)
@@ -299,7 +305,7 @@ void QZ_InputManager::CallInputFunctions()
         const QZ_Touch touch = touches[i];
         if (!touch.hasTouch)
             continue;
-        Ref<QZ_HudElement> reserved;
+        Ref<QZ_HudItem> reserved;
         if (reservedFingerId->TryGetValue(touch.fingerId, reserved))
         {
             // A finger a control locked feeds it wherever it goes.
@@ -308,9 +314,9 @@ void QZ_InputManager::CallInputFunctions()
                                   touch.fingerId);
             continue;
         }
-        Ref<QZ_HudElement> touched;
+        Ref<QZ_HudItem> touched;
         if (hudManager->DoClick(touch.x, touch.y, touch.fingerId, touched) && Game::Alive(touched) &&
-            touched->locksFingerWhenTouched)
+            touched->LocksFingerWhenTouched())
         {
             touched->Lock(touch.fingerId);
             reservedFingerId->set_Item(touch.fingerId, touched);
@@ -407,25 +413,27 @@ void QZ_InputManager::ProcessAccelerometerInput()
 
 void QZ_InputManager::SetControlOfAllElements(bool can)
 {
-    const Ref<QZ_HudElement> elements[] = {Ref<QZ_HudElement>(hudPause),
-                                           Ref<QZ_HudElement>(hudJump),
-                                           Ref<QZ_HudElement>(terrainPainter),
-                                           Ref<QZ_HudElement>(hudPalette),
-                                           Ref<QZ_HudElement>(hudSlider),
-                                           Ref<QZ_HudElement>(hudBlue),
-                                           Ref<QZ_HudElement>(hudRed),
-                                           Ref<QZ_HudElement>(hudGreen),
-                                           Ref<QZ_HudElement>(hudYellow),
-                                           Ref<QZ_HudElement>(hudEraser),
-                                           Ref<QZ_HudElement>(hudBrown),
-                                           Ref<QZ_HudElement>(hudPaletteFastAccess),
-                                           Ref<QZ_HudElement>(hudPaletteResetLevel)};
+    const Ref<QZ_HudItem> elements[] = {
+        hudPause,
+        hudJump,
+        terrainPainter,
+        hudPalette,
+        hudSlider,
+        hudBlue,
+        hudRed,
+        hudGreen,
+        hudYellow,
+        hudEraser,
+        hudBrown,
+        hudPaletteFastAccess,
+        hudPaletteResetLevel,
+    };
     // A level without some controls (until the HUD has them all) switches the others.
-    for (const Ref<QZ_HudElement>& element : elements)
+    for (const Ref<QZ_HudItem>& element : elements)
         if (Game::Alive(element))
             element->SetCanControl(can);
     if (Game::Alive(hudPalette))
-        hudPalette->SetEnableAutoFoldPalette(can);
+        QZ_PaletteControl::Of(hudPalette).SetEnableAutoFoldPalette(can);
 }
 
 void QZ_InputManager::EnableControl()
@@ -457,7 +465,7 @@ void QZ_InputManager::SetInputToInitialState(bool resetMouse)
     if (resetMouse)
         ResetMousePosition();
     ResetInputVars();
-    reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>>();
+    reservedFingerId = ScriptRuntime::New<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudItem>>>();
     lastAccelerometerInput = Input::get_acceleration();
     cancelBounceTimePressed = 0.0f;
 }
@@ -486,8 +494,9 @@ void QZ_InputManager::UpdateMousePosition()
     }
     lastWorldMousePosition = worldMousePosition;
     const Vector3 camera = gameCamera->get_transform()->get_position();
-    Vector3 world(camera.x + hudManager->ScreenToHudClickX(screenMousePosition.x) - hudManager->halfHudSize.x,
-                  camera.y + hudManager->ScreenToHudClickY(screenMousePosition.y) - hudManager->halfHudSize.y, cursorZ);
+    const Vector2 halfHud = hudManager->GetHalfHudSize();
+    Vector3 world(camera.x + hudManager->ScreenToHudClickX(screenMousePosition.x) - halfHud.x,
+                  camera.y + hudManager->ScreenToHudClickY(screenMousePosition.y) - halfHud.y, cursorZ);
     const Vector2 view = configuration.GetGamePlusBordersSize() * 0.497f;
     world.x = std::min(std::max(world.x, camera.x - view.x), camera.x + view.x);
     world.y = std::min(std::max(world.y, camera.y - view.y), camera.y + view.y);
@@ -541,7 +550,6 @@ ORVEX_SCRIPT_CLASS(QZ_InputManager, GameRegistration::kModule, "", "QZ_InputMana
     c.Field("menuManager", &M::menuManager, kRuntime);
     c.Field("gameWorldManager", &M::gameWorldManager, kRuntime);
     c.Field("textManager", &M::textManager, kRuntime);
-    c.Field("audioManager", &M::audioManager, kRuntime);
     c.Field("brushManager", &M::brushManager, kRuntime);
     c.Field("gameCamera", &M::gameCamera, kRuntime);
     c.Field("minigameController", &M::minigameController, kRuntime);

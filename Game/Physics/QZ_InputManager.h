@@ -19,23 +19,14 @@
 
 enum class GameState : int32_t;
 class QZ_PhysicsManager;
-class QZ_HudManager;
+class QZ_HudControl;
+class QZ_HudItem;
 class QZ_MenuFlow;
 class QZ_GameWorld;
-class QZ_TextManager;
-class QZ_AudioManager;
+class QZ_LanguageSelection;
 class QZ_BrushManager;
 class QZ_CameraControl;
 class QZ_MiniGameControl;
-class QZ_HudElement;
-class QZ_HudPause;
-class QZ_HudJump;
-class QZ_HudTerrainPainter;
-class QZ_HudPalette;
-class QZ_HudSlider;
-class QZ_HudColor;
-class QZ_HudPaletteFastAccess;
-class QZ_HudPaletteResetLevel;
 
 // One finger slot.
 struct QZ_Touch
@@ -64,11 +55,10 @@ public:
     using Ref = ScriptRuntime::Ref<T>;
 
     Ref<QZ_PhysicsManager> physicsManager;
-    Ref<QZ_HudManager> hudManager;
+    Ref<QZ_HudControl> hudManager;
     Ref<QZ_MenuFlow> menuManager;
     Ref<QZ_GameWorld> gameWorldManager;
-    Ref<QZ_TextManager> textManager;
-    Ref<QZ_AudioManager> audioManager;
+    Ref<QZ_LanguageSelection> textManager;
     Ref<QZ_BrushManager> brushManager;
     Ref<QZ_CameraControl> gameCamera;
     Ref<QZ_MiniGameControl> minigameController;
@@ -77,7 +67,7 @@ public:
     float mTime;                                   // paces the text-entry backspace
     ScriptRuntime::ArrayRef<QZ_Touch> touches;     // indexed by finger id
     ScriptRuntime::ArrayRef<QZ_Touch> lastTouches; // the previous frame's
-    Ref<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudElement>>> reservedFingerId;
+    Ref<ScriptRuntime::Dictionary<int32_t, Ref<QZ_HudItem>>> reservedFingerId;
     float cursorZ;
     bool inputKeyboardModeActive;
     Ref<ScriptRuntime::String> inputKeyboardBuffer;
@@ -88,19 +78,20 @@ public:
     float scrollWithAccelerometerZFactor;
     float maxFingerMovementDistancePerFrame; // pixels a reserved finger may move in one frame
     OrvexEngine::Vector3 mousePositionSinceLastMouseFocus;
-    Ref<QZ_HudPause> hudPause;
-    Ref<QZ_HudJump> hudJump;
-    Ref<QZ_HudTerrainPainter> terrainPainter;
-    Ref<QZ_HudPalette> hudPalette;
-    Ref<QZ_HudSlider> hudSlider;
-    Ref<QZ_HudColor> hudBlue;
-    Ref<QZ_HudColor> hudRed;
-    Ref<QZ_HudColor> hudGreen;
-    Ref<QZ_HudColor> hudYellow;
-    Ref<QZ_HudColor> hudEraser;
-    Ref<QZ_HudColor> hudBrown;
-    Ref<QZ_HudPaletteFastAccess> hudPaletteFastAccess;
-    Ref<QZ_HudPaletteResetLevel> hudPaletteResetLevel;
+    // The HUD's controls, found by their game object's name and their class.
+    Ref<QZ_HudItem> hudPause;
+    Ref<QZ_HudItem> hudJump;
+    Ref<QZ_HudItem> terrainPainter;
+    Ref<QZ_HudItem> hudPalette; // the palette (QZ_PaletteControl)
+    Ref<QZ_HudItem> hudSlider;
+    Ref<QZ_HudItem> hudBlue; // the colour balls
+    Ref<QZ_HudItem> hudRed;
+    Ref<QZ_HudItem> hudGreen;
+    Ref<QZ_HudItem> hudYellow;
+    Ref<QZ_HudItem> hudEraser;
+    Ref<QZ_HudItem> hudBrown;
+    Ref<QZ_HudItem> hudPaletteFastAccess;
+    Ref<QZ_HudItem> hudPaletteResetLevel;
     bool canControlTab;
     bool canControl; // HUD controls enabled
     OrvexEngine::Vector3 lastInsideControlLimitsAcceleration;
@@ -190,9 +181,9 @@ public:
     void ProcessKeyboardPC();
     void UpdateMouseFocus();
     ScriptRuntime::Enumerator ShowPaletteCoroutine(TerrainColor aNewColor);
-    Ref<QZ_HudElement> GetHudElementOrNull(Ref<ScriptRuntime::String> name);
-    OrvexEngine::Vector2 CalculateScreenPos(const Ref<QZ_HudElement>& hudElement);
-    void DoJump(OrvexEngine::Vector3 hudJumpPos, Ref<QZ_HudElement>& touchedElement);
+    Ref<QZ_HudItem> GetHudElementOrNull(Ref<ScriptRuntime::String> name);
+    OrvexEngine::Vector2 CalculateScreenPos(const Ref<QZ_HudItem>& hudElement);
+    void DoJump(OrvexEngine::Vector3 hudJumpPos, Ref<QZ_HudItem>& touchedElement);
 
 private:
     void SetControlOfAllElements(bool can);

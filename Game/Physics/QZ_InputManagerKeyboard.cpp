@@ -9,16 +9,16 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
+#include "Game/Base/QZ_HudItem.h"
+#include "Game/Base/QZ_LanguageSelection.h"
+#include "Game/Base/QZ_LevelText.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Base/QZ_ScreenMap.h"
-#include "Game/Hud/QZ_HudColor.h"
-#include "Game/Hud/QZ_HudPalette.h"
-#include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
-#include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
@@ -85,12 +85,12 @@ Language NextLanguage(Language language)
 
 using namespace InputKeyboardDetail;
 
-Ref<QZ_HudElement> QZ_InputManager::GetHudElementOrNull(Ref<ScriptRuntime::String> name)
+Ref<QZ_HudItem> QZ_InputManager::GetHudElementOrNull(Ref<ScriptRuntime::String> name)
 {
-    return hudManager->HasHudElement(name) ? hudManager->GetHudElement(name) : nullptr;
+    return hudManager->HasHudElement(name) ? hudManager->GetHudItem(name) : nullptr;
 }
 
-Vector2 QZ_InputManager::CalculateScreenPos(const Ref<QZ_HudElement>& hudElement)
+Vector2 QZ_InputManager::CalculateScreenPos(const Ref<QZ_HudItem>& hudElement)
 {
     if (!Game::Alive(hudElement))
         return Vector2(0.0f, 0.0f);
@@ -99,7 +99,7 @@ Vector2 QZ_InputManager::CalculateScreenPos(const Ref<QZ_HudElement>& hudElement
     return Vector2(screen.x, screen.y);
 }
 
-void QZ_InputManager::DoJump(Vector3 hudJumpPos, Ref<QZ_HudElement>& touchedElement)
+void QZ_InputManager::DoJump(Vector3 hudJumpPos, Ref<QZ_HudItem>& touchedElement)
 {
     if (hudManager->GetHudMode() == HudMode::Accelerometer)
         gameWorldManager->GetBorn()->Jump();
@@ -119,7 +119,7 @@ void QZ_InputManager::ProcessKeyboardPC()
         const Vector2 pause = CalculateScreenPos(GetHudElementOrNull(Game::Text(PhysicsTexts::kHudPause)));
         const Vector3 jump(jump2.x, jump2.y, 0.0f);
         const float width = float(OrvexEngine::Screen::get_width());
-        Ref<QZ_HudElement> touched;
+        Ref<QZ_HudItem> touched;
         if (Held(KeyCode::LeftArrow) || Held(KeyCode::A))
         {
             if (tilt)
@@ -182,9 +182,11 @@ void QZ_InputManager::ProcessKeyboardPC()
                     StartCoroutine(ShowPaletteCoroutine(c.color));
         }
         if (Pressed(KeyCode::E) && Game::Alive(hudPalette))
-            StartCoroutine(ShowPaletteCoroutine(hudPalette->GetCurrentColor() == TerrainColor::Black
-                                                    ? hudPalette->GetLastColor()
-                                                    : TerrainColor::Black));
+        {
+            const QZ_PaletteControl& palette = QZ_PaletteControl::Of(hudPalette);
+            StartCoroutine(ShowPaletteCoroutine(
+                palette.GetCurrentColor() == TerrainColor::Black ? palette.GetLastColor() : TerrainColor::Black));
+        }
         if (gameWorldManager->IsDebugging())
             ProcessDebugKeys();
     }
@@ -194,11 +196,9 @@ void QZ_InputManager::ProcessKeyboardPC()
         if (next == Language::Internet)
             gameWorldManager->SetGameEventHappened(GameEvent::UnlockedInternetLanguage);
         textManager->SetSelectedLanguage(next);
-        // The level's texts are written again in the new language; a display
-        // the level has not initialised yet has nothing written to redo.
-        for (const Ref<QZ_TextDisplay>& display : Game::FindObjects<QZ_TextDisplay>())
-            if (display->IsInitialized() && Game::Alive(display->textMesh))
-                display->SetText();
+        // The level's texts are written again in the new language.
+        for (const Ref<QZ_LevelText>& text : Game::FindObjects<QZ_LevelText>())
+            text->WriteAgainInSelectedLanguage();
     }
     if (inputKeyboardModeActive)
         ProcessTextEntryKeys();
@@ -246,7 +246,7 @@ void QZ_InputManager::ProcessDebugKeys()
     }
     if (!screenBufferActive)
     {
-        Ref<QZ_HudElement> touched;
+        Ref<QZ_HudItem> touched;
         for (const auto& [key, name] : {std::pair{KeyCode::Alpha7, PhysicsTexts::kHudDebugSeven},
                                         std::pair{KeyCode::Alpha8, PhysicsTexts::kHudDebugEight}})
             if (Pressed(key))
@@ -294,13 +294,12 @@ void QZ_InputManager::UpdateMouseFocus()
 {
     if (menuManager->GetGameState() == GameState::Playing || screenMousePosition == mousePositionSinceLastMouseFocus)
         return;
-    Ref<QZ_HudElement> element;
+    Ref<QZ_HudItem> element;
     if (hudManager->CheckIfItWouldClick(screenMousePosition.x, screenMousePosition.y, 3, element) &&
-        Game::Alive(element) &&
-        (element->mUpHudElement || element->mDownHudElement || element->mLeftHudElement || element->mRightHudElement))
+        Game::Alive(element) && element->HasFocusNeighbour())
     {
         hudManager->InvalidateKeyboardPressed();
-        hudManager->SetFocus(element);
+        hudManager->SetFocusItem(element);
     }
     mousePositionSinceLastMouseFocus = screenMousePosition;
 }
@@ -309,11 +308,13 @@ ScriptRuntime::Enumerator QZ_InputManager::ShowPaletteCoroutine(TerrainColor aNe
 {
     if (!hudManager->HasHudElement(Game::Text(GameTexts::kPalette)) || !Game::Alive(hudPalette))
         co_return;
-    if (hudPalette->GetPaletteState() != PaletteState::Idle)
+    // Looked up at each step: the field may be set again while the switch runs.
+    auto palette = [this]() -> QZ_PaletteControl& { return QZ_PaletteControl::Of(hudPalette); };
+    if (palette().GetPaletteState() != PaletteState::Idle)
     {
-        if (hudPalette->GetPaletteState() == PaletteState::ChoosingColor)
+        if (palette().GetPaletteState() == PaletteState::ChoosingColor)
         {
-            Ref<QZ_HudColor> button;
+            Ref<QZ_HudItem> button;
             switch (aNewColor)
             {
             case TerrainColor::Black:
@@ -338,18 +339,18 @@ ScriptRuntime::Enumerator QZ_InputManager::ShowPaletteCoroutine(TerrainColor aNe
                 break;
             }
             if (Game::Alive(button))
-                button->DoClick(2);
+                button->DoKeyClick(2);
         }
         co_yield nullptr;
         co_return;
     }
-    audioManager->PlayFx(Game::Text(PhysicsTexts::kFxPaletteHide), hudPalette->get_gameObject(), false, false);
-    hudPalette->Hide();
-    while (!hudPalette->IsAnimationDone())
+    gameWorldManager->PlayFx(Game::Text(PhysicsTexts::kFxPaletteHide), hudPalette->get_gameObject(), false, false);
+    palette().Hide();
+    while (!palette().IsAnimationDone())
         co_yield nullptr;
-    hudPalette->ActivateFastAccess(aNewColor);
-    hudPalette->Show();
-    while (!hudPalette->IsAnimationDone())
+    palette().ActivateFastAccess(aNewColor);
+    palette().Show();
+    while (!palette().IsAnimationDone())
         co_yield nullptr;
-    audioManager->PlayFx(Game::Text(PhysicsTexts::kFxPaletteShow), hudPalette->get_gameObject(), false, false);
+    gameWorldManager->PlayFx(Game::Text(PhysicsTexts::kFxPaletteShow), hudPalette->get_gameObject(), false, false);
 }

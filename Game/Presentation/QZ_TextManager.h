@@ -26,6 +26,7 @@
 #include <unordered_map>
 
 #include "Game/Base/Language.h"
+#include "Game/Base/QZ_LanguageSelection.h"
 #include "Game/Base/QZ_Manager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/TextMesh.h"
@@ -125,9 +126,9 @@ private:
     std::unordered_map<std::u16string, int32_t> m_Index;
 };
 
-class QZ_TextManager : public QZ_Manager
+class QZ_TextManager : public QZ_LanguageSelection
 {
-    ORVEX_SCRIPT_OBJECT(QZ_TextManager, QZ_Manager)
+    ORVEX_SCRIPT_OBJECT(QZ_TextManager, QZ_LanguageSelection)
 public:
     Language defaultLanguage;
     Language selectedLanguage;
@@ -157,8 +158,8 @@ public:
     void Initialize() override;
     void Update() {}
 
-    Language GetSelectedLanguage() const { return selectedLanguage; }
-    void SetSelectedLanguage(Language language);
+    Language GetSelectedLanguage() const override { return selectedLanguage; }
+    void SetSelectedLanguage(Language language) override;
     void LoadLanguageResources(Language language);
     bool HasUnlockedInternetLanguage() const { return hasUnlockedInternetLanguage; }
     void SetHasUnlockedInternetLanguage(bool isUnlocked) { hasUnlockedInternetLanguage = isUnlocked; }

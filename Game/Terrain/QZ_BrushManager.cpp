@@ -14,7 +14,7 @@
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Base/QZ_MouseInput.h"
-#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
@@ -230,7 +230,7 @@ void QZ_BrushManager::Initialize()
     GameTrace::Record("brush.Initialize");
     if (Ref<OrvexEngine::GameObject> palette = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kPalette)))
     {
-        hudPalette = palette->GetComponent<QZ_HudPalette>();
+        hudPalette = QZ_PaletteControl::On(palette);
         if (!colorBarTransform)
             colorBarTransform = palette->get_transform();
     }
@@ -385,7 +385,7 @@ bool QZ_BrushManager::HasBrushColor(TerrainColor color) const
 void QZ_BrushManager::ResetAddedPaletteColors()
 {
     if (Game::Alive(hudPalette))
-        hudPalette->ResetAddedPaletteColors();
+        QZ_PaletteControl::Of(hudPalette).ResetAddedPaletteColors();
     SetSelectedBrushColor(defaultBrushColor);
 }
 
@@ -435,8 +435,8 @@ bool QZ_BrushManager::IsPaletteOnHud() const
 
 void QZ_BrushManager::ShowSupplyOnPalette()
 {
-    if (Game::Alive(hudPalette) && hudPalette->GetCurrentColor() != TerrainColor::Black)
-        hudPalette->SetRemainingPainting(remainingPainting / maxPainting);
+    if (Game::Alive(hudPalette) && QZ_PaletteControl::Of(hudPalette).GetCurrentColor() != TerrainColor::Black)
+        QZ_PaletteControl::Of(hudPalette).SetRemainingPainting(remainingPainting / maxPainting);
 }
 
 void QZ_BrushManager::UsePainting(float amount)
@@ -461,7 +461,7 @@ void QZ_BrushManager::RefillPainting()
 {
     remainingPainting = maxPainting;
     if (Game::Alive(hudPalette))
-        hudPalette->SetRemainingPainting(1.0f);
+        QZ_PaletteControl::Of(hudPalette).SetRemainingPainting(1.0f);
 }
 
 bool QZ_BrushManager::CanPaint() const

@@ -28,7 +28,7 @@ class QZ_GameWorld;
 class QZ_TerrainPhysics;
 class QZ_MenuFlow;
 class QZ_MouseInput;
-class QZ_HudPalette;
+class QZ_HudItem;
 class QZ_HudControl;
 class QZ_TerrainPainter;
 class QZ_PaintingsCamera;
@@ -96,7 +96,7 @@ public:
     ScriptRuntime::Ref<QZ_Brush> eraserBrush;
     ScriptRuntime::Ref<QZ_Brush> selectedBrush;
     ScriptRuntime::Ref<QZ_Brush> lastBrush;
-    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette; // the palette (QZ_PaletteControl)
     ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_GameWorld> gameWorldManager;
     ScriptRuntime::Ref<QZ_TerrainPhysics> physicsManager;

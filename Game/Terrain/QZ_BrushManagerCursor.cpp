@@ -15,7 +15,7 @@
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Base/QZ_MouseInput.h"
-#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Debug.h"
@@ -66,7 +66,7 @@ const char* PaintParticleAnimation(TerrainColor color)
 }
 
 // The palette and its first child play the painting sounds.
-std::array<Ref<OrvexEngine::GameObject>, 2> PaletteSoundSources(const Ref<QZ_HudPalette>& palette)
+std::array<Ref<OrvexEngine::GameObject>, 2> PaletteSoundSources(const Ref<QZ_HudItem>& palette)
 {
     std::array<Ref<OrvexEngine::GameObject>, 2> sources = {palette->get_gameObject(), nullptr};
     Ref<OrvexEngine::Transform> transform = palette->get_transform();
@@ -250,7 +250,7 @@ void QZ_BrushManager::ShowMouse()
         else if (name == kMinigameVadizudada)
             offset = mouseDisplacementVadizudadaCursor;
     }
-    else if (Game::Alive(hudPalette) && hudPalette->isAddedToHudManager)
+    else if (Game::Alive(hudPalette) && hudPalette->IsAddedToHudManager())
         FinishAllParticles();
     if (Game::Alive(cursor))
         cursor->get_transform()->set_position(mInputManager->GetWorldMousePosition() + offset);

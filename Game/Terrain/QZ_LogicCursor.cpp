@@ -9,7 +9,7 @@
 #include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MouseInput.h"
-#include "Game/Hud/QZ_HudPalette.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Material.h"
@@ -57,7 +57,7 @@ void QZ_LogicCursor::Initialize()
     sprite = GetComponent<QZ_GraphicsSprite>();
     menuManager = Game::FindObject<QZ_MenuFlow>();
     brushManager = Game::FindObject<QZ_BrushManager>();
-    hudPalette = Game::FindObject<QZ_HudPalette>();
+    hudPalette = QZ_PaletteControl::Find();
     inputManager = Game::FindObject<QZ_MouseInput>();
     Ref<OrvexEngine::GameObject> noPaint = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kHudNoMorePaintings));
     hudNoPaintingsLeft = Game::Alive(noPaint) ? noPaint->GetComponent<QZ_HudItem>() : nullptr;
@@ -85,7 +85,7 @@ void QZ_LogicCursor::Pause()
 State QZ_LogicCursor::CheckMouseVisibility()
 {
     const GameState state = menuManager->GetGameState();
-    if (menuManager->IsLoadingScreenActive() || !Game::Alive(hudPalette) || !hudPalette->isAddedToHudManager ||
+    if (menuManager->IsLoadingScreenActive() || !Game::Alive(hudPalette) || !hudPalette->IsAddedToHudManager() ||
         !brushManager->mMouseVisible || QZ_MenuFlow::IsMenuMode(state) || QZ_MenuFlow::IsPauseGameState(state))
         return State::Disactivated;
     return currentState;
@@ -136,7 +136,7 @@ State QZ_LogicCursor::UpdateState()
     {
         const GameState state = menuManager->GetGameState();
         if (brushManager->mMouseVisible && !QZ_MenuFlow::IsMenuMode(state) && !QZ_MenuFlow::IsPauseGameState(state) &&
-            Game::Alive(hudPalette) && hudPalette->isAddedToHudManager && !menuManager->IsLoadingScreenActive() &&
+            Game::Alive(hudPalette) && hudPalette->IsAddedToHudManager() && !menuManager->IsLoadingScreenActive() &&
             !painting)
             return State::IdleStart;
         return current;

@@ -14,7 +14,7 @@ class Material;
 class QZ_GraphicsSprite;
 class QZ_MenuFlow;
 class QZ_BrushManager;
-class QZ_HudPalette;
+class QZ_HudItem;
 class QZ_MouseInput;
 class QZ_HudItem;
 
@@ -25,7 +25,7 @@ public:
     ScriptRuntime::Ref<QZ_GraphicsSprite> sprite;
     ScriptRuntime::Ref<QZ_MenuFlow> menuManager;
     ScriptRuntime::Ref<QZ_BrushManager> brushManager;
-    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette; // the palette (QZ_PaletteControl)
     ScriptRuntime::Ref<QZ_MouseInput> inputManager;
     ScriptRuntime::Ref<QZ_HudItem> hudNoPaintingsLeft;
     float timeBetweenPaintParticles;

@@ -461,7 +461,7 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
         w->currentLevelNumber = level;
         EXPECT_EQ(colour, w->GetWorldColor()) << "level " << level;
     }
-    Ref<QZ_HudPalette> palette = w->hudPalette;
+    Ref<QZ_HudPalette> palette = ScriptRuntime::Cast<QZ_HudPalette>(w->hudPalette);
     struct Case
     {
         TerrainColor current;
@@ -482,7 +482,7 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
         GameWorld fresh; // its own profile, with nothing unlocked
         for (GameEvent e : c.unlocked)
             fresh.profile->SetGameEventHappened(e);
-        fresh.world->hudPalette->choosenColor = c.current;
+        ScriptRuntime::Cast<QZ_HudPalette>(fresh.world->hudPalette)->choosenColor = c.current;
         EXPECT_EQ(c.next, fresh.world->GetNextColor()) << int32_t(c.current);
         EXPECT_EQ(c.previous, fresh.world->GetPreviousColor()) << int32_t(c.current);
     }
@@ -490,4 +490,12 @@ TEST_F(QZ_GameWorldManagerTest, WorldColoursAndThePaletteCycle)
     palette->lastColor = TerrainColor::Brown;
     EXPECT_EQ(TerrainColor::Brown, w->GetNextColor()) << "the eraser goes back to the last colour";
     EXPECT_EQ(TerrainColor::Brown, w->GetPreviousColor());
+    // Without a palette, or with a HUD item that is none, the cycle fails with
+    // the managed null reference, as a call on a missing field does.
+    for (Ref<QZ_HudItem> item : {Ref<QZ_HudItem>(), Ref<QZ_HudItem>(world.MakeWith<QZ_HudElement>("NoPalette"))})
+    {
+        w->hudPalette = item;
+        EXPECT_THROW(w->GetNextColor(), ScriptRuntime::ScriptException);
+        EXPECT_THROW(w->GetPreviousColor(), ScriptRuntime::ScriptException);
+    }
 }

@@ -14,9 +14,9 @@
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Base/QZ_Profiler.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -141,7 +141,7 @@ void QZ_GameWorldManager::Initialize()
     hasToSortLogicObjects = false;
     hasCreatedPersistentParticles = false;
     hudBetaDebug->Initialize();
-    hudPalette = OrvexEngine::GameObject::Find(Game::Text(GameTexts::kPalette))->GetComponent<QZ_HudPalette>();
+    hudPalette = QZ_PaletteControl::On(OrvexEngine::GameObject::Find(Game::Text(GameTexts::kPalette)));
     hudAchievement = ScriptRuntime::As<QZ_HudItem>(Game::ComponentNamed(
         OrvexEngine::GameObject::Find(Game::Text(GameTexts::kAchievementBanner)), QZ_AchievementBanner::kClassName));
 

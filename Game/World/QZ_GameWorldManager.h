@@ -37,7 +37,6 @@ class QZ_ProfileManager;
 class QZ_InputManager;
 class QZ_AudioManager;
 class QZ_HudBetaDebug;
-class QZ_HudPalette;
 class QZ_HudItem;
 class QZ_Profiler;
 class QZ_GameColors;
@@ -80,7 +79,7 @@ public:
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<QZ_HudBetaDebug> hudBetaDebug;
-    ScriptRuntime::Ref<QZ_HudPalette> hudPalette;
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette; // the palette (QZ_PaletteControl)
     ScriptRuntime::Ref<QZ_HudItem> hudAchievement; // the HUD's banner (QZ_AchievementBanner)
     ScriptRuntime::Ref<QZ_Profiler> pro;
     ScriptRuntime::Ref<QZ_GameColors> gameColors;

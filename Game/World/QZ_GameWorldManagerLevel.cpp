@@ -11,9 +11,9 @@
 #include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_LoadingScreen.h"
 #include "Game/Base/QZ_MenuFlow.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Base/TextOrder.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
-#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicAutoPaintManager.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_InputManager.h"
@@ -666,9 +666,10 @@ Color QZ_GameWorldManager::GetBurningColor(float perc) const
 
 TerrainColor QZ_GameWorldManager::GetNextColor()
 {
-    TerrainColor c = hudPalette->GetCurrentColor();
+    QZ_PaletteControl& palette = QZ_PaletteControl::Of(hudPalette);
+    TerrainColor c = palette.GetCurrentColor();
     if (c == TerrainColor::Black)
-        return hudPalette->GetLastColor();
+        return palette.GetLastColor();
     auto unlocked = [&](GameEvent e, TerrainColor color) { return EventHappened(e) ? color : TerrainColor::Blue; };
     switch (c)
     {
@@ -689,9 +690,10 @@ TerrainColor QZ_GameWorldManager::GetNextColor()
 
 TerrainColor QZ_GameWorldManager::GetPreviousColor()
 {
-    TerrainColor c = hudPalette->GetCurrentColor();
+    QZ_PaletteControl& palette = QZ_PaletteControl::Of(hudPalette);
+    TerrainColor c = palette.GetCurrentColor();
     if (c == TerrainColor::Black)
-        return hudPalette->GetLastColor();
+        return palette.GetLastColor();
     switch (c)
     {
     case TerrainColor::Green:

@@ -111,6 +111,17 @@ protected:
     Ref<QZ_InputManager> input;
     InputManager* keys = nullptr;
 };
+// The HUD control of the class on the game object of that name, made when
+// the world has no object of the name; null when the one it has is of
+// another class.
+template <class T>
+Ref<QZ_HudElement> ControlNamed(GameTesting::GameWorld& world, const char* name)
+{
+    Ref<OrvexEngine::GameObject> go = OrvexEngine::GameObject::Find(Game::Text(name));
+    if (!go)
+        return world.MakeWith<T>(name);
+    return go->GetComponent<T>();
+}
 } // namespace InputManagerTestsDetail
 
 using namespace InputManagerTestsDetail;
@@ -454,4 +465,54 @@ TEST_F(QZ_InputManagerTest, ATypedScreenNumberOutOfRangeIsRefusedWithAMessage)
     EXPECT_NO_THROW(input->ProcessKeyboardPC());
     EXPECT_FALSE(input->screenBufferActive);
     EXPECT_EQ(before, w.bornBody->GetPosition()) << "a screen out of range moved the player";
+}
+
+TEST_F(QZ_InputManagerTest, EveryHudControlIsFoundByItsNameAndClassAndSwitchedWithTheInput)
+{
+    struct Case
+    {
+        const char* name;
+        Ref<QZ_HudItem> QZ_InputManager::*field;
+        Ref<QZ_HudElement> (*make)(GameTesting::GameWorld& world, const char* name);
+    };
+    const Case cases[] = {
+        {"HudPause", &QZ_InputManager::hudPause, &ControlNamed<QZ_HudPause>},
+        {"HudJump", &QZ_InputManager::hudJump, &ControlNamed<QZ_HudJump>},
+        {"HudTerrainPainter", &QZ_InputManager::terrainPainter, &ControlNamed<QZ_HudTerrainPainter>},
+        {"HudPalette", &QZ_InputManager::hudPalette, &ControlNamed<QZ_HudPalette>},
+        {"HudSlider", &QZ_InputManager::hudSlider, &ControlNamed<QZ_HudSlider>},
+        {"HudBlue", &QZ_InputManager::hudBlue, &ControlNamed<QZ_HudColor>},
+        {"HudRed", &QZ_InputManager::hudRed, &ControlNamed<QZ_HudColor>},
+        {"HudGreen", &QZ_InputManager::hudGreen, &ControlNamed<QZ_HudColor>},
+        {"HudYellow", &QZ_InputManager::hudYellow, &ControlNamed<QZ_HudColor>},
+        {"HudEraser", &QZ_InputManager::hudEraser, &ControlNamed<QZ_HudColor>},
+        {"HudBrown", &QZ_InputManager::hudBrown, &ControlNamed<QZ_HudColor>},
+        {"HudPaletteFastAccess", &QZ_InputManager::hudPaletteFastAccess, &ControlNamed<QZ_HudPaletteFastAccess>},
+        {"HudPaletteResetLevel", &QZ_InputManager::hudPaletteResetLevel, &ControlNamed<QZ_HudPaletteResetLevel>},
+    };
+    // The world's palette group has the reset button as a plain textured
+    // element: an object of a control's name without its class is no control.
+    std::vector<Ref<QZ_HudElement>> made;
+    for (const Case& c : cases)
+        made.push_back(c.make(w.world, c.name));
+    ASSERT_FALSE(made.back()) << "the world's reset button is of the control's class";
+    input->Initialize();
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(made[i].Get(), (input.Get()->*cases[i].field).Get()) << cases[i].name << " was not found";
+    Ref<QZ_HudPalette> palette = ScriptRuntime::Cast<QZ_HudPalette>(input->hudPalette);
+    for (bool on : {false, true, false})
+    {
+        if (on)
+            input->EnableControl();
+        else
+            input->DisableControl();
+        for (size_t i = 0; i < std::size(cases); i++)
+        {
+            if (made[i])
+            {
+                EXPECT_EQ(on, made[i]->CanControl()) << cases[i].name << (on ? " stayed off" : " stayed on");
+            }
+        }
+        EXPECT_EQ(!on, palette->disactivateAutoFoldPalette) << "the palette's auto fold did not follow the input";
+    }
 }

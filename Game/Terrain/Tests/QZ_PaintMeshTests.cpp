@@ -227,7 +227,7 @@ TEST(BrushSupply, SpendingAndRefundsClampToTheSupplyAndTheEraserPaintsWithoutIt)
 {
     TerrainScene scene;
     Ref<QZ_BrushManager> bm = scene.world.brush;
-    Ref<QZ_HudPalette> palette = scene.world.world->hudPalette;
+    Ref<QZ_HudPalette> palette = ScriptRuntime::Cast<QZ_HudPalette>(scene.world.world->hudPalette);
     scene.world.hud->AddHudElement(Game::Text(GameTexts::kPalette));
     bm->UsePainting(0.0f);
     EXPECT_FLOAT_EQ(0.0f, bm->amountPaintedThisFrame) << "nothing for 0";
