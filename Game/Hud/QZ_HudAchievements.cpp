@@ -8,7 +8,7 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameWorldManager.h"

@@ -6,7 +6,7 @@
 // pages, with its page buttons.
 
 #include "Game/Base/GameWorldEnums.h"
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
 
 class QZ_GameWorldManager;
 class QZ_TextManager;

@@ -1,5 +1,6 @@
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
 
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
@@ -181,7 +182,7 @@ void QZ_HudButtonChallengeMode::Reset()
             isAddedToHudManager && !gameWorldManager->EventHappened(GameEvent::AutoActivateChallengeModeAnimationDone);
         if (autoChangeToChallengeMode)
         {
-            hudManager->SetHudBlocked(true);
+            Game::HudManagerOf(hudManager)->SetHudBlocked(true);
             if (Game::Alive(inputManager))
                 inputManager->SetInputEnabled(false);
             gameWorldManager->SetMouseVisible(false);
@@ -276,7 +277,7 @@ void QZ_HudButtonChallengeMode::Update()
         {
             autoChangeToChallengeMode = false;
             gameWorldManager->SetGameEventHappened(GameEvent::AutoActivateChallengeModeAnimationDone);
-            hudManager->SetHudBlocked(false);
+            Game::HudManagerOf(hudManager)->SetHudBlocked(false);
             if (Game::Alive(inputManager))
                 inputManager->SetInputEnabled(true);
             gameWorldManager->SetMouseVisible(true);

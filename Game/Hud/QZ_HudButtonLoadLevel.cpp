@@ -1,5 +1,6 @@
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/DecorRandom.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
@@ -209,7 +210,7 @@ void QZ_HudButtonLoadLevel::HoldInput(bool hold)
         inputManager->ResetMousePosition();
     if (Game::Alive(inputManager))
         inputManager->SetInputEnabled(!hold);
-    hudManager->SetHudBlocked(hold);
+    Game::HudManagerOf(hudManager)->SetHudBlocked(hold);
     gameWorldManager->SetMouseVisible(!hold);
 }
 

@@ -4,7 +4,7 @@
 // button's touched look; and the display button, whose touched look can also
 // be held on while focus navigation is off.
 
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/TextMesh.h"
 

@@ -5,7 +5,7 @@
 // to the closed-in end (the darkness closes in on the point); hidden, back.
 // It stops while the game is paused.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_GameWorldManager;
 namespace OrvexEngine

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
@@ -199,8 +200,8 @@ void QZ_HudButtonFacebook::OnFocus()
         QZ_HudMenuButton::OnFocus();
         return;
     }
-    if (hudManager->GetLastDirectionMove() == THudDirections::Up)
-        hudManager->MoveFocus(THudDirections::Right);
+    if (Game::HudManagerOf(hudManager)->GetLastDirectionMove() == THudDirections::Up)
+        Game::HudManagerOf(hudManager)->MoveFocus(THudDirections::Right);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudButtonInternetAd, GameRegistration::kModule, "", "QZ_HudButtonInternetAd")

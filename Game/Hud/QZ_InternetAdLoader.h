@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/Texture.h"
 

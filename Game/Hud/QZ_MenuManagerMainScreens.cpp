@@ -6,7 +6,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudArtGallery.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"

@@ -5,7 +5,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"

@@ -16,7 +16,7 @@
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudColorBar.h"
-#include "Game/Hud/QZ_HudElementFollowGameObject.h"
+#include "Game/Widgets/QZ_HudElementFollowGameObject.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
 #include "Game/Hud/QZ_HudJump.h"
@@ -26,7 +26,7 @@
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Hud/QZ_HudSprite.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 #include "Game/Hud/QZ_HudTutorialArrow.h"
 #include "Game/Tests/GameTestWorld.h"
 

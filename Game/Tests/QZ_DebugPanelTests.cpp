@@ -6,7 +6,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/LevelFlowTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"

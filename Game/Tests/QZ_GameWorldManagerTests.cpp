@@ -8,7 +8,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudAchievements.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Minigames/QZ_MiniGameController.h"

@@ -8,7 +8,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_HudControl.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/World/QZ_AnimationAndStateDebugger.h"
 #include "Game/World/QZ_GameWorldManager.h"

@@ -20,7 +20,7 @@
 #include "Game/Hud/QZ_HudMenuBackgroundControllerMainMenu.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
 #include "Game/Hud/QZ_HudMenuContentButtons.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/SpriteKit/PackedSprite.h"

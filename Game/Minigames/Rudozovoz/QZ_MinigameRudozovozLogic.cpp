@@ -4,7 +4,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Minigames/Duvozovaz/QZ_HudRoundsCounter.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
 #include "Game/Minigames/Rudozovoz/QZ_RudozovozActors.h"

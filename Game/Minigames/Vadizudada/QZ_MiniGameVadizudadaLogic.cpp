@@ -8,7 +8,7 @@
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_MenuFlow.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/Vadizudada/QZ_VadizudadaActors.h"

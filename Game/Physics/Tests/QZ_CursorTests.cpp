@@ -6,7 +6,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"

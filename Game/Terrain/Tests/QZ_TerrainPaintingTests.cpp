@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Base/GameTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Creator.h"

@@ -3,7 +3,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Creatures/QZ_LogicVadizudada.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"

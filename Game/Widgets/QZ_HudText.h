@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Renderer.h"
