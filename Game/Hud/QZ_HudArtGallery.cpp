@@ -1,10 +1,10 @@
 #include "Game/Hud/QZ_HudArtGallery.h"
 
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"

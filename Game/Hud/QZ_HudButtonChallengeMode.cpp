@@ -1,10 +1,10 @@
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
 
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"

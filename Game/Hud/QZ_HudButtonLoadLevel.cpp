@@ -1,11 +1,11 @@
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
 
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/DecorRandom.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/World/QZ_GameWorldManager.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuBackground.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/GameObject.h"

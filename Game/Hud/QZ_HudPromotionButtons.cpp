@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cmath>
 
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_InternetAdLoader.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
