@@ -32,8 +32,9 @@ FOUNDATION = {"Allocator", "Animation", "CommandStream", "Containers", "Files", 
 LAYERS = {"host": 0, "facade": 1, "foundation": 1, "objects": 2, "mono": 3, "module": 4, "player": 5,
           "platform": 6, "scriptapi": 7, "game": 8, "tools": 8, "app": 9, "testsupport": 10}
 # The game's folders, lowest first: the sprite kit (a script module of its
-# own), the base every behaviour needs, the mechanics, the orchestrators.
-GAME_LAYERS = ["SpriteKit", "Base", "Terrain", "Physics", "Presentation", "LevelObjects", "Creatures", "Minigames", "World", "Hud", "Scenes"]
+# own), the base every behaviour needs, the mechanics (with the HUD's element
+# classes, Widgets, below the minigames that build on them), the orchestrators.
+GAME_LAYERS = ["SpriteKit", "Base", "Terrain", "Physics", "Presentation", "LevelObjects", "Creatures", "Widgets", "Minigames", "World", "Hud", "Scenes"]
 GAME_UPWARD_FILE = "scripts/game-upward-includes.txt"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

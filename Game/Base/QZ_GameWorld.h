@@ -168,6 +168,9 @@ public:
                                    OrvexEngine::Quaternion rotation) = 0;
     virtual void AddLogicObject(Ref<QZ_Logic> logic, bool hasToSort) = 0;
     virtual void DestroyGameObject(Ref<OrvexEngine::GameObject> go, bool immediate) = 0;
+    // Whether the object outlives a level load (the camera, the persistent
+    // managers, songs, voices, pooled particles and the like).
+    virtual bool IsKeptAcrossLevels(const Ref<OrvexEngine::GameObject>& go) const = 0;
 
 protected:
     // The object's children, in the transform's order.

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the game's lower folders ask of the HUD manager: its elements put on
-// and taken off by name, the control mode, and the touches in HUD
-// coordinates. Declared here, below everything, and answered by the HUD
-// manager on top, so a mechanic reaches the HUD without including it.
+// and taken off by name, the control mode, the touches in HUD coordinates,
+// and the geometry the elements place themselves by. Declared here, below
+// everything, and answered by the HUD manager on top, so a mechanic reaches
+// the HUD without including it.
 
 #include <cstdint>
 
@@ -11,6 +12,12 @@
 #include "Game/Base/QZ_CameraControl.h"
 #include "Game/Base/QZ_Manager.h"
 #include "ScriptAPI/MathTypes.h"
+
+namespace OrvexEngine
+{
+class GameObject;
+class Transform;
+} // namespace OrvexEngine
 
 class QZ_HudElement;
 class QZ_HudItem;
@@ -36,6 +43,20 @@ public:
     virtual void SetFocus(ScriptRuntime::Ref<QZ_HudElement> aHudElement) = 0;
     virtual void InvalidateKeyboardPressed() = 0;
 
+    // ---- What the elements place themselves by ------------------------------------------------
+    // The HUD's size (the game's and half a unit each way), half of it, and
+    // the size of the basic game that authored fractions may refer to.
+    virtual OrvexEngine::Vector2 GetHudSize() const = 0;
+    virtual OrvexEngine::Vector2 GetHalfHudSize() const = 0;
+    virtual OrvexEngine::Vector2 GetBasicHudSize() const = 0;
+    // The z of the HUD's plane.
+    virtual float GetHudZPosition() const = 0;
+    // The transform of the camera the HUD is centred on.
+    virtual ScriptRuntime::Ref<OrvexEngine::Transform> GetHudCameraTransform() const = 0;
+    virtual void SetSelected(ScriptRuntime::Ref<QZ_HudElement> aHudElement) = 0;
+    // The layers a mirror copy's source and the copy go on.
+    virtual void SetToHudGamepadLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h) = 0;
+    virtual void SetToHudTVLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h) = 0;
     // ---- The read cycle the input manager runs each frame ------------------------------------
     // The element of that name on the HUD as the input holds it; null for none.
     virtual ScriptRuntime::Ref<QZ_HudItem> GetHudItem(ScriptRuntime::Ref<ScriptRuntime::String> element) = 0;
@@ -48,6 +69,4 @@ public:
     virtual void UpdateActivations() = 0;
     virtual void ApplyHudElementEffects() = 0;
     virtual QZ_Device GetDevice() = 0;
-    // Half the HUD's size in HUD units.
-    virtual OrvexEngine::Vector2 GetHalfHudSize() const = 0;
 };

@@ -7,7 +7,7 @@
 
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_AchievementBanner.h"
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
 
 class QZ_GameWorldManager;
 class QZ_TextManager;

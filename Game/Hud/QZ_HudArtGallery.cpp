@@ -4,6 +4,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -593,11 +594,11 @@ void QZ_HudTextArtGallery::OnFocus()
     }
     if (!hudManager)
         return;
-    const THudDirections last = hudManager->mLastDirection;
+    const THudDirections last = Game::HudManagerOf(hudManager)->mLastDirection;
     if (last == THudDirections::Down || last == THudDirections::Right)
-        hudManager->MoveFocus(last);
+        Game::HudManagerOf(hudManager)->MoveFocus(last);
     else if (mUpHudElement)
-        hudManager->MoveFocus(THudDirections::Up);
+        Game::HudManagerOf(hudManager)->MoveFocus(THudDirections::Up);
     else if (mArtGalleryImages)
     {
         Ref<String> first = mArtGalleryImages->FindFirstFocusedElement(Page);

@@ -11,8 +11,9 @@
 #include <string>
 
 #include "Game/Base/GameWorldEnums.h"
-#include "Game/Hud/QZ_HudButton.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudText.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_HudButtonArtGalleryHighResolution;
 class QZ_HudArtGallerySelectorPages;

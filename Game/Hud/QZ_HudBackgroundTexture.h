@@ -6,8 +6,8 @@
 // advance the fade, and the threshold grows by 0.1 s for every 21 such frames
 // counted during an unfinished fade.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Presentation/AnimatedUV.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "Game/World/QZ_ScreenManager.h"
 
 class QZ_HudBackgroundTexture : public QZ_HudElementTextured

@@ -25,7 +25,7 @@ void QZ_HudBlackBorder::Initialize()
 void QZ_HudBlackBorder::SetPosition()
 {
     const Vector3 scale = get_transform()->get_localScale();
-    const Vector2 half = hudManager->halfHudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
     get_transform()->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 

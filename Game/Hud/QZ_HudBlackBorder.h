@@ -5,7 +5,7 @@
 // layer of its own, and an overlay whose material draws a band over the left
 // or right border area, following the camera between screens.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_GameCamera;
 class QZ_ScreenManager;

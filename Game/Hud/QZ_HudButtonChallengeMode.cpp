@@ -4,6 +4,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
@@ -181,7 +182,7 @@ void QZ_HudButtonChallengeMode::Reset()
             isAddedToHudManager && !gameWorldManager->EventHappened(GameEvent::AutoActivateChallengeModeAnimationDone);
         if (autoChangeToChallengeMode)
         {
-            hudManager->SetHudBlocked(true);
+            Game::HudManagerOf(hudManager)->SetHudBlocked(true);
             if (Game::Alive(inputManager))
                 inputManager->SetInputEnabled(false);
             gameWorldManager->SetMouseVisible(false);
@@ -276,7 +277,7 @@ void QZ_HudButtonChallengeMode::Update()
         {
             autoChangeToChallengeMode = false;
             gameWorldManager->SetGameEventHappened(GameEvent::AutoActivateChallengeModeAnimationDone);
-            hudManager->SetHudBlocked(false);
+            Game::HudManagerOf(hudManager)->SetHudBlocked(false);
             if (Game::Alive(inputManager))
                 inputManager->SetInputEnabled(true);
             gameWorldManager->SetMouseVisible(true);

@@ -9,7 +9,8 @@
 // overlay shown while challenge mode is off.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_GraphicsSprite;
 class QZ_HudBackgroundTexture;

@@ -5,6 +5,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
@@ -209,7 +210,7 @@ void QZ_HudButtonLoadLevel::HoldInput(bool hold)
         inputManager->ResetMousePosition();
     if (Game::Alive(inputManager))
         inputManager->SetInputEnabled(!hold);
-    hudManager->SetHudBlocked(hold);
+    Game::HudManagerOf(hudManager)->SetHudBlocked(hold);
     gameWorldManager->SetMouseVisible(!hold);
 }
 

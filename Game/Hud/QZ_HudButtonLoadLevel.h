@@ -11,6 +11,8 @@
 
 #include "Game/Base/QZ_Logic.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
+#include "Game/Hud/QZ_HudManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_GraphicsSprite;
 class QZ_HudLoading;

@@ -9,7 +9,8 @@
 // the other screens are slot buttons too.
 
 #include "Game/Hud/QZ_HudButtonWithText.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Renderer.h"
 
 class QZ_HudButtonDeleteProfile;

@@ -4,8 +4,8 @@
 // button's touched look; and the display button, whose touched look can also
 // be held on while focus navigation is off.
 
-#include "Game/Hud/QZ_HudButton.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Widgets/QZ_HudButton.h"
 #include "ScriptAPI/TextMesh.h"
 
 class QZ_HudButtonWithText : public QZ_HudButton

@@ -7,9 +7,9 @@
 // on a press.
 
 #include "Game/Base/TerrainColor.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Terrain/QZ_BrushManager.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_HudColor : public QZ_HudElementTextured
 {

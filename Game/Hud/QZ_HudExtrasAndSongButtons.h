@@ -6,7 +6,8 @@
 // the settings menu's pair of buttons choosing the new or the old song set.
 
 #include "Game/Base/GameWorldEnums.h"
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_HudLoading;
 class QZ_HudPuntuationExtras;

@@ -6,7 +6,7 @@
 // It stops while the game is paused.
 
 #include "Game/Base/QZ_FocusDarkness.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_GameWorldManager;
 namespace OrvexEngine

@@ -4,7 +4,7 @@
 // own that spins and pulses, with a flickering or breathing brightness set by
 // the pair. Both stop animating while the game is paused.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_GameWorldManager;
 

@@ -6,7 +6,7 @@
 // of the shared material unless the element is told to use its own. The move
 // slider, the jump button and the pause button build on it.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 namespace OrvexEngine
 {

@@ -25,7 +25,7 @@ void QZ_HudHideByMoving::Initialize()
     CalculateHideDisplacement();
     // With the element's own time: the manager's counts from the next computation on.
     CalculateDisplacementSpeed();
-    elapsedTime = hudManager->DefaultHideElapsedTime;
+    elapsedTime = Game::HudManagerOf(hudManager)->DefaultHideElapsedTime;
 }
 
 void QZ_HudHideByMoving::CalculateHideDisplacement()

@@ -5,7 +5,7 @@
 // update; hidden changes with the command, isAnimationDone tells the end. The
 // paint palette and its colour bars build on it.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_HudHideByMoving : public QZ_HudElementTextured
 {

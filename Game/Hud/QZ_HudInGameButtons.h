@@ -7,6 +7,7 @@
 // unlock-mode button (a sound whenever it shows).
 
 #include "Game/Hud/QZ_HudButtonWithText.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_HudLoading;
 

@@ -26,7 +26,7 @@ void QZ_HudJump::Initialize()
         ReportMissingPart("world and HUD managers in the scene");
         return;
     }
-    if (hudManager->GetDevice() == QZ_Device::IPad)
+    if (Game::HudManagerOf(hudManager)->GetDevice() == QZ_Device::IPad)
     {
         positionOffsetY += iPadPositionYDisplacement;
         clickQuadOffsetBottom += iPadPositionYDisplacement;

@@ -7,7 +7,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
@@ -97,6 +97,11 @@ void QZ_HudManager::Reset()
 Ref<OrvexEngine::Camera> QZ_HudManager::GetHudCamera()
 {
     return hudCamera->get_gameObject()->GetComponent<OrvexEngine::Camera>();
+}
+
+Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const
+{
+    return hudCamera->get_transform();
 }
 
 QZ_HudManager::QZ_Device QZ_HudManager::GetDevice()

@@ -65,6 +65,11 @@ public:
     void InitializeLevel() override;
     void Reset();
     ScriptRuntime::Ref<OrvexEngine::Camera> GetHudCamera();
+    OrvexEngine::Vector2 GetHudSize() const override { return hudSize; }
+    OrvexEngine::Vector2 GetHalfHudSize() const override { return halfHudSize; }
+    OrvexEngine::Vector2 GetBasicHudSize() const override { return basicHudSize; }
+    float GetHudZPosition() const override { return hudZposition; }
+    ScriptRuntime::Ref<OrvexEngine::Transform> GetHudCameraTransform() const override;
     QZ_Device GetDevice() override;
     // Screen pixels <-> HUD coordinates. Both directions place the game area
     // in the middle of the borders, so they are inverse to each other; a
@@ -89,8 +94,8 @@ public:
     void ForceHideAllHud();
     void ForceShowAllHud();
     void ClearAllHudElements() {}
-    void SetToHudGamepadLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h);
-    void SetToHudTVLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h);
+    void SetToHudGamepadLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h) override;
+    void SetToHudTVLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h) override;
 
     // ---- Touches and the read cycle ------------------------------------------------------
     void PrepareForNextRead() override;
@@ -102,7 +107,6 @@ public:
     bool DoClick(int32_t clickId, ScriptRuntime::Ref<QZ_HudElement> hudElementToClick);
     void UpdateActivations() override;
     void ApplyHudElementEffects() override;
-    OrvexEngine::Vector2 GetHalfHudSize() const override { return halfHudSize; }
     void SetHudBlocked(bool blocked) { blockHud = blocked; }
     int32_t GetNumberOfClickedElements() const { return numClickElementsThisFrame; }
 
@@ -115,7 +119,7 @@ public:
     void SetFocus(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) override {}
     void SetFocusItem(ScriptRuntime::Ref<QZ_HudItem> aHudElement) override;
     void MoveFocus(THudDirections /*aDirection*/) {}
-    void SetSelected(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) {}
+    void SetSelected(ScriptRuntime::Ref<QZ_HudElement> /*aHudElement*/) override {}
     ScriptRuntime::Ref<QZ_HudElement> GetFocusElement() const { return mCurrentHudElement; }
     ScriptRuntime::Ref<ScriptRuntime::String> GetLastFocus() const { return mLastFocus; }
     THudDirections GetLastDirectionMove() const { return mLastDirection; }
@@ -133,3 +137,13 @@ private:
     bool SearchClick(float x, float y, int32_t clickId, bool act, ScriptRuntime::Ref<QZ_HudElement>& touched);
     void ComputeHudSize();
 };
+
+namespace Game
+{
+// The HUD manager behind what an element sees of it (it is the one class that
+// answers QZ_HudControl), for the elements above it that need the rest.
+inline ScriptRuntime::Ref<QZ_HudManager> HudManagerOf(const ScriptRuntime::Ref<QZ_HudControl>& hud)
+{
+    return ScriptRuntime::Ref<QZ_HudManager>(static_cast<QZ_HudManager*>(hud.Get()));
+}
+} // namespace Game

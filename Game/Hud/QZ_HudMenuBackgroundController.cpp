@@ -6,8 +6,10 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuBackground.h"
 #include "Game/Hud/QZ_MenuManager.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/GameObject.h"
@@ -81,7 +83,7 @@ int32_t QZ_HudMenuBackgroundController::ReachedLevel()
 
 float QZ_HudMenuBackgroundController::GetDeviceFactor()
 {
-    switch (hudManager->GetDevice())
+    switch (Game::HudManagerOf(hudManager)->GetDevice())
     {
     case QZ_Device::IPad:
         return iPadFactor;
@@ -437,9 +439,9 @@ void QZ_HudChangeSelectLevelWorld::ApplyHudElementEffects()
 
 void QZ_HudChangeSelectLevelWorld::ClickWhenFocusArrivedInOwnDirection()
 {
-    if (!isSelected || !hudManager->GetKeyboardPressed(true))
+    if (!isSelected || !Game::HudManagerOf(hudManager)->GetKeyboardPressed(true))
         return;
-    const THudDirections last = hudManager->GetLastDirectionMove();
+    const THudDirections last = Game::HudManagerOf(hudManager)->GetLastDirectionMove();
     if ((moveDirection == BackgroundMoveDirection::ToLeftLevel && last == THudDirections::Left) ||
         (moveDirection == BackgroundMoveDirection::ToRightLevel && last == THudDirections::Right))
         DoClick(2);

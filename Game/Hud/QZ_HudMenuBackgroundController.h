@@ -10,9 +10,10 @@
 // moves without a drag, and the screen-sized paintings layer.
 
 #include "Game/Base/GameState.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudMenuButtons.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "Game/World/QZ_GameCamera.h"
+#include "Game/World/QZ_Screen.h"
 
 class QZ_MenuBackground;
 class QZ_HudWorldSelector;

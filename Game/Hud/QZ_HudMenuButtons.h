@@ -8,7 +8,7 @@
 
 #include "Game/Base/GameState.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class PackedSprite;
 class QZ_GameWorldManager;

@@ -6,6 +6,7 @@
 // being paused by the pause it starts.
 
 #include "Game/Hud/QZ_HudHideByAlpha.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_MenuManager;
 

@@ -4,7 +4,7 @@
 // minigame's best score on the extras screen written with thousands
 // separators.
 
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_ProfileManager;
 

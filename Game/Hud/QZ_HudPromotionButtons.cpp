@@ -7,6 +7,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/MenuTexts.h"
+#include "Game/Hud/QZ_HudManager.h"
 #include "Game/World/QZ_InternetAdLoader.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
@@ -186,8 +187,8 @@ void QZ_HudButtonFacebook::OnFocus()
         QZ_HudMenuButton::OnFocus();
         return;
     }
-    if (hudManager->GetLastDirectionMove() == THudDirections::Up)
-        hudManager->MoveFocus(THudDirections::Right);
+    if (Game::HudManagerOf(hudManager)->GetLastDirectionMove() == THudDirections::Up)
+        Game::HudManagerOf(hudManager)->MoveFocus(THudDirections::Right);
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudButtonInternetAd, GameRegistration::kModule, "", "QZ_HudButtonInternetAd")

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "Game/Hud/QZ_HudMenuButtons.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 #include "Game/World/RateApp.h"
 
 class QZ_MiniGameController;

@@ -2,8 +2,8 @@
 
 // The text button that skips the running cut scene, the scene's first.
 
-#include "Game/Hud/QZ_HudText.h"
 #include "Game/Presentation/QZ_CutScene.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_HudSkipCutScene : public QZ_HudText
 {

@@ -48,13 +48,14 @@ void QZ_HudSlider::Initialize()
         ReportMissingPart("world and HUD managers in the scene");
         return;
     }
-    if (hudManager->GetDevice() == QZ_Device::IPad)
+    const Ref<QZ_HudManager> hud = Game::HudManagerOf(hudManager);
+    if (hud->GetDevice() == QZ_Device::IPad)
     {
         foilMesh = foilMeshIpad;
         normalMesh = normalMeshIpad;
-        positionOffsetX *= hudManager->iPadHudFactor;
-        clickQuadOffsetLeft *= hudManager->iPadHudFactor;
-        clickQuadOffsetRight *= hudManager->iPadHudFactor;
+        positionOffsetX *= hud->iPadHudFactor;
+        clickQuadOffsetLeft *= hud->iPadHudFactor;
+        clickQuadOffsetRight *= hud->iPadHudFactor;
         positionOffsetY += iPadPositionYDisplacement;
         clickQuadOffsetBottom += iPadPositionYDisplacement;
     }

@@ -7,7 +7,7 @@
 // to the mouse speed; the three sound bars play a sound test while one of
 // them is held. The bars save nothing: the values live in the managers.
 
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
 
 class QZ_InputManager;
 class QZ_MenuManager;

@@ -14,9 +14,9 @@ using ScriptRuntime::Ref;
 
 namespace
 {
-void HudSpriteFaceCamera(QZ_HudElement& element, const Ref<QZ_HudManager>& hud)
+void HudSpriteFaceCamera(QZ_HudElement& element, const Ref<QZ_HudControl>& hud)
 {
-    element.get_transform()->set_rotation(hud->hudCamera->get_transform()->get_rotation());
+    element.get_transform()->set_rotation(hud->GetHudCameraTransform()->get_rotation());
 }
 } // namespace
 
@@ -84,7 +84,8 @@ void QZ_HudSprite::PlaceOver(float hx, float hy)
 
 void QZ_HudSprite::SetPosition()
 {
-    PlaceOver(hudManager->halfHudSize.x, hudManager->halfHudSize.y);
+    const Vector2 half = hudManager->GetHalfHudSize();
+    PlaceOver(half.x, half.y);
 }
 
 void QZ_HudSprite::SetClickQuad()
@@ -159,7 +160,7 @@ void QZ_HudSpriteWithMultipleAtlas::SetRotation()
 
 void QZ_HudSpriteWithMultipleAtlas::SetPosition()
 {
-    const Vector2 half = hudManager->halfHudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
     get_transform()->set_position(AlignedPosition(sprite->spriteWidth, sprite->spriteHeight, half.x, half.y));
 }
 

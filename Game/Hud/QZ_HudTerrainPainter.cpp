@@ -78,8 +78,8 @@ void QZ_HudTerrainPainter::ApplyHudElementEffects()
         {
             const bool newLine = isPressDown || lastLockedTouchId != lockedTouchId;
             const Vector3 scale = get_transform()->get_localScale();
-            const float x = hudManager->HudToScreenClickX(relativeClickPosition.x * scale.x);
-            const float y = hudManager->HudToScreenClickY(relativeClickPosition.y * scale.y);
+            const float x = Game::HudManagerOf(hudManager)->HudToScreenClickX(relativeClickPosition.x * scale.x);
+            const float y = Game::HudManagerOf(hudManager)->HudToScreenClickY(relativeClickPosition.y * scale.y);
             physicsManager->PaintNextTouch(x, y, newLine);
             ReplayNotes::NoteTouchPaint(newLine);
             paintedThisFrame = true;
@@ -91,7 +91,7 @@ void QZ_HudTerrainPainter::ApplyHudElementEffects()
             refused = true;
         }
         // The paint area alone: the controls give way.
-        if (hudManager->GetNumberOfClickedElements() == 1)
+        if (Game::HudManagerOf(hudManager)->GetNumberOfClickedElements() == 1)
             HideHud();
     }
     else

@@ -6,7 +6,8 @@
 // controls while it is the only element touched, and shows the no-more-paint
 // sign when painting is refused. Putting it on the HUD puts the palette there.
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
+#include "Game/World/QZ_GameWorldManager.h"
 
 class QZ_PhysicsManager;
 class QZ_BrushManager;

@@ -4,7 +4,7 @@
 // the one named by the caller is visible; the arrows move in and out without
 // stop and fade in and out through one material they share.
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 
 namespace OrvexEngine
 {

@@ -8,7 +8,7 @@
 // world marks of the level-selection row.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "ScriptAPI/Material.h"
 
 class BackgroundMoving;

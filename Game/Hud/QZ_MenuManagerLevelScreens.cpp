@@ -5,8 +5,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/World/QZ_ProfileManager.h"
 
 using ScriptRuntime::Ref;

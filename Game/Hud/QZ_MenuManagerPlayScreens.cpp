@@ -5,11 +5,11 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Terrain/TerrainTexts.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ProfileManager.h"
 

@@ -4,9 +4,9 @@
 #include "Game/Hud/QZ_MenuManager.h"
 
 #include "Game/Hud/MenuTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/World/QZ_ProfileManager.h"
 
 namespace MT = MenuTexts;

@@ -7,8 +7,9 @@
 // game.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Hud/QZ_HudButton.h"
 #include "Game/Hud/QZ_HudHideByMoving.h"
+#include "Game/Widgets/QZ_HudButton.h"
+#include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/Texture.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_MiniGameController;
 

@@ -16,7 +16,6 @@
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Hud/QZ_HudColor.h"
 #include "Game/Hud/QZ_HudColorBar.h"
-#include "Game/Hud/QZ_HudElementFollowGameObject.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
 #include "Game/Hud/QZ_HudJump.h"
@@ -26,9 +25,10 @@
 #include "Game/Hud/QZ_HudSlider.h"
 #include "Game/Hud/QZ_HudSprite.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
-#include "Game/Hud/QZ_HudText.h"
 #include "Game/Hud/QZ_HudTutorialArrow.h"
 #include "Game/Tests/GameTestWorld.h"
+#include "Game/Widgets/QZ_HudElementFollowGameObject.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 namespace HudTestContent
 {

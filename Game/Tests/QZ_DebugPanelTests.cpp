@@ -6,7 +6,6 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/LevelFlowTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
@@ -14,6 +13,7 @@
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/World/QZ_AnimationAndStateDebugger.h"
 #include "Game/World/QZ_HudBetaDebug.h"
 #include "Game/World/QZ_IphoneDebugPanel.h"

@@ -48,7 +48,7 @@ public:
     float GetAspectRatio() const { return mAspectRatio; }
     OrvexEngine::Vector2 GetViewport() const { return mViewport; }
     OrvexEngine::Vector2 GetBasicGameResolution();
-    OrvexEngine::Vector2 GetBasicGameSize();
+    OrvexEngine::Vector2 GetBasicGameSize() override;
     OrvexEngine::Vector2 GetGameSize() override;
     OrvexEngine::Vector2 GetGamePlusBordersSize() override;
     float GetScreenWithoutBordersWidth() override;

@@ -478,6 +478,10 @@ public:
     static bool BelongsToBorn(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go);
     static bool IsMiniGameController(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go);
     static bool IsPersistent(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go);
+    bool IsKeptAcrossLevels(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go) const override
+    {
+        return IsPersistent(go);
+    }
 
 private:
     std::unique_ptr<QZ_InternetAdLoader> m_InternetAdLoader;

@@ -5,8 +5,8 @@
 // second and the allocated memory; and a button that skips the level.
 
 #include "Game/Base/GameState.h"
-#include "Game/Hud/QZ_HudButton.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_GameWorldManager;
 class QZ_IphoneDebugPanel;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Tests/HudScene.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "ScriptAPI/Transform.h"
 

@@ -5,9 +5,9 @@
 
 #include "Game/Base/GameTexts.h"
 #include "Game/Hud/QZ_HudButtonWithText.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_WorldCheck.h"
 #include "Game/Tests/HudScene.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"

@@ -3,7 +3,7 @@
 // A minigame's round counter on the HUD: a prefix and the controller's round
 // count, empty before the first round.
 
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_MiniGameController;
 

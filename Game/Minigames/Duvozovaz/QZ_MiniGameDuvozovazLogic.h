@@ -6,9 +6,9 @@
 // the round and opens the recount screen (Return or the next-round button
 // goes on); killing a friend ends the game.
 
-#include "Game/Hud/QZ_HudButton.h"
-#include "Game/Hud/QZ_HudText.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
+#include "Game/Widgets/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_HudRoundsCounter;
 class QZ_LogicDuvozovazArmDuvozovaz;

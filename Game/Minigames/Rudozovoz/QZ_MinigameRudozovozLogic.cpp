@@ -4,12 +4,12 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Minigames/Duvozovaz/QZ_HudRoundsCounter.h"
 #include "Game/Minigames/MinigameControllerTypes.h"
 #include "Game/Minigames/Rudozovoz/QZ_RudozovozActors.h"
 #include "Game/Minigames/Rudozovoz/RudozovozTexts.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/MessageSender.h"

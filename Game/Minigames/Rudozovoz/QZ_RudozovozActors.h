@@ -7,8 +7,8 @@
 
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Hud/QZ_HudElementFollowGameObject.h"
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudElementFollowGameObject.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_GameWorld;
 class QZ_GraphicsSpriteWithMultipleAtlas;

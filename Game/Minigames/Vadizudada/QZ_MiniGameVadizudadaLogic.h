@@ -7,8 +7,8 @@
 // pulses and blinks through its last seconds); a bomb blows up every box in
 // flight. The game ends when the last life is lost. Escape pauses.
 
-#include "Game/Hud/QZ_HudText.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 class QZ_MinigameVadizudadaObjectManager;
 class QZ_LogicPlayerVadizudada;

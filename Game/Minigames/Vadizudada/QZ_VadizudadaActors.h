@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Hud/QZ_HudElementFollowGameObject.h"
+#include "Game/Widgets/QZ_HudElementFollowGameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 class QZ_MiniGameVadizudadaLogic;

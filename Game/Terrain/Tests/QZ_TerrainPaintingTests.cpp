@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Game/Base/GameTexts.h"
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Hud/QZ_HudTerrainPainter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/QZ_Creator.h"
 #include "Game/Terrain/TerrainTexts.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Camera.h"
 

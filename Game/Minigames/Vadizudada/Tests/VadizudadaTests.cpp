@@ -9,12 +9,12 @@
 #include <string>
 
 #include "Game/Base/GameLookup.h"
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Minigames/Vadizudada/Tests/VadizudadaScene.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "ScriptAPI/Random.h"

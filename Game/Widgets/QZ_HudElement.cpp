@@ -1,12 +1,9 @@
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Physics/QZ_InputManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
-#include "Game/World/QZ_Screen.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/Renderer.h"
@@ -45,10 +42,10 @@ void QZ_HudElement::Initialize()
         keepsLayer = keepsLayer || OrvexEngine::LayerMask::NameToLayer(Game::Text(name)) == layer;
     if (!keepsLayer)
         PutOnLayer(go, GameTexts::kLayerHud);
-    gwm = Game::FindObject<QZ_GameWorldManager>();
+    gwm = Game::FindObject<QZ_GameWorld>();
     if (Ref<OrvexEngine::Transform> text = transform->FindChild(Game::Text(GameTexts::kHudTextChild)))
         PutOnLayer(text->get_gameObject(), GameTexts::kLayerHud);
-    hudManager = Game::FindObject<QZ_HudManager>();
+    hudManager = Game::FindObject<QZ_HudControl>();
     inputManager = Game::FindObject<QZ_InputManager>();
     if (!Game::Alive(hudManager))
     {
@@ -115,7 +112,7 @@ void QZ_HudElement::SetRotation()
 void QZ_HudElement::SetPosition()
 {
     const Vector3 scale = get_transform()->get_localScale();
-    const Vector2 half = hudManager->halfHudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
     get_transform()->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
@@ -211,7 +208,7 @@ void QZ_HudElement::ApplyHudElementEffects() {}
 
 Vector2 QZ_HudElement::AuthoredHudSize() const
 {
-    return forceBasicGameSize ? hudManager->basicHudSize : hudManager->hudSize;
+    return forceBasicGameSize ? hudManager->GetBasicHudSize() : hudManager->GetHudSize();
 }
 
 void QZ_HudElement::CalculateTransforms(Vector3 scale, Vector3 p)
@@ -261,7 +258,7 @@ Vector3 QZ_HudElement::AddAttachToScreenOffset(Vector3 currentPosition)
     if (!Game::Alive(screenToAttach))
         return currentPosition;
     const Vector3 camera = HudCameraTransform()->get_position();
-    const Vector3 centre = screenToAttach->quad.center;
+    const Vector3 centre = screenToAttach->GetQuad().center;
     return currentPosition + Vector3(centre.x - camera.x, centre.y - camera.y, 0.0f);
 }
 
@@ -270,7 +267,7 @@ Vector3 QZ_HudElement::AlignedPosition(float sx, float sy, float hx, float hy) c
     const Vector3 c = HudCameraTransform()->get_position();
     const float ox = positionOffsetX;
     const float oy = positionOffsetY;
-    Vector3 p(c.x, c.y, hudManager->hudZposition + zOrder);
+    Vector3 p(c.x, c.y, hudManager->GetHudZPosition() + zOrder);
     switch (alignment)
     {
     case HudAlignment::TopLeft:
@@ -298,13 +295,13 @@ Vector3 QZ_HudElement::AlignedPosition(float sx, float sy, float hx, float hy) c
 QZ_Quad QZ_HudElement::ClickQuadForSize(float sx, float sy)
 {
     const Vector3 d = get_transform()->get_position() - HudCameraTransform()->get_position();
-    const Vector2 half = hudManager->halfHudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
     const float L = clickQuadOffsetLeft;
     const float R = clickQuadOffsetRight;
     const float T = clickQuadOffsetTop;
     const float B = clickQuadOffsetBottom;
     return QZ_Quad::Make(Vector3(d.x + half.x + L / 2.0f - R / 2.0f, d.y + half.y + T / 2.0f - B / 2.0f,
-                                 hudManager->hudZposition + zOrder),
+                                 hudManager->GetHudZPosition() + zOrder),
                          sx + L + R, sy + T + B);
 }
 
@@ -396,7 +393,7 @@ void QZ_HudElement::CloneAndSync()
     isCopy = false;
     isInitialized = wasInitialized;
     copy->set_name(Game::Text(Game::Utf8(source->get_name()) + GameTexts::kHudCopySuffix));
-    if (QZ_GameWorldManager::IsPersistent(source))
+    if (gwm->IsKeptAcrossLevels(source))
         OrvexEngine::Object::DontDestroyOnLoad(copy);
     Ref<QZ_HudElement> mirror = copy->GetComponent<QZ_HudElement>();
     syncedHudElement = mirror;
@@ -410,7 +407,7 @@ void QZ_HudElement::CloneAndSync()
 
 Ref<OrvexEngine::Transform> QZ_HudElement::HudCameraTransform() const
 {
-    return hudManager->hudCamera->get_transform();
+    return hudManager->GetHudCameraTransform();
 }
 
 bool QZ_HudElement::ReportMissingPart(const std::string& what)

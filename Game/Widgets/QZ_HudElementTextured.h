@@ -5,7 +5,7 @@
 // element's presence on the HUD, and the click quad is built from the mesh
 // size. The variants change only how the element is scaled or placed.
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "ScriptAPI/Renderer.h"
 
 class QZ_HudElementTextured : public QZ_HudElement

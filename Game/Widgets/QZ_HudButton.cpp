@@ -1,4 +1,4 @@
-#include "Game/Hud/QZ_HudButton.h"
+#include "Game/Widgets/QZ_HudButton.h"
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"

@@ -4,8 +4,8 @@
 // one mesh filter (each swap measures the mesh again and rebuilds the click
 // quad), and a press sound played once per press.
 
-#include "Game/Hud/QZ_HudElementTextured.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 class QZ_HudButton : public QZ_HudElementTextured
 {

@@ -6,7 +6,7 @@
 // release. Both compute the relative position that the element's own
 // placement turns into the wanted spot.
 
-#include "Game/Hud/QZ_HudElement.h"
+#include "Game/Widgets/QZ_HudElement.h"
 
 class QZ_HudElementFollowGameObject : public QZ_HudElement
 {

@@ -1,8 +1,7 @@
-#include "Game/Hud/QZ_HudElementFollowGameObject.h"
+#include "Game/Widgets/QZ_HudElementFollowGameObject.h"
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "ScriptAPI/Transform.h"
 
 using OrvexEngine::Vector2;
@@ -15,8 +14,8 @@ Vector3 QZ_HudElementFollowGameObject::GetHudPositionFromGameObject()
 {
     const Vector3 object = gameobjectToControl->get_transform()->get_position();
     const Vector3 camera = HudCameraTransform()->get_position();
-    const Vector2 half = hudManager->halfHudSize;
-    const Vector2 size = hudManager->hudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
+    const Vector2 size = hudManager->GetHudSize();
     const float bx = object.x - camera.x + half.x;
     const float by = object.y - camera.y + half.y;
     const Vector3 scale = get_transform()->get_localScale();
@@ -71,8 +70,8 @@ void QZ_HudElementDragable::Initialize()
 
 Vector3 QZ_HudElementDragable::GetPositionFromRelativePosition(Vector2 p)
 {
-    const Vector2 half = hudManager->halfHudSize;
-    const Vector2 size = hudManager->hudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
+    const Vector2 size = hudManager->GetHudSize();
     const Vector3 scale = get_transform()->get_localScale();
     const float sx = scale.x;
     const float sy = scale.y;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
+#include "Game/Widgets/QZ_HudElement.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
 

@@ -1,11 +1,10 @@
-#include "Game/Hud/QZ_HudElementTextured.h"
+#include "Game/Widgets/QZ_HudElementTextured.h"
 
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Hud/QZ_HudManager.h"
-#include "Game/World/QZ_ConfigurationManager.h"
+#include "Game/Base/QZ_ScreenSizes.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
 
@@ -72,7 +71,7 @@ void QZ_HudElementTextured::SetScale()
 
 void QZ_HudElementTextured::SetPosition()
 {
-    const Vector2 half = hudManager->halfHudSize;
+    const Vector2 half = hudManager->GetHalfHudSize();
     get_transform()->set_position(
         AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y, half.x, half.y)));
 }
@@ -100,20 +99,20 @@ void QZ_HudElementTextured::Sync(Ref<QZ_HudElement> from)
 
 void QZ_HudElementTexturedFitScreen::SetScale()
 {
-    const Vector2 game = QZ_ConfigurationManager::GetInstance().GetGameSize();
+    const Vector2 game = QZ_ScreenSizes::Get().GetGameSize();
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_localScale(Vector3(game.x, game.y, transform->get_localScale().z));
 }
 
 void QZ_HudElementTexturedTileable::SetScale()
 {
-    const Vector2 size = hudManager->hudSize;
+    const Vector2 size = hudManager->GetHudSize();
     get_transform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
 }
 
 void QZ_HudElementTexturesLineAlpha::Initialize()
 {
-    const Vector2 basic = QZ_ConfigurationManager::GetInstance().GetBasicGameSize();
+    const Vector2 basic = QZ_ScreenSizes::Get().GetBasicGameSize();
     const Vector3 scale = get_transform()->get_localScale();
     initialLocalScaleUnit = Vector3(scale.x / basic.x, scale.y / basic.y, scale.z);
     QZ_HudElementTextured::Initialize();
@@ -123,7 +122,7 @@ void QZ_HudElementTexturesLineAlpha::SetScale()
 {
     if (!fixedScale)
         return;
-    const Vector2 game = QZ_ConfigurationManager::GetInstance().GetGameSize();
+    const Vector2 game = QZ_ScreenSizes::Get().GetGameSize();
     get_transform()->set_localScale(Vector3(initialLocalScaleUnit.x * game.x * 1.01f, 1.0f, 1.0f));
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "Game/Base/GameState.h"
+#include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_HudItem.h"
 #include "Game/Base/QZ_Quad.h"
-#include "Game/Hud/QZ_HudManager.h"
+#include "Game/Base/QZ_ScreenArea.h"
 #include "Game/Physics/QZ_InputManager.h"
-#include "Game/World/QZ_GameWorldManager.h"
-#include "Game/World/QZ_Screen.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
 
@@ -24,14 +24,14 @@ class QZ_HudElement : public QZ_HudItem
     ORVEX_SCRIPT_OBJECT(QZ_HudElement, QZ_HudItem)
 public:
     QZ_Quad quad; // HUD coordinates
-    ScriptRuntime::Ref<QZ_HudManager> hudManager;
+    ScriptRuntime::Ref<QZ_HudControl> hudManager;
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
-    ScriptRuntime::Ref<QZ_GameWorldManager> gwm;
+    ScriptRuntime::Ref<QZ_GameWorld> gwm;
     // ((x - left) / width, (y - bottom) / height) of the last click test, inside or not.
     OrvexEngine::Vector2 relativeClickPosition;
     bool locksFingerWhenTouched;
     bool isTouchable;
-    ScriptRuntime::Ref<QZ_Screen> screenToAttach;
+    ScriptRuntime::Ref<QZ_ScreenArea> screenToAttach;
     OrvexEngine::Vector3 relativeElementPosition; // HUD units, signs applied
     OrvexEngine::Vector3 relativeScale;           // fractions of the HUD size
     bool isActivated;

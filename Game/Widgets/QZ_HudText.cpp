@@ -1,11 +1,10 @@
-#include "Game/Hud/QZ_HudText.h"
+#include "Game/Widgets/QZ_HudText.h"
 
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
-#include "Game/Hud/QZ_HudManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Application.h"
@@ -186,8 +185,8 @@ QZ_Quad QZ_HudText::CalculateHudQuad(Vector2 dimensions, Vector3 quadCenterOffse
 
 void QZ_HudText::SetClickQuad()
 {
-    const Vector2 half = hudManager->halfHudSize;
-    quad = CalculateHudQuad(meshDimensions, Vector3(half.x, half.y, hudManager->hudZposition + zOrder));
+    const Vector2 half = hudManager->GetHalfHudSize();
+    quad = CalculateHudQuad(meshDimensions, Vector3(half.x, half.y, hudManager->GetHudZPosition() + zOrder));
 }
 
 void QZ_HudText::SetPosition()
