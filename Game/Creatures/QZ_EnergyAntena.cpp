@@ -8,7 +8,7 @@
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/RotationTypes.h"
 #include "ScriptAPI/Time.h"

@@ -11,7 +11,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "ScriptAPI/Debug.h"

@@ -11,7 +11,7 @@
 #include "Game/LevelObjects/QZ_TextDisplay.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

@@ -17,7 +17,7 @@
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"

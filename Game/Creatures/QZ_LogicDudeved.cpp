@@ -8,7 +8,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_LogicZevirerer.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"

@@ -10,7 +10,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"

@@ -17,7 +17,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteBase.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"

@@ -13,7 +13,7 @@
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsFlying.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

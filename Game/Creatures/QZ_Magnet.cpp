@@ -7,7 +7,7 @@
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

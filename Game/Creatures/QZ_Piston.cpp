@@ -11,7 +11,7 @@
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Debug.h"

@@ -6,7 +6,7 @@
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_MenuManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/World/QZ_ProfileManager.h"
 #include "ScriptAPI/Renderer.h"

@@ -8,7 +8,7 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Application.h"

@@ -4,7 +4,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_MenuManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"

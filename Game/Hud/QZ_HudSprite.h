@@ -6,7 +6,7 @@
 // of the mesh size, facing the camera without the half turn.
 
 #include "Game/Hud/QZ_HudElement.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 
 class QZ_HudSprite : public QZ_HudElement
 {

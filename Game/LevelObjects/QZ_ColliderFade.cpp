@@ -12,7 +12,7 @@
 #include "Game/Base/QZ_Logic.h"
 #include "Game/LevelObjects/QZ_GodLight.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Debug.h"

@@ -11,7 +11,7 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Animation.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

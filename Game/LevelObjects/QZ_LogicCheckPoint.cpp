@@ -18,7 +18,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "ScriptAPI/GameObject.h"

@@ -5,7 +5,7 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

@@ -4,7 +4,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/MinigameTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

@@ -9,7 +9,7 @@
 #include "Game/Physics/PhysicsTexts.h"
 #include "Game/Physics/QZ_InputManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"

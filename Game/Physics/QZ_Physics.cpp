@@ -10,7 +10,7 @@
 #include "Game/Base/QZ_ScreenMap.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"

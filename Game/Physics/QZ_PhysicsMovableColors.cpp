@@ -10,7 +10,7 @@
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

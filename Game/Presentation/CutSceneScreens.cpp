@@ -7,7 +7,7 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Presentation/CutSceneTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"

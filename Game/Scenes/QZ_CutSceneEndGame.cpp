@@ -13,7 +13,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 #include "Game/Presentation/CutSceneScreens.h"
 #include "Game/Presentation/CutSceneTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/Scenes/QZ_CutSceneStoryTelling.h"
 #include "Game/World/QZ_GameCamera.h"

@@ -9,7 +9,7 @@
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/TutorialTexts.h"
 #include "Game/World/QZ_GameCamera.h"
 #include "Game/World/QZ_GameWorldManager.h"

@@ -10,7 +10,7 @@
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_MouseInput.h"
 #include "Game/Hud/QZ_HudPalette.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"

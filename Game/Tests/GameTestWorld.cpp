@@ -4,7 +4,7 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Hud/QZ_HudBlackBorder.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Game/Tests/HudTestContent.h"

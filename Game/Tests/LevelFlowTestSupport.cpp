@@ -5,7 +5,7 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"

@@ -10,7 +10,7 @@
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"

@@ -11,7 +11,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Game/World/QZ_GameWorldManager.h"

@@ -20,7 +20,7 @@
 #include "Game/LevelObjects/QZ_PistonTrap.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicIntroVizozuz.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Terrain/Tests/TerrainFixtures.h"

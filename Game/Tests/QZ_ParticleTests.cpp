@@ -2,7 +2,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"

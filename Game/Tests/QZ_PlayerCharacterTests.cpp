@@ -3,7 +3,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/LevelObjects/QZ_LogicBornAura.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"
 

@@ -21,7 +21,7 @@
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

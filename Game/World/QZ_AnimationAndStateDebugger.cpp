@@ -7,7 +7,7 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/UVAnimation.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"

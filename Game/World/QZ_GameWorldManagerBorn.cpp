@@ -10,7 +10,7 @@
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Resources.h"

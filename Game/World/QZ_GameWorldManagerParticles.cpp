@@ -4,7 +4,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/World/QZ_GameWorldManager.h"

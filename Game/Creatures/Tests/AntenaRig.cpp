@@ -5,7 +5,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Transform.h"
 

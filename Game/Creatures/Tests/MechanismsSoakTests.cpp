@@ -23,7 +23,7 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_ColorChecker.h"

@@ -8,7 +8,7 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "ScriptAPI/Transform.h"
 

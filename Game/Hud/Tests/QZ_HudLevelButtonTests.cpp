@@ -8,7 +8,7 @@
 #include "Game/Base/GameTexts.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudButtonLoadLevel.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/World/QZ_Profile.h"

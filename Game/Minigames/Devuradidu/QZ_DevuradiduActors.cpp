@@ -9,7 +9,7 @@
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/MessageSender.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

@@ -8,7 +8,7 @@
 #include "Game/Minigames/Duvozovaz/DuvozovazTexts.h"
 #include "Game/Minigames/Duvozovaz/QZ_MiniGameDuvozovazLogic.h"
 #include "Game/Physics/TriggerOccupants.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

@@ -14,7 +14,7 @@
 #include "Game/Minigames/Rudozovoz/RudozovozTexts.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Mesh.h"
 #include "ScriptAPI/MessageSender.h"

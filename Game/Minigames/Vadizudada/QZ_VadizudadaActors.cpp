@@ -10,7 +10,7 @@
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/Vadizudada/QZ_MiniGameVadizudadaLogic.h"
 #include "Game/Minigames/Vadizudada/VadizudadaTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"

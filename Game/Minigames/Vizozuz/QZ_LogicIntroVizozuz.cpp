@@ -5,7 +5,7 @@
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

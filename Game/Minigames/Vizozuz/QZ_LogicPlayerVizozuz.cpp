@@ -10,7 +10,7 @@
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Random.h"
 

@@ -18,7 +18,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TutorialParticles.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Random.h"

@@ -10,7 +10,7 @@
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/QZ_BrushManager.h"

@@ -3,7 +3,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceHandler.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 

@@ -15,7 +15,7 @@
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/Tests/TutorialTestSupport.h"
 #include "Game/Presentation/TutorialTexts.h"
 #include "Game/Scenes/InLevelCutScenes.h"

@@ -14,7 +14,7 @@
 #include "Game/Minigames/Tests/MinigameScene.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"

@@ -1,4 +1,4 @@
-#include "Game/Physics/QZ_LogicBornMainMenu.h"
+#include "Game/Presentation/QZ_LogicBornMainMenu.h"
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
@@ -7,7 +7,7 @@
 #include "Game/Base/QZ_MenuFlow.h"
 #include "Game/Base/QZ_ProfileProgress.h"
 #include "Game/Physics/PhysicsTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
