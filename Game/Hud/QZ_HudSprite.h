@@ -5,8 +5,8 @@
 // Laid out like textured elements with the sprite's width and height in place
 // of the mesh size, facing the camera without the half turn.
 
-#include "Game/Hud/QZ_HudElement.h"
 #include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Hud/QZ_HudElement.h"
 
 class QZ_HudSprite : public QZ_HudElement
 {

@@ -4,8 +4,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Physics/QZ_PhysicsManager.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

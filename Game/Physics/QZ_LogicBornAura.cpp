@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
+#include "Game/Physics/QZ_LogicBornAura.h"
 
 #include <cmath>
 
