@@ -60,12 +60,11 @@ inline Ref<OrvexEngine::Component> ComponentNamed(const Ref<OrvexEngine::GameObj
     return go->GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
 }
 
-// Every live, active object of the class, in the scene query's order.
+// The objects of a scene query that are Ts, in its order.
 template <class T>
-std::vector<Ref<T>> FindObjects()
+std::vector<Ref<T>> ObjectsAs(const Ref<ScriptRuntime::Array>& all)
 {
     std::vector<Ref<T>> found;
-    Ref<ScriptRuntime::Array> all = OrvexEngine::Object::FindObjectsOfType(OrvexEngine::ScriptTypeOf<T>());
     if (!all)
         return found;
     found.reserve(all->GetLength());
@@ -75,25 +74,24 @@ std::vector<Ref<T>> FindObjects()
     return found;
 }
 
+// Every live, active object of the class, in the scene query's order.
+template <class T>
+std::vector<Ref<T>> FindObjects()
+{
+    return ObjectsAs<T>(OrvexEngine::Object::FindObjectsOfType(OrvexEngine::ScriptTypeOf<T>()));
+}
+
 // Every live, active object of the game class of that name, in the scene
 // query's order, seen as T: as FindObjects does for a class of a higher layer
 // that answers the interface T declared below. None for an unknown name.
 template <class T>
 std::vector<Ref<T>> FindObjectsNamed(std::string_view className)
 {
-    std::vector<Ref<T>> found;
     const ScriptRuntime::Class* klass = ScriptRuntime::Registry::FindClass("", className);
     if (klass == nullptr)
-        return found;
-    Ref<ScriptRuntime::Array> all =
-        OrvexEngine::Object::FindObjectsOfType(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject()));
-    if (!all)
-        return found;
-    found.reserve(all->GetLength());
-    for (size_t i = 0; i < all->GetLength(); i++)
-        if (Ref<T> item = ScriptRuntime::As<T>(all->GetRef(i)))
-            found.push_back(std::move(item));
-    return found;
+        return {};
+    return ObjectsAs<T>(
+        OrvexEngine::Object::FindObjectsOfType(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject())));
 }
 
 // The component of the class on the game object, or null (a null game object raises).
