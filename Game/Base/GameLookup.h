@@ -84,12 +84,11 @@ I& InterfaceOf(const Ref<T>& object)
     return *answer;
 }
 
-// Every live, active object of the class, in the scene query's order.
+// The objects of a scene query that are Ts, in its order.
 template <class T>
-std::vector<Ref<T>> FindObjects()
+std::vector<Ref<T>> ObjectsAs(const Ref<ScriptRuntime::Array>& all)
 {
     std::vector<Ref<T>> found;
-    Ref<ScriptRuntime::Array> all = OrvexEngine::Object::FindObjectsOfType(OrvexEngine::ScriptTypeOf<T>());
     if (!all)
         return found;
     found.reserve(all->GetLength());
@@ -97,6 +96,26 @@ std::vector<Ref<T>> FindObjects()
         if (Ref<T> item = ScriptRuntime::As<T>(all->GetRef(i)))
             found.push_back(std::move(item));
     return found;
+}
+
+// Every live, active object of the class, in the scene query's order.
+template <class T>
+std::vector<Ref<T>> FindObjects()
+{
+    return ObjectsAs<T>(OrvexEngine::Object::FindObjectsOfType(OrvexEngine::ScriptTypeOf<T>()));
+}
+
+// Every live, active object of the game class of that name, in the scene
+// query's order, seen as T: as FindObjects does for a class of a higher layer
+// that answers the interface T declared below. None for an unknown name.
+template <class T>
+std::vector<Ref<T>> FindObjectsNamed(std::string_view className)
+{
+    const ScriptRuntime::Class* klass = ScriptRuntime::Registry::FindClass("", className);
+    if (klass == nullptr)
+        return {};
+    return ObjectsAs<T>(
+        OrvexEngine::Object::FindObjectsOfType(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(klass->GetTypeObject())));
 }
 
 // The component of the class on the game object, or null (a null game object raises).

@@ -28,8 +28,9 @@ class Material;
 class QZ_Logic;
 class QZ_LogicBorn;
 class QZ_LogicCheckPoint;
-class QZ_LogicParticle;
+class QZ_ParticleItem;
 class QZ_Physics;
+class QZ_PlayerAura;
 class QZ_CameraControl;
 class QZ_InputManager;
 class QZ_ScreenMap;
@@ -131,19 +132,20 @@ public:
     virtual void ActivateRamble(RambleType ramble, bool gamepadIf2players, bool controller2, float timeToPlay) = 0;
 
     // ---- Particle pools ------------------------------------------------------------------------
-    virtual Ref<QZ_LogicParticle> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
-                                               OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
-                                               float scale) = 0;
-    virtual Ref<QZ_LogicParticle> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
-                                               OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
-                                               float scale, Ref<String> particleAnimation,
-                                               bool forceCreate = false) = 0;
+    virtual Ref<QZ_ParticleItem> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
+                                              OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
+                                              float scale) = 0;
+    virtual Ref<QZ_ParticleItem> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
+                                              OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
+                                              float scale, Ref<String> particleAnimation, bool forceCreate = false) = 0;
     virtual Ref<OrvexEngine::Material> GetWorldPaintParticleMaterial() const = 0;
     virtual void FinishAllCursorParticles() = 0;
     virtual int32_t GetNumberOfPaintParticles() = 0;
 
     // ---- The player character ----------------------------------------------------------------
     virtual Ref<QZ_LogicBorn> GetBorn() const = 0;
+    // The player's aura; null without a live player.
+    virtual Ref<QZ_PlayerAura> GetBornAura() const = 0;
     virtual BornType GetBornType() const = 0;
     virtual void SetBornType(BornType bornType) = 0;
     virtual void SetReusedBorn(Ref<OrvexEngine::GameObject> go, BornType type) = 0;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "Game/Base/QZ_Logic.h"
 #include "Game/Base/QZ_Quad.h"
 #include "Game/Terrain/PathfindingTerrain.h"
+#include "Game/Terrain/QZ_EnergyNode.h"
 #include "ScriptAPI/MathTypes.h"
 
 class QZ_PhysicsManager;
@@ -21,9 +21,9 @@ class QZ_Terrain;
 class QZ_PaintElectricity;
 class QZ_EnergyReciever;
 
-class QZ_EnergyPoint : public QZ_Logic
+class QZ_EnergyPoint : public QZ_EnergyNode
 {
-    ORVEX_SCRIPT_OBJECT(QZ_EnergyPoint, QZ_Logic)
+    ORVEX_SCRIPT_OBJECT(QZ_EnergyPoint, QZ_EnergyNode)
 public:
     ScriptRuntime::Ref<QZ_PhysicsManager> physicsManager;
     OrvexEngine::Vector2 connectionPixel;
@@ -64,12 +64,12 @@ public:
     void Disconnect() override { isConnected = false; }
     void Enable();
     void Disable();
-    void RestartPathFinding();
+    void RestartPathFinding() override;
     void SetNextPathFindingDestination();
     bool IsAnyDestinationConnectedToThisGenerator() const;
-    void SetPathFindingEnded(bool foundPath);
+    void SetPathFindingEnded(bool foundPath) override;
     void SetConnected(bool connected) { isConnected = connected; }
-    bool IsEnabled() const { return isEnabled; }
+    bool IsEnabled() const override { return isEnabled; }
 
 private:
     // Terrains not yet read when a destination on them came up; once one is
@@ -115,6 +115,6 @@ public:
     void ConnectToGenerator(int32_t generatorId, std::vector<TerrainPosition>& path, OrvexEngine::Vector3 generatorPos);
     using QZ_EnergyPoint::IsConnected;
     bool IsConnected(int32_t generatorId) const { return isConnected && currentConnectedGeneratorId == generatorId; }
-    void CheckIfElectricityPathHasBeenCut(const QZ_Quad& electricityRemoved);
-    void CheckIfElectricityPathHasBeenCutOutside(const QZ_Quad& electricityRemoved);
+    void CheckIfElectricityPathHasBeenCut(const QZ_Quad& electricityRemoved) override;
+    void CheckIfElectricityPathHasBeenCutOutside(const QZ_Quad& electricityRemoved) override;
 };

@@ -6,11 +6,11 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/CreatureTexts.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_ColorChecker.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Material.h"
@@ -317,7 +317,7 @@ void QZ_LogicRudozovoz::AttachFireParticle()
             const int32_t k = std::abs(i - n / 2);
             const float scale = (1.0f / float(k + 1) * 0.5f + 0.5f) * fireParticleSize +
                                 OrvexEngine::Random::get_value() * sizeVariation;
-            Ref<QZ_LogicParticle> particle =
+            Ref<QZ_ParticleItem> particle =
                 gameWorldManager->InitParticle(ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter,
                                                get_transform()->get_position(), Quaternion::get_identity(), scale);
             Ref<QZ_LogicParticleFire> fire = ScriptRuntime::As<QZ_LogicParticleFire>(particle);

@@ -2,9 +2,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_MenuManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_ConfigurationManager.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "ScriptAPI/Debug.h"

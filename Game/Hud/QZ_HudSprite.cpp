@@ -3,8 +3,8 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/QZ_HudManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SuperSprite.h"
 #include "ScriptAPI/Transform.h"
 

@@ -5,7 +5,7 @@
 // Laid out like textured elements with the sprite's width and height in place
 // of the mesh size, facing the camera without the half turn.
 
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Widgets/QZ_HudElement.h"
 
 class QZ_HudSprite : public QZ_HudElement

@@ -6,7 +6,7 @@
 // a physics body with a smoothed vertical offset.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Presentation/QZ_GraphicsDisplacementController.h"
+#include "Game/Physics/QZ_GraphicsDisplacementController.h"
 
 class QZ_GraphicsSprite;
 class QZ_GraphicsDisplacementController;

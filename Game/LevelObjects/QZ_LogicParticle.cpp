@@ -4,8 +4,8 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
@@ -132,6 +132,11 @@ void QZ_LogicParticle::StartParticle()
 {
     startParticle = true;
     ChangeState(ParticleState::PerformingAnimation);
+}
+
+Ref<QZ_GraphicsSprite> QZ_LogicParticle::GetSprite() const
+{
+    return sprite;
 }
 
 void QZ_LogicParticle::FinishParticle()

@@ -6,16 +6,16 @@
 
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/PhysicsTypes.h"
-#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_ParticleItem.h"
 #include "ScriptAPI/RotationTypes.h"
 
 class QZ_GraphicsSprite;
 class QZ_AudioComponent;
 class QZ_BrushManager;
 
-class QZ_LogicParticle : public QZ_Logic
+class QZ_LogicParticle : public QZ_ParticleItem
 {
-    ORVEX_SCRIPT_OBJECT(QZ_LogicParticle, QZ_Logic)
+    ORVEX_SCRIPT_OBJECT(QZ_LogicParticle, QZ_ParticleItem)
 public:
     using ParticleType = ::ParticleType;
 
@@ -45,21 +45,23 @@ public:
     void ChangeState(LogicState state) override;
     virtual void InitializeLevel();
     virtual void EndLevel();
-    virtual void StartParticle();
+    void StartParticle() override;
 
-    void FinishParticle();
+    ScriptRuntime::Ref<QZ_GraphicsSprite> GetSprite() const override;
+    void FinishParticle() override;
     bool IsActive() const;
     void MakePersistent() { persistent = true; }
     void MakeNonPersistent() { persistent = false; }
     bool IsPersistent() const { return persistent; }
-    void SetMoving(OrvexEngine::Vector3 direction, float speed);
+    void SetMoving(OrvexEngine::Vector3 direction, float speed) override;
     void AutoRotate(float speed) { rotationSpeed = speed; }
-    void SetLookingRight(bool lookingRight);
+    bool IsLookingRight() const override { return isLookingRight; }
+    void SetLookingRight(bool lookingRight) override;
     void SetAnimation(ScriptRuntime::Ref<ScriptRuntime::String> animation);
     void SetRandomFrame();
     void PlayAudioWhenCreated();
     void StopAudioIfLoop();
-    void StopAudio();
+    void StopAudio() override;
 
 protected:
     // The turn about z by rotationSpeed x frame time that every update starts with.
@@ -84,7 +86,7 @@ public:
     LogicState UpdateState() override;
     void ChangeState(LogicState state) override;
     void StartParticle() override;
-    void FinishParticlePerformingAnimation() { finishParticlePerformingAnimation = true; }
+    void FinishParticlePerformingAnimation() override { finishParticlePerformingAnimation = true; }
 };
 
 class QZ_LogicParticleSticked : public QZ_LogicParticle
@@ -97,7 +99,7 @@ public:
     void ScriptConstructor();
     LogicState UpdateState() override;
     void ChangeState(LogicState state) override;
-    void SetStickedDirection(Direction) {}
+    void SetStickedDirection(Direction) override {}
 };
 
 class QZ_LogicParticlePaint : public QZ_LogicParticle

@@ -5,7 +5,7 @@
 // axis, run by a coroutine started and stopped by its method name), and a
 // full-screen distortion quad kept glued to the camera.
 
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/YieldInstructions.h"
 
 class QZ_CameraControl;

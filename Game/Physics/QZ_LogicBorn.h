@@ -8,7 +8,7 @@
 
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_Logic.h"
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
+#include "Game/Physics/QZ_LogicBornAura.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "ScriptAPI/ColorTypes.h"
 

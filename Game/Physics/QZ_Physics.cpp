@@ -7,10 +7,10 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_ParticleItem.h"
 #include "Game/Base/QZ_ScreenMap.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
@@ -205,13 +205,15 @@ void QZ_Physics::AttachFireParticle()
             const int32_t spread = std::abs(i - n / 2);
             const float size =
                 (0.5f / float(spread + 1) + 0.5f) * fireParticleSize + OrvexEngine::Random::get_value() * sizeVariation;
-            Ref<QZ_LogicParticle> particle = gameWorldManager->InitParticle(
+            Ref<QZ_ParticleItem> particle = gameWorldManager->InitParticle(
                 ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter, get_transform()->get_position(),
                 OrvexEngine::Quaternion::get_identity(), size);
             if (i > 0)
                 particle->StopAudio();
-            fireParticleList->Add(particle->GetComponent<QZ_LogicParticleFire>());
-            const float h = particle->sprite ? particle->sprite->GetHeight() : 0.0f;
+            fireParticleList->Add(ScriptRuntime::As<QZ_ParticleItem>(
+                Game::ComponentNamed(particle->get_gameObject(), QZ_ParticleItem::kFireClass)));
+            const Ref<QZ_GraphicsSprite> sprite = particle->GetSprite();
+            const float h = sprite ? sprite->GetHeight() : 0.0f;
             const float x = start + step * float(i) + xPositionVariation * (0.5f - OrvexEngine::Random::get_value());
             const float y = h * particleDisplacementHeightPerc +
                             h * particleDisplacementHeightPercVariation * (0.5f - OrvexEngine::Random::get_value());
@@ -222,7 +224,7 @@ void QZ_Physics::AttachFireParticle()
     {
         for (int32_t i = 0; i < fireParticleList->Count(); i++)
         {
-            const Ref<QZ_LogicParticleFire>& particle = (*fireParticleList)[i];
+            const Ref<QZ_ParticleItem>& particle = (*fireParticleList)[i];
             if (!Game::Alive(particle))
                 continue;
             const QZ_Logic::LogicState state = particle->GetCurrentState();
@@ -241,7 +243,7 @@ void QZ_Physics::UpdateFireParticlePosition()
     const int32_t count = std::min(fireParticleList->Count(), fireSpriteDisplacementList->Count());
     for (int32_t i = 0; i < count; i++)
     {
-        const Ref<QZ_LogicParticleFire>& particle = (*fireParticleList)[i];
+        const Ref<QZ_ParticleItem>& particle = (*fireParticleList)[i];
         if (!Game::Alive(particle))
             continue;
         const Vector2 offset = (*fireSpriteDisplacementList)[i];
@@ -267,7 +269,7 @@ void QZ_Physics::UnattachFireParticle(bool force)
         return;
     }
     UpdateFireParticlePosition();
-    const Ref<QZ_LogicParticleFire> first = (*fireParticleList)[0];
+    const Ref<QZ_ParticleItem> first = (*fireParticleList)[0];
     const QZ_Logic::LogicState firstState =
         Game::Alive(first) ? first->GetCurrentState() : QZ_Logic::LogicState::Disactivated;
     if (firstState == QZ_Logic::LogicState::Disactivated)
@@ -321,7 +323,7 @@ void QZ_Physics::Initialize()
     initHeight = quad.height;
     if (numberOfFireParticles > 0)
     {
-        fireParticleList = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicParticleFire>>>();
+        fireParticleList = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_ParticleItem>>>();
         fireSpriteDisplacementList = ScriptRuntime::New<ScriptRuntime::List<Vector2>>();
     }
 }

@@ -18,7 +18,7 @@
 class QZ_PhysicsManager;
 class QZ_ScreenMap;
 class QZ_GameWorld;
-class QZ_LogicParticleFire;
+class QZ_ParticleItem;
 
 class QZ_Physics : public OrvexEngine::MonoBehaviour
 {
@@ -104,7 +104,7 @@ public:
     float initHeight;
     float progressiveColliderChangeSpeed; // world units per second
     int32_t framesForGrounding;
-    RefList<QZ_LogicParticleFire> fireParticleList;
+    RefList<QZ_ParticleItem> fireParticleList; // of the fire kind
     ScriptRuntime::Ref<ScriptRuntime::List<Vector2>> fireSpriteDisplacementList;
     int32_t numberOfFireParticles;
     float fireParticleSize;

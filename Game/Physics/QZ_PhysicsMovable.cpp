@@ -9,9 +9,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_ParticleItem.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"

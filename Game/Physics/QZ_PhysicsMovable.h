@@ -10,8 +10,7 @@
 #include "Game/Physics/QZ_Physics.h"
 #include "Host/ScriptRuntime/ManagedDictionary.h"
 
-class QZ_LogicParticle;
-class QZ_LogicParticleSticked;
+class QZ_ParticleItem;
 class QZ_GraphicsComponent;
 
 class QZ_PhysicsMovable : public QZ_Physics
@@ -46,18 +45,18 @@ public:
     bool hasBeenGroundedThisFrame;
     bool hasCollisionedWithTerrainRoofThisFrame;
     bool hasChangedTerrainThisFrame;
-    ScriptRuntime::Ref<QZ_LogicParticle> iceParticle;
+    ScriptRuntime::Ref<QZ_ParticleItem> iceParticle;
     Vector2 iceSpriteDisplacement;
     bool forceUnattachIceParticle;
     bool blockUnattachIceParticle;
-    ScriptRuntime::Ref<QZ_LogicParticle> stickedFloorParticle;
+    ScriptRuntime::Ref<QZ_ParticleItem> stickedFloorParticle;
     Vector2 stickedFloorSpriteDisplacement;
     bool forceUnattachStickedFloorParticle;
     bool blockUnattachStickedFloorParticle;
     bool forceUnattachStickedParticle;
     bool blockUnattachStickedParticle;
     bool ignoreNextUnstick;
-    ScriptRuntime::Ref<QZ_LogicParticleSticked> stickedParticle;
+    ScriptRuntime::Ref<QZ_ParticleItem> stickedParticle; // of the sticked kind
     Vector2 stickedSpriteDisplacement;
     bool cancelBounce;
     bool cancelledBounce;
@@ -216,6 +215,6 @@ protected:
     bool TestTerrainRoof();
     bool TestTerrainFloor();
     void PlaceBounceParticle(OrvexEngine::Vector3 position, int32_t anchor, float rotationZ, float scale);
-    void FollowBodyParticle(const ScriptRuntime::Ref<QZ_LogicParticle>& particle, Vector2 displacement, bool inverted);
+    void FollowBodyParticle(const ScriptRuntime::Ref<QZ_ParticleItem>& particle, Vector2 displacement, bool inverted);
     void SideEffect(QZ_Collision c, bool left);
 };

@@ -7,10 +7,10 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_ParticleItem.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -434,7 +434,7 @@ void QZ_PhysicsMovable::CalculateInitialCheckBrownPixels()
 
 // ---- Attached particles ------------------------------------------------------------------------------
 
-void QZ_PhysicsMovable::FollowBodyParticle(const Ref<QZ_LogicParticle>& particle, Vector2 displacement, bool inverted)
+void QZ_PhysicsMovable::FollowBodyParticle(const Ref<QZ_ParticleItem>& particle, Vector2 displacement, bool inverted)
 {
     if (!Game::Alive(particle))
         return;
@@ -445,18 +445,18 @@ void QZ_PhysicsMovable::FollowBodyParticle(const Ref<QZ_LogicParticle>& particle
         Vector3(x, bottom.y + displacement.y + particleDisplacementY, bottom.z - 0.01f));
     // The ice trail looks the way the body moves; the sticky-floor one the other way.
     const bool lookingLeft = inverted ? !movingLeft : movingLeft;
-    if (particle->isLookingRight == lookingLeft)
+    if (particle->IsLookingRight() == lookingLeft)
         particle->SetLookingRight(!lookingLeft);
 }
 
 namespace MovableColorsDetail
 {
-Ref<QZ_LogicParticle> MakeFollowingParticle(QZ_PhysicsMovable& body, ParticleType type, float widthFactor,
-                                            float heightFactor, Vector2& displacement)
+Ref<QZ_ParticleItem> MakeFollowingParticle(QZ_PhysicsMovable& body, ParticleType type, float widthFactor,
+                                           float heightFactor, Vector2& displacement)
 {
-    Ref<QZ_LogicParticle> particle = body.gameWorldManager->InitParticle(
+    Ref<QZ_ParticleItem> particle = body.gameWorldManager->InitParticle(
         type, TextAnchor::UpperCenter, Vector3(0.0f, 0.0f, 0.0f), Quaternion::get_identity(), body.quad.width);
-    const Ref<QZ_GraphicsSprite>& sprite = particle->sprite;
+    const Ref<QZ_GraphicsSprite> sprite = particle->GetSprite();
     displacement =
         sprite ? Vector2(sprite->GetWidth() * widthFactor, sprite->GetHeight() * heightFactor) : Vector2(0.0f, 0.0f);
     return particle;
@@ -540,9 +540,10 @@ void QZ_PhysicsMovable::AttachStickedParticle(Direction d)
             position = Vector3(edge.x + quad.height / 2.0f, edge.y, edge.z);
             rotation = 270.0f;
         }
-        Ref<QZ_LogicParticle> made = gameWorldManager->InitParticle(ParticleType::Sticked, anchor, position,
-                                                                    Quaternion::Euler(0.0f, 0.0f, rotation), scale);
-        stickedParticle = made->GetComponent<QZ_LogicParticleSticked>();
+        Ref<QZ_ParticleItem> made = gameWorldManager->InitParticle(ParticleType::Sticked, anchor, position,
+                                                                   Quaternion::Euler(0.0f, 0.0f, rotation), scale);
+        stickedParticle = ScriptRuntime::As<QZ_ParticleItem>(
+            Game::ComponentNamed(made->get_gameObject(), QZ_ParticleItem::kStickedClass));
         // It follows the body from where it was placed.
         const Vector3 bottom = GetBottomCenterPosition();
         stickedSpriteDisplacement = Vector2(position.x - bottom.x, position.y - bottom.y);

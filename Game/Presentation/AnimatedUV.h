@@ -10,7 +10,7 @@
 // a material index outside the renderer's list is logged and leaves the
 // material effects off while the transform effects still run.
 
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/RotationTypes.h"
 

@@ -229,9 +229,9 @@ void QZ_ChallengeWorldWithVoid::SpawnOneParticle(int32_t i, Ref<ScriptRuntime::S
     const float dy = positionVariation * (0.5f - Random::get_value());
     const Vector3 position(cell.x + dx, cell.y + dy, get_transform()->get_position().z - 0.01f);
     const float scale = particlesScale - Random::get_value() * particlesScaleVariation;
-    Ref<QZ_LogicParticle> particle =
+    Ref<QZ_LogicParticle> particle = ScriptRuntime::As<QZ_LogicParticle>(
         gameWorldManager->InitParticle(QZ_LogicParticle::ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter,
-                                       position, rotation, scale, animation);
+                                       position, rotation, scale, animation));
     voidParticles[size_t(i)] = particle;
     if (Game::Alive(particle))
     {

@@ -2,6 +2,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/QZ_HudFocusPointLightSpark.h"
 #include "Game/Hud/QZ_HudJump.h"
 #include "Game/Hud/QZ_HudManager.h"
@@ -9,7 +10,6 @@
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_Physics.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/TutorialTexts.h"
 #include "Game/World/QZ_GameCamera.h"
 #include "Game/World/QZ_GameWorldManager.h"

@@ -4,7 +4,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
-#include "Game/Creatures/QZ_EnergyPoint.h"
+#include "Game/Terrain/QZ_EnergyNode.h"
 #include "Game/Terrain/QZ_Terrain.h"
 #include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTextureReader.h"
@@ -25,7 +25,7 @@ size_t TerrainPosition::GetHashCode() const
     return (size_t(uint32_t(x)) * 73856093u) ^ (size_t(uint32_t(y)) * 19349663u) ^ (terrain * 83492791u);
 }
 
-void PathfindingTerrain::Initialize(Ref<QZ_EnergyGenerator> generator, Ref<QZ_TerrainPhysics> pm)
+void PathfindingTerrain::Initialize(Ref<QZ_EnergyNode> generator, Ref<QZ_TerrainPhysics> pm)
 {
     source = std::move(generator);
     openList = PriorityQueue<TerrainPosition>();

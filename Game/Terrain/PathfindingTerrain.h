@@ -14,7 +14,7 @@
 #include "Game/Terrain/TerrainPosition.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
-class QZ_EnergyGenerator;
+class QZ_EnergyNode;
 class QZ_TerrainPhysics;
 class TerrainTextureReader;
 
@@ -28,7 +28,7 @@ public:
         kPathFound = 3,
     };
 
-    ScriptRuntime::Ref<QZ_EnergyGenerator> source;
+    ScriptRuntime::Ref<QZ_EnergyNode> source; // the generator
     bool debugging = false;
     PriorityQueue<TerrainPosition> openList;
     std::vector<TerrainPosition> closedList;       // a cell's parent indexes this list
@@ -41,7 +41,7 @@ public:
     int32_t maxIterations = 5000;
     int32_t actualIterations = 0; // neighbour insertions of this search
 
-    void Initialize(ScriptRuntime::Ref<QZ_EnergyGenerator> generator, ScriptRuntime::Ref<QZ_TerrainPhysics> pm);
+    void Initialize(ScriptRuntime::Ref<QZ_EnergyNode> generator, ScriptRuntime::Ref<QZ_TerrainPhysics> pm);
     void Reset() {}
     // Areas in world units around the generator's and the receiver's connection pixels.
     void RestartPathfinding(int32_t j, int32_t i, int32_t jF, int32_t iF, TerrainTextureReader* initialReader,

@@ -15,13 +15,12 @@
 #include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Base/QZ_MouseInput.h"
 #include "Game/Base/QZ_PaletteControl.h"
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Base/QZ_ParticleItem.h"
+#include "Game/Base/QZ_PlayerAura.h"
+#include "Game/Terrain/QZ_PaintingsCamera.h"
 #include "Game/Terrain/QZ_TerrainPainter.h"
 #include "Game/Terrain/QZ_TerrainPhysics.h"
 #include "Game/Terrain/TerrainTexts.h"
-#include "Game/Terrain/QZ_PaintingsCamera.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
@@ -99,11 +98,11 @@ Ref<OrvexEngine::Object> LoadWorldResource(const char* base, int32_t world, cons
     return OrvexEngine::Resources::Load(Game::Text(fallback));
 }
 // The player's aura once it can take a colour (it is initialised with the level's logic).
-Ref<QZ_LogicBornAura> ReadyBornAura(const Ref<QZ_GameWorld>& world)
+Ref<QZ_PlayerAura> ReadyBornAura(const Ref<QZ_GameWorld>& world)
 {
-    if (!Game::Alive(world) || !Game::Alive(world->GetBorn()))
+    if (!Game::Alive(world))
         return nullptr;
-    Ref<QZ_LogicBornAura> aura = world->GetBorn()->GetAura();
+    Ref<QZ_PlayerAura> aura = world->GetBornAura();
     return Game::Alive(aura) && aura->IsInitialized() ? aura : nullptr;
 }
 } // namespace QZ_BrushManagerDetail
@@ -213,7 +212,7 @@ void QZ_BrushManager::ScriptConstructor()
     brushParticleSize = 50.0f;
     brushParticlesSizeRandomization = 5.0f;
     particlesMovingSpeed = 100.0f;
-    mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicParticle>>>();
+    mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_ParticleItem>>>();
     alphaMaskResolutionFactor = 2;
     maxNumberOfRemovingPaintingsAddedPerFrame = 6;
     flashingAmount = 0.5f;
@@ -257,7 +256,7 @@ void QZ_BrushManager::Initialize()
     terrainPainter->InitializeTerrainPainter(Ref<QZ_BrushManager>(this), nullptr, physicsManager, removingSpeed,
                                              removingDistance, false, 0.0f);
     mInputManager = Game::FindObject<QZ_MouseInput>();
-    mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_LogicParticle>>>();
+    mouseParticles = ScriptRuntime::New<ScriptRuntime::List<Ref<QZ_ParticleItem>>>();
     FindCursorChild();
 }
 
@@ -301,7 +300,7 @@ void QZ_BrushManager::Reset()
     lastBrush = selectedBrush;
     RefillPainting();
     currentBrushZ = brushZ;
-    if (Ref<QZ_LogicBornAura> aura = ReadyBornAura(gameWorldManager))
+    if (Ref<QZ_PlayerAura> aura = ReadyBornAura(gameWorldManager))
         aura->ForceToTargetColor();
     currentCoord = Vector2(0.0f, 0.0f);
     hasTouchedPaintableLastFrame = false;
@@ -345,7 +344,7 @@ void QZ_BrushManager::SetSelectedBrushColor(TerrainColor color)
 {
     selectedBrush = GetBrushFromColor(color);
     m_SelectedColor = color;
-    if (Ref<QZ_LogicBornAura> aura = ReadyBornAura(gameWorldManager))
+    if (Ref<QZ_PlayerAura> aura = ReadyBornAura(gameWorldManager))
         aura->SetColor(color);
 }
 
@@ -407,19 +406,19 @@ Ref<OrvexEngine::Material> QZ_BrushManager::GetLastBrushMaterial() const
 
 void QZ_BrushManager::UpdateBornAura()
 {
-    if (Ref<QZ_LogicBornAura> aura = ReadyBornAura(gameWorldManager))
+    if (Ref<QZ_PlayerAura> aura = ReadyBornAura(gameWorldManager))
         aura->SetColor(IsPaletteOnHud() ? GetSelectedBrushTerrainColor() : auraColorWhenNoPalette);
 }
 
 void QZ_BrushManager::SetBornWhenNoPalette()
 {
-    if (Ref<QZ_LogicBornAura> aura = ReadyBornAura(gameWorldManager))
+    if (Ref<QZ_PlayerAura> aura = ReadyBornAura(gameWorldManager))
         aura->SetColor(auraColorWhenNoPalette);
 }
 
 void QZ_BrushManager::SetBornAura()
 {
-    Ref<QZ_LogicBornAura> aura = ReadyBornAura(gameWorldManager);
+    Ref<QZ_PlayerAura> aura = ReadyBornAura(gameWorldManager);
     if (!aura)
         return;
     aura->SetColor(GetSelectedBrushTerrainColor());

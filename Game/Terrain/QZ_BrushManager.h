@@ -22,7 +22,7 @@ class Transform;
 class Camera;
 class Mesh;
 } // namespace OrvexEngine
-class QZ_LogicParticle;
+class QZ_ParticleItem;
 class QZ_BrushManager;
 class QZ_GameWorld;
 class QZ_TerrainPhysics;
@@ -188,7 +188,7 @@ public:
     TerrainColor nextParticlesColor;
     OrvexEngine::Vector3 nextParticlesPosition;
     bool mForceWhite;
-    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_LogicParticle>>> mouseParticles;
+    ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<QZ_ParticleItem>>> mouseParticles;
 
     std::vector<char16_t> alphaMask; // (brushWidth x f) x (brushHeight x f) cells, rows in order
     std::vector<ScriptRuntime::Ref<QZ_Paint>> preCreatedPaintsForTerrainPaintersPool;

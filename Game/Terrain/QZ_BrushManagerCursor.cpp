@@ -16,7 +16,7 @@
 #include "Game/Base/QZ_MiniGameControl.h"
 #include "Game/Base/QZ_MouseInput.h"
 #include "Game/Base/QZ_PaletteControl.h"
-#include "Game/LevelObjects/QZ_LogicParticle.h"
+#include "Game/Base/QZ_ParticleItem.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
@@ -182,14 +182,14 @@ void QZ_BrushManager::SpawnOneParticle(Vector3 particlesPosition, Ref<String> pa
         size *= erasingParticleRelativeSize;
     const Quaternion rotation = Quaternion::Euler(0.0f, 0.0f, Random::get_value() * 360.0f);
     const Ref<String> animation = mForceWhite ? GetParticleAnimation(TerrainColor::White) : particleAnimation;
-    Ref<QZ_LogicParticle> painted = gameWorldManager->InitParticle(
+    Ref<QZ_ParticleItem> painted = gameWorldManager->InitParticle(
         ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, position, rotation, size, animation);
     painted->SetMoving(movingDirection, particlesMovingSpeed);
 
     const Vector3 mouse = mInputManager->GetWorldMousePosition() + mouseDisplacementGameCursor;
     const Quaternion mouseRotation = Quaternion::Euler(0.0f, 0.0f, Random::get_value() * 360.0f);
     const float mouseSize = brushParticleSize * 0.8f - Random::get_value() * brushParticlesSizeRandomization;
-    Ref<QZ_LogicParticle> atCursor = gameWorldManager->InitParticle(
+    Ref<QZ_ParticleItem> atCursor = gameWorldManager->InitParticle(
         ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, mouse, mouseRotation, mouseSize, animation);
     mouseParticles->Add(atCursor);
     RefreshMouseParticlesList();
@@ -200,7 +200,7 @@ void QZ_BrushManager::RefreshMouseParticlesList()
 {
     for (int32_t i = mouseParticles->Count() - 1; i >= 0; i--)
     {
-        const Ref<QZ_LogicParticle>& p = (*mouseParticles)[i];
+        const Ref<QZ_ParticleItem>& p = (*mouseParticles)[i];
         if (!Game::Alive(p) || p->GetCurrentState() == QZ_Logic::LogicState::Disactivated)
             mouseParticles->RemoveAt(i);
     }

@@ -10,17 +10,16 @@
 #include "Game/Base/QZ_Quad.h"
 #include "Host/ScriptRuntime/ScriptRuntime.h"
 
-class QZ_EnergyGenerator;
-class QZ_EnergyReciever;
+class QZ_EnergyNode;
 
 class QZ_PathfindingModule
 {
 public:
-    std::vector<ScriptRuntime::Ref<QZ_EnergyGenerator>> generators;
-    std::vector<ScriptRuntime::Ref<QZ_EnergyReciever>> recievers;
-    std::vector<ScriptRuntime::Ref<QZ_EnergyGenerator>> generatorsLeft;
+    std::vector<ScriptRuntime::Ref<QZ_EnergyNode>> generators;
+    std::vector<ScriptRuntime::Ref<QZ_EnergyNode>> recievers;
+    std::vector<ScriptRuntime::Ref<QZ_EnergyNode>> generatorsLeft;
 
-    // Out of line, where the energy points are complete: whoever makes the
+    // Out of line, where the energy node is complete: whoever makes the
     // module needs only its declaration.
     QZ_PathfindingModule();
     ~QZ_PathfindingModule();

@@ -2,9 +2,9 @@
 
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/GameTrace.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/QZ_HudBlackBorder.h"
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Physics/QZ_LogicBornAura.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/QZ_GameColors.h"
 #include "Game/Tests/HudTestContent.h"

@@ -7,7 +7,7 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_TextManager.h"
 #include "Game/SpriteKit/SuperSprite.h"
 #include "Game/World/SmallGameServices.h"

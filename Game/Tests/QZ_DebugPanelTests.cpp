@@ -6,10 +6,10 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/LevelFlowTexts.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/LevelObjects/QZ_LogicChangeLevel.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
-#include "Game/Presentation/QZ_GraphicsDisplacementController.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Physics/QZ_GraphicsDisplacementController.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Runtime/Graphics/Tests/GraphicsTestSupport.h"

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Physics/QZ_PhysicsMovable.h"
+#include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/GameTestWorld.h"
@@ -27,12 +29,13 @@ protected:
         w->preCreatedPaintParticles = 20;
         world.brush->paintParticle = Prefab<QZ_LogicParticlePaint>("paint particle");
         w->fireParticlePrefab = Prefab<QZ_LogicParticleFire>("fire particle");
+        w->stickedStartParticlePrefab = Prefab<QZ_LogicParticleSticked>("sticked particle");
     }
     // The pools' particles are roots the world did not make: they go with the test.
     void TearDown() override
     {
         Ref<QZ_GameWorldManager> w = world.world;
-        for (ParticleType type : {ParticleType::Paint, ParticleType::Fire})
+        for (ParticleType type : {ParticleType::Paint, ParticleType::Fire, ParticleType::Sticked})
             if (const QZ_GameWorldManager::ParticleList* pool = w->PoolOf(type); pool && *pool)
                 for (int32_t i = 0; i < (*pool)->Count(); i++)
                     if (Game::Alive((**pool)[i]))
@@ -56,7 +59,8 @@ protected:
     Ref<QZ_LogicParticle> Paint(Vector3 at = Vector3(0.0f, 0.0f, 0.0f), TextAnchor anchor = TextAnchor::MiddleCenter,
                                 float scale = 1.0f)
     {
-        return world.world->InitParticle(ParticleType::Paint, anchor, at, Quaternion::get_identity(), scale);
+        return ScriptRuntime::As<QZ_LogicParticle>(
+            world.world->InitParticle(ParticleType::Paint, anchor, at, Quaternion::get_identity(), scale));
     }
 
     // The frames outlive the world's particles.
@@ -138,9 +142,9 @@ TEST_F(QZ_ParticleTest, AnchorsShiftByHalfTheSizeAndScalesAreClamped)
 TEST_F(QZ_ParticleTest, ARequestWithoutAnAnimationKeepsThePreviousOne)
 {
     Ref<QZ_GameWorldManager> w = world.world;
-    Ref<QZ_LogicParticle> particle =
+    Ref<QZ_LogicParticle> particle = ScriptRuntime::As<QZ_LogicParticle>(
         w->InitParticle(ParticleType::Paint, TextAnchor::MiddleCenter, Vector3(0.0f, 0.0f, 0.0f),
-                        Quaternion::get_identity(), 1.0f, GameTesting::Text("Splash"), false);
+                        Quaternion::get_identity(), 1.0f, GameTesting::Text("Splash"), false));
     particle->FinishParticle();
     ASSERT_EQ(particle, Paint());
     EXPECT_EQ("Splash", Game::Utf8(particle->particleAnimation));
@@ -169,11 +173,49 @@ TEST_F(QZ_ParticleTest, AParticleEndsWithItsAnimationAndAFireParticleCanBeCutSho
     particle->UpdateLogic();
     EXPECT_FALSE(particle->IsActive()) << "a particle whose animation ended stayed busy";
 
-    Ref<QZ_LogicParticle> fire = world.world->InitParticle(ParticleType::Fire, TextAnchor::MiddleCenter,
-                                                           Vector3(0.0f, 0.0f, 0.0f), Quaternion::get_identity(), 1.0f);
+    Ref<QZ_ParticleItem> fire = world.world->InitParticle(ParticleType::Fire, TextAnchor::MiddleCenter,
+                                                          Vector3(0.0f, 0.0f, 0.0f), Quaternion::get_identity(), 1.0f);
     EXPECT_EQ(QZ_Logic::LogicState::PerformingAnimationStart, fire->GetCurrentState());
     fire->FinishParticle();
     EXPECT_EQ(QZ_Logic::LogicState::Disactivated, fire->GetCurrentState());
     fire->UpdateLogic();
     EXPECT_EQ(QZ_Logic::LogicState::Disactivated, fire->GetCurrentState()) << "a cut fire started again";
+}
+
+TEST_F(QZ_ParticleTest, ABodyCarriesItsFireFanAndItsSideParticleAsTheirKindsAndLetsThemGo)
+{
+    Ref<QZ_PhysicsMovable> body = world.MakeWith<QZ_PhysicsMovable>("burning box");
+    body->numberOfFireParticles = 3;
+    PhysicsTesting::PrepareBody(*body, Vector3(100.0f, 50.0f, 0.0f), 20.0f, 20.0f);
+    body->spawnParticles = true;
+
+    body->AttachFireParticle();
+    ASSERT_EQ(3, body->fireParticleList->Count());
+    for (int32_t i = 0; i < 3; i++)
+    {
+        Ref<QZ_LogicParticleFire> fire = ScriptRuntime::As<QZ_LogicParticleFire>((*body->fireParticleList)[i]);
+        ASSERT_TRUE(Game::Alive(fire)) << "fire particle " << i << " is not of the fire kind";
+        EXPECT_EQ(QZ_Logic::LogicState::PerformingAnimationStart, fire->GetCurrentState());
+    }
+    body->AttachFireParticle();
+    EXPECT_EQ(3, body->fireParticleList->Count()) << "a burning body lit a second fan";
+    body->UnattachFireParticle(false);
+    for (int32_t i = 0; i < 3; i++)
+        EXPECT_TRUE(
+            ScriptRuntime::As<QZ_LogicParticleFire>((*body->fireParticleList)[i])->finishParticlePerformingAnimation)
+            << "fire particle " << i << " was not told to play its end";
+    std::vector<Ref<QZ_ParticleItem>> fan;
+    for (int32_t i = 0; i < 3; i++)
+        fan.push_back((*body->fireParticleList)[i]);
+    body->UnattachFireParticle(true);
+    EXPECT_EQ(0, body->fireParticleList->Count());
+    for (const Ref<QZ_ParticleItem>& fire : fan)
+        EXPECT_EQ(QZ_Logic::LogicState::Disactivated, fire->GetCurrentState()) << "a cut fire burns on";
+
+    body->AttachStickedParticle(Direction::Roof);
+    Ref<QZ_LogicParticleSticked> sticked = ScriptRuntime::As<QZ_LogicParticleSticked>(body->stickedParticle);
+    ASSERT_TRUE(Game::Alive(sticked)) << "the side particle is not of the sticked kind";
+    body->UnattachStickedParticle(true);
+    EXPECT_EQ(nullptr, body->stickedParticle);
+    EXPECT_EQ(QZ_Logic::LogicState::Disactivated, sticked->GetCurrentState());
 }

@@ -2,8 +2,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Physics/QZ_LogicBornAura.h"
+#include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Transform.h"
 
@@ -141,4 +142,32 @@ TEST_F(QZ_PlayerCharacterTest, TheAuraMovesEachChannelTowardItsTargetAtItsSpeed)
     EXPECT_FLOAT_EQ(1.0f, c.a);
     aura->ForceToTargetColor();
     EXPECT_FLOAT_EQ(1.0f, aura->GetAuraColor().r);
+}
+
+TEST_F(QZ_PlayerCharacterTest, TheBrushColoursTheAuraOfThePlayerOfTheMoment)
+{
+    Ref<QZ_GameWorldManager> w = world.world;
+    EXPECT_EQ(nullptr, w->GetBornAura()) << "an aura without a player";
+    world.brush->SetSelectedBrushColor(TerrainColor::Blue); // nobody to colour: nothing happens
+
+    Ref<QZ_LogicBorn> first = world.MakeBorn("First");
+    Ref<QZ_LogicBorn> second = world.MakeBorn("Second");
+    for (const Ref<QZ_LogicBorn>& b : {first, second})
+        b->GetAura()->Initialize();
+    w->SetBorn(first, BornType::Born);
+    EXPECT_EQ(Ref<QZ_PlayerAura>(first->GetAura()), w->GetBornAura());
+    world.brush->SetSelectedBrushColor(TerrainColor::Red);
+    EXPECT_EQ(w->GetBornAuraColor(TerrainColor::Red), first->GetAura()->targetColor);
+
+    w->SetBorn(second, BornType::Born);
+    const OrvexEngine::Color firstTarget = first->GetAura()->targetColor;
+    world.brush->SetSelectedBrushColor(TerrainColor::Yellow);
+    world.brush->SetBornAura();
+    EXPECT_EQ(w->GetBornAuraColor(TerrainColor::Yellow), second->GetAura()->GetAuraColor())
+        << "the new player's aura did not jump to the brush's colour";
+    EXPECT_EQ(firstTarget, first->GetAura()->targetColor) << "the brush coloured the player before";
+
+    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(second->get_gameObject()));
+    EXPECT_EQ(nullptr, w->GetBornAura()) << "the aura of a destroyed player";
+    world.brush->SetSelectedBrushColor(TerrainColor::Green);
 }

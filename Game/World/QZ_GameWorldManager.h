@@ -390,14 +390,20 @@ public:
     void UpdateRTTSize();
 
     // ---- Particle pools (QZ_GameWorldManagerParticles.cpp) ----------------------------
-    ScriptRuntime::Ref<QZ_LogicParticle> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
-                                                      OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
-                                                      float scale) override;
-    ScriptRuntime::Ref<QZ_LogicParticle> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
+    ScriptRuntime::Ref<QZ_ParticleItem> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
+                                                     OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
+                                                     float scale) override;
+    ScriptRuntime::Ref<QZ_ParticleItem> InitParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
+                                                     OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
+                                                     float scale,
+                                                     ScriptRuntime::Ref<ScriptRuntime::String> particleAnimation,
+                                                     bool forceCreate = false) override;
+    // What InitParticle hands out, as the particle it is.
+    ScriptRuntime::Ref<QZ_LogicParticle> MakeParticle(ParticleType type, OrvexEngine::TextAnchor anchor,
                                                       OrvexEngine::Vector3 position, OrvexEngine::Quaternion rotation,
                                                       float scale,
                                                       ScriptRuntime::Ref<ScriptRuntime::String> particleAnimation,
-                                                      bool forceCreate = false) override;
+                                                      bool forceCreate);
     ScriptRuntime::Ref<OrvexEngine::GameObject> FindEmptySlot(const ParticleList& list);
     ScriptRuntime::Ref<QZ_LogicParticle> CreateNewParticle(const ParticleList& list,
                                                            ScriptRuntime::Ref<OrvexEngine::Object> prefab,
@@ -428,6 +434,7 @@ public:
 
     // ---- Player character (QZ_GameWorldManagerBorn.cpp) ---------------------------
     ScriptRuntime::Ref<QZ_LogicBorn> GetBorn() const override { return born; }
+    ScriptRuntime::Ref<QZ_PlayerAura> GetBornAura() const override;
     BornType GetBornType() const override { return currentBornType; }
     void SetBorn(ScriptRuntime::Ref<QZ_LogicBorn> b, BornType bornType);
     void SetBornType(BornType bornType) override { SetBornType(bornType, nullptr); }

@@ -5,12 +5,13 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameTexts.h"
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_PlayerAura.h"
 #include "Game/Physics/QZ_LogicBorn.h"
+#include "Game/Physics/QZ_LogicBornAura.h"
 #include "Game/Physics/QZ_Physics.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/World/QZ_GameWorldManager.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "ScriptAPI/Resources.h"
@@ -73,6 +74,11 @@ void QZ_GameWorldManager::SetGodMode(bool activated)
     QZ_PhysicsCharacter& body = *born->GetBornPhysics().operator->();
     body.maxVelocityDefault.x = activated ? 3.0f * initialBornMaxSpeedX : initialBornMaxSpeedX;
     born->SetIgnoreObjectCollisions(activated);
+}
+
+Ref<QZ_PlayerAura> QZ_GameWorldManager::GetBornAura() const
+{
+    return Game::Alive(born) ? Ref<QZ_PlayerAura>(born->GetAura()) : nullptr;
 }
 
 void QZ_GameWorldManager::SetReusedBorn(Ref<OrvexEngine::GameObject> go, BornType type)

@@ -3,8 +3,8 @@
 // level of the run, and never emptied.
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/World/QZ_GameWorldManager.h"
@@ -46,13 +46,20 @@ const QZ_GameWorldManager::ParticleList* QZ_GameWorldManager::PoolOf(ParticleTyp
     return nullptr;
 }
 
-Ref<QZ_LogicParticle> QZ_GameWorldManager::InitParticle(ParticleType type, TextAnchor anchor, Vector3 position,
-                                                        Quaternion rotation, float scale)
+Ref<QZ_ParticleItem> QZ_GameWorldManager::InitParticle(ParticleType type, TextAnchor anchor, Vector3 position,
+                                                       Quaternion rotation, float scale)
 {
-    return InitParticle(type, anchor, position, rotation, scale, Game::Text(""), false);
+    return MakeParticle(type, anchor, position, rotation, scale, Game::Text(""), false);
 }
 
-Ref<QZ_LogicParticle> QZ_GameWorldManager::InitParticle(ParticleType type, TextAnchor anchor, Vector3 position,
+Ref<QZ_ParticleItem> QZ_GameWorldManager::InitParticle(ParticleType type, TextAnchor anchor, Vector3 position,
+                                                       Quaternion rotation, float scale, Ref<String> particleAnimation,
+                                                       bool forceCreate)
+{
+    return MakeParticle(type, anchor, position, rotation, scale, particleAnimation, forceCreate);
+}
+
+Ref<QZ_LogicParticle> QZ_GameWorldManager::MakeParticle(ParticleType type, TextAnchor anchor, Vector3 position,
                                                         Quaternion rotation, float scale, Ref<String> particleAnimation,
                                                         bool forceCreate)
 {
@@ -203,7 +210,7 @@ void QZ_GameWorldManager::CreateParticlesUntilMax(ParticleType type, int32_t max
                                                   Ref<String> additionalParameter)
 {
     for (int32_t i = 0; i < maxParticles; i++)
-        created.push_back(InitParticle(type, TextAnchor::MiddleLeft, Vector3(0.0f, 0.0f, 0.0f),
+        created.push_back(MakeParticle(type, TextAnchor::MiddleLeft, Vector3(0.0f, 0.0f, 0.0f),
                                        Quaternion::get_identity(), 0.0f,
                                        additionalParameter ? additionalParameter : Game::Text(""), true));
 }

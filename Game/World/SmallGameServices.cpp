@@ -3,7 +3,7 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"

@@ -1,11 +1,11 @@
 #include "Game/Creatures/Tests/AntenaRig.h"
 
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Transform.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/QZ_LogicBackgorund.h"
 #include "Game/Creatures/QZ_LogicBackgorundManager.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/World/QZ_GameCamera.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Base/QZ_Logic.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 

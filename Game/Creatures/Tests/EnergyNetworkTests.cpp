@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/QZ_EnergyPoint.h"
 #include "Game/Creatures/Tests/MechanismScene.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "Game/Terrain/TerrainTextureReader.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyMobilePlatform.h"
 #include "Game/Creatures/QZ_FadeOutWeather.h"
@@ -23,7 +24,6 @@
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
 #include "Game/Presentation/AnimatedUV.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Presentation/QZ_LightningBolt.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/QZ_ColorChecker.h"

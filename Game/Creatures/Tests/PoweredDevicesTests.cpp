@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/MechanismTexts.h"
 #include "Game/Creatures/QZ_EnergyMobilePlatform.h"
 #include "Game/Creatures/QZ_Magnet.h"
@@ -8,7 +9,6 @@
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "ScriptAPI/Transform.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudBackgroundTexture.h"
 #include "Game/Hud/QZ_HudButtonChallengeMode.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"

@@ -5,11 +5,11 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/MenuTexts.h"
 #include "Game/Hud/QZ_HudOnOffToggle.h"
 #include "Game/Hud/QZ_HudSettingsButtons.h"
 #include "Game/Hud/QZ_HudSlidingBar.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "Game/Tests/HudTestContent.h"

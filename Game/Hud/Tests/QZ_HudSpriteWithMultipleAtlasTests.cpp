@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/QZ_HudManager.h"
 #include "Game/Hud/QZ_HudSprite.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Tests/HudScene.h"
 #include "ScriptAPI/Camera.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_HudPuntuationMinigame.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/HudTestContent.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Minigames/MinigameTexts.h"
 #include "Game/Minigames/QZ_LogicTrophyAnimation.h"
 #include "Game/Minigames/Tests/MinigameScene.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "ScriptAPI/Material.h"

@@ -4,8 +4,8 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/LevelFlowTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Minigames/Vizozuz/QZ_LogicPlayerVizozuz.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

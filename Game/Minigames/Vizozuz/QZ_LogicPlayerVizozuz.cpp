@@ -5,12 +5,12 @@
 #include "Game/Base/GameTrace.h"
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/QZ_GameWorld.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Minigames/QZ_MiniGameController.h"
 #include "Game/Minigames/Vizozuz/VizozuzTexts.h"
 #include "Game/Physics/QZ_Collision.h"
 #include "Game/Physics/QZ_PhysicsCharacter.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Terrain/QZ_BrushManager.h"
 #include "ScriptAPI/Random.h"
 

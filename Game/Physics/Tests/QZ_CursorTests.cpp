@@ -6,10 +6,10 @@
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/SpriteKit/Tests/SpriteKitTestScene.h"
 #include "Game/Terrain/QZ_BrushManager.h"
@@ -158,7 +158,7 @@ TEST_F(QZ_CursorTest, MagentaFinishesTheCursorParticlesOnceAndTheLevelsEndFinish
     brush->ShowPaintingParticleEffect(Vector3(0.0f, 0.0f, 0.0f), TerrainColor::Red, false);
     BrushFrame();
     ASSERT_EQ(1, brush->mouseParticles->Count());
-    Ref<QZ_LogicParticle> atCursor = (*brush->mouseParticles)[0];
+    Ref<QZ_ParticleItem> atCursor = (*brush->mouseParticles)[0];
     EXPECT_NE(State::Disactivated, atCursor->GetCurrentState());
 
     brush->SetHasPaintedOnMagenta(true);

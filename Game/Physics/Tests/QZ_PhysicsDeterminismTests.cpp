@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/LevelObjects/QZ_LogicCheckPoint.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/PackedSprite.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Presentation/Audio/QZ_AudioSourceHandler.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Renderer.h"
 

@@ -6,6 +6,7 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Terrain/PriorityQueue.h"
 #include "Game/Terrain/QZ_PaintElectricity.h"
+#include "Game/Terrain/QZ_PathfindingModule.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Terrain/TerrainTextureReader.h"
 #include "ScriptAPI/Random.h"
@@ -290,4 +291,33 @@ TEST(ElectricityPaint, ErasingOutsideAKeptAreaCutsATrailOnlyWhenTheAreaLeavesPar
         pm->RemovePaintingsOutsideQuad(RemovePaintingsMode::Graphics, c.kept, false, false, -1.0f, nullptr, false);
         EXPECT_EQ(c.connected, e.receivers[0]->IsConnected()) << c.what;
     }
+}
+
+TEST(ElectricityNetwork, PaintRestartsTheEnabledGeneratorsOfEveryKindTheNetworkFinds)
+{
+    TerrainScene scene;
+    Ref<QZ_EnergyGenerator> plain = scene.world.MakeWith<QZ_EnergyGenerator>("plain");
+    Ref<QZ_EnergyGeneratorSparks> sparks = scene.world.MakeWith<QZ_EnergyGeneratorSparks>("sparks");
+    Ref<QZ_EnergyGenerator> off = scene.world.MakeWith<QZ_EnergyGenerator>("off");
+    Ref<QZ_EnergyReciever> receiver = scene.world.MakeWith<QZ_EnergyReciever>("receiver");
+    scene.StartLevel();
+    const QZ_PathfindingModule* network = scene.world.physics->GetPathfindingModule();
+    ASSERT_NE(nullptr, network);
+    EXPECT_EQ(3u, network->generators.size()) << "a kind of generator was left out";
+    ASSERT_EQ(1u, network->recievers.size());
+    EXPECT_EQ(Ref<QZ_EnergyNode>(receiver), network->recievers[0]);
+
+    const Ref<QZ_EnergyGenerator> all[] = {plain, Ref<QZ_EnergyGenerator>(sparks), off};
+    for (const Ref<QZ_EnergyGenerator>& g : all)
+    {
+        g->Enable();
+        g->haveAPendingPathfind = false;
+    }
+    off->Disable();
+    scene.world.physics->ActivateRefreshYellow(sparks->GetInstanceID());
+    EXPECT_TRUE(sparks->haveAPendingPathfind);
+    EXPECT_FALSE(plain->haveAPendingPathfind) << "another generator's search restarted";
+    scene.world.physics->ActivateRefreshYellow();
+    EXPECT_TRUE(plain->haveAPendingPathfind);
+    EXPECT_FALSE(off->haveAPendingPathfind) << "a disabled generator searched";
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Minigames/Devuradidu/DevuradiduTexts.h"
 #include "Game/Minigames/Devuradidu/QZ_DevuradiduActors.h"
 #include "Game/Minigames/Devuradidu/QZ_MiniGameDevuRadiduScreensManager.h"
@@ -14,7 +15,6 @@
 #include "Game/Minigames/Tests/MinigameScene.h"
 #include "Game/Physics/QZ_PhysicsSolidMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Game/Base/GameLookup.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Creatures/Tests/CreatureScene.h"
 #include "Game/Hud/QZ_MenuManager.h"
 #include "Game/LevelObjects/QZ_LogicParticle.h"
@@ -22,7 +23,6 @@
 #include "Game/Physics/QZ_PhysicsManager.h"
 #include "Game/Physics/QZ_PhysicsMovable.h"
 #include "Game/Physics/Tests/PhysicsTestWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "Game/SpriteKit/SpriteAnimationPump.h"
 #include "Game/Terrain/Tests/TerrainTestScene.h"
 #include "Game/Tests/LevelFlowTestSupport.h"

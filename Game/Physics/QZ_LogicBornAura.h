@@ -4,14 +4,14 @@
 // fixed speed per second and channel.
 
 #include "Game/Base/GameMath.h"
-#include "Game/Base/QZ_Logic.h"
+#include "Game/Base/QZ_PlayerAura.h"
 #include "ScriptAPI/ColorTypes.h"
 
 class QZ_GraphicsSpriteWithMultipleAtlas;
 
-class QZ_LogicBornAura : public QZ_Logic
+class QZ_LogicBornAura : public QZ_PlayerAura
 {
-    ORVEX_SCRIPT_OBJECT(QZ_LogicBornAura, QZ_Logic)
+    ORVEX_SCRIPT_OBJECT(QZ_LogicBornAura, QZ_PlayerAura)
 public:
     ScriptRuntime::Ref<QZ_GraphicsSpriteWithMultipleAtlas> sprite;
     float changeColorSpeed; // level data: per second and channel
@@ -31,9 +31,8 @@ public:
     void SetAuraColor(OrvexEngine::Color color);
     OrvexEngine::Color GetAuraColor() const { return currentColor; }
     void SetAuraBurningColor(OrvexEngine::Color color);
-    void ForceToTargetColor();
-    // The target becomes the world's aura colour of that terrain colour.
-    void SetColor(TerrainColor color);
+    void ForceToTargetColor() override;
+    void SetColor(TerrainColor color) override;
 
 private:
     void SetRendererColors(const char* property, OrvexEngine::Color color);

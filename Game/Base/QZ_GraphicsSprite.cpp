@@ -1,4 +1,4 @@
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"

@@ -1,11 +1,11 @@
-#include "Game/Presentation/QZ_GraphicsDisplacementController.h"
+#include "Game/Physics/QZ_GraphicsDisplacementController.h"
 
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "Game/Physics/QZ_PhysicsManager.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
 

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/QZ_LogicBornAura.h"
+#include "Game/Physics/QZ_LogicBornAura.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
 #include "Game/Base/QZ_GameWorld.h"
-#include "Game/Presentation/QZ_GraphicsSprite.h"
+#include "Game/Base/QZ_GraphicsSprite.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Time.h"
