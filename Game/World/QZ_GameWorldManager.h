@@ -79,7 +79,7 @@ public:
     ScriptRuntime::Ref<QZ_InputManager> inputManager;
     ScriptRuntime::Ref<QZ_AudioManager> audioManager;
     ScriptRuntime::Ref<QZ_HudBetaDebug> hudBetaDebug;
-    ScriptRuntime::Ref<QZ_HudItem> hudPalette; // the palette (QZ_PaletteControl)
+    ScriptRuntime::Ref<QZ_HudItem> hudPalette;     // the palette (QZ_PaletteControl)
     ScriptRuntime::Ref<QZ_HudItem> hudAchievement; // the HUD's banner (QZ_AchievementBanner)
     ScriptRuntime::Ref<QZ_Profiler> pro;
     ScriptRuntime::Ref<QZ_GameColors> gameColors;
