@@ -66,8 +66,16 @@ public:
         return static_cast<size_t>(slot) < methods.size() ? methods[static_cast<size_t>(slot)] : ScriptingMethodRef();
     }
 
+    // What a per-call path runs for a slot on an instance of exactly klass
+    // (ScriptingResolveCallFor of the slot's method); null: the general form.
+    ScriptingMethodPtr GetCallee(int slot) const
+    {
+        return static_cast<size_t>(slot) < callees.size() ? callees[static_cast<size_t>(slot)] : nullptr;
+    }
+
     ScriptingClassPtr klass = nullptr;
     std::vector<ScriptingMethodRef> methods;
+    std::vector<ScriptingMethodPtr> callees;
     ScriptKind scriptKind = kScriptKindNotInitialized;
     uint32_t keyHash = 0;
     // The full key: a hash match alone never makes two classes share a cache.

@@ -187,6 +187,16 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
     return SR::ResolveFor(*method, *klass);
 }
 
+ScriptingMethodPtr ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass)
+{
+    ScriptingMethodPtr callee = ScriptingResolveMethodFor(method, klass);
+    if (callee == nullptr)
+        return nullptr;
+    const SR::Type& result = callee->GetReturnType();
+    const bool heldAsReference = result.kind == SR::TypeKind::Void || result.byRef || !result.klass->IsValueType();
+    return heldAsReference ? callee : nullptr;
+}
+
 namespace
 {
 // Methods without parameters read nothing from the vector.
