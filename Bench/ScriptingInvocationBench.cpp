@@ -175,8 +175,8 @@ void BM_ScriptingInvocationStartResolved(benchmark::State& state)
 {
     StartRuntime();
     ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
-    ScriptingMethodPtr start = ScriptingResolveCallFor(
-        FindMethodWithOptions(&InvocationTarget::StaticClass(), "Start", 0), &InvocationTarget::StaticClass());
+    ScriptingMethodPtr found = FindMethodWithOptions(&InvocationTarget::StaticClass(), "Start", 0);
+    ScriptingMethodPtr start = ScriptingResolveCallFor(found, &InvocationTarget::StaticClass()).callee;
     if (start == nullptr)
     {
         state.SkipWithError("Start did not resolve");
@@ -221,9 +221,10 @@ void BM_ScriptingInvocationSendMessage(benchmark::State& state)
     ScriptingObjectRef value = SR::Box(int32_t(1));
     for (auto _ : state)
     {
+        // The general form asks for the parameter's type each call.
         ScriptingMessageArgument argument;
         ScriptingExceptionRef exception;
-        if (argument.Match(receiver, value.Get()))
+        if (argument.Match(*ScriptingMethodGetParamType(receiver, 0), value.Get()))
             benchmark::DoNotOptimize(
                 ScriptingInvokeMethodRaw(receiver, object.Get(), argument.GetArguments(), &exception).Get());
         benchmark::ClobberMemory();
@@ -236,8 +237,8 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
     StartRuntime();
     ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
     ScriptingMethodPtr receiver = FindMethodWithOptions(&InvocationTarget::StaticClass(), "OnMessage", 0);
-    ScriptingMethodPtr callee = ScriptingResolveCallFor(receiver, &InvocationTarget::StaticClass());
-    if (callee == nullptr)
+    const ScriptingResolvedCall resolved = ScriptingResolveCallFor(receiver, &InvocationTarget::StaticClass());
+    if (resolved.callee == nullptr)
     {
         state.SkipWithError("OnMessage did not resolve");
         return;
@@ -248,9 +249,9 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
         ScriptingMessageArgument argument;
         ScriptingExceptionRef exception;
         ScriptingObjectRef result;
-        if (argument.Match(receiver, value.Get()))
+        if (argument.Match(*resolved.firstParam, value.Get()))
             benchmark::DoNotOptimize(
-                ScriptingInvokeResolved(callee, object.Get(), argument.GetArguments(), &result, &exception));
+                ScriptingInvokeResolved(resolved.callee, object.Get(), argument.GetArguments(), &result, &exception));
         benchmark::ClobberMemory();
     }
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)

@@ -286,7 +286,7 @@ ORVEX_SCRIPT_GLUE void StoreResult(Call&& call, void* result)
     if constexpr (std::is_void_v<R>)
         call();
     else if constexpr (RefTraits<Plain>::kIsRef)
-        *static_cast<Ref<Object>*>(result) = Ref<Object>(static_cast<Object*>(call().Get()));
+        *static_cast<Ref<Object>*>(result) = Ref<Object>(call()); // a returned Ref moves in, uncounted
     else if constexpr (StoredAsReference<Plain>::value)
         *static_cast<Ref<Object>*>(result) = ResultTraits<Plain>::Convert(call());
     else

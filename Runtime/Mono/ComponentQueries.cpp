@@ -26,12 +26,12 @@ namespace
 class MessageMethodMemo
 {
 public:
-    // The method, and the callee resolved for instances of exactly the class
-    // (null: the general form makes the call).
+    // The method, and the call resolved for instances of exactly the class
+    // (no callee: the general form makes the call).
     struct Found
     {
         ScriptingMethodPtr method = nullptr;
-        ScriptingMethodPtr callee = nullptr;
+        ScriptingResolvedCall resolved;
     };
     Found Find(ScriptingClassPtr klass, std::string_view name)
     {
@@ -43,7 +43,7 @@ public:
         Found found;
         found.method = ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly);
         if (found.method != nullptr)
-            found.callee = ScriptingResolveCallFor(found.method, klass);
+            found.resolved = ScriptingResolveCallFor(found.method, klass);
         m_Methods.emplace(OwnedKey{klass, owned}, found);
         return found;
     }
@@ -440,7 +440,7 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
             GetMessageMethodMemo().Find(ScriptingObjectGetClass(instance), methodName);
         if (found.method == nullptr)
             continue;
-        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(found.method), value, found.callee);
+        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(found.method), value, found.resolved);
         called = true;
         if (ResolveGameObject(goID) == nullptr)
             return true;

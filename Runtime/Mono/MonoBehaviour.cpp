@@ -522,23 +522,23 @@ std::string MonoBehaviour::GetScriptClassName() const
 // ---------------------------------------------------------------------------
 // Life cycle
 
-ScriptingMethodPtr MonoBehaviour::GetSlotCallee(int slot, ScriptingObjectPtr instance) const
+ScriptingResolvedCall MonoBehaviour::GetSlotCallee(int slot, ScriptingObjectPtr instance) const
 {
     if (m_Cache == nullptr || instance == nullptr || &instance->GetClass() != m_Cache->GetClass())
-        return nullptr;
+        return {};
     return m_Cache->GetCallee(slot);
 }
 
-bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw, ScriptingMethodPtr callee)
+bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw, const ScriptingResolvedCall& resolved)
 {
     ScriptingObjectRef instance(GetInstance());
     // Read first: the call may destroy this behaviour before its throw is logged.
     const int instanceID = GetInstanceID();
     ScriptingExceptionRef exception;
-    if (callee != nullptr)
+    if (resolved.callee != nullptr)
     {
         ScriptingObjectRef result;
-        ScriptingInvokeResolved(callee, instance.Get(), nullptr, &result, &exception);
+        ScriptingInvokeResolved(resolved.callee, instance.Get(), nullptr, &result, &exception);
         if (exception)
             LogScriptingException(exception.Get(), instanceID);
     }

@@ -163,14 +163,15 @@ public:
     GUIScriptLink* GetGUILink() const { return m_GUILink.get(); }
     // Calls a parameterless method on the script instance, logging a thrown
     // exception; true when the behaviour is still alive afterwards. threw
-    // (optional) tells whether the method threw. callee (optional): the
-    // method ScriptingResolveCallFor gave for the instance's class, called
-    // without dispatch; null takes the general form.
-    bool CallMethodNoArgs(ScriptingMethodRef method, bool* threw = nullptr, ScriptingMethodPtr callee = nullptr);
+    // (optional) tells whether the method threw. resolved (optional): what
+    // ScriptingResolveCallFor gave for the instance's class, called without
+    // dispatch; no callee takes the general form.
+    bool CallMethodNoArgs(ScriptingMethodRef method, bool* threw = nullptr,
+                          const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
     // The method of a slot resolved for calls on the instance (the bound one
-    // or another): null when the instance is not of the cache's class or the
-    // slot's method takes the general form.
-    ScriptingMethodPtr GetSlotCallee(int slot, ScriptingObjectPtr instance) const;
+    // or another): no callee when the instance is not of the cache's class or
+    // the slot's method takes the general form.
+    ScriptingResolvedCall GetSlotCallee(int slot, ScriptingObjectPtr instance) const;
     // Off-loading (unused-asset collection): OnDisable/OnDisableINTERNAL for
     // scriptable objects; whether the script is still alive.
     bool CallDisableBeforeUnload();
@@ -199,13 +200,13 @@ public:
     // references are live: the unused-asset collection walks from them.
     void GetCoroutineEnumerators(std::vector<ScriptingObjectPtr>& outEnumerators) const;
 
-    // Calls with an argument and engine messages. callee (optional), as for
-    // CallMethodNoArgs: the method resolved for the instance's class.
+    // Calls with an argument and engine messages. resolved (optional), as
+    // for CallMethodNoArgs: the method resolved for the instance's class.
     ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
                                                    ScriptingExceptionRef& exception,
-                                                   ScriptingMethodPtr callee = nullptr);
+                                                   const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
     Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument,
-                                     ScriptingMethodPtr callee = nullptr);
+                                     const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
     Coroutine* HandleCoroutineReturnValue(ScriptingMethodRef method, ScriptingObjectPtr result);
     bool CallMethodByName(const char* name);
     static void HandleMessage(Object* receiver, int messageID, MessageArgument& argument);

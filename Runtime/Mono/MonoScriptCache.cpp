@@ -422,7 +422,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     }
     cache->callees.reserve(cache->methods.size());
     for (const ScriptingMethodRef& method : cache->methods)
-        cache->callees.push_back(method ? ScriptingResolveCallFor(method.method, klass) : nullptr);
+        cache->callees.push_back(method ? ScriptingResolveCallFor(method.method, klass) : ScriptingResolvedCall());
     return cache;
 }
 

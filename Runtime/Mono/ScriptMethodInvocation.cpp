@@ -26,7 +26,7 @@ ScriptingClassPtr IEnumeratorClass()
 
 // The call of the method on the instance with the argument vector: through
 // the callee resolved for the instance's class when there is one, else the
-// general form. A reference result goes to `result`; nothing is logged.
+// general form. Nothing is logged.
 ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr callee, ScriptingObjectPtr instance,
                               void* const* args, ScriptingExceptionRef& exception)
 {
@@ -41,8 +41,9 @@ ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr call
 
 ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
                                                               ScriptingExceptionRef& exception,
-                                                              ScriptingMethodPtr callee)
+                                                              const ScriptingResolvedCall& resolved)
 {
+    ScriptingMethodPtr callee = resolved.callee;
     exception = nullptr;
     const int paramCount = ScriptingMethodGetParamCount(method.method);
     ScriptingObjectRef instance(GetInstance());
@@ -51,8 +52,11 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
         return CallScript(method.method, callee, instance.Get(), nullptr, exception);
     if (argument != nullptr && paramCount == 1)
     {
+        // The resolved call knows its parameter's type; the general form asks.
+        ScriptingTypePtr param =
+            callee != nullptr ? resolved.firstParam : ScriptingMethodGetParamType(method.method, 0);
         ScriptingMessageArgument passed;
-        if (passed.Match(method.method, argument))
+        if (passed.Match(*param, argument))
             return CallScript(method.method, callee, instance.Get(), passed.GetArguments(), exception);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(
@@ -84,11 +88,11 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
 }
 
 Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument,
-                                                ScriptingMethodPtr callee)
+                                                const ScriptingResolvedCall& resolved)
 {
     ScriptingObjectRef instance(GetInstance());
     ScriptingExceptionRef exception;
-    ScriptingObjectRef result = InvokeMethodWithOneArgument(method, argument, exception, callee);
+    ScriptingObjectRef result = InvokeMethodWithOneArgument(method, argument, exception, resolved);
     if (exception)
     {
         LogScriptingException(exception.Get(), ScriptingObjectGetInstanceID(instance.Get()));
@@ -206,7 +210,7 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
     const int instanceID = behaviour.GetInstanceID();
     ScriptingExceptionRef exception;
     ScriptingObjectRef result =
-        CallScript(method.method, behaviour.GetSlotCallee(kScriptMessageSlotBase + messageID, instance.Get()),
+        CallScript(method.method, behaviour.GetSlotCallee(kScriptMessageSlotBase + messageID, instance.Get()).callee,
                    instance.Get(), args, exception);
     if (exception)
     {

@@ -187,14 +187,17 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
     return SR::ResolveFor(*method, *klass);
 }
 
-ScriptingMethodPtr ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass)
+ScriptingResolvedCall ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass)
 {
     ScriptingMethodPtr callee = ScriptingResolveMethodFor(method, klass);
     if (callee == nullptr)
-        return nullptr;
+        return {};
     const SR::Type& result = callee->GetReturnType();
-    const bool heldAsReference = result.kind == SR::TypeKind::Void || result.byRef || !result.klass->IsValueType();
-    return heldAsReference ? callee : nullptr;
+    const bool heldAsReference =
+        result.kind == SR::TypeKind::Void || (!result.byRef && result.klass != nullptr && !result.klass->IsValueType());
+    if (!heldAsReference)
+        return {};
+    return {callee, callee->GetParamType(0)};
 }
 
 namespace

@@ -117,12 +117,10 @@ inline bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPt
 {
     return ScriptRuntime::InvokeResolved(*callee, target, args, result, outException);
 }
-// The callee a per-call path (Start, Awake, a message) runs on instances of
-// exactly `klass`, resolved once: ScriptingResolveMethodFor, but null also for
-// a method with a value result, which only the general form boxes. What it
-// gives takes ScriptingInvokeResolved with a ScriptingObjectRef for `result`
-// (the enumerator a coroutine method returns; untouched for void).
-ScriptingMethodPtr ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass);
+// What a per-call path calls (see ScriptingResolvedCall):
+// ScriptingResolveMethodFor, but no callee also for a method with a value
+// result, which only the general form boxes.
+ScriptingResolvedCall ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass);
 // Many ScriptingInvokeResolved calls in a row without arguments or result, for
 // the update passes; Call(*callee, target, &exception) and CallInRun (see
 // ScriptRuntime::ResolvedCalls) set the exception on failure only.

@@ -19,26 +19,34 @@ public:
     ScriptingMessageArgument(const ScriptingMessageArgument&) = delete;
     ScriptingMessageArgument& operator=(const ScriptingMessageArgument&) = delete;
 
-    // Sets the argument vector for the method's first parameter (the method
-    // takes one) from the value (not null); false when the value fits none
-    // of the ways above.
-    bool Match(ScriptingMethodPtr method, ScriptingObjectPtr value)
+    // Sets the argument vector for a parameter of the type from the value
+    // (not null); false when the value fits none of the ways above.
+    bool Match(const ScriptRuntime::Type& param, ScriptingObjectPtr value)
     {
         using ScriptRuntime::TypeKind;
-        const ScriptRuntime::Type& param = *method->GetParamType(0);
-        // What messages mostly pass, decided here without a call: an object
-        // for a System.Object parameter or one of its own class, a number of
-        // the parameter's own type (copied, as a converted one is).
-        if (param.kind == TypeKind::Object || (param.kind == TypeKind::Class && param.klass == &value->GetClass()))
+        // What messages mostly pass, decided here without a call but the
+        // value's class: an object for a System.Object parameter or one of
+        // its own class, a number of the parameter's own type (copied, as a
+        // converted one is).
+        if (param.kind == TypeKind::Object)
         {
             m_Args[0] = value;
             return true;
         }
-        if (param.klass == &value->GetClass() && param.kind >= TypeKind::Boolean && param.kind <= TypeKind::Double)
+        if (param.klass == &value->GetClass())
         {
-            CopyNumber(param.kind, reinterpret_cast<const unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize);
-            m_Args[0] = &m_Storage;
-            return true;
+            if (param.kind == TypeKind::Class)
+            {
+                m_Args[0] = value;
+                return true;
+            }
+            if (param.kind >= TypeKind::Boolean && param.kind <= TypeKind::Double)
+            {
+                CopyNumber(param.kind,
+                           reinterpret_cast<const unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize);
+                m_Args[0] = &m_Storage;
+                return true;
+            }
         }
         return MatchOther(param, value);
     }

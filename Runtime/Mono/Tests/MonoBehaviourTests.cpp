@@ -359,7 +359,7 @@ TEST_F(MonoBehaviourLifecycle, MainRunsBeforeStart)
 TEST_F(MonoBehaviourLifecycle, StartThatIsACoroutineRunsAsOneThroughTheResolvedCall)
 {
     MonoBehaviour& behaviour = Spawn(BehCoroutineStartInFrames::StaticClass());
-    EXPECT_NE(behaviour.GetSlotCallee(kSlotStart, behaviour.GetInstance()), nullptr);
+    EXPECT_NE(behaviour.GetSlotCallee(kSlotStart, behaviour.GetInstance()).callee, nullptr);
     driver.RunFrame();
     EXPECT_EQ((Names{"Start begins", "Update"}), TakeCalls());
     EXPECT_EQ(1, behaviour.GetCoroutineCount());
@@ -387,7 +387,7 @@ TEST_F(MonoBehaviourLifecycle, ThrowingStartAndMessageAreLoggedForTheirBehaviour
 TEST_F(MonoBehaviourLifecycle, StartWithAValueResultTakesTheGeneralForm)
 {
     MonoBehaviour& behaviour = Spawn(BehValuedStart::StaticClass());
-    EXPECT_EQ(behaviour.GetSlotCallee(kSlotStart, behaviour.GetInstance()), nullptr);
+    EXPECT_EQ(behaviour.GetSlotCallee(kSlotStart, behaviour.GetInstance()).callee, nullptr);
     driver.RunFrame();
     EXPECT_EQ((Names{"Valued.Start"}), TakeCalls());
     EXPECT_TRUE(LoggedExceptions().empty());

@@ -101,12 +101,12 @@ TEST_F(ScriptMethodInvocation, ArgumentIsConvertedToTheParameterType)
         SCOPED_TRACE(std::string(c.method) + " -> " + c.expected);
         // The general form, then the form resolved for the class (SendMessage's).
         ScriptingMethodRef method = Method(c.method);
-        ScriptingMethodPtr resolved = ScriptingResolveCallFor(method.method, behaviour->GetClass());
-        ASSERT_NE(resolved, nullptr);
-        for (ScriptingMethodPtr callee : {ScriptingMethodPtr(nullptr), resolved})
+        const ScriptingResolvedCall resolved = ScriptingResolveCallFor(method.method, behaviour->GetClass());
+        ASSERT_NE(resolved.callee, nullptr);
+        for (const ScriptingResolvedCall& call : {ScriptingResolvedCall(), resolved})
         {
-            behaviour->CallMethodOrCoroutine(method, c.argument.Get(), callee);
-            EXPECT_EQ((Names{c.expected}), TakeCalls()) << (callee != nullptr ? "resolved" : "general");
+            behaviour->CallMethodOrCoroutine(method, c.argument.Get(), call);
+            EXPECT_EQ((Names{c.expected}), TakeCalls()) << (call.callee != nullptr ? "resolved" : "general");
         }
     }
 }
