@@ -4,6 +4,9 @@
 //   ...Update / ...Add             the general form: dispatch per call, boxed result
 //   ...UpdateResolved              the update passes' form: resolved once, no dispatch
 //   ...AddUnboxed                  the sum read straight into an int
+//   ...Start / ...SendMessage      the per-call paths' calls (Start, Awake, a
+//                                  message with its value) in the general form
+//   ...StartResolved / ...SendMessageResolved  the same resolved once per class
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingMessageArgument.h"
 
 namespace BenchTargets
 {
@@ -23,6 +27,8 @@ ORVEX_SCRIPT_CLASS(InvocationTarget, "ScriptingInvocationBench.dll", "", "Invoca
     c.Field("next", &InvocationTarget::next);
     c.Method<&InvocationTarget::Update>("Update", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
     c.Method<&InvocationTarget::Add>("Add", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&InvocationTarget::Start>("Start", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
+    c.Method<&InvocationTarget::OnMessage>("OnMessage", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
 }
 } // namespace BenchTargets
 
@@ -131,6 +137,127 @@ void BM_ScriptingInvocationAddUnboxed(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScriptingInvocationAddUnboxed);
+
+// The per-call paths (Start, Awake, the messages) read the result: a
+// coroutine method's enumerator starts a coroutine. Each call makes its own
+// exception slot, as those callers do.
+void BM_DirectVirtualStart(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(target);
+        SR::Ref<SR::Object> result = target->Start();
+        benchmark::DoNotOptimize(result.Get());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DirectVirtualStart);
+
+void BM_ScriptingInvocationStart(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr start = FindMethodWithOptions(&InvocationTarget::StaticClass(), "Start", 0);
+    for (auto _ : state)
+    {
+        ScriptingExceptionRef exception;
+        ScriptingObjectRef result = ScriptingInvokeMethodRaw(start, object.Get(), nullptr, &exception);
+        benchmark::DoNotOptimize(result.Get());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScriptingInvocationStart);
+
+void BM_ScriptingInvocationStartResolved(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr found = FindMethodWithOptions(&InvocationTarget::StaticClass(), "Start", 0);
+    ScriptingMethodPtr start = ScriptingResolveCallFor(found, &InvocationTarget::StaticClass()).callee;
+    if (start == nullptr)
+    {
+        state.SkipWithError("Start did not resolve");
+        return;
+    }
+    for (auto _ : state)
+    {
+        ScriptingExceptionRef exception;
+        ScriptingObjectRef result;
+        benchmark::DoNotOptimize(ScriptingInvokeResolved(start, object.Get(), nullptr, &result, &exception));
+        benchmark::DoNotOptimize(result.Get());
+        benchmark::ClobberMemory();
+    }
+    if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
+        state.SkipWithError("Start did not run");
+}
+BENCHMARK(BM_ScriptingInvocationStartResolved);
+
+// A message sent by name with a value: the boxed value (made once by the
+// sender for all receivers) matched to the receiver's parameter per call.
+void BM_DirectVirtualSendMessage(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
+    int32_t value = 1;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(target);
+        benchmark::DoNotOptimize(value);
+        target->OnMessage(value);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DirectVirtualSendMessage);
+
+void BM_ScriptingInvocationSendMessage(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr receiver = FindMethodWithOptions(&InvocationTarget::StaticClass(), "OnMessage", 0);
+    ScriptingObjectRef value = SR::Box(int32_t(1));
+    for (auto _ : state)
+    {
+        // The general form asks for the parameter's type each call.
+        ScriptingMessageArgument argument;
+        ScriptingExceptionRef exception;
+        if (argument.Match(*ScriptingMethodGetParamType(receiver, 0), value.Get()))
+            benchmark::DoNotOptimize(
+                ScriptingInvokeMethodRaw(receiver, object.Get(), argument.GetArguments(), &exception).Get());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScriptingInvocationSendMessage);
+
+void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
+{
+    StartRuntime();
+    ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
+    ScriptingMethodPtr receiver = FindMethodWithOptions(&InvocationTarget::StaticClass(), "OnMessage", 0);
+    const ScriptingResolvedCall resolved = ScriptingResolveCallFor(receiver, &InvocationTarget::StaticClass());
+    if (resolved.callee == nullptr)
+    {
+        state.SkipWithError("OnMessage did not resolve");
+        return;
+    }
+    ScriptingObjectRef value = SR::Box(int32_t(1));
+    for (auto _ : state)
+    {
+        ScriptingMessageArgument argument;
+        ScriptingExceptionRef exception;
+        ScriptingObjectRef result;
+        if (argument.Match(*resolved.firstParam, value.Get()))
+            benchmark::DoNotOptimize(
+                ScriptingInvokeResolved(resolved.callee, object.Get(), argument.GetArguments(), &result, &exception));
+        benchmark::ClobberMemory();
+    }
+    if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
+        state.SkipWithError("OnMessage did not run");
+}
+BENCHMARK(BM_ScriptingInvocationSendMessageResolved);
 
 constexpr int kObjects = 1000000;
 

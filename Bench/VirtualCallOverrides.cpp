@@ -15,6 +15,17 @@ int32_t InvocationTarget::Add(int32_t a, int32_t b)
     return a + b + counter;
 }
 
+ScriptRuntime::Ref<ScriptRuntime::Object> InvocationTarget::Start()
+{
+    ++counter;
+    return next;
+}
+
+void InvocationTarget::OnMessage(int32_t value)
+{
+    counter += value;
+}
+
 void BenchBehaviour::Update()
 {
     ++counter;
@@ -33,6 +44,12 @@ class CountingTwiceTarget final : public InvocationTarget
 public:
     void Update() override { counter += 2; }
     int32_t Add(int32_t a, int32_t b) override { return a - b + counter; }
+    ScriptRuntime::Ref<ScriptRuntime::Object> Start() override
+    {
+        counter += 2;
+        return next;
+    }
+    void OnMessage(int32_t value) override { counter -= value; }
 };
 
 class CountingTwiceBehaviour final : public BenchBehaviour

@@ -18,6 +18,10 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::Object> next;
     virtual void Update();
     virtual int32_t Add(int32_t a, int32_t b);
+    // A Start whose result the caller reads (the enumerator of a coroutine
+    // Start; here `next`, null), and a message receiver taking a value.
+    virtual ScriptRuntime::Ref<ScriptRuntime::Object> Start();
+    virtual void OnMessage(int32_t value);
 };
 
 class BenchBehaviour : public ScriptRuntime::Object

@@ -269,6 +269,14 @@ ORVEX_SCRIPT_GLUE Ref<Object> CallAndConvert(Call&& call)
         return ResultTraits<R>::Convert(call());
 }
 
+// Results whose managed form is a reference although their C++ type is no Ref
+// (a coroutine's Enumerator): the unboxed form stores their ResultTraits'
+// conversion in a Ref<Object>, as it stores a Ref.
+template <class R>
+struct StoredAsReference : std::false_type
+{
+};
+
 // The unboxed form of CallAndConvert: values into their own storage, references
 // into a Ref<Object>.
 template <class R, class Call>
@@ -278,7 +286,9 @@ ORVEX_SCRIPT_GLUE void StoreResult(Call&& call, void* result)
     if constexpr (std::is_void_v<R>)
         call();
     else if constexpr (RefTraits<Plain>::kIsRef)
-        *static_cast<Ref<Object>*>(result) = Ref<Object>(static_cast<Object*>(call().Get()));
+        *static_cast<Ref<Object>*>(result) = Ref<Object>(call()); // a returned Ref moves in, uncounted
+    else if constexpr (StoredAsReference<Plain>::value)
+        *static_cast<Ref<Object>*>(result) = ResultTraits<Plain>::Convert(call());
     else
         *static_cast<Plain*>(result) = call();
 }

@@ -115,5 +115,9 @@ struct RefTraits<Enumerator>
 {
     static constexpr bool kIsRef = false;
 };
+template <>
+struct Detail::StoredAsReference<Enumerator> : std::true_type
+{
+};
 
 } // namespace ScriptRuntime

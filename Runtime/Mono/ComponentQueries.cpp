@@ -26,16 +26,26 @@ namespace
 class MessageMethodMemo
 {
 public:
-    ScriptingMethodPtr Find(ScriptingClassPtr klass, std::string_view name)
+    // The method, and the call resolved for instances of exactly the class
+    // (no callee: the general form makes the call).
+    struct Found
+    {
+        ScriptingMethodPtr method = nullptr;
+        ScriptingResolvedCall resolved;
+    };
+    Found Find(ScriptingClassPtr klass, std::string_view name)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto it = m_Methods.find(Key{klass, name});
         if (it != m_Methods.end())
             return it->second;
         const std::string owned(name);
-        ScriptingMethodPtr method = ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly);
-        m_Methods.emplace(OwnedKey{klass, owned}, method);
-        return method;
+        Found found;
+        found.method = ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly);
+        if (found.method != nullptr)
+            found.resolved = ScriptingResolveCallFor(found.method, klass);
+        m_Methods.emplace(OwnedKey{klass, owned}, found);
+        return found;
     }
 
 private:
@@ -70,7 +80,7 @@ private:
         }
     };
     std::mutex m_Mutex;
-    std::unordered_map<OwnedKey, ScriptingMethodPtr, Hash, Equal> m_Methods;
+    std::unordered_map<OwnedKey, Found, Hash, Equal> m_Methods;
 };
 
 MessageMethodMemo& GetMessageMethodMemo()
@@ -426,10 +436,11 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
         ScriptingObjectPtr instance = behaviour->GetInstance();
         if (instance == nullptr)
             continue;
-        ScriptingMethodPtr method = GetMessageMethodMemo().Find(ScriptingObjectGetClass(instance), methodName);
-        if (method == nullptr)
+        const MessageMethodMemo::Found found =
+            GetMessageMethodMemo().Find(ScriptingObjectGetClass(instance), methodName);
+        if (found.method == nullptr)
             continue;
-        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(method), value);
+        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(found.method), value, found.resolved);
         called = true;
         if (ResolveGameObject(goID) == nullptr)
             return true;

@@ -522,15 +522,36 @@ std::string MonoBehaviour::GetScriptClassName() const
 // ---------------------------------------------------------------------------
 // Life cycle
 
-bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw)
+ScriptingResolvedCall MonoBehaviour::GetSlotCallee(int slot, ScriptingObjectPtr instance) const
+{
+    if (m_Cache == nullptr || instance == nullptr || &instance->GetClass() != m_Cache->GetClass())
+        return {};
+    return m_Cache->GetCallee(slot);
+}
+
+bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw, const ScriptingResolvedCall& resolved)
 {
     ScriptingObjectRef instance(GetInstance());
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = instance.Get();
-    invocation.objectInstanceID = GetInstanceID();
-    invocation.Invoke();
+    // Read first: the call may destroy this behaviour before its throw is logged.
+    const int instanceID = GetInstanceID();
+    ScriptingExceptionRef exception;
+    if (resolved.callee != nullptr)
+    {
+        ScriptingObjectRef result;
+        ScriptingInvokeResolved(resolved.callee, instance.Get(), nullptr, &result, &exception);
+        if (exception)
+            LogScriptingException(exception.Get(), instanceID);
+    }
+    else
+    {
+        ScriptingInvocationNoArgs invocation(method);
+        invocation.object = instance.Get();
+        invocation.objectInstanceID = instanceID;
+        invocation.Invoke();
+        exception = invocation.exception;
+    }
     if (threw != nullptr)
-        *threw = static_cast<bool>(invocation.exception);
+        *threw = static_cast<bool>(exception);
     return IsInstanceBoundTo(instance.Get(), this);
 }
 
@@ -574,7 +595,7 @@ void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
     {
         if ((mode & 0x10) != 0 && go != nullptr && go->IsActive() && GetMethod(kSlotOnDidApplyAnimationProperties))
         {
-            if (!CallMethodNoArgs(GetMethod(kSlotOnDidApplyAnimationProperties)))
+            if (!CallSlotNoArgs(kSlotOnDidApplyAnimationProperties))
                 return;
         }
         if (GetEnabled() && go != nullptr && go->IsActive())
@@ -593,7 +614,7 @@ void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
             }
             if (scriptable && GetMethod(kSlotOnEnable))
             {
-                if (!CallMethodNoArgs(GetMethod(kSlotOnEnable)))
+                if (!CallSlotNoArgs(kSlotOnEnable))
                     return;
             }
         }
@@ -608,7 +629,7 @@ void MonoBehaviour::CallAwake()
     if (!awake)
         return;
     bool threw = false;
-    if (!CallMethodNoArgs(awake, &threw))
+    if (!CallSlotNoArgs(kSlotAwake, &threw))
         return;
     if (threw)
         SetEnabled(false);
@@ -623,12 +644,12 @@ void MonoBehaviour::CallStart()
     ScriptingObjectRef instance(GetInstance());
     if (ScriptingMethodRef main = GetMethod(kSlotMain))
     {
-        CallMethodOrCoroutine(main, nullptr);
+        CallMethodOrCoroutine(main, nullptr, GetSlotCallee(kSlotMain, instance.Get()));
         if (!IsInstanceBoundTo(instance.Get(), this))
             return;
     }
     if (ScriptingMethodRef start = GetMethod(kSlotStart))
-        CallMethodOrCoroutine(start, nullptr);
+        CallMethodOrCoroutine(start, nullptr, GetSlotCallee(kSlotStart, instance.Get()));
 }
 
 void MonoBehaviour::CallStartDelayed(Object* object, void* /*userData*/)
@@ -650,7 +671,7 @@ void MonoBehaviour::InvokeUpdateMessage(int slot)
     }
     ScriptingMethodRef method = GetMethod(slot);
     if (method && IsGameObjectActive())
-        CallMethodNoArgs(method);
+        CallMethodNoArgs(method, nullptr, GetSlotCallee(slot, instance));
 }
 
 void MonoBehaviour::CallOnRenderObject()
@@ -746,7 +767,7 @@ void MonoBehaviour::AddToUpdateManager()
     }
     if (GetMethod(kSlotOnEnable) && IsGameObjectActive())
     {
-        if (!CallMethodNoArgs(GetMethod(kSlotOnEnable)) || !GetEnabled())
+        if (!CallSlotNoArgs(kSlotOnEnable) || !GetEnabled())
             return;
     }
     EnableImageFilter();
@@ -763,7 +784,7 @@ void MonoBehaviour::RemoveFromUpdateManager()
     for (int slot : {int(kSlotOnDisable), int(kSlotOnDisableINTERNAL)})
     {
         if (IsInstanceBoundTo(instance.Get(), this) && m_AwakeCalled && GetMethod(slot))
-            CallMethodNoArgs(GetMethod(slot));
+            CallSlotNoArgs(slot);
     }
     if (!IsInstanceBoundTo(instance.Get(), this))
         return;
@@ -826,13 +847,13 @@ void MonoBehaviour::WillDestroy()
         return;
     if (GetScriptKind() == kScriptKindScriptableObject)
     {
-        if (GetMethod(kSlotOnDisable) && !CallMethodNoArgs(GetMethod(kSlotOnDisable)))
+        if (GetMethod(kSlotOnDisable) && !CallSlotNoArgs(kSlotOnDisable))
             return;
-        if (GetMethod(kSlotOnDisableINTERNAL) && !CallMethodNoArgs(GetMethod(kSlotOnDisableINTERNAL)))
+        if (GetMethod(kSlotOnDisableINTERNAL) && !CallSlotNoArgs(kSlotOnDisableINTERNAL))
             return;
     }
     if (GetMethod(kSlotOnDestroy))
-        CallMethodNoArgs(GetMethod(kSlotOnDestroy));
+        CallSlotNoArgs(kSlotOnDestroy);
 }
 
 bool MonoBehaviour::PrepareForDestroy()
@@ -861,10 +882,10 @@ bool MonoBehaviour::CallDisableBeforeUnload()
         return true;
     if (GetScriptKind() == kScriptKindScriptableObject)
     {
-        if (GetMethod(kSlotOnDisable) && !CallMethodNoArgs(GetMethod(kSlotOnDisable)))
+        if (GetMethod(kSlotOnDisable) && !CallSlotNoArgs(kSlotOnDisable))
             return false;
         if (GetMethod(kSlotOnDisableINTERNAL))
-            CallMethodNoArgs(GetMethod(kSlotOnDisableINTERNAL));
+            CallSlotNoArgs(kSlotOnDisableINTERNAL);
     }
     return IsInstanceBoundTo(instance.Get(), this);
 }

@@ -163,8 +163,15 @@ public:
     GUIScriptLink* GetGUILink() const { return m_GUILink.get(); }
     // Calls a parameterless method on the script instance, logging a thrown
     // exception; true when the behaviour is still alive afterwards. threw
-    // (optional) tells whether the method threw.
-    bool CallMethodNoArgs(ScriptingMethodRef method, bool* threw = nullptr);
+    // (optional) tells whether the method threw. resolved (optional): what
+    // ScriptingResolveCallFor gave for the instance's class, called without
+    // dispatch; no callee takes the general form.
+    bool CallMethodNoArgs(ScriptingMethodRef method, bool* threw = nullptr,
+                          const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
+    // The method of a slot resolved for calls on the instance (the bound one
+    // or another): no callee when the instance is not of the cache's class or
+    // the slot's method takes the general form.
+    ScriptingResolvedCall GetSlotCallee(int slot, ScriptingObjectPtr instance) const;
     // Off-loading (unused-asset collection): OnDisable/OnDisableINTERNAL for
     // scriptable objects; whether the script is still alive.
     bool CallDisableBeforeUnload();
@@ -193,10 +200,13 @@ public:
     // references are live: the unused-asset collection walks from them.
     void GetCoroutineEnumerators(std::vector<ScriptingObjectPtr>& outEnumerators) const;
 
-    // Calls with an argument and engine messages.
+    // Calls with an argument and engine messages. resolved (optional), as
+    // for CallMethodNoArgs: the method resolved for the instance's class.
     ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
-                                                   ScriptingExceptionRef& exception);
-    Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument);
+                                                   ScriptingExceptionRef& exception,
+                                                   const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
+    Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument,
+                                     const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
     Coroutine* HandleCoroutineReturnValue(ScriptingMethodRef method, ScriptingObjectPtr result);
     bool CallMethodByName(const char* name);
     static void HandleMessage(Object* receiver, int messageID, MessageArgument& argument);
@@ -230,6 +240,11 @@ private:
     void DisableImageFilter();
     int GetExecutionOrder() const;
     bool IsGameObjectActive() const;
+    // CallMethodNoArgs of a slot's method, resolved for the bound instance.
+    bool CallSlotNoArgs(int slot, bool* threw = nullptr)
+    {
+        return CallMethodNoArgs(GetMethod(slot), threw, GetSlotCallee(slot, GetInstance()));
+    }
     template <class Match>
     void CancelContinuationsAndDetach(Match match, bool detachAllMatches);
 

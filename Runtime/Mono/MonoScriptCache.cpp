@@ -420,6 +420,9 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
         if (CheckMessageMethod(method, message, owner))
             cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(method);
     }
+    cache->callees.reserve(cache->methods.size());
+    for (const ScriptingMethodRef& method : cache->methods)
+        cache->callees.push_back(method ? ScriptingResolveCallFor(method.method, klass) : ScriptingResolvedCall());
     return cache;
 }
 

@@ -66,8 +66,17 @@ public:
         return static_cast<size_t>(slot) < methods.size() ? methods[static_cast<size_t>(slot)] : ScriptingMethodRef();
     }
 
+    // What a per-call path runs for a slot on an instance of exactly klass
+    // (ScriptingResolveCallFor of the slot's method); no callee: the general form.
+    ScriptingResolvedCall GetCallee(int slot) const
+    {
+        return static_cast<size_t>(slot) < callees.size() ? callees[static_cast<size_t>(slot)]
+                                                          : ScriptingResolvedCall();
+    }
+
     ScriptingClassPtr klass = nullptr;
     std::vector<ScriptingMethodRef> methods;
+    std::vector<ScriptingResolvedCall> callees;
     ScriptKind scriptKind = kScriptKindNotInitialized;
     uint32_t keyHash = 0;
     // The full key: a hash match alone never makes two classes share a cache.

@@ -1,12 +1,11 @@
 // Calls of a behaviour's script methods beyond the fixed slots: one argument
 // matched to the method's parameter, engine messages, and calls by name.
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Mono/IPhysics.h"
@@ -15,137 +14,50 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingMessageArgument.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace
 {
-using ScriptRuntime::TypeKind;
-
 ScriptingClassPtr IEnumeratorClass()
 {
     return ScriptingClassFromName("mscorlib.dll", "System.Collections", "IEnumerator");
 }
 
-// Truncation toward zero that stays defined for NaN and out-of-range values.
-int32_t TruncateToInt32(double value)
+// The call of the method on the instance with the argument vector: through
+// the callee resolved for the instance's class when there is one, else the
+// general form. Nothing is logged.
+ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr callee, ScriptingObjectPtr instance,
+                              void* const* args, ScriptingExceptionRef& exception)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
-// The value of the argument converted for a primitive parameter, in storage;
-// false when no conversion exists.
-bool ConvertPrimitive(int paramKind, int argKind, ScriptingObjectPtr argument, uint64_t& storage)
-{
-    const void* value = ScriptRuntime::UnboxAddress(argument);
-    if (value == nullptr)
-        return false;
-    if (paramKind == argKind)
-    {
-        std::memcpy(&storage, value,
-                    std::min<size_t>(sizeof storage,
-                                     size_t(ScriptingClassGetArrayElementSize(ScriptingObjectGetClass(argument)))));
-        return true;
-    }
-    double source;
-    if (argKind == int(TypeKind::Single))
-        source = *static_cast<const float*>(value);
-    else if (argKind == int(TypeKind::Double))
-        source = *static_cast<const double*>(value);
-    else if (argKind == int(TypeKind::Int32))
-        source = *static_cast<const int32_t*>(value);
-    else
-        return false;
-
-    if (paramKind == int(TypeKind::Double) && argKind != int(TypeKind::Double))
-    {
-        double d = source;
-        std::memcpy(&storage, &d, sizeof d);
-        return true;
-    }
-    if (paramKind == int(TypeKind::Single) && argKind != int(TypeKind::Single))
-    {
-        float f = static_cast<float>(source);
-        std::memcpy(&storage, &f, sizeof f);
-        return true;
-    }
-    if (paramKind == int(TypeKind::Int32) && argKind != int(TypeKind::Int32))
-    {
-        int32_t i = TruncateToInt32(source);
-        std::memcpy(&storage, &i, sizeof i);
-        return true;
-    }
-    return false;
+    if (callee == nullptr)
+        return ScriptingInvokeMethodRaw(method, instance, args, &exception);
+    ScriptingObjectRef result;
+    if (!ScriptingInvokeResolved(callee, instance, args, &result, &exception))
+        return ScriptingObjectRef();
+    return result;
 }
 } // namespace
 
 ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
-                                                              ScriptingExceptionRef& exception)
+                                                              ScriptingExceptionRef& exception,
+                                                              const ScriptingResolvedCall& resolved)
 {
+    ScriptingMethodPtr callee = resolved.callee;
+    exception = nullptr;
     const int paramCount = ScriptingMethodGetParamCount(method.method);
     ScriptingObjectRef instance(GetInstance());
-    ScriptingInvocation invocation(method);
-    invocation.object = instance.Get();
-    invocation.objectInstanceID = GetInstanceID();
-    invocation.logExceptions = false;
 
     if (paramCount == 0)
-    {
-        ScriptingObjectRef result = invocation.Invoke();
-        exception = invocation.exception;
-        return result;
-    }
+        return CallScript(method.method, callee, instance.Get(), nullptr, exception);
     if (argument != nullptr && paramCount == 1)
     {
-        ScriptingTypePtr paramType = ScriptingMethodGetParamType(method.method, 0);
-        const int paramKind = ScriptingTypeGetKind(paramType);
-        ScriptingClassPtr paramClass = ScriptingClassFromType(paramType);
-        ScriptingClassPtr argClass = ScriptingObjectGetClass(argument);
-        const int argKind = ScriptingTypeGetKind(ScriptingClassGetType(argClass));
-
-        uint64_t storage = 0;
-        bool passed = false;
-        if (paramKind >= int(TypeKind::Boolean) && paramKind <= int(TypeKind::Double))
-        {
-            passed = ConvertPrimitive(paramKind, argKind, argument, storage);
-            if (passed)
-                invocation.AddStruct(&storage);
-        }
-        else if (paramKind == int(TypeKind::String))
-        {
-            passed = argKind == int(TypeKind::String);
-            if (passed)
-                invocation.AddObject(argument);
-        }
-        else if (paramKind == int(TypeKind::Object))
-        {
-            passed = true;
-            invocation.AddObject(argument);
-        }
-        else if (paramKind == int(TypeKind::ValueType))
-        {
-            passed = argClass == paramClass;
-            if (passed)
-                invocation.AddStruct(ScriptRuntime::UnboxAddress(argument));
-        }
-        else
-        {
-            passed = argClass != nullptr && paramClass != nullptr && ScriptingClassIsSubclassOf(argClass, paramClass);
-            if (passed)
-                invocation.AddObject(argument);
-        }
-
-        if (passed)
-        {
-            ScriptingObjectRef result = invocation.Invoke();
-            exception = invocation.exception;
-            return result;
-        }
+        // The resolved call knows its parameter's type; the general form asks.
+        ScriptingTypePtr param =
+            callee != nullptr ? resolved.firstParam : ScriptingMethodGetParamType(method.method, 0);
+        ScriptingMessageArgument passed;
+        if (passed.Match(*param, argument))
+            return CallScript(method.method, callee, instance.Get(), passed.GetArguments(), exception);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(
             FindMethodByNames("OrvexEngine.dll", "OrvexEngine", "SetupCoroutine", "InvokeMember"));
@@ -175,11 +87,12 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
     return ScriptingObjectRef();
 }
 
-Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument)
+Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument,
+                                                const ScriptingResolvedCall& resolved)
 {
     ScriptingObjectRef instance(GetInstance());
     ScriptingExceptionRef exception;
-    ScriptingObjectRef result = InvokeMethodWithOneArgument(method, argument, exception);
+    ScriptingObjectRef result = InvokeMethodWithOneArgument(method, argument, exception, resolved);
     if (exception)
     {
         LogScriptingException(exception.Get(), ScriptingObjectGetInstanceID(instance.Get()));
@@ -229,23 +142,33 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
     if (!behaviour.GetEnabled() && message.HasOption(kSkipDisabledScripts))
         return;
 
-    ScriptingInvocation invocation(method);
-    invocation.object = instance.Get();
-    invocation.objectInstanceID = behaviour.GetInstanceID();
+    // The message's one argument, as an argument list holds it: a number in
+    // four bytes of storage, anything else as its object.
+    uint32_t value = 0;
+    void* args[1] = {nullptr};
     ScriptingObjectRef collision;
     switch (argument.type)
     {
     case kParamNone:
         break;
     case ParamInt:
-        invocation.AddInt(argument.GetInt());
+    {
+        const int32_t number = argument.GetInt();
+        std::memcpy(&value, &number, sizeof number);
+        args[0] = &value;
         break;
+    }
     case ParamBool:
-        invocation.AddBoolean(argument.GetBool());
+        value = argument.GetBool() ? 1u : 0u;
+        args[0] = &value;
         break;
     case ParamFloat:
-        invocation.AddFloat(argument.GetFloat());
+    {
+        const float number = argument.GetFloat();
+        std::memcpy(&value, &number, sizeof number);
+        args[0] = &value;
         break;
+    }
     case ParamControllerColliderHit:
     {
         ScriptingObjectPtr object = static_cast<ScriptingObjectPtr>(argument.scriptObject);
@@ -261,7 +184,7 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
                               behaviour.GetInstanceID());
             return;
         }
-        invocation.AddObject(object);
+        args[0] = object;
         break;
     }
     case ParamCollision:
@@ -269,22 +192,32 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
         collision = GetModule<IPhysics>().ConvertCollisionToScript(argument.GetPointerAs<Collision>());
         if (!collision)
             return;
-        invocation.AddObject(collision.Get());
+        args[0] = collision.Get();
         break;
     case ParamCollision2D:
         // The 2D physics module makes the script's record of the collision.
         collision = GetModule<IPhysics2DCollisions>().ConvertCollision2DToScript(argument.GetPointer());
         if (!collision)
             return;
-        invocation.AddObject(collision.Get());
+        args[0] = collision.Get();
         break;
     default:
-        invocation.AddObject(GetOrCreateScriptingWrapper(argument.GetPointerAs<Object>()));
+        args[0] = GetOrCreateScriptingWrapper(argument.GetPointerAs<Object>());
         break;
     }
-    invocation.AdjustArgumentsToMethod();
-    ScriptingObjectRef result = invocation.Invoke();
-    if (invocation.exception || !result || !IsInstanceBoundTo(instance.Get(), &behaviour))
+    // The method cache takes message methods of at most one parameter.
+    ORVEX_ASSERT(ScriptingMethodGetParamCount(method.method) <= 1, "a message method takes one parameter at most");
+    const int instanceID = behaviour.GetInstanceID();
+    ScriptingExceptionRef exception;
+    ScriptingObjectRef result =
+        CallScript(method.method, behaviour.GetSlotCallee(kScriptMessageSlotBase + messageID, instance.Get()).callee,
+                   instance.Get(), args, exception);
+    if (exception)
+    {
+        LogScriptingException(exception.Get(), instanceID);
+        return;
+    }
+    if (!result || !IsInstanceBoundTo(instance.Get(), &behaviour))
         return;
     behaviour.HandleCoroutineReturnValue(method, result.Get());
 }

@@ -187,6 +187,19 @@ ScriptingMethodPtr ScriptingResolveMethodFor(ScriptingMethodPtr method, Scriptin
     return SR::ResolveFor(*method, *klass);
 }
 
+ScriptingResolvedCall ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass)
+{
+    ScriptingMethodPtr callee = ScriptingResolveMethodFor(method, klass);
+    if (callee == nullptr)
+        return {};
+    const SR::Type& result = callee->GetReturnType();
+    const bool heldAsReference =
+        result.kind == SR::TypeKind::Void || (!result.byRef && result.klass != nullptr && !result.klass->IsValueType());
+    if (!heldAsReference)
+        return {};
+    return {callee, callee->GetParamType(0)};
+}
+
 namespace
 {
 // Methods without parameters read nothing from the vector.

@@ -117,6 +117,10 @@ inline bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPt
 {
     return ScriptRuntime::InvokeResolved(*callee, target, args, result, outException);
 }
+// What a per-call path calls (see ScriptingResolvedCall):
+// ScriptingResolveMethodFor, but no callee also for a method with a value
+// result, which only the general form boxes.
+ScriptingResolvedCall ScriptingResolveCallFor(ScriptingMethodPtr method, ScriptingClassPtr klass);
 // Many ScriptingInvokeResolved calls in a row without arguments or result, for
 // the update passes; Call(*callee, target, &exception) and CallInRun (see
 // ScriptRuntime::ResolvedCalls) set the exception on failure only.

@@ -136,6 +136,46 @@ TEST_F(EnumeratorTest, ScriptMethodCoroutineThroughReflection)
     FreeHandle(watch);
 }
 
+// The unboxed and the resolved calls hand a coroutine method's enumerator
+// over as a reference, as the boxed call does (a Start that is a coroutine is
+// started from it).
+TEST_F(EnumeratorTest, CoroutineMethodGivesItsEnumeratorInEveryCallForm)
+{
+    Ref<GameLogic> logic = New<GameLogic>();
+    const Method& blink = *GameLogic::StaticClass().FindMethod("Blink");
+    const Method* resolved = ResolveFor(blink, GameLogic::StaticClass());
+    ASSERT_NE(resolved, nullptr);
+    int32_t count = 2;
+    void* args[] = {&count};
+    struct Form
+    {
+        const char* name;
+        bool (*call)(const Method& blink, const Method& resolved, Object* target, void* const* args,
+                     Ref<Object>& result, Ref<Exception>& exception);
+    };
+    const Form forms[] = {
+        {"unboxed", [](const Method& m, const Method&, Object* t, void* const* a, Ref<Object>& r, Ref<Exception>& e)
+         { return InvokeUnboxed(m, t, a, &r, &e); }},
+        {"resolved", [](const Method&, const Method& m, Object* t, void* const* a, Ref<Object>& r, Ref<Exception>& e)
+         { return InvokeResolved(m, t, a, &r, &e); }},
+    };
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        Ref<Object> enumerator;
+        Ref<Exception> exception;
+        ASSERT_TRUE(form.call(blink, *resolved, logic.Get(), args, enumerator, exception));
+        EXPECT_FALSE(exception);
+        ASSERT_TRUE(enumerator);
+        EXPECT_EQ(&enumerator->GetClass(), &CoroutineEnumerator::StaticClass());
+        Stepper stepper(enumerator);
+        std::vector<int32_t> values;
+        while (stepper.Step())
+            values.push_back(Unbox<int32_t>(stepper.Current()));
+        EXPECT_EQ(values, (std::vector<int32_t>{0, 1}));
+    }
+}
+
 TEST_F(EnumeratorTest, ExceptionInABodyEndsTheEnumerator)
 {
     for (bool nested : {false, true})

@@ -47,6 +47,18 @@ struct ScriptingMethodRef
     bool operator==(const ScriptingMethodRef& other) const { return method == other.method; }
 };
 
+// A method resolved once for the calls a per-call path (Start, Awake, a
+// message) makes on instances of exactly one class: the callee, called with
+// ScriptingInvokeResolved and a ScriptingObjectRef for `result` (the
+// enumerator a coroutine method returns; untouched for void), and the type of
+// its first parameter (null without one), which a message's value is matched
+// to. A null callee leaves the call to the general form.
+struct ScriptingResolvedCall
+{
+    ScriptingMethodPtr callee = nullptr;
+    ScriptingTypePtr firstParam = nullptr;
+};
+
 // Script engine object (the wrapper of a native object): its first two fields
 // after the 16-byte header are the native instance id and the native pointer.
 struct ScriptingEngineObjectData

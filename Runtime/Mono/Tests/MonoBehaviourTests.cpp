@@ -8,6 +8,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSerializationInstall.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
@@ -164,9 +165,68 @@ public:
         return ScriptRuntime::String::FromUtf8("late");
     }
 };
+// Start as a coroutine, resumed after the next frame's Update.
+class BehCoroutineStartInFrames : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehCoroutineStartInFrames, OrvexEngine::MonoBehaviour)
+public:
+    Enumerator Start()
+    {
+        Record("Start begins");
+        co_yield nullptr;
+        Record("Start resumed");
+    }
+    void Update() { Record("Update"); }
+};
+
+// Start and a message throw; the behaviour goes on.
+class BehThrowingStart : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehThrowingStart, OrvexEngine::MonoBehaviour)
+public:
+    void Start()
+    {
+        Record("Start");
+        ScriptRuntime::RaiseArgumentException("start fails");
+    }
+    void OnApplicationPause(bool)
+    {
+        Record("OnApplicationPause");
+        ScriptRuntime::RaiseArgumentException("pause fails");
+    }
+    void Update() { Record("Update"); }
+};
+
+// A Start with a value result, which only the general form boxes.
+class BehValuedStart : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehValuedStart, OrvexEngine::MonoBehaviour)
+public:
+    int32_t Start()
+    {
+        Record("Valued.Start");
+        return 3;
+    }
+};
 } // namespace LifecycleTests
 
 using namespace LifecycleTests;
+
+ORVEX_SCRIPT_CLASS(BehCoroutineStartInFrames, "Assembly-CSharp.dll", "", "BehCoroutineStartInFrames")
+{
+    c.Method<&BehCoroutineStartInFrames::Start>("Start");
+    c.Method<&BehCoroutineStartInFrames::Update>("Update");
+}
+ORVEX_SCRIPT_CLASS(BehThrowingStart, "Assembly-CSharp.dll", "", "BehThrowingStart")
+{
+    c.Method<&BehThrowingStart::Start>("Start");
+    c.Method<&BehThrowingStart::OnApplicationPause>("OnApplicationPause");
+    c.Method<&BehThrowingStart::Update>("Update");
+}
+ORVEX_SCRIPT_CLASS(BehValuedStart, "Assembly-CSharp.dll", "", "BehValuedStart")
+{
+    c.Method<&BehValuedStart::Start>("Start");
+}
 
 ORVEX_SCRIPT_CLASS(BehLifecycle, "Assembly-CSharp.dll", "", "BehLifecycle")
 {
@@ -292,6 +352,45 @@ TEST_F(MonoBehaviourLifecycle, MainRunsBeforeStart)
     Spawn(BehMainAndStart::StaticClass());
     driver.RunFrame();
     EXPECT_EQ((Names{"Main", "Start", "Update"}), TakeCalls());
+}
+
+// Start and the messages go through the method resolved once for the class;
+// what they return and throw reaches the behaviour as through the general form.
+TEST_F(MonoBehaviourLifecycle, StartThatIsACoroutineRunsAsOneThroughTheResolvedCall)
+{
+    MonoBehaviour& behaviour = Spawn(BehCoroutineStartInFrames::StaticClass());
+    EXPECT_NE(behaviour.GetSlotCallee(kSlotStart, behaviour.GetInstance()).callee, nullptr);
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Start begins", "Update"}), TakeCalls());
+    EXPECT_EQ(1, behaviour.GetCoroutineCount());
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Update", "Start resumed"}), TakeCalls());
+    EXPECT_EQ(0, behaviour.GetCoroutineCount());
+}
+
+TEST_F(MonoBehaviourLifecycle, ThrowingStartAndMessageAreLoggedForTheirBehaviour)
+{
+    MonoBehaviour& behaviour = Spawn(BehThrowingStart::StaticClass());
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Start", "Update"}), TakeCalls());
+    MessageArgument paused = MessageArgument::Bool(true);
+    SendMessageToObject(&behaviour, kOnApplicationPause, paused);
+    driver.RunFrame();
+    EXPECT_EQ((Names{"OnApplicationPause", "Update"}), TakeCalls());
+    ASSERT_EQ(2u, LoggedExceptions().size());
+    for (const LoggedException& logged : LoggedExceptions())
+        EXPECT_EQ(behaviour.GetInstanceID(), logged.instanceID) << logged.message;
+    EXPECT_NE(LoggedExceptions()[0].message.find("start fails"), std::string::npos);
+    EXPECT_NE(LoggedExceptions()[1].message.find("pause fails"), std::string::npos);
+}
+
+TEST_F(MonoBehaviourLifecycle, StartWithAValueResultTakesTheGeneralForm)
+{
+    MonoBehaviour& behaviour = Spawn(BehValuedStart::StaticClass());
+    EXPECT_EQ(behaviour.GetSlotCallee(kSlotStart, behaviour.GetInstance()).callee, nullptr);
+    driver.RunFrame();
+    EXPECT_EQ((Names{"Valued.Start"}), TakeCalls());
+    EXPECT_TRUE(LoggedExceptions().empty());
 }
 
 TEST_F(MonoBehaviourLifecycle, DestroyDisablesThenDestroys)

@@ -99,8 +99,15 @@ TEST_F(ScriptMethodInvocation, ArgumentIsConvertedToTheParameterType)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.method) + " -> " + c.expected);
-        behaviour->CallMethodOrCoroutine(Method(c.method), c.argument.Get());
-        EXPECT_EQ((Names{c.expected}), TakeCalls());
+        // The general form, then the form resolved for the class (SendMessage's).
+        ScriptingMethodRef method = Method(c.method);
+        const ScriptingResolvedCall resolved = ScriptingResolveCallFor(method.method, behaviour->GetClass());
+        ASSERT_NE(resolved.callee, nullptr);
+        for (const ScriptingResolvedCall& call : {ScriptingResolvedCall(), resolved})
+        {
+            behaviour->CallMethodOrCoroutine(method, c.argument.Get(), call);
+            EXPECT_EQ((Names{c.expected}), TakeCalls()) << (call.callee != nullptr ? "resolved" : "general");
+        }
     }
 }
 
