@@ -216,19 +216,21 @@ inline void CopyFixed(uint8_t* out, const uint8_t* in, uint8_t size)
 struct ChannelSizes
 {
     uint8_t size[kShaderChannelCount];
+    // The stride of every channel set, so a mesh's channel offsets are looked up, not summed.
+    uint32_t stride[1u << kShaderChannelCount];
     ChannelSizes()
     {
         for (int channel = 0; channel < kShaderChannelCount; ++channel)
             size[channel] = uint8_t(VertexChannelDefaultSize(channel));
+        for (uint32_t mask = 0; mask < (1u << kShaderChannelCount); ++mask)
+        {
+            stride[mask] = 0;
+            for (int channel = 0; channel < kShaderChannelCount; ++channel)
+                if ((mask & (1u << channel)) != 0)
+                    stride[mask] += size[channel];
+        }
     }
-    uint32_t StrideOf(uint32_t mask) const
-    {
-        uint32_t stride = 0;
-        for (int channel = 0; channel < kShaderChannelCount; ++channel)
-            if ((mask & (1u << channel)) != 0)
-                stride += size[channel];
-        return stride;
-    }
+    uint32_t StrideOf(uint32_t mask) const { return stride[mask & ((1u << kShaderChannelCount) - 1)]; }
 };
 
 bool FindChannelWithSizes(const VertexDataView& vertices, int channel, const ChannelSizes& sizes, ChannelSource& out)
@@ -249,8 +251,6 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
                            uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
 {
     static const ChannelSizes sizes;
-    const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
-    const float directionScale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
     ChannelStep steps[kShaderChannelCount];
     int stepCount = 0;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
@@ -275,6 +275,32 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
                                                        : ChannelStep::kCopy;
     }
 
+    // Sprites and unlit meshes: a moved position followed by copied channels.
+    bool pointThenCopies = stepCount > 0 && steps[0].kind == ChannelStep::kPoint;
+    for (int s = 1; s < stepCount && pointThenCopies; ++s)
+        pointThenCopies = steps[s].kind == ChannelStep::kCopy;
+    if (pointThenCopies)
+    {
+        const ChannelStep& point = steps[0];
+        for (uint32_t v = 0; v < vertexCount; ++v)
+        {
+            Vector3f xyz;
+            std::memcpy(&xyz, point.base + size_t(v) * point.stride, sizeof(xyz));
+            xyz = matrix.MultiplyPoint3(xyz);
+            std::memcpy(out, &xyz, sizeof(xyz));
+            out += sizeof(xyz);
+            for (int s = 1; s < stepCount; ++s)
+            {
+                const ChannelStep& step = steps[s];
+                CopyFixed(out, step.base + size_t(v) * step.stride, step.size);
+                out += step.size;
+            }
+        }
+        return out;
+    }
+
+    const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
+    const float directionScale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
         for (int s = 0; s < stepCount; ++s)

@@ -132,6 +132,72 @@ TEST_F(DrawBatching, NormalsAreTurnedButNotScaledAndTangentsKeepTheirHandedness)
                 ElementsAreArray({2.0f, 0.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.25f, 0.75f, 0.0f, 1.0f, 0.0f, -1.0f}));
 }
 
+TEST_F(DrawBatching, PositionsAreMovedAndTheOtherChannelsCopiedFromWhicheverStreamHoldsThem)
+{
+    // Two vertices: positions in stream 0, then a colour and uvs side by side in stream 1.
+    struct Colour
+    {
+        uint8_t rgba[4];
+        float u, v;
+    };
+    const float positions[] = {1, 2, 3, -1, 0, 0.5f};
+    const Colour rest[] = {{{10, 20, 30, 40}, 0.25f, 0.5f}, {{50, 60, 70, 80}, 0.75f, 1.0f}};
+    std::vector<uint8_t> bytes(sizeof(positions) + sizeof(rest));
+    std::memcpy(bytes.data(), positions, sizeof(positions));
+    std::memcpy(bytes.data() + sizeof(positions), rest, sizeof(rest));
+    VertexDataView view = {};
+    view.data = bytes.data();
+    view.vertexCount = 2;
+    view.streams[0] = {1u << kShaderChannelVertex, 0, 12};
+    view.streams[1] = {(1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0), uint32_t(sizeof(positions)),
+                       uint32_t(sizeof(Colour))};
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(2, 3, 1));
+    matrix.SetPosition(Vector3f(10, 0, -1));
+    const uint32_t vertex = 1u << kShaderChannelVertex, colour = 1u << kShaderChannelColor,
+                   uv = 1u << kShaderChannelTexCoord0;
+    const struct
+    {
+        uint32_t mask;
+        uint32_t firstVertex;
+        std::vector<float> position; // per vertex written
+        bool colour, uv;
+    } cases[] = {
+        {vertex, 0, {12, 6, 2, 8, 0, -0.5f}, false, false},
+        {vertex | uv, 0, {12, 6, 2, 8, 0, -0.5f}, false, true},
+        {vertex | colour | uv, 0, {12, 6, 2, 8, 0, -0.5f}, true, true},
+        {vertex | colour, 1, {8, 0, -0.5f}, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        const uint32_t count = uint32_t(c.position.size() / 3);
+        std::vector<uint8_t> out(VertexStrideForChannelMask(c.mask) * count);
+        uint8_t* end = TransformVertices(matrix, view, c.mask, c.firstVertex, count, out.data());
+        ASSERT_EQ(out.data() + out.size(), end) << c.mask;
+        const uint8_t* at = out.data();
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            float p[3];
+            std::memcpy(p, at, sizeof(p));
+            at += sizeof(p);
+            EXPECT_THAT(p, ElementsAreArray(&c.position[v * 3], 3)) << c.mask << " vertex " << v;
+            const Colour& source = rest[c.firstVertex + v];
+            if (c.colour)
+            {
+                EXPECT_EQ(0, std::memcmp(at, source.rgba, 4)) << c.mask << " vertex " << v;
+                at += 4;
+            }
+            if (c.uv)
+            {
+                float t[2];
+                std::memcpy(t, at, sizeof(t));
+                at += sizeof(t);
+                EXPECT_THAT(t, ElementsAre(source.u, source.v)) << c.mask << " vertex " << v;
+            }
+        }
+    }
+}
+
 TEST_F(DrawBatching, SpritesGetTheGivenColourAndTheMatrixNormalAndTangent)
 {
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
