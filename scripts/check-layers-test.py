@@ -15,14 +15,13 @@ found.loader.exec_module(check)
 
 # Read from the check, so the cases follow its order of the game's folders.
 LOW, HIGH = check.GAME_LAYERS[1], check.GAME_LAYERS[-1]
-LISTED = f"Game/{LOW}/Low.cpp -> Game/{HIGH}/High.h"
 
 
 def header(includes=()):
     return "#pragma once\n" + "".join(f'#include "{i}"\n' for i in includes)
 
 
-# name, files of the tree (path -> includes, or the text of the list), the problem expected (None: passes).
+# name, files of the tree (path -> includes), the problem expected (None: passes).
 CASES = [
     ("downward includes pass",
      {f"Game/{HIGH}/High.h": [f"Game/{LOW}/Low.h"], f"Game/{LOW}/Low.h": []}, None),
@@ -36,11 +35,6 @@ CASES = [
      "include cycle between areas"),
     ("an include from the engine up into the game fails",
      {"Runtime/Audio/A.h": [f"Game/{LOW}/Low.h"], f"Game/{LOW}/Low.h": []}, "upward include"),
-    ("a listed upward include passes",
-     {f"Game/{LOW}/Low.cpp": [f"Game/{HIGH}/High.h"], f"Game/{HIGH}/High.h": [],
-      check.GAME_UPWARD_FILE: "# still to cut\n" + LISTED + "\n"}, None),
-    ("a listed upward include that is gone fails",
-     {f"Game/{LOW}/Low.cpp": [], check.GAME_UPWARD_FILE: LISTED + "\n"}, "listed upward include is gone"),
     ("a game folder with no place fails",
      {"Game/Elsewhere/E.h": [f"Game/{LOW}/Low.h"], f"Game/{LOW}/Low.h": []}, "has no place in the game's layers"),
     ("game code past the script API fails",
@@ -56,7 +50,7 @@ def run(files):
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w", encoding="utf-8") as f:
-                f.write(body if isinstance(body, str) else header(body))
+                f.write(header(body))
         done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
         return done.returncode, done.stdout + done.stderr
 

@@ -3,7 +3,6 @@
 cycle or an edge that runs from a lower layer up to a higher one.
 
 Usage: check-layers.py SOURCE_ROOT [LIBRARY_GRAPH_FILE]
-       check-layers.py --list-game-upward SOURCE_ROOT   (prints the game's upward includes)
        check-layers.py --draw-game SOURCE_ROOT          (draws the game's layers and their includes)
 
 An area is the code of one library. Layers, lowest first: the host stand-ins,
@@ -18,10 +17,8 @@ API and the script runtime's public headers (never Runtime/, the rest of
 Host/, or the script runtime's Internal/ headers).
 
 Inside Game/ each folder is an area with a place in GAME_LAYERS, lowest first;
-a folder with no place fails. An include from a folder to a later one runs up.
-The upward includes the game still has are listed, one a line, in
-GAME_UPWARD_FILE: one that is not listed fails, and so does a listed one that
-is gone, so the list only shrinks.
+a folder with no place fails. An include from a folder to a later one runs up
+and fails, as does a circle between the folders.
 """
 import os
 import re
@@ -35,7 +32,6 @@ LAYERS = {"host": 0, "facade": 1, "foundation": 1, "objects": 2, "mono": 3, "mod
 # own), the base every behaviour needs, the mechanics (with the HUD's element
 # classes, Widgets, below the minigames that build on them), the orchestrators.
 GAME_LAYERS = ["SpriteKit", "Base", "Terrain", "Physics", "Presentation", "LevelObjects", "Creatures", "Widgets", "Minigames", "World", "Hud", "Scenes"]
-GAME_UPWARD_FILE = "scripts/game-upward-includes.txt"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -157,46 +153,9 @@ def game_rank(area):
     return GAME_LAYERS.index(folder) if folder in GAME_LAYERS else None
 
 
-def read_game_upward(root):
-    """The listed upward includes of the game, as (source, include) pairs."""
-    listed = set()
-    path = os.path.join(root, GAME_UPWARD_FILE)
-    if not os.path.exists(path):
-        return listed
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.strip()
-            if line and not line.startswith("#"):
-                source, _, include = line.partition(" -> ")
-                listed.add((source, include))
-    return listed
-
-
-def game_upward_includes(root):
-    """Every include in Game/ that runs from a folder up to a later one, as (source, include) pairs."""
-    found = []
-    for path in sources(root):
-        src = area_of(path)
-        if src is None or not src[0].startswith("Game/"):
-            continue
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            for line in f:
-                m = INCLUDE.match(line)
-                if not m:
-                    continue
-                dst = area_of(m.group(1))
-                if dst is None or not dst[0].startswith("Game/") or dst[0] == src[0]:
-                    continue
-                a, b = game_rank(src[0]), game_rank(dst[0])
-                if a is not None and b is not None and b > a:
-                    found.append((path, m.group(1)))
-    return sorted(set(found))
-
-
 def draw_game(root):
     """The game's folders top down, each with the folders it includes and how often."""
     counts, files = {}, {}
-    listed = read_game_upward(root)
     for path in sources(root):
         src = area_of(path)
         if src is None or not src[0].startswith("Game/"):
@@ -205,7 +164,7 @@ def draw_game(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for line in f:
                 m = INCLUDE.match(line)
-                if not m or (path, m.group(1)) in listed:
+                if not m:
                     continue
                 dst = area_of(m.group(1))
                 if dst is not None and dst[0].startswith("Game/") and dst[0] != src[0]:
@@ -229,15 +188,13 @@ def draw_game(root):
     print(rule)
     print("\n".join(lines))
     print(rule)
-    print(f"  still listed as upward includes to cut ({GAME_UPWARD_FILE}): {len(listed)}")
     return 0
 
 
 def check_includes(root):
     problems = []
     edges, layer_of, examples = {}, {}, {}
-    listed = read_game_upward(root)
-    seen_listed, game_areas = set(), set()
+    game_areas = set()
     for path in sources(root):
         src = area_of(path)
         if src is None:
@@ -258,10 +215,6 @@ def check_includes(root):
                 layer_of[dst[0]] = dst[1]
                 if src[0].startswith("Game/") and dst[0].startswith("Game/"):
                     a, b = game_rank(src[0]), game_rank(dst[0])
-                    if (path, m.group(1)) in listed:
-                        # Listed: still to be cut, so it neither fails nor closes a circle.
-                        seen_listed.add((path, m.group(1)))
-                        continue
                     if b is not None and a is not None and b > a:
                         problems.append(f"upward include in the game: {path} ({src[0]}) includes {m.group(1)} "
                                         f"({dst[0]}, a later layer); reach it through a message or an "
@@ -272,8 +225,6 @@ def check_includes(root):
                     problems.append(f"upward include: {path} ({src[1]}) includes {m.group(1)} ({dst[1]})")
     for area in sorted(a for a in game_areas if game_rank(a) is None):
         problems.append(f"game folder {area} has no place in the game's layers (GAME_LAYERS)")
-    for source, include in sorted(listed - seen_listed):
-        problems.append(f"listed upward include is gone: {source} -> {include}; remove it from {GAME_UPWARD_FILE}")
     for cycle in find_cycles(layer_of.keys(), edges):
         detail = "; ".join(examples[(a, b)] for a in cycle for b in cycle if (a, b) in examples)
         problems.append(f"include cycle between areas {', '.join(cycle)}: {detail}")
@@ -303,10 +254,6 @@ def main():
         return 2
     if sys.argv[1] == "--draw-game":
         return draw_game(sys.argv[2])
-    if sys.argv[1] == "--list-game-upward":
-        for source, include in game_upward_includes(sys.argv[2]):
-            print(f"{source} -> {include}")
-        return 0
     problems = check_includes(sys.argv[1])
     if len(sys.argv) > 2:
         problems += check_libraries(sys.argv[2])
