@@ -468,6 +468,9 @@ public:
     bool fetchResults(int flags, bool block) override;
     void flushCaches() override {}
     void flushPoses() override;
+    // A body's broadphase box from where it stands, as the world's own
+    // refresh makes it, with one look at its shape where that is enough.
+    void RefreshBox(btCollisionObject& object);
     Actor* createActor(const ActorDesc& desc) override;
     void releaseActor(Actor& actor) override;
     uint32_t getNbActors() const override { return uint32_t(actors.size()); }
