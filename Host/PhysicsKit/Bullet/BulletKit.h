@@ -182,7 +182,7 @@ public:
     uint32_t getFlags() const override { return desc.shapeFlags; }
     void setGroup(uint16_t group) override;
     uint16_t getGroup() const override { return desc.group; }
-    void setMaterial(uint16_t index) override { desc.materialIndex = index; }
+    void setMaterial(uint16_t index) override { desc.materialIndex = material = index; }
     uint16_t getMaterial() const override { return desc.materialIndex; }
     void setLocalPose(const Pose& pose) override;
     Pose getLocalPose() const override { return desc.localPose; }
@@ -232,6 +232,11 @@ public:
     btScalar Volume() const;
 
     BtActor* actor;
+    // What each contact point's materials read, beside the actor pointer:
+    // the scene and a copy of the material index, so that combining them
+    // follows no pointer into the actor or far into the descriptor.
+    BtScene* const scene;
+    uint16_t material;
     ShapeDesc desc;
     const uint32_t serial;
     std::unique_ptr<btCollisionShape> collision;

@@ -443,11 +443,17 @@ void BtScene::AfterTick(btScalar)
     const btScalar limit = sdk->getParameter(kParamMaxAngularVelocity);
     if (!(limit > 0))
         return;
+    // Below the limit squared (exact in double) the speed is below the
+    // limit itself: no square root for the bodies far from it.
+    const double limitSquared = double(limit) * double(limit);
     for (const auto& actor : actors)
         if (actor->IsSimulated())
         {
             const btVector3 w = actor->body->getAngularVelocity();
-            const btScalar speed = w.length();
+            const btScalar speedSquared = w.length2();
+            if (double(speedSquared) <= limitSquared)
+                continue;
+            const btScalar speed = btSqrt(speedSquared);
             if (speed > limit)
                 actor->body->setAngularVelocity(w * (limit / speed));
         }
