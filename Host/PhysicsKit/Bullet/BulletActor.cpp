@@ -60,6 +60,8 @@ using namespace BulletActorCpp;
 
 BtShape::BtShape(BtActor& owner, const ShapeDesc& description, uint32_t serialNumber)
     : actor(&owner),
+      scene(owner.scene),
+      material(description.materialIndex),
       desc(description),
       serial(serialNumber)
 {

@@ -182,7 +182,7 @@ public:
     uint32_t getFlags() const override { return desc.shapeFlags; }
     void setGroup(uint16_t group) override;
     uint16_t getGroup() const override { return desc.group; }
-    void setMaterial(uint16_t index) override { desc.materialIndex = index; }
+    void setMaterial(uint16_t index) override { desc.materialIndex = material = index; }
     uint16_t getMaterial() const override { return desc.materialIndex; }
     void setLocalPose(const Pose& pose) override;
     Pose getLocalPose() const override { return desc.localPose; }
@@ -232,6 +232,11 @@ public:
     btScalar Volume() const;
 
     BtActor* actor;
+    // What each contact point's materials read, beside the actor pointer:
+    // the scene and a copy of the material index, so that combining them
+    // follows no pointer into the actor or far into the descriptor.
+    BtScene* const scene;
+    uint16_t material;
     ShapeDesc desc;
     const uint32_t serial;
     std::unique_ptr<btCollisionShape> collision;
@@ -468,6 +473,9 @@ public:
     bool fetchResults(int flags, bool block) override;
     void flushCaches() override {}
     void flushPoses() override;
+    // A body's broadphase box from where it stands, as the world's own
+    // refresh makes it, with one look at its shape where that is enough.
+    void RefreshBox(btCollisionObject& object);
     Actor* createActor(const ActorDesc& desc) override;
     void releaseActor(Actor& actor) override;
     uint32_t getNbActors() const override { return uint32_t(actors.size()); }

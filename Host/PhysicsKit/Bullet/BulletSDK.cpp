@@ -45,8 +45,8 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
     BtShape* b = ShapeOfWrapper(wrapper1);
     if (a == nullptr || b == nullptr)
         return false;
-    const MaterialDesc& ma = a->actor->scene->MaterialOf(a->desc.materialIndex);
-    const MaterialDesc& mb = b->actor->scene->MaterialOf(b->desc.materialIndex);
+    const MaterialDesc& ma = a->scene->MaterialOf(a->material);
+    const MaterialDesc& mb = b->scene->MaterialOf(b->material);
     const bool noFriction = ((ma.flags | mb.flags) & kMaterialDisableFriction) != 0;
     point.m_combinedFriction = noFriction ? btScalar(0)
                                           : Combine(std::max(ma.frictionCombineMode, mb.frictionCombineMode),

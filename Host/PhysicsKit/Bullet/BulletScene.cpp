@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Host/PhysicsKit/Bullet/BulletKit.h"
 
@@ -235,9 +236,17 @@ bool BtScene::MayReport() const
 {
     if (triggerObjects > 0)
         return true;
+    // A contact is looked at only between two groups of a pair that reports,
+    // so both groups must have actors (a group that reports only with an
+    // empty one reports nothing).
     for (uint32_t group = 0; group < 32; ++group)
-        if ((reportingGroups & (1u << group)) != 0 && groupActors[group] > 0)
-            return true;
+    {
+        if ((reportingGroups & (1u << group)) == 0 || groupActors[group] == 0)
+            continue;
+        for (uint32_t other = group; other < 32; ++other)
+            if (pairFlags[group][other] != 0 && groupActors[other] > 0)
+                return true;
+    }
     return false;
 }
 
@@ -333,12 +342,36 @@ void BtScene::flushPoses()
         if (!actor->moved && !actor->IsSimulated())
             continue;
         if (actor->inWorld)
-            world->updateSingleAabb(actor->Object());
+            RefreshBox(*actor->Object());
         if (actor->triggerObjects > 0)
             for (const auto& shape : actor->shapes)
                 shape->SyncTriggerObject();
         actor->moved = false;
     }
+}
+
+void BtScene::RefreshBox(btCollisionObject& object)
+{
+    // Between steps a body's predicted frame is its frame, and the world
+    // would look at the shape twice for the same box. Anything else, and a
+    // box near the size the world refuses, goes through the world itself.
+    const btTransform& frame = object.getWorldTransform();
+    if (std::memcmp(&frame, &object.getInterpolationWorldTransform(), sizeof(btTransform)) != 0)
+    {
+        world->updateSingleAabb(&object);
+        return;
+    }
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(frame, lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e10)))
+    {
+        world->updateSingleAabb(&object);
+        return;
+    }
+    world->getBroadphase()->setAabb(object.getBroadphaseHandle(), lo, hi, world->getDispatcher());
 }
 
 void BtScene::simulate(float elapsedTime)
@@ -410,11 +443,17 @@ void BtScene::AfterTick(btScalar)
     const btScalar limit = sdk->getParameter(kParamMaxAngularVelocity);
     if (!(limit > 0))
         return;
+    // Below the limit squared (exact in double) the speed is below the
+    // limit itself: no square root for the bodies far from it.
+    const double limitSquared = double(limit) * double(limit);
     for (const auto& actor : actors)
         if (actor->IsSimulated())
         {
             const btVector3 w = actor->body->getAngularVelocity();
-            const btScalar speed = w.length();
+            const btScalar speedSquared = w.length2();
+            if (double(speedSquared) <= limitSquared)
+                continue;
+            const btScalar speed = btSqrt(speedSquared);
             if (speed > limit)
                 actor->body->setAngularVelocity(w * (limit / speed));
         }
