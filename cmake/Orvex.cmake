@@ -20,13 +20,24 @@ if(ORVEX_REPLACE_NEW)
 endif()
 if(ORVEX_SANITIZE)
   target_compile_definitions(orvex_options INTERFACE ORVEX_SANITIZE=1)
-  # Test code (targets with ORVEX_TEST_CODE set) is checked by AddressSanitizer
-  # only: the undefined-behaviour checks are for the engine and game code it
-  # drives, and in the test framework's expanded macros they cost a third of
-  # the test build.
+  # Test code (targets with ORVEX_TEST_CODE set: test and benchmark sources)
+  # carries no undefined-behaviour checks: they are for the engine and game
+  # code it drives, and in the test framework's expanded macros they cost a
+  # third of the test build.
   target_compile_options(
     orvex_options INTERFACE -fsanitize=address$<$<NOT:$<BOOL:$<TARGET_PROPERTY:ORVEX_TEST_CODE>>>:,undefined>
                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Nor are its own loads, stores, stack frames and globals instrumented:
+  # that is another third of its compile. Its heap still comes from the
+  # sanitizer's allocator (the engine's accesses to it are checked), with the
+  # leak check and the interceptors of the C library; the sanitizer's macros
+  # and interface stay, so tests asking whether memory is poisoned still work.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(test_code "$<BOOL:$<TARGET_PROPERTY:ORVEX_TEST_CODE>>")
+    foreach(param asan-instrument-reads asan-instrument-writes asan-stack asan-globals)
+      target_compile_options(orvex_options INTERFACE $<${test_code}:--param=${param}=0>)
+    endforeach()
+  endif()
   # Position-dependent executables: a sanitized test binary would otherwise
   # carry millions of load-time relocations (tens of megabytes each).
   target_link_options(orvex_options INTERFACE -fsanitize=address,undefined -no-pie)

@@ -12,9 +12,15 @@ JOBS=${ORVEX_JOBS:-$(nproc)}
 # builder only). Release code warns where the test build does not: its inlining
 # shows the string and flow analysis more (-Wrestrict, -Wmaybe-uninitialized).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON -DORVEX_WERROR=ON
-cmake --build build -j"$JOBS"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF -DORVEX_WERROR=ON > /dev/null
-cmake --build build-release -j"$JOBS" --target orvex orvex-databuild
+# The release build runs beside the test build and the tests, at the lowest
+# priority: it takes the cores they leave idle (a link that runs alone, a
+# test waiting on its loader) and hardly slows them. No test needs it, unless
+# ORVEX_REPLAY_PLAYER names its player (docs/testing.md).
+nice -n 19 cmake --build build-release -j"$JOBS" --target orvex orvex-databuild > build-release/build.log 2>&1 &
+release=$!
+status=0
+cmake --build build -j"$JOBS" || status=$?
 # With a test on every core, Mesa's software rasteriser draws in each test's
 # own thread (the same pixels): its threads per core on top cost a replay a
 # tenth or more of its processor time in handing tiles over. Runs that leave
@@ -22,4 +28,25 @@ cmake --build build-release -j"$JOBS" --target orvex orvex-databuild
 if [ "$JOBS" -ge "$(nproc)" ]; then
   export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 fi
-ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 600
+# Replays told to play on the release player (ORVEX_REPLAY_PLAYER) wait for it.
+release_status=unknown
+if [ -n "${ORVEX_REPLAY_PLAYER:-}" ]; then
+  release_status=0
+  wait "$release" || release_status=$?
+  [ "$release_status" -eq 0 ] || status=1
+fi
+if [ "$status" -eq 0 ]; then
+  ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 600 || status=$?
+fi
+if [ "$release_status" = unknown ]; then
+  release_status=0
+  wait "$release" || release_status=$?
+fi
+if [ "$release_status" -eq 0 ]; then
+  echo "Release build of orvex and orvex-databuild: done (build-release/build.log)"
+else
+  cat build-release/build.log
+  echo "Release build of orvex and orvex-databuild failed" >&2
+  status=1
+fi
+exit "$status"
