@@ -56,9 +56,17 @@ struct PumpState
     int appliedPerHostLimit = -1;
 };
 
-PumpState& State()
+// The list alone: a frame's pump and count with no request ask nothing of curl
+// (and do not open it).
+PumpState& Pumps()
 {
     static PumpState state;
+    return state;
+}
+
+PumpState& State()
+{
+    PumpState& state = Pumps();
     if (state.multi == nullptr)
     {
         NetInternal::EnsureCurlInitialized();
@@ -410,8 +418,10 @@ void WWWConnectionRequestAbort(WWWConnection* connection)
 
 void WWWConnectionPump(int waitMilliseconds)
 {
+    if (Pumps().connections.empty())
+        return;
     PumpState& state = State();
-    if (state.connections.empty() || state.pumping)
+    if (state.pumping)
         return;
     ApplyMultiSettings(state);
     state.pumping = true;
@@ -460,6 +470,6 @@ void WWWConnectionPump(int waitMilliseconds)
 
 int WWWConnectionActiveCount()
 {
-    PumpState& state = State();
+    PumpState& state = Pumps();
     return int(std::count_if(state.connections.begin(), state.connections.end(), &Alive));
 }

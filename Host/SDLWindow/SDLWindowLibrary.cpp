@@ -20,7 +20,7 @@ struct Opened
 Opened Open()
 {
     Opened opened;
-    void* library = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(kLibraryFile, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr)
     {
         const char* reason = dlerror();

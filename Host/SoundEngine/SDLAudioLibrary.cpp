@@ -13,7 +13,7 @@ constexpr const char* kLibraryFile = "libSDL2-2.0.so.0";
 
 bool Open(SDLAudioLibrary& functions)
 {
-    void* library = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(kLibraryFile, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr)
     {
         const char* reason = dlerror();

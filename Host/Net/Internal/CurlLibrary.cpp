@@ -103,7 +103,7 @@ bool Find(void* library, const char* name, Function& entry)
 
 CurlLibrary Open()
 {
-    void* library = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(kLibraryFile, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr)
     {
         const char* reason = dlerror();
