@@ -22,9 +22,8 @@ TEST(TerrainCodeTable, ReadsAsAFullTableThroughWritesCopiesAndResets)
 {
     constexpr size_t kSize = 40;
     const std::vector<Step> steps = {
-        {'a', 3, 7},  {'>', 0, 0},  {'a', 30, 9}, {'b', 12, 5}, {'<', 0, 0}, {'a', 39, 1},
-        {'b', 2, 4},  {'>', 0, 0},  {'a', 0, 8},  {'r', 0, 0},  {'b', 5, 6}, {'<', 0, 0},
-        {'a', 20, 2}, {'<', 0, 0},  {'b', 39, 3}, {'>', 0, 0},
+        {'a', 3, 7}, {'>', 0, 0}, {'a', 30, 9}, {'b', 12, 5}, {'<', 0, 0},  {'a', 39, 1}, {'b', 2, 4},  {'>', 0, 0},
+        {'a', 0, 8}, {'r', 0, 0}, {'b', 5, 6},  {'<', 0, 0},  {'a', 20, 2}, {'<', 0, 0},  {'b', 39, 3}, {'>', 0, 0},
     };
     TerrainCodeTable a;
     TerrainCodeTable b;
