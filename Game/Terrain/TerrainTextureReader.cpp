@@ -104,8 +104,8 @@ void TerrainTextureReader::InitializeMats(int32_t maxTerrainTextureSize)
     // Runs store pixel indices as 16-bit values.
     m_MaxSize = std::clamp(maxTerrainTextureSize, 0, 32767);
     const size_t count = size_t(m_MaxSize) * size_t(m_MaxSize);
-    terrainChared.assign(count, Code(0));
-    terrainCharedOriginal.assign(count, Code(0));
+    terrainChared.Reset(count);
+    terrainCharedOriginal.Reset(count);
     currentWidth = 0;
     currentHeight = 0;
 }
@@ -179,7 +179,7 @@ void TerrainTextureReader::ReadPictureRows()
         for (int32_t r = 0; r < rows; r++)
         {
             const Color* row = pixels + size_t(r) * size_t(currentWidth);
-            Code* out = &terrainChared[size_t(whereImY + r) * size_t(currentWidth)];
+            Code* out = terrainChared.data() + size_t(whereImY + r) * size_t(currentWidth);
             for (int32_t x = 0; x < currentWidth; x++)
             {
                 const Color& p = row[x];
@@ -212,7 +212,7 @@ void TerrainTextureReader::CalculateBorderRows()
     for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
         for (int32_t x = 0; x < currentWidth; x++)
         {
-            Code& code = terrainChared[size_t(x) + size_t(i) * size_t(currentWidth)];
+            Code& code = terrainChared.data()[size_t(x) + size_t(i) * size_t(currentWidth)];
             const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
             const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
             if (c == TerrainColor::White && b == TerrainBorder::NoBorder)
@@ -238,8 +238,15 @@ void TerrainTextureReader::CalculateBorderRows()
     }
 }
 
+void TerrainTextureReader::StoreCurrentCodes()
+{
+    const size_t count = size_t(std::max(currentWidth, 0)) * size_t(std::max(currentHeight, 0));
+    terrainChared.Store(std::min(count, terrainChared.size()));
+}
+
 void TerrainTextureReader::ReadNextBlock()
 {
+    StoreCurrentCodes();
     switch (state)
     {
     case TerrainReaderState::ReadingTexture:
@@ -269,7 +276,7 @@ void TerrainTextureReader::ReadNextBlock()
         state = TerrainReaderState::CopyOriginalTerrain;
         break;
     case TerrainReaderState::CopyOriginalTerrain:
-        std::copy(terrainChared.begin(), terrainChared.end(), terrainCharedOriginal.begin());
+        terrainCharedOriginal.CopyFrom(terrainChared);
         state = TerrainReaderState::OK;
         break;
     case TerrainReaderState::OK:
@@ -355,16 +362,17 @@ void TerrainTextureReader::CheckMinAndMax(int32_t& minX, int32_t& maxX, int32_t&
 
 void TerrainTextureReader::SetTerrainColor(int32_t x, int32_t y, TerrainColor c)
 {
-    Code& code = terrainChared[Index(x, y)];
+    Code& code = terrainChared.At(Index(x, y));
     code = TerrainCodes::TerrainColorToChar(c, TerrainCodes::CharToTerrainBorder(code));
 }
 
 bool TerrainTextureReader::SetTerrainColorIfPhysicsPaintable(int32_t x, int32_t y, TerrainColor c)
 {
-    Code& code = terrainChared[Index(x, y)];
+    const size_t i = Index(x, y);
+    const Code code = terrainChared[i];
     if (!TerrainCodes::IsPhysicsPaintable(code))
         return false;
-    code = TerrainCodes::TerrainColorToChar(c, TerrainCodes::CharToTerrainBorder(code));
+    terrainChared.At(i) = TerrainCodes::TerrainColorToChar(c, TerrainCodes::CharToTerrainBorder(code));
     return true;
 }
 
@@ -376,9 +384,10 @@ int32_t TerrainTextureReader::RemovePhysicsColors(int32_t minX, int32_t maxX, in
         for (int32_t y = minY; y <= maxY; y++)
         {
             const size_t i = Index(x, y);
-            if (terrainChared[i] != terrainCharedOriginal[i])
+            const Code original = terrainCharedOriginal[i];
+            if (terrainChared[i] != original)
             {
-                terrainChared[i] = terrainCharedOriginal[i];
+                terrainChared.At(i) = original;
                 changed++;
             }
         }
@@ -394,7 +403,7 @@ int32_t TerrainTextureReader::RemovePhysicsColors(int32_t minX, int32_t maxX, in
 void TerrainTextureReader::RestoreTerrainColor()
 {
     if (state == TerrainReaderState::OK)
-        std::copy(terrainCharedOriginal.begin(), terrainCharedOriginal.end(), terrainChared.begin());
+        terrainChared.CopyFrom(terrainCharedOriginal);
 }
 
 Ref<OrvexEngine::Texture2D> TerrainTextureReader::GeneratePhysicsDebugTexture() const

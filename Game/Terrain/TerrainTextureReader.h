@@ -4,15 +4,18 @@
 // terrain's code map (Empty -> ReadingTexture -> CalculatingBorders ->
 // CalculatingTerrainEnds -> GeneratePhysics -> CalculatingAngles ->
 // Repainting -> CopyOriginalTerrain -> OK). Pixel (x, y) is at x + y x
-// currentWidth, y = 0 the bottom row. Both buffers hold the largest terrain
-// size a side squared, allocated once; only width x height entries matter.
-// Steps allocate nothing but the picture's pixel block. Main thread only.
+// currentWidth, y = 0 the bottom row. Both tables hold the largest terrain
+// size a side squared; only width x height entries matter, and only what was
+// ever written is stored.
+// Steps allocate nothing but the picture's pixel block and, for a picture
+// larger than any before, the stored codes. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Game/Terrain/TerrainCodeTable.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainInfo.h"
 #include "ScriptAPI/ColorTypes.h"
@@ -71,8 +74,8 @@ public:
 
     TerrainInfo terrainInfo;
     TerrainReaderOwner* physicsManager = nullptr;
-    std::vector<Code> terrainChared;
-    std::vector<Code> terrainCharedOriginal;
+    TerrainCodeTable terrainChared;
+    TerrainCodeTable terrainCharedOriginal;
     int32_t currentWidth = 0;
     int32_t currentHeight = 0;
     TerrainReaderState state = TerrainReaderState::Empty;
@@ -84,7 +87,7 @@ public:
     bool hasFinishedCalculatingBorders = false;
     bool hasFinishedCalculatingTerrainEnds = false;
 
-    // Buffers of maxTerrainTextureSize squared codes; state Empty.
+    // Tables of maxTerrainTextureSize squared codes; state Empty.
     void Initialize(TerrainReaderOwner* owner, int32_t maxTerrainTextureSize, int32_t ownerBlockSize);
     void InitializeMats(int32_t maxTerrainTextureSize);
     // The terrain's physics texture, read from the start.
@@ -150,6 +153,8 @@ public:
 private:
     // Throws the script runtime's index error outside the buffer.
     size_t Index(int32_t x, int32_t y) const;
+    // The current picture's width x height codes stored, for the steps' direct writes.
+    void StoreCurrentCodes();
     void ReadPictureRows();
     void CalculateBorderRows();
     bool IsNearBorder(int32_t x, int32_t y) const;

@@ -32,8 +32,8 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user)
     {
         state.started = true;
         char* scheme = nullptr;
-        curl_easy_getinfo(state.easy, CURLINFO_SCHEME, &scheme);
-        curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &state.status);
+        NetInternal::Curl().easyGetinfo(state.easy, CURLINFO_SCHEME, &scheme);
+        NetInternal::Curl().easyGetinfo(state.easy, CURLINFO_RESPONSE_CODE, &state.status);
         state.refused = NetInternal::IsHTTPScheme(scheme) && (state.status < 200 || state.status > 299);
     }
     if (state.refused)
@@ -69,7 +69,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
 bool HTTPFetch(const std::string& url, const HTTPReceiveFunction& receive, std::string& error)
 {
     NetInternal::EnsureCurlInitialized();
-    CURL* easy = curl_easy_init();
+    CURL* easy = NetInternal::Curl().easyInit();
     if (easy == nullptr)
     {
         error = NetInternal::DescribeCurlError(CURLE_OUT_OF_MEMORY, nullptr);
@@ -85,23 +85,23 @@ bool HTTPFetch(const std::string& url, const HTTPReceiveFunction& receive, std::
     state.receive = &receive;
     state.idleTimeout = std::chrono::milliseconds(settings.idleTimeoutMilliseconds);
     state.lastActivity = Clock::now();
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_WRITEDATA, &state);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_XFERINFODATA, &state);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode result = curl_easy_perform(easy);
+    const CURLcode result = NetInternal::Curl().easyPerform(easy);
     if (!state.started && result == CURLE_OK)
     {
         // An empty body: the status is known only now.
         char* scheme = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &state.status);
+        NetInternal::Curl().easyGetinfo(easy, CURLINFO_SCHEME, &scheme);
+        NetInternal::Curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &state.status);
         state.refused = NetInternal::IsHTTPScheme(scheme) && (state.status < 200 || state.status > 299);
     }
     const std::string failure = result != CURLE_OK ? NetInternal::DescribeCurlError(result, errorBuffer, easy) : "";
-    curl_easy_cleanup(easy);
+    NetInternal::Curl().easyCleanup(easy);
 
     if (state.refused)
     {

@@ -9,10 +9,10 @@ namespace
 std::string TakePart(CURLU* handle, CURLUPart part)
 {
     char* text = nullptr;
-    if (curl_url_get(handle, part, &text, CURLU_URLDECODE) != CURLUE_OK || text == nullptr)
+    if (NetInternal::Curl().urlGet(handle, part, &text, CURLU_URLDECODE) != CURLUE_OK || text == nullptr)
         return std::string();
     std::string result = text;
-    curl_free(text);
+    NetInternal::Curl().free(text);
     return result;
 }
 } // namespace
@@ -22,31 +22,32 @@ URLCredentials SplitURLCredentials(const std::string& url)
     URLCredentials result;
     result.url = url;
     NetInternal::EnsureCurlInitialized();
-    CURLU* handle = curl_url();
+    CURLU* handle = NetInternal::Curl().url();
     if (handle == nullptr)
         return result;
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+    if (NetInternal::Curl().urlSet(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
     {
         char* user = nullptr;
-        const bool hasUser = curl_url_get(handle, CURLUPART_USER, &user, 0) == CURLUE_OK && user != nullptr;
-        curl_free(user);
+        const bool hasUser =
+            NetInternal::Curl().urlGet(handle, CURLUPART_USER, &user, 0) == CURLUE_OK && user != nullptr;
+        NetInternal::Curl().free(user);
         char* password = nullptr;
         const bool hasPassword =
-            curl_url_get(handle, CURLUPART_PASSWORD, &password, 0) == CURLUE_OK && password != nullptr;
-        curl_free(password);
+            NetInternal::Curl().urlGet(handle, CURLUPART_PASSWORD, &password, 0) == CURLUE_OK && password != nullptr;
+        NetInternal::Curl().free(password);
         if (hasUser || hasPassword)
         {
             result.user = TakePart(handle, CURLUPART_USER);
             result.password = TakePart(handle, CURLUPART_PASSWORD);
-            curl_url_set(handle, CURLUPART_USER, nullptr, 0);
-            curl_url_set(handle, CURLUPART_PASSWORD, nullptr, 0);
-            curl_url_set(handle, CURLUPART_OPTIONS, nullptr, 0);
+            NetInternal::Curl().urlSet(handle, CURLUPART_USER, nullptr, 0);
+            NetInternal::Curl().urlSet(handle, CURLUPART_PASSWORD, nullptr, 0);
+            NetInternal::Curl().urlSet(handle, CURLUPART_OPTIONS, nullptr, 0);
             char* rebuilt = nullptr;
-            if (curl_url_get(handle, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK && rebuilt != nullptr)
+            if (NetInternal::Curl().urlGet(handle, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK && rebuilt != nullptr)
                 result.url = rebuilt;
-            curl_free(rebuilt);
+            NetInternal::Curl().free(rebuilt);
         }
     }
-    curl_url_cleanup(handle);
+    NetInternal::Curl().urlCleanup(handle);
     return result;
 }

@@ -56,13 +56,21 @@ struct PumpState
     int appliedPerHostLimit = -1;
 };
 
-PumpState& State()
+// The list alone: a frame's pump and count with no request ask nothing of curl
+// (and do not open it).
+PumpState& Pumps()
 {
     static PumpState state;
+    return state;
+}
+
+PumpState& State()
+{
+    PumpState& state = Pumps();
     if (state.multi == nullptr)
     {
         NetInternal::EnsureCurlInitialized();
-        state.multi = curl_multi_init();
+        state.multi = NetInternal::Curl().multiInit();
         state.owner = std::this_thread::get_id();
     }
     assert(state.owner == std::this_thread::get_id() && "web requests belong to the main thread");
@@ -74,7 +82,7 @@ void ApplyMultiSettings(PumpState& state)
     const int perHost = GetHTTPTransferSettings().maxConnectionsPerHost;
     if (perHost == state.appliedPerHostLimit)
         return;
-    curl_multi_setopt(state.multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(perHost));
+    NetInternal::Curl().multiSetopt(state.multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(perHost));
     state.appliedPerHostLimit = perHost;
 }
 
@@ -83,7 +91,7 @@ void EndTransfer(WWWConnection* connection)
     connection->ended = true;
     if (connection->inMulti)
     {
-        curl_multi_remove_handle(State().multi, connection->easy);
+        NetInternal::Curl().multiRemoveHandle(State().multi, connection->easy);
         connection->inMulti = false;
     }
 }
@@ -91,22 +99,22 @@ void EndTransfer(WWWConnection* connection)
 void Free(WWWConnection* connection)
 {
     if (connection->easy != nullptr)
-        curl_easy_cleanup(connection->easy);
-    curl_slist_free_all(connection->headerList);
+        NetInternal::Curl().easyCleanup(connection->easy);
+    NetInternal::Curl().slistFreeAll(connection->headerList);
     delete connection;
 }
 
 bool IsHTTP(WWWConnection* connection)
 {
     char* scheme = nullptr;
-    curl_easy_getinfo(connection->easy, CURLINFO_SCHEME, &scheme);
+    NetInternal::Curl().easyGetinfo(connection->easy, CURLINFO_SCHEME, &scheme);
     return NetInternal::IsHTTPScheme(scheme);
 }
 
 long FinalStatus(WWWConnection* connection)
 {
     long status = 0;
-    curl_easy_getinfo(connection->easy, CURLINFO_RESPONSE_CODE, &status);
+    NetInternal::Curl().easyGetinfo(connection->easy, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 
@@ -123,7 +131,7 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user)
         if (!connection->refusedStatus)
         {
             curl_off_t expected = -1;
-            curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+            NetInternal::Curl().easyGetinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
             if (expected > 0 && uint64_t(expected) > connection->bodyLimit)
             {
                 connection->bodyTooLarge = true;
@@ -215,7 +223,7 @@ WWWConnection* Start(WWWConnectionClient* client, const WWWHeaderMap& headers, c
     WWWConnection* connection = new WWWConnection();
     connection->client = client;
     connection->address = SplitURLCredentials(url != nullptr ? url : "");
-    connection->easy = curl_easy_init();
+    connection->easy = NetInternal::Curl().easyInit();
     connection->lastActivity = Clock::now();
     if (connection->easy == nullptr)
     {
@@ -237,25 +245,25 @@ WWWConnection* Start(WWWConnectionClient* client, const WWWHeaderMap& headers, c
             continue;
         // "Name;" is curl's spelling of a header with an empty value.
         const std::string line = header.second.empty() ? header.first + ";" : header.first + ": " + header.second;
-        connection->headerList = curl_slist_append(connection->headerList, line.c_str());
+        connection->headerList = NetInternal::Curl().slistAppend(connection->headerList, line.c_str());
     }
     // The body goes out at once, without waiting for a go-ahead.
-    connection->headerList = curl_slist_append(connection->headerList, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headerList);
+    connection->headerList = NetInternal::Curl().slistAppend(connection->headerList, "Expect:");
+    NetInternal::Curl().easySetopt(easy, CURLOPT_HTTPHEADER, connection->headerList);
     if (post)
     {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(length));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body);
+        NetInternal::Curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(length));
+        NetInternal::Curl().easySetopt(easy, CURLOPT_COPYPOSTFIELDS, body);
     }
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, connection);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, connection);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, connection);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, connection);
-    if (curl_multi_add_handle(state.multi, easy) == CURLM_OK)
+    NetInternal::Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_WRITEDATA, connection);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_HEADERDATA, connection);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_XFERINFODATA, connection);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_PRIVATE, connection);
+    if (NetInternal::Curl().multiAddHandle(state.multi, easy) == CURLM_OK)
         connection->inMulti = true;
     else
     {
@@ -286,7 +294,7 @@ void DeliverResponse(WWWConnection* connection)
     const bool http = IsHTTP(connection);
     const long status = http ? FinalStatus(connection) : 200;
     curl_off_t length = -1;
-    curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    NetInternal::Curl().easyGetinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     const uint64_t expected = length > 0 ? uint64_t(length) : 0;
     const std::string headers = http ? HeaderText(connection) : std::string();
     if (http && (status < 200 || status > 299))
@@ -322,7 +330,7 @@ void DeliverProgress(WWWConnection* connection)
     {
         connection->reportedSize = connection->data.Size();
         curl_off_t length = -1;
-        curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        NetInternal::Curl().easyGetinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         connection->client->WWWDidReceiveData(connection->data.Size(), length > 0 ? uint64_t(length) : 0);
     }
 }
@@ -410,8 +418,10 @@ void WWWConnectionRequestAbort(WWWConnection* connection)
 
 void WWWConnectionPump(int waitMilliseconds)
 {
+    if (Pumps().connections.empty())
+        return;
     PumpState& state = State();
-    if (state.connections.empty() || state.pumping)
+    if (state.pumping)
         return;
     ApplyMultiSettings(state);
     state.pumping = true;
@@ -423,16 +433,16 @@ void WWWConnectionPump(int waitMilliseconds)
             Fail(connection, kWWWCancelledText);
 
     if (waitMilliseconds > 0)
-        curl_multi_poll(state.multi, nullptr, 0, waitMilliseconds, nullptr);
+        NetInternal::Curl().multiPoll(state.multi, nullptr, 0, waitMilliseconds, nullptr);
     int running = 0;
-    curl_multi_perform(state.multi, &running);
+    NetInternal::Curl().multiPerform(state.multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(state.multi, &queued))
+    while (CURLMsg* message = NetInternal::Curl().multiInfoRead(state.multi, &queued))
     {
         if (message->msg != CURLMSG_DONE)
             continue;
         WWWConnection* connection = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+        NetInternal::Curl().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
         if (connection != nullptr)
         {
             connection->transferDone = true;
@@ -460,6 +470,6 @@ void WWWConnectionPump(int waitMilliseconds)
 
 int WWWConnectionActiveCount()
 {
-    PumpState& state = State();
+    PumpState& state = Pumps();
     return int(std::count_if(state.connections.begin(), state.connections.end(), &Alive));
 }

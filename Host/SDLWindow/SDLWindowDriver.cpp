@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Host/EAGL/GLESHeaders.h"
+#include "Host/SDLWindow/SDLWindowLibrary.h"
 #include "Host/UIKit/AlertView.h"
 #include "Host/UIKit/Letterbox.h"
 
@@ -55,9 +56,10 @@ int ShowWindowAlert(const std::string& title, const std::string& message, const 
     box.numbuttons = int(data.size());
     box.buttons = data.data();
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+    if (SDLWindowFunctions().SDL_ShowMessageBox(&box, &chosen) != 0)
     {
-        std::fprintf(stderr, "The alert \"%s\" could not be shown: %s\n", title.c_str(), SDL_GetError());
+        std::fprintf(stderr, "The alert \"%s\" could not be shown: %s\n", title.c_str(),
+                     SDLWindowFunctions().SDL_GetError());
         return -1;
     }
     return chosen;
@@ -81,20 +83,20 @@ public:
     {
         if (m_Context != nullptr)
         {
-            SDL_GL_MakeCurrent(m_Window, m_Context);
+            SDLWindowFunctions().SDL_GL_MakeCurrent(m_Window, m_Context);
             DestroyMainFramebuffer();
-            SDL_GL_MakeCurrent(m_Window, nullptr);
-            SDL_GL_DeleteContext(m_Context);
+            SDLWindowFunctions().SDL_GL_MakeCurrent(m_Window, nullptr);
+            SDLWindowFunctions().SDL_GL_DeleteContext(m_Context);
         }
     }
 
     const char* GetName() const override { return "window"; }
     int GetAPIVersion() const override { return m_APIVersion; }
-    bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
-    void ReleaseCurrent() override { SDL_GL_MakeCurrent(m_Window, nullptr); }
+    bool MakeCurrent() override { return SDLWindowFunctions().SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
+    void ReleaseCurrent() override { SDLWindowFunctions().SDL_GL_MakeCurrent(m_Window, nullptr); }
     GLESProcAddress GetProcAddress(const char* name) const override
     {
-        return reinterpret_cast<GLESProcAddress>(SDL_GL_GetProcAddress(name));
+        return reinterpret_cast<GLESProcAddress>(SDLWindowFunctions().SDL_GL_GetProcAddress(name));
     }
     const GLESMainFramebuffer& GetMainFramebuffer() const override { return Shown(m_Framebuffer); }
 
@@ -144,10 +146,13 @@ public:
     {
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         // Blits are core from ES 3.0; an ES 2 context needs the extension.
-        m_Blit = m_APIVersion >= 3 ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebuffer"))
-                 : HasExtension(extensions, "GL_NV_framebuffer_blit")
-                     ? reinterpret_cast<BlitFramebufferProc>(SDL_GL_GetProcAddress("glBlitFramebufferNV"))
-                     : nullptr;
+        m_Blit =
+            m_APIVersion >= 3
+                ? reinterpret_cast<BlitFramebufferProc>(SDLWindowFunctions().SDL_GL_GetProcAddress("glBlitFramebuffer"))
+            : HasExtension(extensions, "GL_NV_framebuffer_blit")
+                ? reinterpret_cast<BlitFramebufferProc>(
+                      SDLWindowFunctions().SDL_GL_GetProcAddress("glBlitFramebufferNV"))
+                : nullptr;
     }
     // Without a blit the shell draws its frames into the window's framebuffer itself.
     bool CanShowFramebuffer() const override { return m_Blit != nullptr; }
@@ -186,14 +191,14 @@ public:
                 if (!ReadMainFramebuffer(0, 0, shown.width, shown.height, m_PresentedImage.data()))
                     m_PresentedImage.clear();
             }
-            SDL_GL_SwapWindow(m_Window);
+            SDLWindowFunctions().SDL_GL_SwapWindow(m_Window);
             ++m_PresentCount;
             return;
         }
         if (shown.framebuffer != 0 && m_Blit != nullptr)
         {
             int width = 0, height = 0;
-            SDL_GL_GetDrawableSize(m_Window, &width, &height);
+            SDLWindowFunctions().SDL_GL_GetDrawableSize(m_Window, &width, &height);
             // The picture keeps its shape: centred, black bars where it leaves
             // the window (GL counts rows from the bottom).
             const LetterboxRect to = FitLetterbox(shown.width, shown.height, width, height);
@@ -216,7 +221,7 @@ public:
                 std::printf("OpenGLES error 0x%04X in %s:%i\n", error, __FILE__, __LINE__);
             glBindFramebuffer(GL_FRAMEBUFFER, shown.framebuffer);
         }
-        SDL_GL_SwapWindow(m_Window);
+        SDLWindowFunctions().SDL_GL_SwapWindow(m_Window);
         if (m_PresentReadback)
         {
             m_PresentedImage.resize(size_t(shown.width) * shown.height * 4);
@@ -262,8 +267,8 @@ SDLWindowDriver::~SDLWindowDriver()
 
 bool SDLWindowDriver::IsDisplayAvailable()
 {
-    const char* display = SDL_getenv("DISPLAY");
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
@@ -271,32 +276,35 @@ bool SDLWindowDriver::Initialize(int screenWidth, int screenHeight)
 {
     if (screenWidth <= 0 || screenHeight <= 0)
         return false;
+    if (OpenSDLWindowLibrary(m_Error) == nullptr)
+        return false;
     // The context lives on an EGL window surface, as the headless host's does
     // on no surface; OpenGL ES, never desktop GL.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    SDLWindowFunctions().SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDLWindowFunctions().SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDLWindowFunctions().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDLWindowFunctions().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDLWindowFunctions().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDLWindowFunctions().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
     {
-        m_Error = std::string("SDL could not start its video: ") + SDL_GetError();
+        m_Error = std::string("SDL could not start its video: ") + SDLWindowFunctions().SDL_GetError();
         return false;
     }
     m_VideoInitialized = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    m_Window = SDL_CreateWindow("Orvex", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screenWidth, screenHeight,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_Window =
+        SDLWindowFunctions().SDL_CreateWindow("Orvex", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screenWidth,
+                                              screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (m_Window == nullptr)
     {
-        m_Error = std::string("SDL could not open a window: ") + SDL_GetError();
+        m_Error = std::string("SDL could not open a window: ") + SDLWindowFunctions().SDL_GetError();
         Shutdown();
         return false;
     }
@@ -306,7 +314,8 @@ bool SDLWindowDriver::Initialize(int screenWidth, int screenHeight)
     // instead, so that the application quits as it does when closed.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(m_Window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr)
+    if (SDLWindowFunctions().SDL_GetWindowWMInfo(m_Window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr)
     {
         // Xlib's default handler of a broken connection exits too: this one
         // only says so, and the exit handler hands the loss to the driver.
@@ -328,12 +337,12 @@ void SDLWindowDriver::Shutdown()
     }
     if (m_Window != nullptr)
     {
-        SDL_DestroyWindow(m_Window);
+        SDLWindowFunctions().SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
     }
     if (m_VideoInitialized)
     {
-        SDL_Quit();
+        SDLWindowFunctions().SDL_Quit();
         m_VideoInitialized = false;
     }
 }
@@ -345,19 +354,20 @@ bool SDLWindowDriver::CreateContext(int apiVersion, std::string& error)
         error = "no window";
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, apiVersion);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GLContext context = SDL_GL_CreateContext(m_Window);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, apiVersion);
+    SDLWindowFunctions().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GLContext context = SDLWindowFunctions().SDL_GL_CreateContext(m_Window);
     if (context == nullptr)
     {
-        error = std::string("no OpenGL ES ") + std::to_string(apiVersion) + " context: " + SDL_GetError();
+        error = std::string("no OpenGL ES ") + std::to_string(apiVersion) +
+                " context: " + SDLWindowFunctions().SDL_GetError();
         return false;
     }
     m_Host.reset(new Host(m_Window, context, apiVersion));
     m_Host->LoadBlit();
     // Frames come as fast as the display link asks for them.
-    SDL_GL_SetSwapInterval(0);
+    SDLWindowFunctions().SDL_GL_SetSwapInterval(0);
     return true;
 }
 
@@ -379,7 +389,7 @@ bool SDLWindowDriver::CreateMainFramebuffer(bool use32BitColor, bool use24BitDep
         return false;
     }
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    SDLWindowFunctions().SDL_GL_GetDrawableSize(m_Window, &width, &height);
     if (width <= 0 || height <= 0)
     {
         width = m_Width;
@@ -425,7 +435,7 @@ void SDLWindowDriver::SetScreenOrientation(int orientation)
     // A turned device turns the content's shape too. The size is taken from
     // the window system's answer, not assumed.
     std::swap(m_ContentWidth, m_ContentHeight);
-    SDL_SetWindowSize(m_Window, m_WindowHeight, m_WindowWidth);
+    SDLWindowFunctions().SDL_SetWindowSize(m_Window, m_WindowHeight, m_WindowWidth);
 }
 
 int SDLWindowDriver::EngineKeyCode(int key)
@@ -521,7 +531,7 @@ void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
     for (const ShellEvent& event : injected)
         sink.OnShellEvent(event);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDLWindowFunctions().SDL_PollEvent(&e))
     {
         switch (e.type)
         {
@@ -603,7 +613,7 @@ void SDLWindowDriver::PumpEvents(ShellEventSink& sink)
         }
         case SDL_CONTROLLERDEVICEADDED:
             // Opened here so the controller's state can be read each frame.
-            SDL_GameControllerOpen(e.cdevice.which);
+            SDLWindowFunctions().SDL_GameControllerOpen(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             // The start and back buttons are the pad's pause button: a press,
@@ -622,15 +632,18 @@ void SDLWindowDriver::GetControllers(std::vector<GameControllerState>& out)
     out.clear();
     if (!m_VideoInitialized)
         return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    for (int i = 0; i < SDLWindowFunctions().SDL_NumJoysticks(); ++i)
     {
-        if (!SDL_IsGameController(i))
+        if (!SDLWindowFunctions().SDL_IsGameController(i))
             continue;
-        SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        SDL_GameController* pad = SDLWindowFunctions().SDL_GameControllerFromInstanceID(
+            SDLWindowFunctions().SDL_JoystickGetDeviceInstanceID(i));
         if (pad == nullptr)
             continue;
-        auto axis = [pad](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a) / 32767.0f; };
-        auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+        auto axis = [pad](SDL_GameControllerAxis a)
+        { return SDLWindowFunctions().SDL_GameControllerGetAxis(pad, a) / 32767.0f; };
+        auto button = [pad](SDL_GameControllerButton b)
+        { return SDLWindowFunctions().SDL_GameControllerGetButton(pad, b) != 0; };
         GameControllerState state;
         state.extended = true;
         state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
@@ -652,7 +665,7 @@ void SDLWindowDriver::GetControllers(std::vector<GameControllerState>& out)
         state.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
         state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
         state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
-        const int id = int(SDL_JoystickGetDeviceInstanceID(i));
+        const int id = int(SDLWindowFunctions().SDL_JoystickGetDeviceInstanceID(i));
         state.pausePressed = std::find(m_PausePressed.begin(), m_PausePressed.end(), id) != m_PausePressed.end();
         out.push_back(state);
     }
@@ -661,39 +674,39 @@ void SDLWindowDriver::GetControllers(std::vector<GameControllerState>& out)
 
 void SDLWindowDriver::StartTextInput()
 {
-    SDL_StartTextInput();
+    SDLWindowFunctions().SDL_StartTextInput();
 }
 
 void SDLWindowDriver::StopTextInput()
 {
-    SDL_StopTextInput();
+    SDLWindowFunctions().SDL_StopTextInput();
 }
 
 void SDLWindowDriver::InjectMouseButton(bool down, float x, float y, double time)
 {
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof(e));
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.timestamp = Uint32(time * 1000.0);
-    e.button.windowID = m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
+    e.button.windowID = m_Window != nullptr ? SDLWindowFunctions().SDL_GetWindowID(m_Window) : 0;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = int(x);
     e.button.y = int(y);
-    SDL_PushEvent(&e);
+    SDLWindowFunctions().SDL_PushEvent(&e);
 }
 
 void SDLWindowDriver::InjectMouseMotion(float x, float y, double time)
 {
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof(e));
     e.type = SDL_MOUSEMOTION;
     e.motion.timestamp = Uint32(time * 1000.0);
-    e.motion.windowID = m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
+    e.motion.windowID = m_Window != nullptr ? SDLWindowFunctions().SDL_GetWindowID(m_Window) : 0;
     e.motion.x = int(x);
     e.motion.y = int(y);
-    SDL_PushEvent(&e);
+    SDLWindowFunctions().SDL_PushEvent(&e);
 }
 
 void SDLWindowDriver::InjectKey(int key, bool down)
@@ -701,22 +714,22 @@ void SDLWindowDriver::InjectKey(int key, bool down)
     // Engine codes of printable keys, return, escape and backspace are the
     // window system's own codes.
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof(e));
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
+    SDLWindowFunctions().SDL_PushEvent(&e);
 }
 
 void SDLWindowDriver::InjectKeyRepeat(int key)
 {
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof(e));
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.repeat = 1;
     e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
+    SDLWindowFunctions().SDL_PushEvent(&e);
 }
 
 void SDLWindowDriver::SetScreenMode(int width, int height, bool fullScreen)
@@ -725,12 +738,12 @@ void SDLWindowDriver::SetScreenMode(int width, int height, bool fullScreen)
         return;
     // The display's own mode is kept: the window covers it and the picture
     // keeps its shape between bars.
-    if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDLWindowFunctions().SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "The window could not be made %s: %s\n", fullScreen ? "full screen" : "a window again",
-                     SDL_GetError());
+                     SDLWindowFunctions().SDL_GetError());
     // The window system answers with the size it gave.
     if (!fullScreen && width > 0 && height > 0)
-        SDL_SetWindowSize(m_Window, width, height);
+        SDLWindowFunctions().SDL_SetWindowSize(m_Window, width, height);
 }
 
 std::vector<std::pair<int, int>> SDLWindowDriver::GetScreenSizes() const
@@ -739,7 +752,8 @@ std::vector<std::pair<int, int>> SDLWindowDriver::GetScreenSizes() const
     // to what the display leaves for windows.
     SDL_Rect usable{0, 0, m_ContentWidth, m_ContentHeight};
     if (m_Window != nullptr)
-        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(m_Window), &usable);
+        SDLWindowFunctions().SDL_GetDisplayUsableBounds(SDLWindowFunctions().SDL_GetWindowDisplayIndex(m_Window),
+                                                        &usable);
     std::vector<std::pair<int, int>> sizes;
     for (int quarters = 4; quarters <= 12; quarters++)
     {
@@ -754,32 +768,32 @@ void SDLWindowDriver::InjectResize(int width, int height)
 {
     // The window system answers with the size it gave (SDL_WINDOWEVENT_SIZE_CHANGED).
     if (m_Window != nullptr && width > 0 && height > 0)
-        SDL_SetWindowSize(m_Window, width, height);
+        SDLWindowFunctions().SDL_SetWindowSize(m_Window, width, height);
 }
 
 void SDLWindowDriver::InjectText(const std::string& utf8)
 {
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof(e));
     e.type = SDL_TEXTINPUT;
     std::snprintf(e.text.text, sizeof(e.text.text), "%s", utf8.c_str());
-    SDL_PushEvent(&e);
+    SDLWindowFunctions().SDL_PushEvent(&e);
 }
 
 void SDLWindowDriver::InjectLifeCycle(ShellEventType type)
 {
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof(e));
     if (type == ShellEventType::kQuitRequested)
         e.type = SDL_QUIT;
     else
     {
         e.type = SDL_WINDOWEVENT;
-        e.window.windowID = m_Window != nullptr ? SDL_GetWindowID(m_Window) : 0;
+        e.window.windowID = m_Window != nullptr ? SDLWindowFunctions().SDL_GetWindowID(m_Window) : 0;
         e.window.event = type == ShellEventType::kDidBecomeActive      ? SDL_WINDOWEVENT_FOCUS_GAINED
                          : type == ShellEventType::kWillResignActive   ? SDL_WINDOWEVENT_FOCUS_LOST
                          : type == ShellEventType::kDidEnterBackground ? SDL_WINDOWEVENT_MINIMIZED
                                                                        : SDL_WINDOWEVENT_RESTORED;
     }
-    SDL_PushEvent(&e);
+    SDLWindowFunctions().SDL_PushEvent(&e);
 }

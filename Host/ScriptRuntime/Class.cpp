@@ -102,6 +102,14 @@ bool Class::IsSubclassOf(const Class& other) const
         const Class* theirs = other.m_ElementClass;
         return !mine->IsValueType() && !theirs->IsValueType() && mine->IsSubclassOf(*theirs);
     }
+    if (!other.IsInterface())
+    {
+        // The common case: a plain walk up the base chain.
+        for (const Class* klass = m_Parent; klass; klass = klass->m_Parent)
+            if (klass == &other)
+                return true;
+        return false;
+    }
     for (const Class* klass = this; klass; klass = klass->m_Parent)
     {
         if (klass == &other)

@@ -64,13 +64,15 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
 
 // The frames of a run in which the next source frame is always inside the
 // sound: no wrap, no end, the same arithmetic as the frame-by-frame path.
-template <int Channels>
+// Send tells whether the reverb's send is fed: the loop without it does not
+// test for it per frame.
+template <int Channels, bool Send>
 double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
                     float sendGain, float* out, float* sendOut)
 {
     // A voice at the output's rate on a whole frame reads its frames as they
     // are (the interpolation's fraction is 0): the plain loop vectorises.
-    if (step == 1.0 && sendOut == nullptr && position == std::floor(position))
+    if (!Send && step == 1.0 && position == std::floor(position))
     {
         const float* a = data + uint64_t(position) * Channels;
         for (unsigned i = 0; i < count; ++i)
@@ -95,7 +97,7 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         const float r = r0 + fraction * (r1 - r0);
         out[i * 2] += l * left;
         out[i * 2 + 1] += r * right;
-        if (sendOut != nullptr)
+        if (Send)
         {
             sendOut[i * 2] += l * sendGain;
             sendOut[i * 2 + 1] += r * sendGain;
@@ -103,6 +105,16 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         position += step;
     }
     return position;
+}
+
+double MixSampleRun(int channels, const float* data, double position, double step, unsigned count, float left,
+                    float right, float sendGain, float* out, float* sendOut)
+{
+    if (sendOut != nullptr)
+        return channels == 1 ? MixSampleRun<1, true>(data, position, step, count, left, right, sendGain, out, sendOut)
+                             : MixSampleRun<2, true>(data, position, step, count, left, right, sendGain, out, sendOut);
+    return channels == 1 ? MixSampleRun<1, false>(data, position, step, count, left, right, sendGain, out, nullptr)
+                         : MixSampleRun<2, false>(data, position, step, count, left, right, sendGain, out, nullptr);
 }
 } // namespace MixerCpp
 
@@ -128,6 +140,12 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
             continue;
         }
         const float* mix = master->buffer.data();
+        if (channels == 2)
+        {
+            std::memcpy(target, mix, size_t(n) * 2 * sizeof(float));
+            done += n;
+            continue;
+        }
         for (unsigned i = 0; i < n; ++i)
         {
             const float left = mix[i * 2];
@@ -149,14 +167,13 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
 
 void System::Impl::MixBlock(unsigned frames)
 {
-    // Most groups stay silent (a source's dry and wet groups while it
-    // does not play): they are zeroed only once something is mixed into them.
-    for (GroupImpl* group : groups)
-    {
-        if (group->buffer.size() < size_t(frames) * 2)
-            group->buffer.resize(size_t(frames) * 2);
-        group->live = false;
-    }
+    // Most groups stay silent (a source's dry and wet groups while it does
+    // not play): a group is zeroed and listed only once something is mixed
+    // into it, and only the listed ones are reset. Only the master's flag is
+    // read after the block; the others are reset at its end, so a group
+    // released between blocks is never touched again.
+    if (master != nullptr)
+        master->live = false;
     const bool reverbOn = reverb && reverbZone != nullptr && reverbWeight > 0.0f;
     if (reverbOn)
     {
@@ -167,6 +184,18 @@ void System::Impl::MixBlock(unsigned frames)
         if (voice.id != 0)
             MixVoice(voice, frames);
     ProcessGroup(*master, frames);
+    if (master->live)
+    {
+        const float gain = master->mute ? 0.0f : master->volume;
+        float* buffer = master->buffer.data();
+        if (gain != 1.0f)
+            for (size_t i = 0; i < size_t(frames) * 2; ++i)
+                buffer[i] *= gain;
+    }
+    for (GroupImpl* group : liveGroups)
+        if (group != master)
+            group->live = false;
+    liveGroups.clear();
     clock += frames;
     blocksMixed++;
 }
@@ -175,23 +204,53 @@ float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames)
 {
     if (!group.live)
     {
+        if (group.buffer.size() < size_t(frames) * 2)
+            group.buffer.resize(size_t(frames) * 2);
         std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(frames) * 2, 0.0f);
         group.live = true;
+        liveGroups.push_back(&group);
     }
     return group.buffer.data();
 }
 
 void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
 {
+    const size_t samples = size_t(frames) * 2;
     for (GroupImpl* child : group.children)
     {
+        // A silent group without units or groups under it adds nothing.
+        if (!child->live && child->children.empty() && child->dsps.empty())
+            continue;
         ProcessGroup(*child, frames);
         if (!child->live)
             continue;
-        float* buffer = LiveBuffer(group, frames);
+        // The child's volume goes in with its sum: c * gain, then added to
+        // the sum so far, or to zero (x + 0 is 0 + x: the same bits as
+        // zeroing the buffer first).
+        const float gain = child->mute ? 0.0f : child->volume;
         const float* c = child->buffer.data();
-        for (size_t i = 0; i < size_t(frames) * 2; ++i)
-            buffer[i] += c[i];
+        if (!group.live)
+        {
+            if (group.buffer.size() < samples)
+                group.buffer.resize(samples);
+            float* buffer = group.buffer.data();
+            if (gain != 1.0f)
+                for (size_t i = 0; i < samples; ++i)
+                    buffer[i] = c[i] * gain + 0.0f;
+            else
+                for (size_t i = 0; i < samples; ++i)
+                    buffer[i] = c[i] + 0.0f;
+            group.live = true;
+            liveGroups.push_back(&group);
+            continue;
+        }
+        float* buffer = group.buffer.data();
+        if (gain != 1.0f)
+            for (size_t i = 0; i < samples; ++i)
+                buffer[i] += c[i] * gain;
+        else
+            for (size_t i = 0; i < samples; ++i)
+                buffer[i] += c[i];
     }
     if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
         reverb->ProcessWet(sendBuffer.data(), LiveBuffer(group, frames), frames);
@@ -204,13 +263,6 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
             if (dsps.count(dsp) != 0 && dsp->group == &group)
                 RunDSP(*dsp, LiveBuffer(group, frames), frames);
     }
-    if (!group.live)
-        return;
-    float* buffer = group.buffer.data();
-    const float gain = group.mute ? 0.0f : group.volume;
-    if (gain != 1.0f)
-        for (size_t i = 0; i < size_t(frames) * 2; ++i)
-            buffer[i] *= gain;
 }
 
 void System::Impl::RunDSP(DSPImpl& dsp, float* buffer, unsigned frames)
@@ -346,10 +398,8 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
             {
                 const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
                 float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
-                voice.position = channels == 1 ? MixerCpp::MixSampleRun<1>(data, voice.position, step, run, left, right,
-                                                                           sendLeft, out + size_t(i) * 2, runSend)
-                                               : MixerCpp::MixSampleRun<2>(data, voice.position, step, run, left, right,
-                                                                           sendLeft, out + size_t(i) * 2, runSend);
+                voice.position = MixerCpp::MixSampleRun(channels, data, voice.position, step, run, left, right,
+                                                        sendLeft, out + size_t(i) * 2, runSend);
                 i += run - 1;
                 continue;
             }

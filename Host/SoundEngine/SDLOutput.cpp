@@ -9,12 +9,19 @@
 
 #include <SDL.h>
 
+#include "Host/SoundEngine/Internal/SDLAudioLibrary.h"
 #include "Host/SoundEngine/Internal/SystemImpl.h"
 
 namespace SoundEngine
 {
 namespace SDLOutputCpp
 {
+// Used only once the output is ready, which needed the library.
+const SDLAudioLibrary& Sdl()
+{
+    return *OpenSDLAudioLibrary();
+}
+
 // How often Update asks SDL whether the device list changed.
 constexpr double kDevicePollSeconds = 1.0;
 
@@ -23,9 +30,11 @@ class SDLOutput : public Output
 public:
     explicit SDLOutput(const OutputOptions& options)
     {
+        if (OpenSDLAudioLibrary() == nullptr)
+            return;
         if (options.sdlDriver != nullptr)
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, options.sdlDriver);
-        m_Ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            Sdl().SDL_SetHint(SDL_HINT_AUDIODRIVER, options.sdlDriver);
+        m_Ready = Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (m_Ready)
             m_DeviceCount = CountDevices();
     }
@@ -33,7 +42,7 @@ public:
     {
         Stop();
         if (m_Ready)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     int Type() const override { return kOutputSDL; }
     int DriverCount() override { return m_Ready ? m_DeviceCount : 0; }
@@ -78,7 +87,7 @@ private:
     static int CountDevices()
     {
         // -1: SDL cannot list them, but it can open its default one.
-        const int count = SDL_GetNumAudioDevices(0);
+        const int count = Sdl().SDL_GetNumAudioDevices(0);
         return count < 0 ? 1 : count;
     }
 
@@ -93,16 +102,16 @@ private:
         want.userdata = this;
         SDL_AudioSpec have = {};
         const char* name = nullptr;
-        if (m_Driver > 0 && m_Driver < SDL_GetNumAudioDevices(0))
-            name = SDL_GetAudioDeviceName(m_Driver, 0);
-        m_Device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        if (m_Driver > 0 && m_Driver < Sdl().SDL_GetNumAudioDevices(0))
+            name = Sdl().SDL_GetAudioDeviceName(m_Driver, 0);
+        m_Device = Sdl().SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (m_Device == 0)
         {
             if (GetDebugLevel() > 0)
-                std::fprintf(stderr, "sound engine: SDL could not open the audio device: %s\n", SDL_GetError());
+                std::fprintf(stderr, "sound engine: SDL could not open the audio device: %s\n", Sdl().SDL_GetError());
             return kErrOutputInit;
         }
-        SDL_PauseAudioDevice(m_Device, 0);
+        Sdl().SDL_PauseAudioDevice(m_Device, 0);
         return kOK;
     }
 
@@ -111,7 +120,7 @@ private:
         if (m_Device != 0)
         {
             m_Closing.store(true, std::memory_order_release);
-            SDL_CloseAudioDevice(m_Device);
+            Sdl().SDL_CloseAudioDevice(m_Device);
             m_Device = 0;
             m_Closing.store(false, std::memory_order_release);
         }

@@ -855,6 +855,8 @@ void System::Impl::DetachGroup(GroupImpl& group)
         master->children.push_back(child);
     }
     group.children.clear();
+    liveGroups.erase(std::remove(liveGroups.begin(), liveGroups.end(), &group), liveGroups.end());
+    group.live = false;
     for (Voice& voice : voices)
         if (voice.id != 0 && voice.group == &group)
             AttachVoice(voice, master);
@@ -895,6 +897,7 @@ void System::Impl::ReleaseEverything()
     for (GroupImpl* group : groups)
         delete group;
     groups.clear();
+    liveGroups.clear();
     master = nullptr;
     for (ReverbImpl* zone : reverbs)
         delete zone;

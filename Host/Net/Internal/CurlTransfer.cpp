@@ -33,32 +33,32 @@ namespace NetInternal
 void EnsureCurlInitialized()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { NetInternal::Curl().globalInit(CURL_GLOBAL_DEFAULT); });
 }
 
 void ConfigureTransfer(CURL* easy, const URLCredentials& address, const HTTPTransferSettings& settings,
                        char* errorBuffer)
 {
     errorBuffer[0] = '\0';
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_URL, address.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedSchemes);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(settings.maxRedirects));
-    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMilliseconds));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_URL, address.url.c_str());
+    NetInternal::Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedSchemes);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectSchemes);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_MAXREDIRS, long(settings.maxRedirects));
+    NetInternal::Curl().easySetopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMilliseconds));
+    NetInternal::Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    NetInternal::Curl().easySetopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     if (!address.user.empty() || !address.password.empty())
     {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, address.user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, address.password.c_str());
+        NetInternal::Curl().easySetopt(easy, CURLOPT_USERNAME, address.user.c_str());
+        NetInternal::Curl().easySetopt(easy, CURLOPT_PASSWORD, address.password.c_str());
         // Any method the server offers, but only once it asks: the first
         // request goes out without credentials.
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        NetInternal::Curl().easySetopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
 }
 
@@ -73,7 +73,7 @@ namespace
 bool ReachedServer(CURL* easy)
 {
     char* address = nullptr;
-    return easy != nullptr && curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK &&
+    return easy != nullptr && NetInternal::Curl().easyGetinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK &&
            address != nullptr && address[0] != '\0';
 }
 } // namespace
@@ -108,7 +108,7 @@ std::string DescribeCurlError(CURLcode code, const char* detail, CURL* easy)
     default:
         break;
     }
-    std::string text = curl_easy_strerror(code);
+    std::string text = NetInternal::Curl().easyStrerror(code);
     if (detail != nullptr && detail[0] != '\0')
         text += std::string(": ") + detail;
     return text;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Host/Net/HTTPTransferSettings.h"
+#include "Host/Net/Internal/CurlLibrary.h"
 #include "Host/Net/URLCredentials.h"
 
 namespace NetInternal

@@ -201,6 +201,8 @@ struct System::Impl
     ReverbImpl* reverbZone = nullptr;
     EngineVector<float, kMemoryDSPBuffer> sendBuffer;
     EngineVector<float, kMemoryDSPBuffer> mixBuffer;
+    // The groups that hold sound in the block being mixed.
+    std::vector<GroupImpl*> liveGroups;
 
     uint64_t blocksMixed = 0;
     int peakVoices = 0;
@@ -218,6 +220,7 @@ struct System::Impl
     void MixToOutput(float* out, unsigned frames, int channels);
     void MixBlock(unsigned frames);
     void MixVoice(Voice& voice, unsigned frames);
+    // Leaves the group's own volume to its parent (the master applies its own).
     void ProcessGroup(GroupImpl& group, unsigned frames);
     float* LiveBuffer(GroupImpl& group, unsigned frames);
     void RunDSP(DSPImpl& dsp, float* buffer, unsigned frames);
