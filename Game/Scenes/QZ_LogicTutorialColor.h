@@ -24,6 +24,7 @@ class QZ_HudTutorialArrow;
 class QZ_LogicBornTrigger;
 class QZ_TextDisplay;
 class QZ_ProfileManager;
+class QZ_Physics;
 namespace OrvexEngine
 {
 class Mesh;

@@ -8,6 +8,7 @@
 
 class QZ_ZidoRuze;
 class QZ_InputManager;
+class QZ_GameWorldManager;
 
 class QZ_FollowCamera : public QZ_Logic
 {
