@@ -466,8 +466,8 @@ const ScriptCommandKind* FindScriptCommandKind(uint16_t key)
 }
 
 ScriptEnumReportScope::ScriptEnumReportScope(bool silent)
-    : m_Previous(tReportedEnumFields)
-    , m_PreviousSilent(tEnumReportsSilent)
+    : m_Previous(tReportedEnumFields),
+      m_PreviousSilent(tEnumReportsSilent)
 {
     tReportedEnumFields = &m_Reported;
     tEnumReportsSilent = silent;
