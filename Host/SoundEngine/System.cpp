@@ -130,7 +130,8 @@ Result DecodeWhole(Decoder& decoder, SoundImpl& sound)
     samples.clear();
     samples.resize(capacity);
     size_t filled = 0;
-    std::vector<float> spill;
+    // Each sound's tail goes through it: not zeroed before the decoder fills it.
+    EngineFillVector<float, kMemorySampleData> spill;
     for (;;)
     {
         if (!known && capacity - filled < chunkFloats && capacity < kMaxSampleFloats)
