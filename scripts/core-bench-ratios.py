@@ -6,6 +6,7 @@ import sys
 
 # engine benchmark, baseline, whether the figure is a throughput (higher is better)
 PAIRS = [
+    ("BM_LoadFirstLevelFiles/manual_time", "BM_RawReadFirstLevelFiles/manual_time", False),
     ("BM_PersistentManagerLoadFile", "BM_RawReadSameFile", False),
     ("BM_ScriptingInvocationUpdate", "BM_DirectVirtualUpdate", False),
     ("BM_ScriptingInvocationAdd", "BM_DirectVirtualAdd", False),
@@ -44,7 +45,8 @@ def medians(path):
         if b.get("aggregate_name") != "median":
             continue
         name = b["run_name"]
-        key = "real_time" if name.endswith("/real_time") else "cpu_time"
+        # A manually timed run reports its own clock as real time.
+        key = "real_time" if name.endswith("/real_time") or name.endswith("/manual_time") else "cpu_time"
         ns = b[key] * {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         counters = {k: v for k, v in b.items() if k.endswith("_per_obj") or k.endswith("_unloaded") or k == "objects"}
         out[name] = (ns, counters)

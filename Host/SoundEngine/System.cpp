@@ -119,21 +119,64 @@ Result ReadAll(ByteSource& source, std::shared_ptr<SharedBytes>& bytes)
 
 Result DecodeWhole(Decoder& decoder, SoundImpl& sound)
 {
-    const int channels = decoder.Info().channels;
-    std::vector<float> chunk(size_t(kDecodeChunkFrames) * channels);
+    const size_t channels = size_t(decoder.Info().channels);
+    const uint64_t said = decoder.Info().lengthFrames;
+    const bool known = said != kUnknownLength && said <= kMaxSampleFloats / channels;
+    const size_t chunkFloats = size_t(kDecodeChunkFrames) * channels;
+    // Decoded in place into an array sized once from the length the decoder
+    // knows; without one it grows geometrically.
+    size_t capacity = known ? std::max(chunkFloats, size_t(said) * channels) : chunkFloats;
+    auto& samples = sound.samples;
+    samples.clear();
+    samples.resize(capacity);
+    size_t filled = 0;
+    // Each sound's tail goes through it: not zeroed before the decoder fills it.
+    EngineFillVector<float, kMemorySampleData> spill;
     for (;;)
     {
+        if (!known && capacity - filled < chunkFloats && capacity < kMaxSampleFloats)
+        {
+            capacity = std::min(capacity * 2, kMaxSampleFloats);
+            samples.resize(capacity);
+        }
         unsigned got = 0;
-        Result result = decoder.Read(chunk.data(), kDecodeChunkFrames, &got);
-        if (sound.samples.size() + size_t(got) * channels > kMaxSampleFloats)
-            return kErrFileBad;
-        sound.samples.insert(sound.samples.end(), chunk.begin(), chunk.begin() + size_t(got) * channels);
+        Result result = kOK;
+        if (capacity - filled >= chunkFloats)
+        {
+            result = decoder.Read(samples.data() + filled, kDecodeChunkFrames, &got);
+            filled += size_t(got) * channels;
+        }
+        else
+        {
+            // A sized array's tail, or a length said short: most often this
+            // read brings the end alone, so it goes through a chunk rather than
+            // a regrown array.
+            spill.resize(chunkFloats);
+            result = decoder.Read(spill.data(), kDecodeChunkFrames, &got);
+            const size_t add = size_t(got) * channels;
+            if (filled + add > kMaxSampleFloats)
+                return kErrFileBad;
+            if (filled + add > capacity)
+            {
+                capacity = std::min(std::max(capacity * 2, filled + add), kMaxSampleFloats);
+                samples.resize(capacity);
+            }
+            std::copy(spill.begin(), spill.begin() + add, samples.begin() + filled);
+            filled += add;
+        }
         if (result == kErrNotReady)
+        {
+            samples.resize(filled);
             return kErrNotReady;
+        }
         if (result != kOK)
             break;
     }
-    sound.lengthFrames = sound.samples.size() / size_t(channels);
+    samples.resize(filled);
+    // A length said far too long leaves no array mostly empty.
+    if (samples.capacity() > 2 * filled + chunkFloats)
+        samples.shrink_to_fit();
+    sound.lengthFrames = filled / channels;
     return kOK;
 }
 } // namespace SystemCpp

@@ -329,7 +329,7 @@ size_t CacheReadCursor::EndRead()
     return position;
 }
 
-bool CacheReadCursor::CheckBounds(size_t position, size_t size)
+bool CacheReadCursor::ReportOutOfBounds(size_t position, size_t size)
 {
     if (m_OutOfBounds)
         return false;

@@ -194,7 +194,14 @@ public:
 
     // Logs the corruption message and sets the out-of-bounds flag when
     // [position, position + size) leaves the source or the range.
-    bool CheckBounds(size_t position, size_t size);
+    bool CheckBounds(size_t position, size_t size)
+    {
+        // Inline: every object read checks its start and its end.
+        const size_t end = position + size;
+        if (!m_OutOfBounds && end <= m_SourceSize && end <= m_RangeEnd && position >= m_RangeStart)
+            return true;
+        return ReportOutOfBounds(position, size);
+    }
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     // For readers that found the data inconsistent and logged why themselves:
     // the object is refused like one whose data ran out.
@@ -220,6 +227,8 @@ public:
     ResourceImage* GetSelectedResourceImage() const { return m_SelectedImage; }
 
 private:
+    // CheckBounds past its fast test: logs and sets the flag (kept out of line).
+    bool ReportOutOfBounds(size_t position, size_t size);
     void ReadSlow(void* destination, size_t size);
     void LockBlockIndex(int block);
     // A whole-file mapping is one block: most positions need no division.

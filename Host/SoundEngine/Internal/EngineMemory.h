@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace SoundEngine
@@ -41,4 +43,36 @@ struct EngineAllocator
 
 template <class T, uint32_t Type>
 using EngineVector = std::vector<T, EngineAllocator<T, Type>>;
+
+// A resize leaves new elements as they are: for arrays a decoder fills at once,
+// where zeroing them first would be paid for and thrown away.
+template <class T, uint32_t Type>
+struct EngineFillAllocator : EngineAllocator<T, Type>
+{
+    EngineFillAllocator() = default;
+    template <class U>
+    EngineFillAllocator(const EngineFillAllocator<U, Type>&)
+    {
+    }
+    template <class U>
+    struct rebind
+    {
+        typedef EngineFillAllocator<U, Type> other;
+    };
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    bool operator==(const EngineFillAllocator&) const { return true; }
+    bool operator!=(const EngineFillAllocator&) const { return false; }
+};
+
+template <class T, uint32_t Type>
+using EngineFillVector = std::vector<T, EngineFillAllocator<T, Type>>;
 } // namespace SoundEngine

@@ -38,7 +38,7 @@ struct SoundImpl final : Sound
     int priority = 128;
     uint64_t lengthFrames = 0;
     // Samples: the decoded frames, interleaved.
-    EngineVector<float, kMemorySampleData> samples;
+    EngineFillVector<float, kMemorySampleData> samples;
     // Compressed samples: the encoded bytes each voice decodes on its own.
     std::shared_ptr<const SharedBytes> encoded;
     DecoderRequest request;

@@ -222,6 +222,38 @@ TEST(SoundDecoders, LosslessDataMixesToItsReferenceSamples)
     }
 }
 
+// A sound decoded whole holds every frame its decoder brings, whether the
+// length the decoder said beforehand was exact, short, long or unknown: it
+// plays as the same data streamed does, to the same end.
+TEST(SoundDecoders, DecodedWholeHoldsWhatItsStreamPlays)
+{
+    for (const auto& fixture : Fixtures())
+    {
+        std::vector<float> mixes[2];
+        unsigned lengths[2] = {0, 0};
+        const uint32_t modes[2] = {kModeDecodeToSample, kModeStream};
+        for (int i = 0; i < 2; ++i)
+        {
+            ManualSystem system(fixture.frequency);
+            Sound* sound = nullptr;
+            ASSERT_EQ(CreateFromMemory(system.Get(), fixture.bytes, modes[i], &sound), kOK) << fixture.name;
+            if (i == 0)
+                sound->GetLength(&lengths[0], kUnitSamples);
+            Channel channel;
+            ASSERT_EQ(system->PlaySound(-1, sound, false, &channel), kOK) << fixture.name;
+            mixes[i] = system.Mix(unsigned(fixture.frequency) * 2);
+        }
+        ASSERT_GT(lengths[0], 0u) << fixture.name;
+        for (size_t frame = 0; frame < mixes[1].size() / 2; ++frame)
+            if (mixes[1][frame * 2] != 0.0f || mixes[1][frame * 2 + 1] != 0.0f)
+                lengths[1] = unsigned(frame + 1);
+        EXPECT_GE(lengths[0], lengths[1]) << fixture.name << " lost frames its stream plays";
+        ASSERT_EQ(mixes[0].size(), mixes[1].size());
+        for (size_t i = 0; i < mixes[0].size(); ++i)
+            ASSERT_EQ(mixes[0][i], mixes[1][i]) << fixture.name << " at " << i / 2;
+    }
+}
+
 TEST(SoundDecoders, RawPCMUsesTheGivenLayout)
 {
     ManualSystem system(8000);

@@ -148,6 +148,16 @@ public:
         m_size = n;
     }
 
+    // resize for plain bytes and numbers that leaves new elements unset: for
+    // arrays about to be filled whole (a read straight into them).
+    void resize_uninitialized(size_t n)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                      "only plain values may be left unset");
+        grow_exact(n);
+        m_size = n;
+    }
+
     void resize(size_t n, const T& value)
     {
         if (n > m_size && value_is_inside(value))

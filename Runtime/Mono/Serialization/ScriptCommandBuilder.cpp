@@ -11,6 +11,7 @@ namespace
 {
 // Fields whose unsupported enum was already reported by the cache build running on this thread.
 thread_local std::vector<const Field*>* tReportedEnumFields = nullptr;
+thread_local bool tEnumReportsSilent = false;
 
 ScriptSerializationClasses& ClassTable()
 {
@@ -377,6 +378,8 @@ bool SelectScriptValueType(int kind, const Class& klass, const ScriptSerializati
                 return false;
             tReportedEnumFields->push_back(&field);
         }
+        if (tEnumReportsSilent)
+            return false;
         LogMessage("Unsupported enum type '" + klass.GetName() + "' used for field '" + field.GetName() +
                        "' in class '" + field.GetParent().GetName() + "'",
                    0, "", 190, kError, 0);
@@ -462,13 +465,16 @@ const ScriptCommandKind* FindScriptCommandKind(uint16_t key)
     }
 }
 
-ScriptEnumReportScope::ScriptEnumReportScope()
-    : m_Previous(tReportedEnumFields)
+ScriptEnumReportScope::ScriptEnumReportScope(bool silent)
+    : m_Previous(tReportedEnumFields),
+      m_PreviousSilent(tEnumReportsSilent)
 {
     tReportedEnumFields = &m_Reported;
+    tEnumReportsSilent = silent;
 }
 
 ScriptEnumReportScope::~ScriptEnumReportScope()
 {
     tReportedEnumFields = m_Previous;
+    tEnumReportsSilent = m_PreviousSilent;
 }

@@ -16,23 +16,20 @@ namespace
 const uint16_t kCacheKeyOrder[] = {kScriptCommandsRead, kScriptCommandsWrite, kScriptCommandsTypeTree,
                                    kScriptCommandsRemap};
 
-ScriptCommandCache* BuildScriptCommandCache(const Class& klass, uint8_t& depthError)
+// The list of one key. Only the class's first build reports what it meets;
+// a later list's build walks the same fields and stays silent.
+ScriptTransferCommandList* BuildScriptCommandList(ScriptCommandCache& cache, const Class& klass, uint16_t key,
+                                                  uint8_t& depthError)
 {
-    auto* cache = new ScriptCommandCache;
-    const ScriptSerializationClasses& classes = GetScriptSerializationClasses();
-    ScriptEnumReportScope enumReports;
-    for (uint16_t key : kCacheKeyOrder)
-    {
-        ScriptTransferCommandList list;
-        list.depthErrorReported = depthError != 0;
-        BuildScriptTransferCommands({&klass, &klass, &classes, 0, key}, list, nullptr, false);
-        ScriptCommandCache::Slot& slot = cache->slots[cache->count++];
-        slot.key = key;
-        slot.list.commands = std::move(list.commands);
-        if (list.depthErrorReported)
-            depthError = 1;
-    }
-    return cache;
+    const bool reports = !cache.reported.exchange(true, std::memory_order_acq_rel);
+    auto* list = new ScriptTransferCommandList;
+    ScriptEnumReportScope enumReports(!reports);
+    list->depthErrorReported = !reports || depthError != 0;
+    BuildScriptTransferCommands({&klass, &klass, &GetScriptSerializationClasses(), 0, key}, *list, nullptr, false);
+    if (reports && list->depthErrorReported)
+        depthError = 1;
+    list->depthErrorReported = false;
+    return list;
 }
 
 template <class Transfer>
@@ -60,30 +57,59 @@ ScriptCommandCacheField CacheFieldOf(MonoScriptCache* cache)
 }
 } // namespace
 
+ScriptCommandCache::ScriptCommandCache()
+{
+    for (uint16_t key : kCacheKeyOrder)
+        slots[count++].key = key;
+}
+
+ScriptCommandCache::~ScriptCommandCache()
+{
+    for (Slot& slot : slots)
+        delete slot.list.load(std::memory_order_relaxed);
+}
+
 const ScriptTransferCommandList* GetScriptTransferCommands(const ScriptCommandCacheField* cache, uint16_t key,
                                                            uint8_t& depthError)
 {
     if (cache == nullptr || cache->field == nullptr || cache->klass == nullptr)
         return nullptr;
     std::atomic_ref<void*> published(*cache->field);
-    for (;;)
+    auto* table = static_cast<ScriptCommandCache*>(published.load(std::memory_order_acquire));
+    if (table == nullptr)
     {
-        if (void* existing = published.load(std::memory_order_acquire))
-            return FindScriptTransferCommands(*static_cast<ScriptCommandCache*>(existing), key);
-        ScriptCommandCache* fresh = BuildScriptCommandCache(*cache->klass, depthError);
+        auto* fresh = new ScriptCommandCache;
         void* expected = nullptr;
         if (published.compare_exchange_strong(expected, fresh, std::memory_order_seq_cst))
-            return FindScriptTransferCommands(*fresh, key);
-        // Another thread published first: use its cache.
-        delete fresh;
+            table = fresh;
+        else
+        {
+            // Another thread published first: use its table.
+            delete fresh;
+            table = static_cast<ScriptCommandCache*>(expected);
+        }
     }
+    ScriptCommandCache::Slot* slot = nullptr;
+    for (int i = 0; i < table->count && i < ScriptCommandCache::kSlotCount; ++i)
+        if (table->slots[i].key == key)
+            slot = &table->slots[i];
+    if (slot == nullptr)
+        return nullptr;
+    if (ScriptTransferCommandList* built = slot->list.load(std::memory_order_acquire))
+        return built;
+    ScriptTransferCommandList* fresh = BuildScriptCommandList(*table, *cache->klass, key, depthError);
+    ScriptTransferCommandList* expected = nullptr;
+    if (slot->list.compare_exchange_strong(expected, fresh, std::memory_order_seq_cst))
+        return fresh;
+    delete fresh;
+    return expected;
 }
 
 const ScriptTransferCommandList* FindScriptTransferCommands(const ScriptCommandCache& cache, uint16_t key)
 {
     for (int i = 0; i < cache.count && i < ScriptCommandCache::kSlotCount; ++i)
         if (cache.slots[i].key == key)
-            return &cache.slots[i].list;
+            return cache.slots[i].list.load(std::memory_order_acquire);
     return nullptr;
 }
 

@@ -35,11 +35,12 @@ bool SelectScriptValueType(int kind, const ScriptRuntime::Class& klass, const Sc
                            bool& reachesReferences);
 
 // While one is alive on a thread, each unsupported enum field is reported once
-// however many lists are built (a cache builds four).
+// however many lists are built; a silent one reports none (a list built after
+// its class's first has nothing new to say).
 class ScriptEnumReportScope
 {
 public:
-    ScriptEnumReportScope();
+    explicit ScriptEnumReportScope(bool silent = false);
     ~ScriptEnumReportScope();
     ScriptEnumReportScope(const ScriptEnumReportScope&) = delete;
     ScriptEnumReportScope& operator=(const ScriptEnumReportScope&) = delete;
@@ -47,6 +48,7 @@ public:
 private:
     std::vector<const ScriptRuntime::Field*> m_Reported;
     std::vector<const ScriptRuntime::Field*>* m_Previous;
+    bool m_PreviousSilent;
 };
 
 // The children's context of a nested-class field: its value in place, or its

@@ -10,6 +10,7 @@
 // preload thread) and published with one compare-and-swap; afterwards they are
 // read-only and shared.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -120,17 +121,25 @@ struct ScriptTransferCommandList
     bool depthErrorReported = false;
 };
 
-// The four lists of one class, built together on first use and never changed.
+// The four lists of one class, each built on its first use and never changed
+// after: a load reads, so it builds the read list alone. What a build reports
+// (unsupported enums, the depth limit) is the same for every list, so only the
+// class's first build reports it.
 struct ScriptCommandCache
 {
     static constexpr int kSlotCount = 7;
     struct Slot
     {
         uint16_t key = 0;
-        ScriptTransferCommandList list;
+        std::atomic<ScriptTransferCommandList*> list{nullptr};
     };
+    ScriptCommandCache();
+    ~ScriptCommandCache();
+    ScriptCommandCache(const ScriptCommandCache&) = delete;
+    ScriptCommandCache& operator=(const ScriptCommandCache&) = delete;
     int32_t count = 0;
     Slot slots[kSlotCount];
+    std::atomic<bool> reported{false};
 };
 
 // {managed array, count}: for a list its item array and its size. Count -1: no array.

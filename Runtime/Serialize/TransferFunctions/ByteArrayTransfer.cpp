@@ -27,7 +27,8 @@ void TransferByteArrayRead(DynamicArray<uint8_t>& array, StreamedBinaryRead& rea
     reader.TransferTypeless(&length);
     if (length == 0)
         return;
-    array.resize(length);
+    // The read fills every byte (or the array is dropped below).
+    array.resize_uninitialized(length);
     reader.ReadDirect(array.data(), length);
     if (cursor.IsOutOfBounds())
         array.free();

@@ -105,6 +105,17 @@ public:
             data.clear();
             return;
         }
+        if constexpr (sizeof(Value) == 1 && std::is_arithmetic_v<Value> && !std::is_same_v<Value, bool> &&
+                      requires(const Value* p) { data.assign(p, p); })
+        {
+            // Bytes lying in one block are copied once, not zeroed by a resize first.
+            if (const uint8_t* bytes = m_Cursor.ReadInPlace(size_t(count)))
+            {
+                const Value* first = reinterpret_cast<const Value*>(bytes);
+                data.assign(first, first + count);
+                return;
+            }
+        }
         data.resize(size_t(count));
         if constexpr (std::is_arithmetic_v<Value> && !std::is_same_v<Value, bool>)
         {

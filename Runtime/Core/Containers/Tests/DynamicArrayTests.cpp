@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,29 @@ TEST(DynamicArray, ResizeGrowsToExactlyTheNewSize)
     EXPECT_EQ(7u, array.capacity());
     EXPECT_EQ(GetMemoryLabelManager().GetAllocator(kMemTexture),
               GetMemoryLabelManager().FindAllocatorContaining(array.data()));
+}
+
+TEST(DynamicArray, ResizeUninitializedKeepsWhatItHeldAndNeverWritesALender)
+{
+    DynamicArray<uint8_t> owned(kMemTexture);
+    owned.resize(3, uint8_t(7));
+    owned.resize_uninitialized(6);
+    EXPECT_EQ(6u, owned.size());
+    EXPECT_EQ(6u, owned.capacity());
+    EXPECT_EQ((std::vector<uint8_t>{7, 7, 7}), std::vector<uint8_t>(owned.begin(), owned.begin() + 3));
+    owned.resize_uninitialized(2);
+    EXPECT_EQ(2u, owned.size());
+    EXPECT_EQ(7, owned[1]);
+
+    uint8_t external[2] = {1, 2};
+    DynamicArray<uint8_t> borrowed;
+    borrowed.assign_external(external, external + 2);
+    borrowed.resize_uninitialized(4);
+    EXPECT_TRUE(borrowed.owns_data()) << "growing a borrowed array must copy it first";
+    EXPECT_EQ(1, borrowed[0]);
+    EXPECT_EQ(2, borrowed[1]);
+    borrowed[0] = 9;
+    EXPECT_EQ(1, external[0]);
 }
 
 TEST(DynamicArray, BorrowedMemoryIsNeverFreedAndIsCopiedBeforeGrowing)

@@ -71,6 +71,10 @@ TEST_F(ScriptFieldTest, UnsupportedEnumIsReportedOncePerCacheBuild)
     for (const CapturedLog& entry : log.Entries())
         reports += entry.message.rfind("Unsupported enum type 'ShortEnum'", 0) == 0 ? 1 : 0;
     EXPECT_EQ(reports, 1u) << "the four lists of one build each reported the enum";
+    // The other lists, built when first asked for, report nothing again.
+    for (uint16_t key : {kScriptCommandsWrite, kScriptCommandsTypeTree, kScriptCommandsRemap, kScriptCommandsRead})
+        EXPECT_NE(GetScriptTransferCommands(&cache, key, depthError), nullptr) << key;
+    EXPECT_EQ(log.Count(), reports) << "a list built later reported again";
     DestroyScriptCommandCache(commandCache);
 }
 
