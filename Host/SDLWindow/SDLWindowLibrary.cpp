@@ -1,9 +1,9 @@
 #include "Host/SDLWindow/SDLWindowLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "Host/SystemLibrary/SystemLibrary.h"
 
 namespace
 {
@@ -20,21 +20,16 @@ struct Opened
 Opened Open()
 {
     Opened opened;
-    void* library = dlopen(kLibraryFile, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr)
-    {
-        const char* reason = dlerror();
-        opened.error = std::string(kLibraryFile) + " could not be loaded: " + (reason != nullptr ? reason : "");
-        return opened;
-    }
-#define ORVEX_SDL_FIND(name)                                                                                           \
-    if ((opened.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name))) == nullptr)               \
-    {                                                                                                                  \
-        opened.error = std::string(kLibraryFile) + " lacks " #name;                                                    \
-        return opened;                                                                                                 \
-    }
+    SystemLibrary library({kLibraryFile});
+#define ORVEX_SDL_FIND(name) library.Find(#name, opened.functions.name);
     ORVEX_SDL_WINDOW_FUNCTIONS(ORVEX_SDL_FIND)
 #undef ORVEX_SDL_FIND
+    if (!library.IsOpen())
+    {
+        opened.error = library.Error();
+        return opened;
+    }
+    library.Keep();
     opened.ready = true;
     return opened;
 }

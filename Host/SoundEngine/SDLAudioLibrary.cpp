@@ -1,8 +1,8 @@
 #include "Host/SoundEngine/Internal/SDLAudioLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
+
+#include "Host/SystemLibrary/SystemLibrary.h"
 
 namespace SoundEngine
 {
@@ -13,22 +13,16 @@ constexpr const char* kLibraryFile = "libSDL2-2.0.so.0";
 
 bool Open(SDLAudioLibrary& functions)
 {
-    void* library = dlopen(kLibraryFile, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr)
-    {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "sound engine: %s could not be loaded: %s\n", kLibraryFile,
-                     reason != nullptr ? reason : "");
-        return false;
-    }
-#define ORVEX_SDL_FIND(name)                                                                                           \
-    if ((functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name))) == nullptr)                      \
-    {                                                                                                                  \
-        std::fprintf(stderr, "sound engine: %s lacks %s\n", kLibraryFile, #name);                                      \
-        return false;                                                                                                  \
-    }
+    SystemLibrary library({kLibraryFile});
+#define ORVEX_SDL_FIND(name) library.Find(#name, functions.name);
     ORVEX_SDL_AUDIO_FUNCTIONS(ORVEX_SDL_FIND)
 #undef ORVEX_SDL_FIND
+    if (!library.IsOpen())
+    {
+        std::fprintf(stderr, "sound engine: %s\n", library.Error().c_str());
+        return false;
+    }
+    library.Keep();
     return true;
 }
 } // namespace SDLAudioLibraryCpp

@@ -1,8 +1,8 @@
 #include "Host/Net/Internal/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
+
+#include "Host/SystemLibrary/SystemLibrary.h"
 
 namespace NetInternal
 {
@@ -91,48 +91,31 @@ const CurlLibrary kMissing = {
     &NoMultiInit,   &NoMultiSetopt,  &NoMultiHandle, &NoMultiHandle, &NoMultiPerform, &NoMultiPoll,   &NoMultiInfoRead,
     &NoSlistAppend, &NoSlistFreeAll, &NoUrl,         &NoUrlSet,      &NoUrlGet,       &NoUrlCleanup,  &NoFree};
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& entry)
-{
-    void* found = dlsym(library, name);
-    if (found == nullptr)
-        return false;
-    entry = reinterpret_cast<Function>(found);
-    return true;
-}
-
 CurlLibrary Open()
 {
-    void* library = dlopen(kLibraryFile, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr)
-    {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "Web requests fail: %s could not be loaded (%s)\n", kLibraryFile,
-                     reason != nullptr ? reason : "no reason given");
-        return kMissing;
-    }
+    SystemLibrary library({kLibraryFile});
     CurlLibrary curl = kMissing;
     const bool complete =
-        Find(library, "curl_global_init", curl.globalInit) && Find(library, "curl_easy_init", curl.easyInit) &&
-        Find(library, "curl_easy_setopt", curl.easySetopt) && Find(library, "curl_easy_getinfo", curl.easyGetinfo) &&
-        Find(library, "curl_easy_perform", curl.easyPerform) && Find(library, "curl_easy_cleanup", curl.easyCleanup) &&
-        Find(library, "curl_easy_strerror", curl.easyStrerror) && Find(library, "curl_multi_init", curl.multiInit) &&
-        Find(library, "curl_multi_setopt", curl.multiSetopt) &&
-        Find(library, "curl_multi_add_handle", curl.multiAddHandle) &&
-        Find(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
-        Find(library, "curl_multi_perform", curl.multiPerform) && Find(library, "curl_multi_poll", curl.multiPoll) &&
-        Find(library, "curl_multi_info_read", curl.multiInfoRead) &&
-        Find(library, "curl_slist_append", curl.slistAppend) &&
-        Find(library, "curl_slist_free_all", curl.slistFreeAll) && Find(library, "curl_url", curl.url) &&
-        Find(library, "curl_url_set", curl.urlSet) && Find(library, "curl_url_get", curl.urlGet) &&
-        Find(library, "curl_url_cleanup", curl.urlCleanup) && Find(library, "curl_free", curl.free);
+        library.Find("curl_global_init", curl.globalInit) && library.Find("curl_easy_init", curl.easyInit) &&
+        library.Find("curl_easy_setopt", curl.easySetopt) && library.Find("curl_easy_getinfo", curl.easyGetinfo) &&
+        library.Find("curl_easy_perform", curl.easyPerform) && library.Find("curl_easy_cleanup", curl.easyCleanup) &&
+        library.Find("curl_easy_strerror", curl.easyStrerror) && library.Find("curl_multi_init", curl.multiInit) &&
+        library.Find("curl_multi_setopt", curl.multiSetopt) &&
+        library.Find("curl_multi_add_handle", curl.multiAddHandle) &&
+        library.Find("curl_multi_remove_handle", curl.multiRemoveHandle) &&
+        library.Find("curl_multi_perform", curl.multiPerform) && library.Find("curl_multi_poll", curl.multiPoll) &&
+        library.Find("curl_multi_info_read", curl.multiInfoRead) &&
+        library.Find("curl_slist_append", curl.slistAppend) && library.Find("curl_slist_free_all", curl.slistFreeAll) &&
+        library.Find("curl_url", curl.url) && library.Find("curl_url_set", curl.urlSet) &&
+        library.Find("curl_url_get", curl.urlGet) && library.Find("curl_url_cleanup", curl.urlCleanup) &&
+        library.Find("curl_free", curl.free);
     if (!complete)
     {
         // A library of another version than the one built against: use none of it.
-        std::fprintf(stderr, "Web requests fail: %s lacks a function this player calls\n", kLibraryFile);
-        dlclose(library);
+        std::fprintf(stderr, "Web requests fail: %s\n", library.Error().c_str());
         return kMissing;
     }
+    library.Keep();
     return curl;
 }
 } // namespace CurlLibraryCpp
