@@ -74,13 +74,13 @@ inline Ref<OrvexEngine::Component> ComponentInChildrenNamed(const OrvexEngine::C
 // What the object answers of an interface declared below its class (a plain
 // interface the class derives from beside its script base): the managed null
 // reference for a null object, as a call through the reference would raise,
-// and for one that does not answer it.
+// and for one that does not answer it (with the message, if given).
 template <class I, class T>
-I& InterfaceOf(const Ref<T>& object)
+I& InterfaceOf(const Ref<T>& object, std::string_view notAnswering = {})
 {
     I* answer = dynamic_cast<I*>(object.Get());
     if (answer == nullptr)
-        ScriptRuntime::RaiseNullReferenceException();
+        ScriptRuntime::RaiseNullReferenceException(notAnswering);
     return *answer;
 }
 

@@ -4,11 +4,9 @@
 
 QZ_PaletteControl& QZ_PaletteControl::Of(const ScriptRuntime::Ref<QZ_HudItem>& palette)
 {
-    // The reference's own null test, so a missing palette raises as before.
-    auto* control = dynamic_cast<QZ_PaletteControl*>(palette.operator->());
-    if (control == nullptr)
-        ScriptRuntime::RaiseNullReferenceException("the HUD item found as the palette is no palette");
-    return *control;
+    // The reference's own null test first, so a missing palette raises as before.
+    static_cast<void>(*palette);
+    return Game::InterfaceOf<QZ_PaletteControl>(palette, "the HUD item found as the palette is no palette");
 }
 
 ScriptRuntime::Ref<QZ_HudItem> QZ_PaletteControl::Find()

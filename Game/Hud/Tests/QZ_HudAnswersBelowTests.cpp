@@ -6,9 +6,11 @@
 #include "Game/Base/QZ_AchievementBanner.h"
 #include "Game/Base/QZ_FocusDarkness.h"
 #include "Game/Base/QZ_LoadingScreen.h"
+#include "Game/Base/QZ_PaletteControl.h"
 #include "Game/Hud/QZ_HudAchievements.h"
 #include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudLoading.h"
+#include "Game/Hud/QZ_HudPalette.h"
 #include "Game/Tests/GameTestWorld.h"
 
 using ScriptRuntime::Ref;
@@ -63,4 +65,36 @@ TEST(QZ_HudAnswersBelow, AMissingOrOtherElementRaisesTheNullReference)
     EXPECT_THROW(Game::InterfaceOf<QZ_LoadingScreen>(darkness), ScriptRuntime::ScriptException);
     EXPECT_EQ(static_cast<QZ_FocusDarkness*>(dynamic_cast<QZ_HudFocusPointDarkness*>(darkness.Get())),
               &Game::InterfaceOf<QZ_FocusDarkness>(darkness));
+}
+
+// The brush, the input and the world ask the palette through Of: a missing
+// one raises as a call on the missing field does, and an element found as the
+// palette that is something else says so in the log's exception line.
+TEST(QZ_HudAnswersBelow, ThePaletteIsAskedThroughItsInterfaceAndAWrongOneIsNamed)
+{
+    GameTesting::GameWorld world;
+    Ref<QZ_HudItem> palette = world.MakeWith<QZ_HudPalette>("Palette");
+    EXPECT_EQ(static_cast<QZ_PaletteControl*>(dynamic_cast<QZ_HudPalette*>(palette.Get())),
+              &QZ_PaletteControl::Of(palette));
+    struct Case
+    {
+        Ref<QZ_HudItem> element;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Ref<QZ_HudItem>(), "Object reference not set to an instance of an object"},
+        {world.MakeWith<QZ_HudFocusPointDarkness>("darkness"), "the HUD item found as the palette is no palette"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            QZ_PaletteControl::Of(c.element);
+            ADD_FAILURE() << "no exception for " << c.message;
+        }
+        catch (const ScriptRuntime::ScriptException& e)
+        {
+            EXPECT_EQ("System.NullReferenceException: " + std::string(c.message), e.what());
+        }
+    }
 }
