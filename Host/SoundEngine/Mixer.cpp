@@ -84,23 +84,32 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         }
         return position + double(count);
     }
-    for (unsigned i = 0; i < count; ++i)
+    // The run's positions lie in [0, length - 1), far below 2^63: the signed
+    // conversions give the same values as the unsigned ones, without their
+    // range tests in every frame.
+    float* const end = out + size_t(count) * 2;
+    for (; out != end; out += 2)
     {
-        const uint64_t whole = uint64_t(position);
+        const int64_t whole = int64_t(position);
         const float fraction = float(position - double(whole));
         const float* a = data + whole * Channels;
         const float l0 = a[0];
-        const float r0 = Channels > 1 ? a[1] : l0;
         const float l1 = a[Channels];
-        const float r1 = Channels > 1 ? a[Channels + 1] : l1;
         const float l = l0 + fraction * (l1 - l0);
-        const float r = r0 + fraction * (r1 - r0);
-        out[i * 2] += l * left;
-        out[i * 2 + 1] += r * right;
+        float r = l;
+        if (Channels > 1)
+        {
+            const float r0 = a[1];
+            const float r1 = a[Channels + 1];
+            r = r0 + fraction * (r1 - r0);
+        }
+        out[0] += l * left;
+        out[1] += r * right;
         if (Send)
         {
-            sendOut[i * 2] += l * sendGain;
-            sendOut[i * 2 + 1] += r * sendGain;
+            sendOut[0] += l * sendGain;
+            sendOut[1] += r * sendGain;
+            sendOut += 2;
         }
         position += step;
     }
@@ -208,6 +217,7 @@ float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames)
             group.buffer.resize(size_t(frames) * 2);
         std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(frames) * 2, 0.0f);
         group.live = true;
+        group.arithmetic = true;
         liveGroups.push_back(&group);
     }
     return group.buffer.data();
@@ -228,6 +238,16 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
         // the sum so far, or to zero (x + 0 is 0 + x: the same bits as
         // zeroing the buffer first).
         const float gain = child->mute ? 0.0f : child->volume;
+        if (!group.live && gain == 1.0f && child->arithmetic)
+        {
+            // c + 0 would be c, bit for bit: take the child's buffer over
+            // (its own is not read again this block).
+            group.buffer.swap(child->buffer);
+            group.live = true;
+            group.arithmetic = true;
+            liveGroups.push_back(&group);
+            continue;
+        }
         const float* c = child->buffer.data();
         if (!group.live)
         {
@@ -241,6 +261,7 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 for (size_t i = 0; i < samples; ++i)
                     buffer[i] = c[i] + 0.0f;
             group.live = true;
+            group.arithmetic = true;
             liveGroups.push_back(&group);
             continue;
         }
@@ -253,7 +274,10 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 buffer[i] += c[i];
     }
     if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
+    {
         reverb->ProcessWet(sendBuffer.data(), LiveBuffer(group, frames), frames);
+        group.arithmetic = false;
+    }
     // A unit's chain may change its own group (a custom unit's script);
     // walk a copy. Units run on silence too: they can make sound of their own.
     if (!group.dsps.empty())
@@ -261,7 +285,10 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
         std::vector<DSPImpl*> chain = group.dsps;
         for (DSPImpl* dsp : chain)
             if (dsps.count(dsp) != 0 && dsp->group == &group)
+            {
                 RunDSP(*dsp, LiveBuffer(group, frames), frames);
+                group.arithmetic = false;
+            }
     }
 }
 

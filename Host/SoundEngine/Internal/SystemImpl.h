@@ -107,6 +107,10 @@ struct GroupImpl final : ChannelGroup
     int voiceCount = 0;
     // Holds sound this block; a silent group's buffer is never zeroed or read.
     bool live = false;
+    // The live buffer was made only by sums and products from zero, so it
+    // holds no -0 and no signalling NaN: adding 0 to it changes no bit.
+    // A unit's or the reverb's output clears it.
+    bool arithmetic = false;
     EngineVector<float, kMemoryDSPBuffer> buffer;
 };
 
