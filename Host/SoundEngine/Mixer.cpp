@@ -65,8 +65,9 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
 // The frames of a run in which the next source frame is always inside the
 // sound: no wrap, no end, the same arithmetic as the frame-by-frame path.
 // Send tells whether the reverb's send is fed: the loop without it does not
-// test for it per frame.
-template <int Channels, bool Send>
+// test for it per frame. Store writes into a buffer not zeroed yet: x + 0
+// gives the bits that adding x to a zero would.
+template <int Channels, bool Send, bool Store>
 double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
                     float sendGain, float* out, float* sendOut)
 {
@@ -79,8 +80,16 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         {
             const float l = a[size_t(i) * Channels];
             const float r = Channels > 1 ? a[size_t(i) * Channels + 1] : l;
-            out[size_t(i) * 2] += l * left;
-            out[size_t(i) * 2 + 1] += r * right;
+            if (Store)
+            {
+                out[size_t(i) * 2] = l * left + 0.0f;
+                out[size_t(i) * 2 + 1] = r * right + 0.0f;
+            }
+            else
+            {
+                out[size_t(i) * 2] += l * left;
+                out[size_t(i) * 2 + 1] += r * right;
+            }
         }
         return position + double(count);
     }
@@ -103,8 +112,16 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
             const float r1 = a[Channels + 1];
             r = r0 + fraction * (r1 - r0);
         }
-        out[0] += l * left;
-        out[1] += r * right;
+        if (Store)
+        {
+            out[0] = l * left + 0.0f;
+            out[1] = r * right + 0.0f;
+        }
+        else
+        {
+            out[0] += l * left;
+            out[1] += r * right;
+        }
         if (Send)
         {
             sendOut[0] += l * sendGain;
@@ -116,14 +133,17 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
     return position;
 }
 
+template <bool Store>
 double MixSampleRun(int channels, const float* data, double position, double step, unsigned count, float left,
                     float right, float sendGain, float* out, float* sendOut)
 {
     if (sendOut != nullptr)
-        return channels == 1 ? MixSampleRun<1, true>(data, position, step, count, left, right, sendGain, out, sendOut)
-                             : MixSampleRun<2, true>(data, position, step, count, left, right, sendGain, out, sendOut);
-    return channels == 1 ? MixSampleRun<1, false>(data, position, step, count, left, right, sendGain, out, nullptr)
-                         : MixSampleRun<2, false>(data, position, step, count, left, right, sendGain, out, nullptr);
+        return channels == 1
+                   ? MixSampleRun<1, true, Store>(data, position, step, count, left, right, sendGain, out, sendOut)
+                   : MixSampleRun<2, true, Store>(data, position, step, count, left, right, sendGain, out, sendOut);
+    return channels == 1
+               ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr)
+               : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr);
 }
 } // namespace MixerCpp
 
@@ -209,13 +229,13 @@ void System::Impl::MixBlock(unsigned frames)
     blocksMixed++;
 }
 
-float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames)
+float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames, unsigned zeroFrames)
 {
     if (!group.live)
     {
         if (group.buffer.size() < size_t(frames) * 2)
             group.buffer.resize(size_t(frames) * 2);
-        std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(frames) * 2, 0.0f);
+        std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(zeroFrames) * 2, 0.0f);
         group.live = true;
         group.arithmetic = true;
         liveGroups.push_back(&group);
@@ -367,7 +387,18 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
         pan = std::clamp(pan + voice.panLevel * (voice.pan3D - pan), -1.0f, 1.0f);
         step *= voice.doppler;
     }
-    float* out = LiveBuffer(*voice.group, frames);
+    // A sample voice that is the first into its group this block and plays
+    // the rest of the block in one run (the loop below takes it whole)
+    // writes its frames over the buffer rather than adding them to zeros.
+    bool store = false;
+    if (!voice.group->live && voice.dsp == nullptr && voice.sound->kind == SoundImpl::kSample &&
+        (voice.sound->channels == 1 || voice.sound->channels == 2))
+    {
+        const double clear = double(voice.sound->lengthFrames) - 1.0 - voice.position;
+        store =
+            step > 0.0 && voice.position >= 0.0 && clear > step && std::floor(clear / step) >= double(frames - begin);
+    }
+    float* out = LiveBuffer(*voice.group, frames, store ? begin : frames);
     const float send = voice.is3D && reverbZone != nullptr && reverbWeight > 0.0f
                            ? MillibelsToGain(float(voice.reverb.room)) * reverbWeight
                            : 0.0f;
@@ -425,8 +456,10 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
             {
                 const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
                 float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
-                voice.position = MixerCpp::MixSampleRun(channels, data, voice.position, step, run, left, right,
-                                                        sendLeft, out + size_t(i) * 2, runSend);
+                voice.position = store ? MixerCpp::MixSampleRun<true>(channels, data, voice.position, step, run, left,
+                                                                      right, sendLeft, out + size_t(i) * 2, runSend)
+                                       : MixerCpp::MixSampleRun<false>(channels, data, voice.position, step, run, left,
+                                                                       right, sendLeft, out + size_t(i) * 2, runSend);
                 i += run - 1;
                 continue;
             }
