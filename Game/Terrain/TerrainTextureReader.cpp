@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
@@ -176,6 +177,12 @@ void TerrainTextureReader::ReadPictureRows()
             return;
         }
         const Color cyan = Color::get_cyan();
+        // Pictures come in runs of one colour: a pixel with the bits of the
+        // one before it gets its border and code without the comparison and
+        // the distances again.
+        Color last = cyan;
+        Code lastCode = 0;
+        bool haveLast = false;
         for (int32_t r = 0; r < rows; r++)
         {
             const Color* row = pixels + size_t(r) * size_t(currentWidth);
@@ -183,9 +190,15 @@ void TerrainTextureReader::ReadPictureRows()
             for (int32_t x = 0; x < currentWidth; x++)
             {
                 const Color& p = row[x];
-                const TerrainBorder border =
-                    p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
-                out[x] = TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
+                if (!haveLast || std::memcmp(&p, &last, sizeof(Color)) != 0)
+                {
+                    const TerrainBorder border =
+                        p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
+                    lastCode = TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
+                    last = p;
+                    haveLast = true;
+                }
+                out[x] = lastCode;
             }
         }
     }
