@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
@@ -176,6 +177,12 @@ void TerrainTextureReader::ReadPictureRows()
             return;
         }
         const Color cyan = Color::get_cyan();
+        // Pictures come in runs of one colour: a pixel with the bits of the
+        // one before it gets its border and code without the comparison and
+        // the distances again.
+        Color last = cyan;
+        Code lastCode = 0;
+        bool haveLast = false;
         for (int32_t r = 0; r < rows; r++)
         {
             const Color* row = pixels + size_t(r) * size_t(currentWidth);
@@ -183,9 +190,15 @@ void TerrainTextureReader::ReadPictureRows()
             for (int32_t x = 0; x < currentWidth; x++)
             {
                 const Color& p = row[x];
-                const TerrainBorder border =
-                    p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
-                out[x] = TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
+                if (!haveLast || std::memcmp(&p, &last, sizeof(Color)) != 0)
+                {
+                    const TerrainBorder border =
+                        p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
+                    lastCode = TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
+                    last = p;
+                    haveLast = true;
+                }
+                out[x] = lastCode;
             }
         }
     }
@@ -198,38 +211,91 @@ void TerrainTextureReader::ReadPictureRows()
     }
 }
 
+namespace
+{
+// What the border pass asks of a code, for the codes below 90; those of 90
+// and above read as white with no border: never a candidate, always near.
+struct BorderPassCodes
+{
+    bool candidate[90];
+    bool near[90];
+};
+
+constexpr BorderPassCodes MakeBorderPassCodes()
+{
+    BorderPassCodes codes{};
+    for (int i = 0; i < 90; i++)
+    {
+        const TerrainCodes::Code code = TerrainCodes::Code(i);
+        const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
+        const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
+        codes.candidate[i] = !(c == TerrainColor::White && b == TerrainBorder::NoBorder) &&
+                             (b == TerrainBorder::NoBorder || b == TerrainBorder::NoPhysicsEffectNoBorder);
+        codes.near[i] =
+            c == TerrainColor::NonTraspasableNonPaintable || (c == TerrainColor::White && b == TerrainBorder::NoBorder);
+    }
+    return codes;
+}
+
+constexpr BorderPassCodes kBorderPassCodes = MakeBorderPassCodes();
+
+constexpr bool IsBorderCandidate(TerrainCodes::Code code)
+{
+    return code < 90 && kBorderPassCodes.candidate[code];
+}
+
+constexpr bool IsNearBorderCode(TerrainCodes::Code code)
+{
+    return code >= 90 || kBorderPassCodes.near[code];
+}
+} // namespace
+
 bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
 {
-    const Code code = terrainChared[size_t(CorrectX(x)) + size_t(CorrectY(y)) * size_t(currentWidth)];
-    const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
-    return c == TerrainColor::NonTraspasableNonPaintable ||
-           (c == TerrainColor::White && TerrainCodes::CharToTerrainBorder(code) == TerrainBorder::NoBorder);
+    return IsNearBorderCode(terrainChared[size_t(CorrectX(x)) + size_t(CorrectY(y)) * size_t(currentWidth)]);
 }
 
 void TerrainTextureReader::CalculateBorderRows()
 {
     static constexpr int kNeighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    // Away from the edges every neighbour is inside the picture, and when the
+    // whole picture is stored it is read in place; codes set earlier in the
+    // pass are seen, as the reads through the table see them.
+    const size_t width = size_t(std::max(currentWidth, 0));
+    const bool inPlace = terrainChared.StoredCount() >= width * size_t(std::max(currentHeight, 0));
     for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
+    {
+        const bool innerRow = inPlace && i >= 1 && i + 1 < currentHeight;
         for (int32_t x = 0; x < currentWidth; x++)
         {
-            Code& code = terrainChared.data()[size_t(x) + size_t(i) * size_t(currentWidth)];
-            const TerrainColor c = TerrainCodes::CharToTerrainColor(code);
-            const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
-            if (c == TerrainColor::White && b == TerrainBorder::NoBorder)
-                continue;
-            if (b != TerrainBorder::NoBorder && b != TerrainBorder::NoPhysicsEffectNoBorder)
+            Code& code = terrainChared.data()[size_t(x) + size_t(i) * width];
+            if (!IsBorderCandidate(code))
                 continue;
             bool near = false;
-            for (const auto& d : kNeighbours)
-                if (IsNearBorder(x + d[0], i + d[1]))
-                {
-                    near = true;
-                    break;
-                }
+            if (innerRow && x >= 1 && x + 1 < currentWidth)
+            {
+                const Code* p = &code;
+                near = IsNearBorderCode(p[width - 1]) || IsNearBorderCode(p[width]) || IsNearBorderCode(p[width + 1]) ||
+                       IsNearBorderCode(p[-1]) || IsNearBorderCode(p[-1 - std::ptrdiff_t(width)]) ||
+                       IsNearBorderCode(p[-std::ptrdiff_t(width)]) || IsNearBorderCode(p[1 - std::ptrdiff_t(width)]) ||
+                       IsNearBorderCode(p[1]);
+            }
+            else
+                for (const auto& d : kNeighbours)
+                    if (IsNearBorder(x + d[0], i + d[1]))
+                    {
+                        near = true;
+                        break;
+                    }
             if (near)
+            {
+                const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
                 code = TerrainCodes::TerrainColorToChar(
-                    c, b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
+                    TerrainCodes::CharToTerrainColor(code),
+                    b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
+            }
         }
+    }
     whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
     if (whereImY >= currentHeight)
     {

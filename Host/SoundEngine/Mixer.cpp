@@ -65,8 +65,9 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
 // The frames of a run in which the next source frame is always inside the
 // sound: no wrap, no end, the same arithmetic as the frame-by-frame path.
 // Send tells whether the reverb's send is fed: the loop without it does not
-// test for it per frame.
-template <int Channels, bool Send>
+// test for it per frame. Store writes into a buffer not zeroed yet: x + 0
+// gives the bits that adding x to a zero would.
+template <int Channels, bool Send, bool Store>
 double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
                     float sendGain, float* out, float* sendOut)
 {
@@ -79,42 +80,70 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         {
             const float l = a[size_t(i) * Channels];
             const float r = Channels > 1 ? a[size_t(i) * Channels + 1] : l;
-            out[size_t(i) * 2] += l * left;
-            out[size_t(i) * 2 + 1] += r * right;
+            if (Store)
+            {
+                out[size_t(i) * 2] = l * left + 0.0f;
+                out[size_t(i) * 2 + 1] = r * right + 0.0f;
+            }
+            else
+            {
+                out[size_t(i) * 2] += l * left;
+                out[size_t(i) * 2 + 1] += r * right;
+            }
         }
         return position + double(count);
     }
-    for (unsigned i = 0; i < count; ++i)
+    // The run's positions lie in [0, length - 1), far below 2^63: the signed
+    // conversions give the same values as the unsigned ones, without their
+    // range tests in every frame.
+    float* const end = out + size_t(count) * 2;
+    for (; out != end; out += 2)
     {
-        const uint64_t whole = uint64_t(position);
+        const int64_t whole = int64_t(position);
         const float fraction = float(position - double(whole));
         const float* a = data + whole * Channels;
         const float l0 = a[0];
-        const float r0 = Channels > 1 ? a[1] : l0;
         const float l1 = a[Channels];
-        const float r1 = Channels > 1 ? a[Channels + 1] : l1;
         const float l = l0 + fraction * (l1 - l0);
-        const float r = r0 + fraction * (r1 - r0);
-        out[i * 2] += l * left;
-        out[i * 2 + 1] += r * right;
+        float r = l;
+        if (Channels > 1)
+        {
+            const float r0 = a[1];
+            const float r1 = a[Channels + 1];
+            r = r0 + fraction * (r1 - r0);
+        }
+        if (Store)
+        {
+            out[0] = l * left + 0.0f;
+            out[1] = r * right + 0.0f;
+        }
+        else
+        {
+            out[0] += l * left;
+            out[1] += r * right;
+        }
         if (Send)
         {
-            sendOut[i * 2] += l * sendGain;
-            sendOut[i * 2 + 1] += r * sendGain;
+            sendOut[0] += l * sendGain;
+            sendOut[1] += r * sendGain;
+            sendOut += 2;
         }
         position += step;
     }
     return position;
 }
 
+template <bool Store>
 double MixSampleRun(int channels, const float* data, double position, double step, unsigned count, float left,
                     float right, float sendGain, float* out, float* sendOut)
 {
     if (sendOut != nullptr)
-        return channels == 1 ? MixSampleRun<1, true>(data, position, step, count, left, right, sendGain, out, sendOut)
-                             : MixSampleRun<2, true>(data, position, step, count, left, right, sendGain, out, sendOut);
-    return channels == 1 ? MixSampleRun<1, false>(data, position, step, count, left, right, sendGain, out, nullptr)
-                         : MixSampleRun<2, false>(data, position, step, count, left, right, sendGain, out, nullptr);
+        return channels == 1
+                   ? MixSampleRun<1, true, Store>(data, position, step, count, left, right, sendGain, out, sendOut)
+                   : MixSampleRun<2, true, Store>(data, position, step, count, left, right, sendGain, out, sendOut);
+    return channels == 1
+               ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr)
+               : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr);
 }
 } // namespace MixerCpp
 
@@ -200,14 +229,15 @@ void System::Impl::MixBlock(unsigned frames)
     blocksMixed++;
 }
 
-float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames)
+float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames, unsigned zeroFrames)
 {
     if (!group.live)
     {
         if (group.buffer.size() < size_t(frames) * 2)
             group.buffer.resize(size_t(frames) * 2);
-        std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(frames) * 2, 0.0f);
+        std::fill(group.buffer.begin(), group.buffer.begin() + std::ptrdiff_t(zeroFrames) * 2, 0.0f);
         group.live = true;
+        group.arithmetic = true;
         liveGroups.push_back(&group);
     }
     return group.buffer.data();
@@ -228,6 +258,16 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
         // the sum so far, or to zero (x + 0 is 0 + x: the same bits as
         // zeroing the buffer first).
         const float gain = child->mute ? 0.0f : child->volume;
+        if (!group.live && gain == 1.0f && child->arithmetic)
+        {
+            // c + 0 would be c, bit for bit: take the child's buffer over
+            // (its own is not read again this block).
+            group.buffer.swap(child->buffer);
+            group.live = true;
+            group.arithmetic = true;
+            liveGroups.push_back(&group);
+            continue;
+        }
         const float* c = child->buffer.data();
         if (!group.live)
         {
@@ -241,6 +281,7 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 for (size_t i = 0; i < samples; ++i)
                     buffer[i] = c[i] + 0.0f;
             group.live = true;
+            group.arithmetic = true;
             liveGroups.push_back(&group);
             continue;
         }
@@ -253,7 +294,10 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 buffer[i] += c[i];
     }
     if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
+    {
         reverb->ProcessWet(sendBuffer.data(), LiveBuffer(group, frames), frames);
+        group.arithmetic = false;
+    }
     // A unit's chain may change its own group (a custom unit's script);
     // walk a copy. Units run on silence too: they can make sound of their own.
     if (!group.dsps.empty())
@@ -261,7 +305,10 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
         std::vector<DSPImpl*> chain = group.dsps;
         for (DSPImpl* dsp : chain)
             if (dsps.count(dsp) != 0 && dsp->group == &group)
+            {
                 RunDSP(*dsp, LiveBuffer(group, frames), frames);
+                group.arithmetic = false;
+            }
     }
 }
 
@@ -340,7 +387,18 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
         pan = std::clamp(pan + voice.panLevel * (voice.pan3D - pan), -1.0f, 1.0f);
         step *= voice.doppler;
     }
-    float* out = LiveBuffer(*voice.group, frames);
+    // A sample voice that is the first into its group this block and plays
+    // the rest of the block in one run (the loop below takes it whole)
+    // writes its frames over the buffer rather than adding them to zeros.
+    bool store = false;
+    if (!voice.group->live && voice.dsp == nullptr && voice.sound->kind == SoundImpl::kSample &&
+        (voice.sound->channels == 1 || voice.sound->channels == 2))
+    {
+        const double clear = double(voice.sound->lengthFrames) - 1.0 - voice.position;
+        store =
+            step > 0.0 && voice.position >= 0.0 && clear > step && std::floor(clear / step) >= double(frames - begin);
+    }
+    float* out = LiveBuffer(*voice.group, frames, store ? begin : frames);
     const float send = voice.is3D && reverbZone != nullptr && reverbWeight > 0.0f
                            ? MillibelsToGain(float(voice.reverb.room)) * reverbWeight
                            : 0.0f;
@@ -398,8 +456,10 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
             {
                 const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
                 float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
-                voice.position = MixerCpp::MixSampleRun(channels, data, voice.position, step, run, left, right,
-                                                        sendLeft, out + size_t(i) * 2, runSend);
+                voice.position = store ? MixerCpp::MixSampleRun<true>(channels, data, voice.position, step, run, left,
+                                                                      right, sendLeft, out + size_t(i) * 2, runSend)
+                                       : MixerCpp::MixSampleRun<false>(channels, data, voice.position, step, run, left,
+                                                                       right, sendLeft, out + size_t(i) * 2, runSend);
                 i += run - 1;
                 continue;
             }

@@ -107,6 +107,10 @@ struct GroupImpl final : ChannelGroup
     int voiceCount = 0;
     // Holds sound this block; a silent group's buffer is never zeroed or read.
     bool live = false;
+    // The live buffer was made only by sums and products from zero, so it
+    // holds no -0 and no signalling NaN: adding 0 to it changes no bit.
+    // A unit's or the reverb's output clears it.
+    bool arithmetic = false;
     EngineVector<float, kMemoryDSPBuffer> buffer;
 };
 
@@ -222,7 +226,10 @@ struct System::Impl
     void MixVoice(Voice& voice, unsigned frames);
     // Leaves the group's own volume to its parent (the master applies its own).
     void ProcessGroup(GroupImpl& group, unsigned frames);
-    float* LiveBuffer(GroupImpl& group, unsigned frames);
+    // The group's buffer for this block; made live with its first
+    // zeroFrames frames zeroed (all of them unless the caller writes the rest).
+    float* LiveBuffer(GroupImpl& group, unsigned frames, unsigned zeroFrames);
+    float* LiveBuffer(GroupImpl& group, unsigned frames) { return LiveBuffer(group, frames, frames); }
     void RunDSP(DSPImpl& dsp, float* buffer, unsigned frames);
     // Frames i and i + 1 of a streamed voice, in its window; false when the
     // decoder has none yet (stalled) or none more (ended).
