@@ -334,7 +334,7 @@ bool Renderer::MoveWithCache(Transform& transform)
     // A root's matrix is its local one: rotation and scale give the upper
     // 3x3, the position alone the translation (Transform::GetLocalMatrix). A
     // matrix the transform keeps may predate values set without notification.
-    const MoveCache& cache = m_MoveCache;
+    MoveCache& cache = m_MoveCache;
     if (cache.transform != &transform || transform.HasCachedMatrix() || transform.GetParent() != nullptr ||
         std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
         std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
@@ -344,8 +344,13 @@ bool Renderer::MoveWithCache(Transform& transform)
         UpdateLocalAABB();
     if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
         return false;
-    // TransformAABB's centre is the rotated sum plus the translation, in this order.
+    // TransformAABB's centre is the rotated sum plus the translation, in this
+    // order. The transform keeps its matrix as a full update leaves it.
     const Vector3f& t = transform.GetLocalPosition();
+    cache.rootMatrix.m_Data[12] = t.x;
+    cache.rootMatrix.m_Data[13] = t.y;
+    cache.rootMatrix.m_Data[14] = t.z;
+    transform.SetCachedRootMatrix(cache.rootMatrix, m_TransformType);
     m_WorldMatrix.m_Data[12] = t.x;
     m_WorldMatrix.m_Data[13] = t.y;
     m_WorldMatrix.m_Data[14] = t.z;
@@ -385,6 +390,7 @@ void Renderer::UpdateTransformInfo()
         const float* m = m_WorldMatrix.m_Data;
         const Vector3f& c = m_LocalAABB.m_Center;
         m_MoveCache.transform = transform;
+        m_MoveCache.rootMatrix = m_WorldMatrix;
         m_MoveCache.rotation = transform->GetLocalRotation();
         m_MoveCache.scale = transform->GetLocalScale();
         m_MoveCache.boundsRead = m_LocalAABB;

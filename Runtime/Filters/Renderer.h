@@ -175,8 +175,9 @@ private:
 
     // What the last full transform update of a root transform read, and the
     // world bounds' centre before the translation was added: while the same
-    // transform has the same rotation, scale and local bounds, only the
-    // translation and that centre move (valid while m_MoveCacheValid).
+    // transform, with no matrix kept (so it told of every change since), has
+    // the same rotation, scale and local bounds, only the translation and
+    // that centre move (valid while m_MoveCacheValid).
     struct MoveCache
     {
         const Transform* transform = nullptr;
@@ -185,6 +186,8 @@ private:
         AABB boundsRead;
         AABB localAABB;
         Vector3f rotatedCentre;
+        // The matrix the update left the transform keeping (with scale).
+        Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
     MoveCache m_MoveCache;

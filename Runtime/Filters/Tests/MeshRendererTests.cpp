@@ -293,6 +293,14 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
         EXPECT_EQ(std::memcmp(&renderer->GetInverseScale(), &reference->GetInverseScale(), sizeof(float)), 0)
             << "inverse scale after: " << step.name;
     }
+    // A position set without notice stays out of the bounds while the
+    // transform keeps the matrix of the last update, whether that update was
+    // a move or not.
+    const AABB kept = renderer->GetWorldAABB();
+    moved.GetTransform().SetPositionWithoutNotification(Vector3f(50, 60, 70));
+    renderer->SetTransformInfoDirty();
+    EXPECT_EQ(std::memcmp(&renderer->GetWorldAABB(), &kept, sizeof(AABB)), 0)
+        << "a move left the transform without the matrix a full update keeps";
 }
 
 // A renderer keeps the transform it found between frames. Each case changes
