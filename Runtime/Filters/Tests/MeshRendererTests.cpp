@@ -290,7 +290,8 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
         EXPECT_EQ(std::memcmp(&renderer->GetWorldMatrix(), &reference->GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
             << "world matrix after: " << step.name;
         EXPECT_EQ(renderer->GetTransformType(), reference->GetTransformType()) << step.name;
-        EXPECT_EQ(std::memcmp(&renderer->GetInverseScale(), &reference->GetInverseScale(), sizeof(float)), 0)
+        const float inverseScales[2] = {renderer->GetInverseScale(), reference->GetInverseScale()};
+        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
             << "inverse scale after: " << step.name;
     }
     // A position set without notice stays out of the bounds while the
