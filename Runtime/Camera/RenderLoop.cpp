@@ -88,6 +88,11 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 
     int lastMaterialID = 0;
     Material* lastMaterial = nullptr;
+    // Without a replacement shader a material's shader and queue are its
+    // own: kept for the last material met, like the lookup.
+    const Material* queuedMaterial = nullptr;
+    Shader* queuedShader = nullptr;
+    int queuedQueue = 0;
     // Each renderer is fetched a few nodes ahead, its material list once the
     // renderer is in.
     constexpr size_t kAhead = 8;
@@ -122,11 +127,24 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                 material = Material::GetFallbackMaterial();
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
+            Shader* shader = nullptr;
             int subShaderIndex = -1;
             int queue = 0;
-            if (results.replacementShader != nullptr)
+            if (results.replacementShader == nullptr)
             {
+                if (material != queuedMaterial)
+                {
+                    queuedMaterial = material;
+                    queuedShader = material->GetShader();
+                    queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                        : material->GetActualRenderQueue();
+                }
+                shader = queuedShader;
+                queue = queuedQueue;
+            }
+            else
+            {
+                shader = material->GetShader();
                 subShaderIndex = 0;
                 if (results.hasReplacementTag)
                 {
@@ -139,13 +157,13 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                         continue;
                 }
                 shader = results.replacementShader;
+                if (material->GetCustomRenderQueue() >= 0)
+                    queue = material->GetCustomRenderQueue();
+                else if (results.replacementShader->GetRuntimeShader() != nullptr)
+                    queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+                else
+                    queue = material->GetActualRenderQueue();
             }
-            if (material->GetCustomRenderQueue() >= 0)
-                queue = material->GetCustomRenderQueue();
-            else if (results.replacementShader != nullptr && results.replacementShader->GetRuntimeShader() != nullptr)
-                queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
-            else
-                queue = material->GetActualRenderQueue();
 
             RenderObjectEntry entry;
             entry.material = material;

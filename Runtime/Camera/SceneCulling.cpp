@@ -81,6 +81,29 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
 void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
                            IndexList visible[kRendererListCount])
 {
+    // The planes' absolute normals are taken once rather than per box; the
+    // sums are IntersectAABBPlanes' own, in its order.
+    struct CullPlane
+    {
+        Vector3f normal;
+        Vector3f absNormal;
+        float distance;
+    };
+    CullPlane planes[kMaxCullingPlanes];
+    const int planeCount = std::min(parameters.cullingPlaneCount, int(kMaxCullingPlanes));
+    for (int k = 0; k < planeCount; ++k)
+        planes[k] = CullPlane{parameters.cullingPlanes[k].normal, Abs(parameters.cullingPlanes[k].normal),
+                              parameters.cullingPlanes[k].distance};
+    auto insidePlanes = [&planes, planeCount](const AABB& box)
+    {
+        for (int k = 0; k < planeCount; ++k)
+        {
+            const CullPlane& p = planes[k];
+            if (Dot(p.normal, box.m_Center) + p.distance + Dot(p.absNormal, box.m_Extent) < 0.0f)
+                return false;
+        }
+        return true;
+    };
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const RendererCullList& source = lists[list];
@@ -88,8 +111,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         out.indices.resize(size_t(source.count));
         out.size = 0;
         for (int i = 0; i < source.count; ++i)
-            if (IntersectAABBPlanes(source.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount) &&
-                IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
+            if (insidePlanes(source.bounds[i]) && IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
                 out.indices[size_t(out.size++)] = i;
     }
 }

@@ -105,4 +105,5 @@ void BaseRenderer::SetTransformInfo(const Matrix4x4f& world, TransformType type,
     m_LocalAABB = localAABB;
     m_TransformDirty = false;
     m_BoundsDirty = false;
+    m_MoveCacheValid = false;
 }

@@ -119,6 +119,9 @@ protected:
     bool m_IsVisibleInScene = false;
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
+    // Renderer::UpdateTransformInfo's move cache still describes the fields
+    // below; whatever else writes them clears it.
+    bool m_MoveCacheValid = false;
     Matrix4x4f m_WorldMatrix;
     AABB m_WorldAABB;
     AABB m_LocalAABB;

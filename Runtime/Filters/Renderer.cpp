@@ -10,6 +10,8 @@
 #include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
+#include <cstring>
+
 IMPLEMENT_ABSTRACT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
@@ -327,9 +329,45 @@ Transform* Renderer::GetRenderTransform() const
     return m_CachedTransform;
 }
 
+bool Renderer::MoveWithCache(Transform& transform)
+{
+    // A root's matrix is its local one: rotation and scale give the upper
+    // 3x3, the position alone the translation (Transform::GetLocalMatrix). A
+    // matrix the transform keeps may predate values set without notification.
+    MoveCache& cache = m_MoveCache;
+    if (cache.transform != &transform || transform.HasCachedMatrix() || transform.GetParent() != nullptr ||
+        std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
+        std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
+        return false;
+    // The same local bounds as the full update reads them (the type is the last one's).
+    if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
+        UpdateLocalAABB();
+    if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
+        return false;
+    // TransformAABB's centre is the rotated sum plus the translation, in this
+    // order. The transform keeps its matrix as a full update leaves it.
+    const Vector3f& t = transform.GetLocalPosition();
+    cache.rootMatrix.m_Data[12] = t.x;
+    cache.rootMatrix.m_Data[13] = t.y;
+    cache.rootMatrix.m_Data[14] = t.z;
+    transform.SetCachedRootMatrix(cache.rootMatrix, m_TransformType);
+    m_WorldMatrix.m_Data[12] = t.x;
+    m_WorldMatrix.m_Data[13] = t.y;
+    m_WorldMatrix.m_Data[14] = t.z;
+    m_WorldAABB.m_Center =
+        Vector3f(cache.rotatedCentre.x + t.x, cache.rotatedCentre.y + t.y, cache.rotatedCentre.z + t.z);
+    m_LocalAABB = cache.localAABB;
+    m_TransformDirty = false;
+    m_BoundsDirty = false;
+    return true;
+}
+
 void Renderer::UpdateTransformInfo()
 {
     Transform* transform = GetRenderTransform();
+    if (transform != nullptr && m_MoveCacheValid && MoveWithCache(*transform))
+        return;
+    const bool root = transform != nullptr && transform->GetParent() == nullptr && !transform->HasCachedMatrix();
     Matrix4x4f withoutScale;
     Matrix4x4f scaleMatrix;
     if (transform != nullptr)
@@ -347,6 +385,18 @@ void Renderer::UpdateTransformInfo()
     if (m_BoundsDirty || nonUniform)
         UpdateLocalAABB();
     TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
+    if (root)
+    {
+        const float* m = m_WorldMatrix.m_Data;
+        const Vector3f& c = m_LocalAABB.m_Center;
+        m_MoveCache.transform = transform;
+        m_MoveCache.rootMatrix = m_WorldMatrix;
+        m_MoveCache.rotation = transform->GetLocalRotation();
+        m_MoveCache.scale = transform->GetLocalScale();
+        m_MoveCache.boundsRead = m_LocalAABB;
+        m_MoveCache.rotatedCentre = Vector3f(m[0] * c.x + m[4] * c.y + m[8] * c.z, m[1] * c.x + m[5] * c.y + m[9] * c.z,
+                                             m[2] * c.x + m[6] * c.y + m[10] * c.z);
+    }
     const float scale = Magnitude(m_WorldMatrix.GetAxisX());
     if (nonUniform)
     {
@@ -359,4 +409,6 @@ void Renderer::UpdateTransformInfo()
     m_InverseScale = (m_TransformType & kUniformScaleTransform) != 0 ? 1.0f / scale : 1.0f;
     m_TransformDirty = false;
     m_BoundsDirty = false;
+    m_MoveCache.localAABB = m_LocalAABB;
+    m_MoveCacheValid = root;
 }

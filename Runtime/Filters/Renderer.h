@@ -172,6 +172,25 @@ private:
     // destroy generation it was found at.
     mutable Transform* m_CachedTransform = nullptr;
     mutable uint32_t m_CachedTransformGeneration = 0;
+
+    // What the last full transform update of a root transform read, and the
+    // world bounds' centre before the translation was added: while the same
+    // transform, with no matrix kept (so it told of every change since), has
+    // the same rotation, scale and local bounds, only the translation and
+    // that centre move (valid while m_MoveCacheValid).
+    struct MoveCache
+    {
+        const Transform* transform = nullptr;
+        Quaternionf rotation;
+        Vector3f scale;
+        AABB boundsRead;
+        AABB localAABB;
+        Vector3f rotatedCentre;
+        // The matrix the update left the transform keeping (with scale).
+        Matrix4x4f rootMatrix;
+    };
+    bool MoveWithCache(Transform& transform);
+    MoveCache m_MoveCache;
 };
 
 template <class TransferFunction>

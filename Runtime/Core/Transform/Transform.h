@@ -133,6 +133,15 @@ public:
     TransformType GetScaleKind() const { return TransformType(m_InternalTransformType); }
     void InvalidateCachedMatrices();
     bool HasCachedMatrix() const { return m_HasCachedTransformMatrix != 0; }
+    // Keeps the world matrix of a root without one, worked out by the caller
+    // from the current local values exactly as CalculateLocalToWorldMatrix
+    // would (a renderer moving the matrix of its last update).
+    void SetCachedRootMatrix(const Matrix4x4f& matrix, TransformType type)
+    {
+        m_CachedTransformMatrix = matrix;
+        m_CachedTransformType = uint8_t(type);
+        m_HasCachedTransformMatrix = 1;
+    }
     int GetPendingChangeMask() const { return m_PendingChangeMask; }
     bool GetHasChangeReceivers() const { return m_HasChangeReceivers != 0; }
 

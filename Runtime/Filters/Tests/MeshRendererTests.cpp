@@ -224,6 +224,86 @@ TEST_F(MeshRendererTest, NonUniformScaleIsAppliedOnceWhenDrawn)
     }
 }
 
+// A renderer that has only moved since its last update shifts what it had;
+// anything else is worked out again. After each step the moved renderer's
+// transform information must be bit for bit what a renderer meeting the same
+// transform for the first time works out.
+TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
+{
+    Mesh* mesh = NewTriangleMesh();
+    mesh->RecalculateBounds();
+    GameObject& parent = NewGameObject({});
+    parent.GetTransform().SetPosition(Vector3f(7, -3, 2));
+    parent.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 15));
+    struct Step
+    {
+        const char* name;
+        std::function<void(Transform&)> change;
+    };
+    const Step steps[] = {
+        {"moved", [](Transform& t) { t.SetPosition(Vector3f(100.25f, -20.5f, 0)); }},
+        {"moved again", [](Transform& t) { t.SetPosition(Vector3f(-3.0e5f, 1.0e-3f, 0.5f)); }},
+        {"moved to a negative zero", [](Transform& t) { t.SetPosition(Vector3f(-0.0f, 0.0f, -0.0f)); }},
+        {"rotated", [](Transform& t) { t.SetLocalEulerAngles(Vector3f(0, 0, 30)); }},
+        {"moved while rotated", [](Transform& t) { t.SetPosition(Vector3f(9, 8, 7)); }},
+        {"scaled uniformly", [](Transform& t) { t.SetLocalScale(Vector3f(3, 3, 3)); }},
+        {"moved while scaled uniformly", [](Transform& t) { t.SetPosition(Vector3f(-5, 6, 1)); }},
+        {"scaled non-uniformly", [](Transform& t) { t.SetLocalScale(Vector3f(64, 4, 1)); }},
+        {"moved while scaled non-uniformly", [](Transform& t) { t.SetPosition(Vector3f(0.1f, 0.2f, 0.3f)); }},
+        {"mesh bounds changed",
+         [&](Transform&)
+         {
+             const Vector3f positions[3] = {{-2, 0, 0}, {1, 5, 0}, {0, 1, 3}};
+             mesh->SetVertices(positions, 3);
+             mesh->RecalculateBounds();
+         }},
+        {"moved after the bounds changed", [](Transform& t) { t.SetPosition(Vector3f(11, -12, 13)); }},
+        {"parented", [&](Transform& t) { t.SetParent(&parent.GetTransform()); }},
+        {"moved under a parent", [](Transform& t) { t.SetPosition(Vector3f(1, 2, 3)); }},
+        {"unparented", [](Transform& t) { t.SetParent(nullptr); }},
+        {"moved as a root again", [](Transform& t) { t.SetPosition(Vector3f(4, 4, 4)); }},
+    };
+    GameObject& moved = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+    moved.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer* renderer = moved.QueryComponent<MeshRenderer>();
+    renderer->GetWorldAABB();
+    for (const Step& step : steps)
+    {
+        Transform& t = moved.GetTransform();
+        step.change(t);
+        EXPECT_TRUE(renderer->IsTransformInfoDirty()) << step.name;
+        const AABB world = renderer->GetWorldAABB();
+
+        GameObject& fresh = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        Transform& f = fresh.GetTransform();
+        f.SetParent(t.GetParent(), kLocalPositionStays);
+        f.SetLocalPosition(t.GetLocalPosition());
+        f.SetLocalRotation(t.GetLocalRotation());
+        f.SetLocalScale(t.GetLocalScale());
+        fresh.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer* reference = fresh.QueryComponent<MeshRenderer>();
+        const AABB expected = reference->GetWorldAABB();
+
+        EXPECT_EQ(std::memcmp(&world, &expected, sizeof(AABB)), 0) << "world bounds after: " << step.name;
+        EXPECT_EQ(std::memcmp(&renderer->GetLocalAABB(), &reference->GetLocalAABB(), sizeof(AABB)), 0)
+            << "local bounds after: " << step.name;
+        EXPECT_EQ(std::memcmp(&renderer->GetWorldMatrix(), &reference->GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
+            << "world matrix after: " << step.name;
+        EXPECT_EQ(renderer->GetTransformType(), reference->GetTransformType()) << step.name;
+        const float inverseScales[2] = {renderer->GetInverseScale(), reference->GetInverseScale()};
+        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
+            << "inverse scale after: " << step.name;
+    }
+    // A position set without notice stays out of the bounds while the
+    // transform keeps the matrix of the last update, whether that update was
+    // a move or not.
+    const AABB kept = renderer->GetWorldAABB();
+    moved.GetTransform().SetPositionWithoutNotification(Vector3f(50, 60, 70));
+    renderer->SetTransformInfoDirty();
+    EXPECT_EQ(std::memcmp(&renderer->GetWorldAABB(), &kept, sizeof(AABB)), 0)
+        << "a move left the transform without the matrix a full update keeps";
+}
+
 // A renderer keeps the transform it found between frames. Each case changes
 // what the owner's transform is after one was found; the renderer must then
 // answer its game object's transform (or none) and take its matrix from it,
