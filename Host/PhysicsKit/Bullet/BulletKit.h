@@ -356,6 +356,8 @@ public:
     btTransform target;
     bool inWorld = false;
     bool moved = true;
+    // Simulated and asleep at the end of the last step (see BoxSettled).
+    bool settled = false;
     // The scene's count of default sleep thresholds this body was given.
     uint32_t sleepEpoch = ~0u;
     // Shapes of this actor with a trigger object of their own.
@@ -483,6 +485,7 @@ public:
     // refreshes the boxes itself.
     void FlushPoses(btScalar stepTime);
     void RefreshBox(btCollisionObject& object, btScalar stepTime);
+    bool BoxSettled(const BtActor& actor, btScalar stepTime) const;
     bool StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
                             btScalar stepTime) const;
     Actor* createActor(const ActorDesc& desc) override;

@@ -350,7 +350,7 @@ void BtScene::FlushPoses(btScalar stepTime)
     {
         if (!actor->moved && !actor->IsSimulated())
             continue;
-        if (actor->inWorld)
+        if (actor->inWorld && !(stepTime > 0 && BoxSettled(*actor, stepTime)))
             RefreshBox(*actor->Object(), actor->IsSimulated() ? stepTime : 0);
         if (actor->triggerObjects > 0)
             for (const auto& shape : actor->shapes)
@@ -383,6 +383,20 @@ void BtScene::RefreshBox(btCollisionObject& object, btScalar stepTime)
     if (stepTime > 0 && StepRefreshesAlike(object, lo, hi, stepTime))
         return;
     broadphase->setAabb(object.getBroadphaseHandle(), lo, hi, world->getDispatcher());
+}
+
+bool BtScene::BoxSettled(const BtActor& actor, btScalar stepTime) const
+{
+    // Asleep since the end of the last step and not moved since: neither
+    // its frame nor its shape changed after that step's refresh of its box,
+    // and the tree leaf that refresh left holds the box, so the refresh
+    // before this step would find it inside (see StepRefreshesAlike).
+    if (!actor.settled || actor.moved || !actor.IsSimulated() || !actor.isSleeping() ||
+        !world->getForceUpdateAllAabbs())
+        return false;
+    const auto* proxy = static_cast<const btDbvtProxy*>(actor.body->getBroadphaseHandle());
+    return proxy != nullptr && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+           actor.body->getLinearVelocity().length2() * stepTime * stepTime < btScalar(1e10);
 }
 
 bool BtScene::StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
@@ -477,22 +491,22 @@ void BtScene::ApplyDamping(btScalar dt)
 void BtScene::AfterTick(btScalar)
 {
     const btScalar limit = sdk->getParameter(kParamMaxAngularVelocity);
-    if (!(limit > 0))
-        return;
     // Below the limit squared (exact in double) the speed is below the
     // limit itself: no square root for the bodies far from it.
     const double limitSquared = double(limit) * double(limit);
     for (const auto& actor : actors)
-        if (actor->IsSimulated())
-        {
-            const btVector3 w = actor->body->getAngularVelocity();
-            const btScalar speedSquared = w.length2();
-            if (double(speedSquared) <= limitSquared)
-                continue;
-            const btScalar speed = btSqrt(speedSquared);
-            if (speed > limit)
-                actor->body->setAngularVelocity(w * (limit / speed));
-        }
+    {
+        actor->settled = actor->IsSimulated() && actor->isSleeping();
+        if (!actor->IsSimulated() || !(limit > 0))
+            continue;
+        const btVector3 w = actor->body->getAngularVelocity();
+        const btScalar speedSquared = w.length2();
+        if (double(speedSquared) <= limitSquared)
+            continue;
+        const btScalar speed = btSqrt(speedSquared);
+        if (speed > limit)
+            actor->body->setAngularVelocity(w * (limit / speed));
+    }
 }
 
 void BtScene::GatherReports(btScalar dt)
