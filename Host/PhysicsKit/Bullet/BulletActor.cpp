@@ -372,7 +372,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
     if (description.body != nullptr)
     {
         const BodyDesc& b = *description.body;
-        massLocal = b.massLocalPose;
+        SetMassLocal(b.massLocalPose);
         mass = b.mass;
         inertia = b.massSpaceInertia;
         bodyFlags = b.flags;
@@ -557,7 +557,13 @@ btTransform BtActor::Frame() const
 {
     if (body == nullptr)
         return fixed->getWorldTransform();
-    return body->getWorldTransform() * ToBt(massLocal).inverse();
+    return body->getWorldTransform() * fromCenter;
+}
+
+void BtActor::SetMassLocal(const Pose& pose)
+{
+    massLocal = pose;
+    fromCenter = ToBt(massLocal).inverse();
 }
 
 Pose BtActor::getGlobalPose() const
@@ -705,7 +711,9 @@ void BtActor::setCMassOffsetLocalPosition(const Vec3& position)
     if (body == nullptr)
         return;
     const Pose actorPose = getGlobalPose();
-    massLocal.t = position;
+    Pose moved = massLocal;
+    moved.t = position;
+    SetMassLocal(moved);
     RebuildCollision();
     setGlobalPose(actorPose);
 }
@@ -750,7 +758,7 @@ bool BtActor::updateMassFromShapes(float density, float totalMass)
     btVector3 principalInertia;
     temporary.calculatePrincipalAxisTransform(masses.data(), principal, principalInertia);
     const Pose actorPose = getGlobalPose();
-    massLocal = FromBt(principal);
+    SetMassLocal(FromBt(principal));
     mass = float(total);
     inertia = FromBt(principalInertia.absolute() + btVector3(1e-7f, 1e-7f, 1e-7f));
     RebuildCollision();

@@ -326,6 +326,7 @@ public:
     // Writes the pair filter's word to the broadphase entry (after the
     // object enters the world, and when its shape's layer changes).
     void StoreFilterWord();
+    void SetMassLocal(const Pose& pose);
 
     BtScene* scene;
     const uint32_t serial;
@@ -338,7 +339,10 @@ public:
     BtShape* firstSolid = nullptr;
     std::vector<std::unique_ptr<BtShape>> shapes;
     std::vector<Shape*> shapeList;
+    // Set through SetMassLocal, which keeps its inverse beside it: the frame
+    // of every body is read back after each step.
     Pose massLocal;
+    btTransform fromCenter = btTransform::getIdentity();
     float mass = 0.0f;
     Vec3 inertia{1, 1, 1};
     uint32_t bodyFlags = 0;
@@ -352,6 +356,8 @@ public:
     btTransform target;
     bool inWorld = false;
     bool moved = true;
+    // Simulated and asleep at the end of the last step (see BoxSettled).
+    bool settled = false;
     // The scene's count of default sleep thresholds this body was given.
     uint32_t sleepEpoch = ~0u;
     // Shapes of this actor with a trigger object of their own.
@@ -475,7 +481,13 @@ public:
     void flushPoses() override;
     // A body's broadphase box from where it stands, as the world's own
     // refresh makes it, with one look at its shape where that is enough.
-    void RefreshBox(btCollisionObject& object);
+    // stepTime > 0: the flush right before a step of that length, which
+    // refreshes the boxes itself.
+    void FlushPoses(btScalar stepTime);
+    void RefreshBox(btCollisionObject& object, btScalar stepTime);
+    bool BoxSettled(const BtActor& actor, btScalar stepTime) const;
+    bool StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
+                            btScalar stepTime) const;
     Actor* createActor(const ActorDesc& desc) override;
     void releaseActor(Actor& actor) override;
     uint32_t getNbActors() const override { return uint32_t(actors.size()); }

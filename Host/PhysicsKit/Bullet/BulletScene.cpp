@@ -316,6 +316,11 @@ const MaterialDesc& BtScene::MaterialOf(uint16_t index) const
 
 void BtScene::flushPoses()
 {
+    FlushPoses(0);
+}
+
+void BtScene::FlushPoses(btScalar stepTime)
+{
     if (groupsChanged)
     {
         groupsChanged = false;
@@ -337,12 +342,16 @@ void BtScene::flushPoses()
     if (!posesStale)
         return;
     posesStale = false;
+    // Only a step that runs refreshes the boxes after this, and only with no
+    // look-ahead does it read nothing a skipped refresh would have left.
+    if (btFuzzyZero(stepTime) || broadphase->m_prediction != 0)
+        stepTime = 0;
     for (const auto& actor : actors)
     {
         if (!actor->moved && !actor->IsSimulated())
             continue;
-        if (actor->inWorld)
-            RefreshBox(*actor->Object());
+        if (actor->inWorld && !(stepTime > 0 && BoxSettled(*actor, stepTime)))
+            RefreshBox(*actor->Object(), actor->IsSimulated() ? stepTime : 0);
         if (actor->triggerObjects > 0)
             for (const auto& shape : actor->shapes)
                 shape->SyncTriggerObject();
@@ -350,7 +359,7 @@ void BtScene::flushPoses()
     }
 }
 
-void BtScene::RefreshBox(btCollisionObject& object)
+void BtScene::RefreshBox(btCollisionObject& object, btScalar stepTime)
 {
     // Between steps a body's predicted frame is its frame, and the world
     // would look at the shape twice for the same box. Anything else, and a
@@ -371,7 +380,48 @@ void BtScene::RefreshBox(btCollisionObject& object)
         world->updateSingleAabb(&object);
         return;
     }
-    world->getBroadphase()->setAabb(object.getBroadphaseHandle(), lo, hi, world->getDispatcher());
+    if (stepTime > 0 && StepRefreshesAlike(object, lo, hi, stepTime))
+        return;
+    broadphase->setAabb(object.getBroadphaseHandle(), lo, hi, world->getDispatcher());
+}
+
+bool BtScene::BoxSettled(const BtActor& actor, btScalar stepTime) const
+{
+    // Asleep since the end of the last step and not moved since: neither
+    // its frame nor its shape changed after that step's refresh of its box,
+    // and the tree leaf that refresh left holds the box, so the refresh
+    // before this step would find it inside (see StepRefreshesAlike).
+    if (!actor.settled || actor.moved || !actor.IsSimulated() || !actor.isSleeping() ||
+        !world->getForceUpdateAllAabbs())
+        return false;
+    const auto* proxy = static_cast<const btDbvtProxy*>(actor.body->getBroadphaseHandle());
+    return proxy != nullptr && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+           actor.body->getLinearVelocity().length2() * stepTime * stepTime < btScalar(1e10);
+}
+
+bool BtScene::StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
+                                 btScalar stepTime) const
+{
+    // A box still inside its tree leaf leaves the tree as it is; what the
+    // call would leave besides (the entry's box, its place in the stage
+    // lists, a counter for statistics) the step's own refresh of every
+    // object, which follows at once, writes over. That refresh reads the
+    // entry's old box only for the direction of its look-ahead, which a
+    // prediction of zero scales away. Objects the step does not refresh,
+    // entries in the fixed set and boxes the step could refuse as too large
+    // keep the call.
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy == nullptr || proxy->stage == btDbvtBroadphase::STAGECOUNT ||
+        !(world->getForceUpdateAllAabbs() || object.isActive()))
+        return false;
+    if (!((proxy->m_aabbMax - proxy->m_aabbMin).length2() < btScalar(1e10)))
+        return false;
+    // The predicted frame lies within the step's reach of this one: kept
+    // well below it, the step's swept box stays under the size it refuses.
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    if (body == nullptr || !(body->getLinearVelocity().length2() * stepTime * stepTime < btScalar(1e10)))
+        return false;
+    return proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi));
 }
 
 void BtScene::simulate(float elapsedTime)
@@ -405,7 +455,7 @@ void BtScene::simulate(float elapsedTime)
             }
         }
     }
-    flushPoses();
+    FlushPoses(elapsedTime);
     btContactSolverInfo& info = world->getSolverInfo();
     info.m_numIterations = int(iterations);
     info.m_restitutionVelocityThreshold = -sdk->getParameter(kParamBounceThreshold);
@@ -441,22 +491,22 @@ void BtScene::ApplyDamping(btScalar dt)
 void BtScene::AfterTick(btScalar)
 {
     const btScalar limit = sdk->getParameter(kParamMaxAngularVelocity);
-    if (!(limit > 0))
-        return;
     // Below the limit squared (exact in double) the speed is below the
     // limit itself: no square root for the bodies far from it.
     const double limitSquared = double(limit) * double(limit);
     for (const auto& actor : actors)
-        if (actor->IsSimulated())
-        {
-            const btVector3 w = actor->body->getAngularVelocity();
-            const btScalar speedSquared = w.length2();
-            if (double(speedSquared) <= limitSquared)
-                continue;
-            const btScalar speed = btSqrt(speedSquared);
-            if (speed > limit)
-                actor->body->setAngularVelocity(w * (limit / speed));
-        }
+    {
+        actor->settled = actor->IsSimulated() && actor->isSleeping();
+        if (!actor->IsSimulated() || !(limit > 0))
+            continue;
+        const btVector3 w = actor->body->getAngularVelocity();
+        const btScalar speedSquared = w.length2();
+        if (double(speedSquared) <= limitSquared)
+            continue;
+        const btScalar speed = btSqrt(speedSquared);
+        if (speed > limit)
+            actor->body->setAngularVelocity(w * (limit / speed));
+    }
 }
 
 void BtScene::GatherReports(btScalar dt)
