@@ -7,6 +7,9 @@
 //                              registration as integration does it
 //   BM_RawReadFirstLevelFiles  the baseline: each of the same files opened
 //                              and read whole into a buffer, warm cache
+//   BM_LoadFirstLevelFilesInBackground  the same load with the main thread
+//                              not waiting for it, as a level loaded while
+//                              frames run
 // The data folder is built from Content/Game/world.json into a folder of this
 // process, once, and removed at exit. Report medians of interleaved repetitions:
 //   orvex_level_load_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -113,8 +116,9 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 // Runs the work on a loading thread of the engine's own, as the player's
 // preload thread runs its loads (reads met there are the loading thread's),
 // and gives the seconds the work took there: the thread's start is not timed.
-// The main thread waits for it, as the player's does for a level it starts.
-double OnLoadingThread(const std::function<void()>& work)
+// The main thread waits for it, as the player's does for a level it starts,
+// or tells it nobody waits (a background load).
+double OnLoadingThread(const std::function<void()>& work, bool mainThreadAwaits)
 {
     struct Job
     {
@@ -123,7 +127,7 @@ double OnLoadingThread(const std::function<void()>& work)
     } job{&work, 0.0};
     Thread thread;
     thread.SetName("LevelLoadBench");
-    SetMainThreadAwaitsLoader(true);
+    SetMainThreadAwaitsLoader(mainThreadAwaits);
     thread.Run(
         [](void* data) -> void*
         {
@@ -142,7 +146,7 @@ double OnLoadingThread(const std::function<void()>& work)
     return job.seconds;
 }
 
-void BM_LoadFirstLevelFiles(benchmark::State& state)
+void LoadFirstLevelFiles(benchmark::State& state, bool mainThreadAwaits)
 {
     const DataFolder& folder = GetDataFolder();
     if (!folder.built)
@@ -160,7 +164,8 @@ void BM_LoadFirstLevelFiles(benchmark::State& state)
             {
                 manager.LoadFileCompletelyThreaded(kSharedAssets, nullptr, nullptr, -1,
                                                    PersistentManager::kLoadFileRemappedIDs, nullptr);
-            });
+            },
+            mainThreadAwaits);
         // The assets are integrated before the scene is read, as the loading
         // thread waits for: the scene's behaviours find their scripts.
         LoadedObjectAwakeQueue assets(kMemSerialization);
@@ -187,7 +192,8 @@ void BM_LoadFirstLevelFiles(benchmark::State& state)
                 std::vector<int> instanceIDs(sceneIDs.size());
                 manager.LoadFileCompletelyThreaded(kLevel, sceneIDs.data(), instanceIDs.data(), int(sceneIDs.size()),
                                                    PersistentManager::kLoadFileFreshIDs, nullptr);
-            });
+            },
+            mainThreadAwaits);
         LoadedObjectAwakeQueue queue(kMemSerialization);
         start = std::chrono::steady_clock::now();
         manager.MoveThreadLoadedObjectsToAwakeQueue(queue);
@@ -211,7 +217,19 @@ void BM_LoadFirstLevelFiles(benchmark::State& state)
     state.counters["objects"] = double(loaded);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
+
+void BM_LoadFirstLevelFiles(benchmark::State& state)
+{
+    LoadFirstLevelFiles(state, true);
+}
 BENCHMARK(BM_LoadFirstLevelFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Nobody takes the upload queue here: the loader's own time is what is timed.
+void BM_LoadFirstLevelFilesInBackground(benchmark::State& state)
+{
+    LoadFirstLevelFiles(state, false);
+}
+BENCHMARK(BM_LoadFirstLevelFilesInBackground)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RawReadFirstLevelFiles(benchmark::State& state)
 {

@@ -200,6 +200,14 @@ void AudioClip::AwakeOnLoadingThread()
 {
     Super::AwakeOnLoadingThread();
     RecreateSound();
+    // The bytes were read in place from the file (TransferAudioDataRead) and
+    // the sound engine copies what it keeps; what the clip itself keeps (a
+    // stream, a failed decode) must outlive the file.
+    if (!m_AudioData.owns_data())
+    {
+        DynamicArray<uint8_t> owned(m_AudioData);
+        m_AudioData.swap(owned);
+    }
 }
 
 void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -233,7 +241,8 @@ void AudioClip::TransferAudioDataRead(StreamedBinaryRead& reader)
     }
     m_ResourcePath.clear();
     m_ResourceOffset = m_ResourceSize = 0;
-    TransferByteArrayRead(m_AudioData, reader);
+    // Decoded by the loading-thread awake while the file is still open.
+    TransferByteArrayReadInPlace(m_AudioData, reader);
     reader.Align();
 }
 

@@ -135,19 +135,16 @@ void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Texture2D::AwakeOnLoadingThread()
 {
+    // Only queued: the main thread takes the queue at its next loading step
+    // (the lock is held no longer than a push), so the loader need not
+    // stand aside for it.
+    Mutex::AutoLock lock(gPendingUploadsMutex);
+    std::vector<Texture2D*>& list = PendingUploads();
+    if (m_PendingUploadIndex < 0)
     {
-        Mutex::AutoLock lock(gPendingUploadsMutex);
-        std::vector<Texture2D*>& list = PendingUploads();
-        if (m_PendingUploadIndex < 0)
-        {
-            m_PendingUploadIndex = int(list.size());
-            list.push_back(this);
-        }
+        m_PendingUploadIndex = int(list.size());
+        list.push_back(this);
     }
-    // Gives the main thread room to take the queue, unless it is only
-    // waiting for this thread to be done.
-    if (!MainThreadAwaitsLoader())
-        Thread::Sleep(0.001);
 }
 
 int Texture2D::GetRuntimeMemoryBytes()

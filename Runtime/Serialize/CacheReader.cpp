@@ -244,6 +244,7 @@ CacheReadCursor::CacheReadCursor()
       m_RangeStart(0),
       m_RangeEnd(0),
       m_OutOfBounds(false),
+      m_WholeSourceBlock(false),
       m_HasSelection(false),
       m_SelectedImage(nullptr)
 {
@@ -276,6 +277,7 @@ void CacheReadCursor::InitRead(CacheReaderBase& reader, size_t position, size_t 
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_OutOfBounds = false;
+    m_WholeSourceBlock = false;
     ClearResourceImageSelection();
     LockBlockIndex(BlockOf(position));
     SetPosition(position);
@@ -295,6 +297,7 @@ void CacheReadCursor::InitReadSingleBlock(CacheReaderBase& reader, uint8_t* data
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_OutOfBounds = false;
+    m_WholeSourceBlock = true;
     ClearResourceImageSelection();
     // As LockBlockIndex(0) would: the block clipped to the range.
     m_Block = 0;

@@ -188,6 +188,10 @@ public:
         m_Current += size;
         return at;
     }
+    // True when the source lies whole in memory as the one block read
+    // (InitReadSingleBlock): what ReadInPlace gives stays valid while the
+    // source is open, not only while the cursor is.
+    bool ReadsWholeSourceInPlace() const { return m_WholeSourceBlock; }
     void ReadAcrossBlocks(void* destination, size_t size);
     void Skip(size_t size);
     void Align4() { m_Current = m_BlockStart + ((size_t(m_Current - m_BlockStart) + 3) & ~size_t(3)); }
@@ -244,6 +248,7 @@ private:
     size_t m_RangeStart;
     size_t m_RangeEnd;
     bool m_OutOfBounds;
+    bool m_WholeSourceBlock;
     bool m_HasSelection;
     ResourceImage* m_SelectedImage;
     ResourceImageGroup m_ResourceImageGroup;

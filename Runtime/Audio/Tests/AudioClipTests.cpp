@@ -1,5 +1,6 @@
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/TempFolder.h"
 #include "Runtime/WebRequest/WWW.h"
 
@@ -490,4 +492,62 @@ TEST_F(AudioTest, AClipTheDecodersRefuseSaysSoOnceByName)
             EXPECT_EQ(Log().Logs().size(), 1u) << "once per clip: " << Log().Last();
             Destroy(clip);
         }
+}
+
+// On the loading thread a clip's bytes are read where they lie in the mapped
+// file and decoded by its awake there; what the clip keeps after that must be
+// its own copy, since the file may close as soon as the awake returns.
+TEST_F(AudioTest, AClipReadInPlaceOnTheLoadingThreadKeepsOnlyItsOwnBytes)
+{
+    NewManager();
+    const std::vector<uint8_t> wav = MakeWAV(std::vector<int16_t>(400, 1000), 1, 22050);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int kind;
+        bool kept; // the clip keeps its bytes (no sound could be made)
+    };
+    const Case cases[] = {
+        {"a WAV decoded on load", wav, AudioClip::kDecompressOnLoad, false},
+        {"a WAV kept compressed", wav, AudioClip::kCompressedInMemory, false},
+        {"noise the decoder refuses", std::vector<uint8_t>(4000, 0x5A), AudioClip::kDecompressOnLoad, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AudioClip& stored = Make<AudioClip>();
+        stored.SetStoredData(c.bytes.data(), c.bytes.size(), SoundEngine::kSoundTypeWAV, SoundEngine::kFormatPCM16,
+                             false, c.kind);
+        std::vector<uint8_t> file;
+        WriteObjectToVector(stored, file);
+        AudioClip& clip = Make<AudioClip>();
+        {
+            MemoryCacheReader source(file);
+            StreamedBinaryRead reader;
+            CacheReadCursor& cursor = reader.Init(uint32_t(kSerializeForFile) | kLoadingOnPreloadThread);
+            cursor.InitReadSingleBlock(source, file.data(), file.size(), 0, file.size());
+            clip.TransferRead(reader);
+            ASSERT_FALSE(cursor.IsOutOfBounds());
+            EXPECT_EQ(cursor.EndRead(), file.size());
+            clip.AwakeOnLoadingThread();
+        }
+        // The file closes.
+        std::fill(file.begin(), file.end(), uint8_t(0xEE));
+        file = std::vector<uint8_t>();
+        EXPECT_EQ(clip.GetSoundState() == AudioClip::kSoundCreated, !c.kept);
+        const DynamicArray<uint8_t>& data = clip.GetAudioData();
+        if (c.kept)
+        {
+            EXPECT_TRUE(data.owns_data()) << "the clip kept a pointer into the closed file";
+            EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), c.bytes) << "the kept bytes are not the file's";
+        }
+        else
+        {
+            EXPECT_TRUE(data.empty()) << "a clip with its sound made keeps no bytes";
+        }
+        Log().Clear();
+        Destroy(clip);
+        Destroy(stored);
+    }
 }

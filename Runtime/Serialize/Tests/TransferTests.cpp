@@ -6,6 +6,8 @@
 #include "Runtime/Core/BaseClasses/ObjectInstantiation.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
 
 using namespace SerializeTests;
@@ -559,4 +561,57 @@ TEST(TransferBaseTest, MetaFlagsCombineAndRestoreAtEveryDepth)
         ASSERT_EQ(expected.back(), transfer.GetMetaFlags()) << "a pop did not restore depth " << expected.size();
     }
     EXPECT_EQ(1u, transfer.GetMetaFlagDepth());
+}
+
+// A byte array read in place borrows its source only where the source stays
+// open past the object's read (the whole file as one block, on the loading
+// thread, whose awake makes the kept bytes its own); anywhere else, and for a
+// length past the data, it reads as the plain byte array read does.
+TEST_F(SerializeTest, ByteArraysReadInPlaceBorrowOnlyAWholeSourceOnTheLoadingThread)
+{
+    struct Case
+    {
+        const char* what;
+        bool wholeSource; // read as one block (a mapped file)
+        uint32_t flags;
+        int32_t length;
+        bool borrowed;
+        bool outOfBounds;
+    };
+    const Case cases[] = {
+        {"the whole file on the loading thread", true, kLoadingOnPreloadThread, 5, true, false},
+        {"the whole file on the main thread", true, 0, 5, false, false},
+        {"a block cache on the loading thread", false, kLoadingOnPreloadThread, 5, false, false},
+        {"a length past the data", true, kLoadingOnPreloadThread, 9, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes stream;
+        stream.I32(c.length).U8(1).U8(2).U8(3).U8(4).U8(5);
+        MemoryCacheReader source(stream.data);
+        StreamedBinaryRead reader;
+        CacheReadCursor& cursor = reader.Init(kSerializeForFile | c.flags);
+        if (c.wholeSource)
+            cursor.InitReadSingleBlock(source, stream.data.data(), stream.data.size(), 0, stream.data.size());
+        else
+            cursor.InitRead(source, 0, stream.data.size());
+        DynamicArray<uint8_t> array(kMemTempAlloc);
+        array.assign({7, 7});
+        LogCapture log;
+        TransferByteArrayReadInPlace(array, reader);
+        EXPECT_EQ(cursor.IsOutOfBounds(), c.outOfBounds);
+        if (c.outOfBounds)
+        {
+            EXPECT_TRUE(array.empty()) << "a damaged length left bytes behind";
+            continue;
+        }
+        EXPECT_EQ(std::vector<uint8_t>(array.begin(), array.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(cursor.EndRead(), stream.data.size());
+        EXPECT_EQ(!array.owns_data(), c.borrowed) << "borrowed where the source may close, or copied needlessly";
+        if (c.borrowed)
+        {
+            EXPECT_EQ(array.data(), stream.data.data() + 4) << "not the bytes where they lie";
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
 
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
@@ -28,6 +29,34 @@ void TransferByteArrayRead(DynamicArray<uint8_t>& array, StreamedBinaryRead& rea
     if (length == 0)
         return;
     // The read fills every byte (or the array is dropped below).
+    array.resize_uninitialized(length);
+    reader.ReadDirect(array.data(), length);
+    if (cursor.IsOutOfBounds())
+        array.free();
+}
+
+void TransferByteArrayReadInPlace(DynamicArray<uint8_t>& array, StreamedBinaryRead& reader)
+{
+    CacheReadCursor& cursor = reader.GetCursor();
+    if ((reader.GetFlags() & kLoadingOnPreloadThread) == 0 || cursor.HasResourceImageSelection() ||
+        !cursor.ReadsWholeSourceInPlace())
+    {
+        TransferByteArrayRead(array, reader);
+        return;
+    }
+    array.free();
+    uint32_t length = 0;
+    reader.TransferTypeless(&length);
+    if (cursor.IsOutOfBounds() || length == 0)
+        return;
+    if (length <= cursor.GetBytesLeft())
+        if (const uint8_t* at = cursor.ReadInPlace(length))
+        {
+            uint8_t* begin = const_cast<uint8_t*>(at);
+            array.AssignExternal(begin, begin + length);
+            return;
+        }
+    // Not in one block (or cut short): copied as the plain read does.
     array.resize_uninitialized(length);
     reader.ReadDirect(array.data(), length);
     if (cursor.IsOutOfBounds())

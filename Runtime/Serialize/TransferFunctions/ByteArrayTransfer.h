@@ -15,4 +15,9 @@ class StreamedBinaryWrite;
 // A length past the bytes left, or a range outside the image, leaves the
 // array empty (the reader reports the damage).
 void TransferByteArrayRead(DynamicArray<uint8_t>& array, StreamedBinaryRead& reader);
+// The same, but on the loading thread the array borrows the bytes where they
+// lie in a source held in memory (a mapped file) instead of copying them.
+// The caller owns a copy of what it keeps before its loading-thread awake
+// returns: the source may close after that.
+void TransferByteArrayReadInPlace(DynamicArray<uint8_t>& array, StreamedBinaryRead& reader);
 void TransferByteArrayWrite(const DynamicArray<uint8_t>& array, StreamedBinaryWrite& writer);
