@@ -44,7 +44,10 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 std::string BoneName(int bone)
 {
-    return "b" + std::to_string(bone);
+    // Appended rather than "b" + ...: GCC 12 misreads that form under -O3 (-Wrestrict).
+    std::string name = "b";
+    name += std::to_string(bone);
+    return name;
 }
 
 // The pose of a bone at time t in clip (0 walk, 1 run, 2 wave).

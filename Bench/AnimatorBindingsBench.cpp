@@ -83,7 +83,10 @@ uint32_t PathHash(const std::string& text)
 
 std::string ChildName(int i)
 {
-    return "t" + std::to_string(i);
+    // Appended rather than "t" + ...: GCC 12 misreads that form under -O3 (-Wrestrict).
+    std::string name = "t";
+    name += std::to_string(i);
+    return name;
 }
 
 // A flat hierarchy: a root with `count` children named t0, t1, ..., each with a BenchAnimated behaviour.

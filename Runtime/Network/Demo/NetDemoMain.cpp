@@ -218,8 +218,13 @@ int Run(const Options& options)
             {
                 reported = true;
                 std::string batches;
+                // Appended piece by piece: GCC 12 misreads ("," + string) under -O3 (-Wrestrict).
                 for (uint32_t batch : manager->GetViewIDAllocator().GetOwnBatches())
-                    batches += (batches.empty() ? "" : ",") + std::to_string(batch);
+                {
+                    if (!batches.empty())
+                        batches += ',';
+                    batches += std::to_string(batch);
+                }
                 Print("connected player %d batches %s", manager->GetOwnPlayerIndex(), batches.c_str());
             }
             if (manager->IsClient() && options.call && !called)
