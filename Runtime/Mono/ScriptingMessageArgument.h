@@ -26,8 +26,9 @@ public:
         using ScriptRuntime::TypeKind;
         // What messages mostly pass, decided here without a call but the
         // value's class: an object for a System.Object parameter or one of
-        // its own class, a number of the parameter's own type (copied, as a
-        // converted one is).
+        // its own class, a number of the parameter's own type (passed from
+        // its box, which the callee copies; copied first for a by-reference
+        // parameter, whose writes must not reach the sender's box).
         if (param.kind == TypeKind::Object)
         {
             m_Args[0] = value;
@@ -42,8 +43,13 @@ public:
             }
             if (param.kind >= TypeKind::Boolean && param.kind <= TypeKind::Double)
             {
-                CopyNumber(param.kind,
-                           reinterpret_cast<const unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize);
+                unsigned char* number = reinterpret_cast<unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize;
+                if (!param.byRef) [[likely]]
+                {
+                    m_Args[0] = number;
+                    return true;
+                }
+                CopyNumber(param.kind, number);
                 m_Args[0] = &m_Storage;
                 return true;
             }
