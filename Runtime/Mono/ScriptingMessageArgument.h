@@ -26,9 +26,8 @@ public:
         using ScriptRuntime::TypeKind;
         // What messages mostly pass, decided here without a call but the
         // value's class: an object for a System.Object parameter or one of
-        // its own class, a number of the parameter's own type (passed from
-        // its box, which the callee copies; copied first for a by-reference
-        // parameter, whose writes must not reach the sender's box).
+        // its own class, a number of the parameter's own type (copied, as a
+        // converted one is).
         if (param.kind == TypeKind::Object)
         {
             m_Args[0] = value;
@@ -43,13 +42,8 @@ public:
             }
             if (param.kind >= TypeKind::Boolean && param.kind <= TypeKind::Double)
             {
-                unsigned char* number = reinterpret_cast<unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize;
-                if (!param.byRef) [[likely]]
-                {
-                    m_Args[0] = number;
-                    return true;
-                }
-                CopyNumber(param.kind, number);
+                CopyNumber(param.kind,
+                           reinterpret_cast<const unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize);
                 m_Args[0] = &m_Storage;
                 return true;
             }
