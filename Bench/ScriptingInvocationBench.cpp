@@ -185,8 +185,7 @@ void BM_ScriptingInvocationStartResolved(benchmark::State& state)
     for (auto _ : state)
     {
         ScriptingExceptionRef exception;
-        ScriptingObjectRef result;
-        benchmark::DoNotOptimize(ScriptingInvokeResolved(start, object.Get(), nullptr, &result, &exception));
+        ScriptingObjectRef result = ScriptingCallResolved(start, object.Get(), nullptr, &exception);
         benchmark::DoNotOptimize(result.Get());
         benchmark::ClobberMemory();
     }
@@ -248,10 +247,9 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
     {
         ScriptingMessageArgument argument;
         ScriptingExceptionRef exception;
-        ScriptingObjectRef result;
         if (argument.Match(*resolved.firstParam, value.Get()))
             benchmark::DoNotOptimize(
-                ScriptingInvokeResolved(resolved.callee, object.Get(), argument.GetArguments(), &result, &exception));
+                ScriptingCallResolved(resolved.callee, object.Get(), argument.GetArguments(), &exception).Get());
         benchmark::ClobberMemory();
     }
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)

@@ -265,6 +265,8 @@ ORVEX_SCRIPT_GLUE Ref<Object> CallAndConvert(Call&& call)
         call();
         return {};
     }
+    else if constexpr (RefTraits<std::remove_cvref_t<R>>::kIsRef && !std::is_reference_v<R>)
+        return Ref<Object>(call()); // a returned Ref moves out, uncounted: no count traffic per call
     else
         return ResultTraits<R>::Convert(call());
 }

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace ScriptRuntime
 {
@@ -214,6 +215,16 @@ bool Detail::InvokeResolvedChecked(const Method& callee, Object* target, void* c
     return Guarded(
         exception, [&]() -> const Method& { return callee; },
         [&](const Method&) { callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result); });
+}
+
+Ref<Object> Detail::CallResolvedChecked(const Method& callee, Object* target, void* const* args,
+                                        Ref<Exception>* exception)
+{
+    Ref<Object> result;
+    Ref<Exception> thrown;
+    if (!InvokeResolvedChecked(callee, target, args, &result, &thrown) && exception)
+        *exception = std::move(thrown);
+    return result;
 }
 
 void Detail::SettleFailedCall(Ref<Exception>* exception) noexcept

@@ -74,6 +74,47 @@ inline bool InvokeResolved(const Method& callee, Object* target, void* const* ar
     return Detail::CallInFrame(thread, callee, target, args, result, exception);
 }
 
+namespace Detail
+{
+// CallResolved's refusals (a thread not attached, no instance for an instance
+// method), which say why.
+Ref<Object> CallResolvedChecked(const Method& callee, Object* target, void* const* args, Ref<Exception>* exception);
+} // namespace Detail
+
+// InvokeResolved for a callee whose result is void or a reference (what the
+// per-call paths call: Start, Awake, a message), with the result returned
+// (null for void and on failure) instead of stored through a slot, and
+// *exception (may be null) set on failure only: a caller's fresh slot is
+// neither read nor written by a call that succeeds. Same calls, frames and
+// exceptions as InvokeResolved.
+inline Ref<Object> CallResolved(const Method& callee, Object* target, void* const* args, Ref<Exception>* exception)
+{
+    ThreadRecord& thread = Detail::CurrentThreadRecord();
+    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+        return Detail::CallResolvedChecked(callee, target, args, exception);
+    // The outer frame comes back on leaving, after a failure's exception was
+    // settled with the call's frame still recorded.
+    struct Restore
+    {
+        ThreadRecord& thread;
+        const FrameLink* outer;
+        ~Restore() { thread.innermost = outer; }
+    } restore{thread, thread.innermost};
+    FrameLink frame{&callee, restore.outer};
+    thread.innermost = &frame;
+    try
+    {
+        // For these results the general invoker makes no box: it returns the
+        // reference the direct one stores, straight into the caller's slot.
+        return callee.GetInvoker()(callee, target, args);
+    }
+    catch (...)
+    {
+        Detail::SettleFailedCall(exception);
+        return nullptr;
+    }
+}
+
 // Many calls in a row of methods ResolveFor gave, without parameters or result,
 // from one thread (an update pass): each as InvokeResolved(callee, target,
 // nullptr, nullptr, exception) does, minus the work that is the same for every

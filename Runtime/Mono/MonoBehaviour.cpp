@@ -537,8 +537,7 @@ bool MonoBehaviour::CallMethodNoArgs(ScriptingMethodRef method, bool* threw, con
     ScriptingExceptionRef exception;
     if (resolved.callee != nullptr)
     {
-        ScriptingObjectRef result;
-        ScriptingInvokeResolved(resolved.callee, instance.Get(), nullptr, &result, &exception);
+        ScriptingCallResolved(resolved.callee, instance.Get(), nullptr, &exception);
         if (exception)
             LogScriptingException(exception.Get(), instanceID);
     }

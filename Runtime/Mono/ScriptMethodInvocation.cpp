@@ -26,16 +26,13 @@ ScriptingClassPtr IEnumeratorClass()
 
 // The call of the method on the instance with the argument vector: through
 // the callee resolved for the instance's class when there is one, else the
-// general form. Nothing is logged.
+// general form. Nothing is logged; `exception` comes in null.
 ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr callee, ScriptingObjectPtr instance,
                               void* const* args, ScriptingExceptionRef& exception)
 {
     if (callee == nullptr)
         return ScriptingInvokeMethodRaw(method, instance, args, &exception);
-    ScriptingObjectRef result;
-    if (!ScriptingInvokeResolved(callee, instance, args, &result, &exception))
-        return ScriptingObjectRef();
-    return result;
+    return ScriptingCallResolved(callee, instance, args, &exception);
 }
 } // namespace
 

@@ -117,6 +117,15 @@ inline bool ScriptingInvokeResolved(ScriptingMethodPtr callee, ScriptingObjectPt
 {
     return ScriptRuntime::InvokeResolved(*callee, target, args, result, outException);
 }
+// The per-call paths' call of a ScriptingResolvedCall's callee: its result
+// (a coroutine method's enumerator; null for void and on failure) returned,
+// outException (may be null) set when the call threw and left alone when it
+// did not. Nothing is logged.
+inline ScriptingObjectRef ScriptingCallResolved(ScriptingMethodPtr callee, ScriptingObjectPtr target, void* const* args,
+                                                ScriptingExceptionRef* outException)
+{
+    return ScriptRuntime::CallResolved(*callee, target, args, outException);
+}
 // What a per-call path calls (see ScriptingResolvedCall):
 // ScriptingResolveMethodFor, but no callee also for a method with a value
 // result, which only the general form boxes.

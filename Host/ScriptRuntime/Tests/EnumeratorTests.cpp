@@ -158,6 +158,12 @@ TEST_F(EnumeratorTest, CoroutineMethodGivesItsEnumeratorInEveryCallForm)
          { return InvokeUnboxed(m, t, a, &r, &e); }},
         {"resolved", [](const Method&, const Method& m, Object* t, void* const* a, Ref<Object>& r, Ref<Exception>& e)
          { return InvokeResolved(m, t, a, &r, &e); }},
+        {"resolved, returned",
+         [](const Method&, const Method& m, Object* t, void* const* a, Ref<Object>& r, Ref<Exception>& e)
+         {
+             r = CallResolved(m, t, a, &e);
+             return !e;
+         }},
     };
     for (const Form& form : forms)
     {

@@ -515,6 +515,37 @@ TEST_F(InvocationTest, UnboxedResultsHoldTheBoxedValues)
     EXPECT_EQ(untouched, 99) << "a void method writes no result";
 }
 
+// The returning form of a resolved call hands a reference result over with
+// the one count the method gave it, null for void, and leaves the caller's
+// exception slot alone when the call succeeds.
+TEST_F(InvocationTest, ResolvedCallReturnsItsResultAndTouchesNoSlotOnSuccess)
+{
+    Ref<Results> results = New<Results>();
+    results->seed = 5;
+    Ref<GameLogic> logic = New<GameLogic>();
+    const Method* text = ResolveFor(MethodOf(Results::StaticClass(), "Text"), Results::StaticClass());
+    const Method* update = ResolveFor(MethodOf(GameLogic::StaticClass(), "Update"), GameLogic::StaticClass());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(update, nullptr);
+
+    Ref<Exception> earlier = CreateException(Exception::StaticClass(), "from an earlier call");
+    Ref<Exception> slot = earlier;
+    Ref<Object> result = CallResolved(*text, results.Get(), nullptr, &slot);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(ToUtf8(Cast<String>(result)), "seed 5");
+    EXPECT_EQ(result->GetRefCount(), 1u) << "the returned reference was counted again or not at all";
+    EXPECT_EQ(slot.Get(), earlier.Get()) << "a call that succeeded wrote the exception slot";
+
+    EXPECT_FALSE(CallResolved(*update, logic.Get(), nullptr, &slot)) << "a void method returned an object";
+    EXPECT_EQ(logic->updates, 10);
+    EXPECT_EQ(slot.Get(), earlier.Get());
+
+    // The general call's reference result is not counted twice either.
+    Ref<Object> boxed = Invoke(MethodOf(Results::StaticClass(), "Text"), results.Get(), nullptr, nullptr);
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->GetRefCount(), 1u);
+}
+
 TEST_F(InvocationTest, ResolvingOnceFindsTheOverrideACallWouldRun)
 {
     const Method& update = MethodOf(Behaviour::StaticClass(), "Update");
@@ -575,9 +606,11 @@ TEST_F(InvocationTest, UnboxedAndResolvedCallsReportExceptionsAsInvokeDoes)
         ASSERT_NE(callee, nullptr);
         Ref<Exception> unboxed;
         Ref<Exception> resolved;
+        Ref<Exception> returning;
         EXPECT_FALSE(InvokeUnboxed(*c.method, c.target, args, nullptr, &unboxed));
         EXPECT_FALSE(InvokeResolved(*callee, c.target, args, nullptr, &resolved));
-        for (const Ref<Exception>& actual : {unboxed, resolved})
+        EXPECT_FALSE(CallResolved(*callee, c.target, args, &returning)) << "a failed call returned an object";
+        for (const Ref<Exception>& actual : {unboxed, resolved, returning})
         {
             ASSERT_TRUE(actual);
             EXPECT_EQ(&actual->GetClass(), &expected->GetClass());

@@ -49,8 +49,8 @@ struct ScriptingMethodRef
 
 // A method resolved once for the calls a per-call path (Start, Awake, a
 // message) makes on instances of exactly one class: the callee, called with
-// ScriptingInvokeResolved and a ScriptingObjectRef for `result` (the
-// enumerator a coroutine method returns; untouched for void), and the type of
+// ScriptingCallResolved (which returns the enumerator a coroutine method
+// returns; null for void), and the type of
 // its first parameter (null without one), which a message's value is matched
 // to. A null callee leaves the call to the general form.
 struct ScriptingResolvedCall

@@ -29,6 +29,7 @@ public:
     void TakeFloat(float v) { Record(Formatted("float", v)); }
     void TakeInt(int32_t v) { Record(Formatted("int", v)); }
     void TakeDouble(double v) { Record(Formatted("double", v)); }
+    void BumpInt(int32_t& v) { Record(Formatted("bumped", v++)); }
     void TakeTwo(int32_t, int32_t) { Record("two"); }
     void TakeNothing() { Record("nothing"); }
     void OnApplicationPause(bool paused) { Record(paused ? "pause true" : "pause false"); }
@@ -49,6 +50,7 @@ ORVEX_SCRIPT_CLASS(BehInvoke, "Assembly-CSharp.dll", "", "BehInvoke")
     c.Method<&BehInvoke::TakeFloat>("TakeFloat");
     c.Method<&BehInvoke::TakeInt>("TakeInt");
     c.Method<&BehInvoke::TakeDouble>("TakeDouble");
+    c.Method<&BehInvoke::BumpInt>("BumpInt");
     c.Method<&BehInvoke::TakeTwo>("TakeTwo");
     c.Method<&BehInvoke::TakeNothing>("TakeNothing");
     c.Method<&BehInvoke::OnApplicationPause>("OnApplicationPause");
@@ -91,6 +93,8 @@ TEST_F(ScriptMethodInvocation, ArgumentIsConvertedToTheParameterType)
         {"TakeDouble", ScriptRuntime::Box(2.5f), "double 2.5"},
         {"TakeDouble", ScriptRuntime::Box(int32_t(-4)), "double -4"},
         {"TakeInt", ScriptRuntime::Box(int32_t(9)), "int 9"},
+        // A by-reference parameter writes a copy: every receiver sees the value sent.
+        {"BumpInt", ScriptRuntime::Box(int32_t(9)), "bumped 9"},
         // Out of the int range: clamped instead of undefined.
         {"TakeInt", ScriptRuntime::Box(1e30), "int 2.14748e+09"},
         // An argument for a method without parameters is ignored.
