@@ -23,6 +23,17 @@ std::string ProfilerNumber(double value)
     return text;
 }
 
+// The map's entry for a section, made zero on first use (operator[] with a
+// borrowed name).
+template <class Map>
+typename Map::mapped_type& ProfilerSlot(Map& map, std::string_view id)
+{
+    auto it = map.find(id);
+    if (it == map.end())
+        it = map.emplace(std::string(id), typename Map::mapped_type()).first;
+    return it->second;
+}
+
 template <class Map>
 typename Map::mapped_type ProfilerValueOf(const Map& map, const std::string& id)
 {
@@ -73,32 +84,44 @@ void QZ_Profiler::ResetAllCounters()
 void QZ_Profiler::StartSection(Ref<ScriptRuntime::String> id)
 {
     if (activateProfiler)
-        profiledTimeStart[Game::Utf8(id)] = OrvexEngine::Time::get_realtimeSinceStartup();
+        StartSectionUtf8(Game::Utf8(id));
 }
 
 void QZ_Profiler::EndSection(Ref<ScriptRuntime::String> id)
 {
+    if (activateProfiler)
+        EndSectionUtf8(Game::Utf8(id));
+}
+
+void QZ_Profiler::StartSectionUtf8(std::string_view id)
+{
+    if (activateProfiler)
+        ProfilerSlot(profiledTimeStart, id) = OrvexEngine::Time::get_realtimeSinceStartup();
+}
+
+void QZ_Profiler::EndSectionUtf8(std::string_view id)
+{
     if (!activateProfiler)
         return;
-    const std::string key = Game::Utf8(id);
-    const auto start = profiledTimeStart.find(key);
+    const auto start = profiledTimeStart.find(id);
     if (start == profiledTimeStart.end())
         ScriptRuntime::RaiseArgumentException("The given key was not present in the dictionary.");
     const float end = OrvexEngine::Time::get_realtimeSinceStartup();
-    profiledTimeEnd[key] = end;
+    ProfilerSlot(profiledTimeEnd, id) = end;
     const float d = end - start->second;
-    if (profiledTotalTime.count(key) != 0)
+    const auto total = profiledTotalTime.find(id);
+    if (total != profiledTotalTime.end())
     {
-        profiledTotalTime[key] += d;
-        profiledNumberCalls[key] += 1;
+        total->second += d;
+        ProfilerSlot(profiledNumberCalls, id) += 1;
     }
     else
     {
-        profiledTotalTime[key] = d;
-        profiledNumberCalls[key] = 1;
+        profiledTotalTime.emplace(std::string(id), d);
+        ProfilerSlot(profiledNumberCalls, id) = 1;
     }
     if (profileMaxDeltaTime)
-        lastFramesMaxDeltaTime[key] = d;
+        ProfilerSlot(lastFramesMaxDeltaTime, id) = d;
 }
 
 void QZ_Profiler::UpdateProfiler()

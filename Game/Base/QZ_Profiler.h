@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "Game/Base/QZ_Manager.h"
 
@@ -31,6 +32,11 @@ public:
     void StartSection(ScriptRuntime::Ref<ScriptRuntime::String> id);
     // A section never started raises the missing-key error.
     void EndSection(ScriptRuntime::Ref<ScriptRuntime::String> id);
+    // The same for game code that names its sections in UTF-8: the physics
+    // update times ten sections a frame, and a script string made and read
+    // back for each cost more than the timing.
+    void StartSectionUtf8(std::string_view id);
+    void EndSectionUtf8(std::string_view id);
     void ResetAllCounters();
     void UpdateProfiler();
     void PrintStatus();
@@ -41,10 +47,12 @@ public:
     float GetTimeAtMaxDeltaTime(const std::string& id) const;
 
 private:
-    std::map<std::string, float> lastFramesMaxDeltaTime;
-    std::map<std::string, float> profiledAtMaxDeltaTime;
-    std::map<std::string, float> profiledTotalTime;
-    std::map<std::string, float> profiledTimeEnd;
-    std::map<std::string, float> profiledTimeStart;
-    std::map<std::string, int32_t> profiledNumberCalls;
+    // Transparent order, so a section's name finds its entry without a copy.
+    template <class Value> using SectionMap = std::map<std::string, Value, std::less<>>;
+    SectionMap<float> lastFramesMaxDeltaTime;
+    SectionMap<float> profiledAtMaxDeltaTime;
+    SectionMap<float> profiledTotalTime;
+    SectionMap<float> profiledTimeEnd;
+    SectionMap<float> profiledTimeStart;
+    SectionMap<int32_t> profiledNumberCalls;
 };

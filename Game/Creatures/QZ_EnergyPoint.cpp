@@ -189,10 +189,10 @@ QZ_Logic::LogicState QZ_EnergyGenerator::UpdateState()
     {
         const bool timed = Game::Alive(gm) && gm->IsDebugging() && Game::Alive(pro);
         if (timed)
-            pro->StartSection(Game::Text(MechanismTexts::kPathfindingSection));
+            pro->StartSectionUtf8(MechanismTexts::kPathfindingSection);
         currentPathFinding = pathfindingTerrain->DoNextPathFindingStep();
         if (timed)
-            pro->EndSection(Game::Text(MechanismTexts::kPathfindingSection));
+            pro->EndSectionUtf8(MechanismTexts::kPathfindingSection);
     }
     return currentState;
 }

@@ -68,24 +68,22 @@ class FrameSection
 public:
     FrameSection(QZ_PhysicsManager& manager, const char* name)
         : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.profiler) ? manager.profiler.Get() : nullptr)
+        , m_Name(name)
     {
         if (m_Profiler)
-        {
-            m_Name = Game::Text(name);
-            m_Profiler->StartSection(m_Name);
-        }
+            m_Profiler->StartSectionUtf8(m_Name);
     }
     ~FrameSection()
     {
         if (m_Profiler)
-            m_Profiler->EndSection(m_Name);
+            m_Profiler->EndSectionUtf8(m_Name);
     }
     FrameSection(const FrameSection&) = delete;
     FrameSection& operator=(const FrameSection&) = delete;
 
 private:
     QZ_Profiler* m_Profiler;
-    Ref<ScriptRuntime::String> m_Name;
+    const char* m_Name;
 };
 } // namespace PhysicsFrameDetail
 
