@@ -1,6 +1,8 @@
 #include "Game/Presentation/QZ_TextManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
@@ -32,6 +34,77 @@ std::string_view TextTrimmed(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+// Well-formed UTF-8 by the standard's table: no overlong form, no surrogate,
+// nothing above U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size)
+    {
+        if (i + 8 <= size)
+        {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        const uint8_t lead = bytes[i];
+        if (lead < 0x80)
+        {
+            i++;
+            continue;
+        }
+        size_t length;
+        uint8_t low = 0x80, high = 0xBF; // the second byte's range
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        else
+            return false;
+        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < length; k++)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// A reader of the asset's text. The text is the bytes up to the first zero
+// widened to UTF-16, and the reader narrows it back; for well-formed UTF-8 that
+// gives the same bytes, so those go to the reader without the two conversions
+// (most of a text pack's load). Anything else takes the conversions.
+Ref<ScriptRuntime::XmlTextReader> TextPackReader(const OrvexEngine::TextAsset& resource)
+{
+    const ScriptRuntime::ArrayRef<uint8_t> bytes = resource.get_bytes();
+    const char* data = static_cast<const char*>(bytes->GetData());
+    const std::string_view text(data, strnlen(data, bytes.Length()));
+    if (IsWellFormedUtf8(text))
+        return ScriptRuntime::XmlTextReader::FromUtf8(std::string(text));
+    return ScriptRuntime::XmlTextReader::FromText(resource.get_text());
 }
 
 void TextLog(const std::string& message)
@@ -485,11 +558,11 @@ void QZ_TextManager::LoadTextPack(Ref<String> textPackID)
         return;
     }
     bool found = false;
-    if (ReadTextPack(resource->get_text(), resourceName, textPackID, found) && found)
+    if (ReadTextPack(TextPackReader(*resource), resourceName, textPackID, found) && found)
         LoadVoices(textPackID, selectedLanguage);
 }
 
-bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& resourceName,
+bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reader, const std::string& resourceName,
                                   const Ref<String>& textPackID, bool& found)
 {
     enum class Expect
@@ -501,7 +574,6 @@ bool QZ_TextManager::ReadTextPack(const Ref<String>& xml, const std::string& res
         Translation
     };
     const std::string wanted = Game::Utf8(textPackID);
-    Ref<ScriptRuntime::XmlTextReader> reader = ScriptRuntime::XmlTextReader::FromText(xml);
     Ref<QZ_TextPack> pack;
     Ref<String> textId;
     Language language = Language::Error;

@@ -36,6 +36,11 @@ class QZ_AudioComponent;
 class QZ_FontResources;
 class QZ_TextManager;
 
+namespace ScriptRuntime
+{
+class XmlTextReader;
+}
+
 namespace TextTexts
 {
 inline constexpr const char* kTextResource = "Texts/Texts";
@@ -196,6 +201,6 @@ public:
 
 private:
     // Reads the pack's texts from the resource's XML; false when the reading stopped early (logged).
-    bool ReadTextPack(const ScriptRuntime::Ref<ScriptRuntime::String>& xml, const std::string& resourceName,
+    bool ReadTextPack(const ScriptRuntime::Ref<ScriptRuntime::XmlTextReader>& reader, const std::string& resourceName,
                       const ScriptRuntime::Ref<ScriptRuntime::String>& textPackID, bool& found);
 };
