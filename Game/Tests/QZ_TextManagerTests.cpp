@@ -182,6 +182,42 @@ TEST_F(QZ_TextManagerTest, CompactAndDamagedResourcesGiveOneClearLineAndADefined
     EXPECT_FALSE(Pack("Menu"));
 }
 
+TEST_F(QZ_TextManagerTest, APacksNameMatchesAsTheResourcesTextReadsWhateverItsBytes)
+{
+    // The pack's name is looked for in the text the resource reads as (the
+    // bytes up to the first zero, ill-formed UTF-8 as replacement characters),
+    // whatever way the reader is given it.
+    struct Case
+    {
+        const char* name;
+        std::string id; // the bytes of the pack's name in the resource
+        std::string tail = {};
+    };
+    const Case cases[] = {
+        {"well-formed, two to four bytes a character", "P\xC3\xB1\xE3\x81\x93\xF0\x9F\x98\x80"},
+        {"a byte that starts nothing", "P\xFF"},
+        {"an overlong slash", "P\xC0\xAF"},
+        {"a sequence cut short", "P\xE2\x82"},
+        {"a lone surrogate", "P\xED\xA0\x80"},
+        {"a surrogate pair, each half on its own", "P\xED\xA0\xBD\xED\xB8\x80"},
+        {"past U+10FFFF", "P\xF4\x90\x80\x80"},
+        {"bytes after a zero", "P", std::string("\0<broken", 8)},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string xml = "<Texts><Pack>" + c.id +
+                                "<Text><Id>A</Id><MaxSize>1</MaxSize><English>a</English></Text></Pack></Texts>" +
+                                c.tail;
+        ReplaceTexts(&xml);
+        const Ref<ScriptRuntime::String> id = ScriptRuntime::String::FromUtf8(c.id);
+        LogRecorder log;
+        world.text->LoadTextPack(id);
+        EXPECT_EQ(1, world.text->GetNumberOfTextInPack(id)) << c.name << ": the pack was not found";
+        EXPECT_TRUE(log.Empty()) << c.name << ": " << log.Last();
+        world.text->UnLoadTextPack(id);
+    }
+}
+
 TEST_F(QZ_TextManagerTest, LanguagesByNameSizeFactorsAndTheInternetUnlock)
 {
     QZ_TextManager& tm = *world.text;
