@@ -132,10 +132,33 @@ Ref<OrvexEngine::GameObject> QZ_GameWorldManager::RootOf(const Ref<OrvexEngine::
     return transform->get_gameObject();
 }
 
+namespace
+{
+// The tests below on a root found already (RootOf of a root is the root).
+bool RootBelongsToCamera(const Ref<OrvexEngine::GameObject>& root)
+{
+    return root->GetComponent<QZ_GameCamera>() || root->GetComponent<QZ_PaintingsCamera>();
+}
+
+bool RootIsHudElementCloneFromPersistent(const Ref<OrvexEngine::GameObject>& root)
+{
+    Ref<QZ_HudItem> element = root->GetComponent<QZ_HudItem>();
+    if (!element || !element->IsCopy())
+        return false;
+    Ref<QZ_HudItem> source = element->GetHudItemSyncedFrom();
+    return Game::Alive(source) && QZ_GameWorldManager::IsPersistent(source->get_gameObject());
+}
+
+bool RootIsParticle(const Ref<OrvexEngine::GameObject>& root)
+{
+    Ref<QZ_LogicParticle> particle = root->GetComponent<QZ_LogicParticle>();
+    return particle && particle->IsPersistent();
+}
+} // namespace
+
 bool QZ_GameWorldManager::BelongsToCamera(const Ref<OrvexEngine::GameObject>& go)
 {
-    const Ref<OrvexEngine::GameObject> root = RootOf(go);
-    return root->GetComponent<QZ_GameCamera>() || root->GetComponent<QZ_PaintingsCamera>();
+    return RootBelongsToCamera(RootOf(go));
 }
 
 bool QZ_GameWorldManager::BelongsToPersistentManager(const Ref<OrvexEngine::GameObject>& go)
@@ -160,11 +183,7 @@ bool QZ_GameWorldManager::IsSpriteAnimationPump(const Ref<OrvexEngine::GameObjec
 
 bool QZ_GameWorldManager::IsHudElementCloneFromPersistent(const Ref<OrvexEngine::GameObject>& go)
 {
-    Ref<QZ_HudItem> element = RootOf(go)->GetComponent<QZ_HudItem>();
-    if (!element || !element->IsCopy())
-        return false;
-    Ref<QZ_HudItem> source = element->GetHudItemSyncedFrom();
-    return Game::Alive(source) && IsPersistent(source->get_gameObject());
+    return RootIsHudElementCloneFromPersistent(RootOf(go));
 }
 
 bool QZ_GameWorldManager::IsAudioHandler(const Ref<OrvexEngine::GameObject>& go)
@@ -174,8 +193,7 @@ bool QZ_GameWorldManager::IsAudioHandler(const Ref<OrvexEngine::GameObject>& go)
 
 bool QZ_GameWorldManager::IsParticle(const Ref<OrvexEngine::GameObject>& go)
 {
-    Ref<QZ_LogicParticle> particle = RootOf(go)->GetComponent<QZ_LogicParticle>();
-    return particle && particle->IsPersistent();
+    return RootIsParticle(RootOf(go));
 }
 
 bool QZ_GameWorldManager::IsPaint(const Ref<OrvexEngine::GameObject>& go)
@@ -196,8 +214,12 @@ bool QZ_GameWorldManager::IsMiniGameController(const Ref<OrvexEngine::GameObject
 
 bool QZ_GameWorldManager::IsPersistent(const Ref<OrvexEngine::GameObject>& go)
 {
-    return BelongsToCamera(go) || BelongsToPersistentManager(go) || IsSong(go) || IsVoice(go) ||
-           IsSpriteAnimationPump(go) || IsHudElementCloneFromPersistent(go) || IsAudioHandler(go) || IsParticle(go);
+    // The tests in the order of the ones above; all but the pump's ask the
+    // root, found once (a level reset asks this of every object).
+    const Ref<OrvexEngine::GameObject> root = RootOf(go);
+    return RootBelongsToCamera(root) || root->GetComponent<QZ_Manager>() || root->GetComponent<QZ_Song>() ||
+           root->GetComponent<QZ_Voice>() || IsSpriteAnimationPump(go) || RootIsHudElementCloneFromPersistent(root) ||
+           root->GetComponent<QZ_AudioSourceHandler>() || RootIsParticle(root);
 }
 
 // ---- Destruction ------------------------------------------------------------------------------
