@@ -40,35 +40,32 @@ void TerrainInfo::BackgroundLoad()
 
 void TerrainInfo::LoadLine(TerrainLine& line, int32_t fixed, int32_t length, bool isColumn)
 {
+    if (length <= 0)
+    {
+        line.l.clear();
+        return;
+    }
     const uint16_t* codes = textureReader->Codes();
-    const int32_t stride = textureReader->currentWidth;
-    auto solidAt = [&](int32_t i) {
-        return TerrainCodes::IsSolid(codes[isColumn ? size_t(fixed) + size_t(i) * stride : size_t(fixed) * stride + i]);
-    };
-    // Counting pass, then the exact number of runs.
-    int32_t count = 0;
-    bool previous = false;
-    for (int32_t i = 0; i < length; i++)
+    const size_t stride = size_t(textureReader->currentWidth);
+    const size_t step = isColumn ? stride : 1;
+    size_t at = isColumn ? size_t(fixed) : size_t(fixed) * stride;
+    // One pass into the scratch, a run written when the next one starts;
+    // then the line takes the exact number of runs.
+    m_LineRuns.clear();
+    bool current = TerrainCodes::IsSolid(codes[at]);
+    int32_t start = 0;
+    for (int32_t i = 1; i < length; i++)
     {
-        const bool solid = solidAt(i);
-        if (i == 0 || solid != previous)
-            count++;
-        previous = solid;
+        at += step;
+        const bool solid = TerrainCodes::IsSolid(codes[at]);
+        if (solid == current)
+            continue;
+        m_LineRuns.push_back(TerrainBit{current ? kSolid : kOpen, int16_t(start), int16_t(i - 1), 0, 0});
+        current = solid;
+        start = i;
     }
-    line.l.resize(size_t(count));
-    int32_t run = -1;
-    for (int32_t i = 0; i < length; i++)
-    {
-        const bool solid = solidAt(i);
-        if (i == 0 || solid != previous)
-        {
-            run++;
-            line.l[size_t(run)] = TerrainBit{solid ? kSolid : kOpen, int16_t(i), int16_t(i), 0, 0};
-        }
-        else
-            line.l[size_t(run)].end = int16_t(i);
-        previous = solid;
-    }
+    m_LineRuns.push_back(TerrainBit{current ? kSolid : kOpen, int16_t(start), int16_t(length - 1), 0, 0});
+    line.l.assign(m_LineRuns.begin(), m_LineRuns.end());
 }
 
 void TerrainInfo::loadColumns(int32_t width, int32_t height)

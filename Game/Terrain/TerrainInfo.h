@@ -84,4 +84,6 @@ public:
 
 private:
     void LoadLine(TerrainLine& line, int32_t fixed, int32_t length, bool isColumn);
+
+    std::vector<TerrainBit> m_LineRuns; // LoadLine's scratch, kept to spare an allocation a line
 };
