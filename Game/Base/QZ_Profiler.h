@@ -48,7 +48,8 @@ public:
 
 private:
     // Transparent order, so a section's name finds its entry without a copy.
-    template <class Value> using SectionMap = std::map<std::string, Value, std::less<>>;
+    template <class Value>
+    using SectionMap = std::map<std::string, Value, std::less<>>;
     SectionMap<float> lastFramesMaxDeltaTime;
     SectionMap<float> profiledAtMaxDeltaTime;
     SectionMap<float> profiledTotalTime;

@@ -67,8 +67,8 @@ class FrameSection
 {
 public:
     FrameSection(QZ_PhysicsManager& manager, const char* name)
-        : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.profiler) ? manager.profiler.Get() : nullptr)
-        , m_Name(name)
+        : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.profiler) ? manager.profiler.Get() : nullptr),
+          m_Name(name)
     {
         if (m_Profiler)
             m_Profiler->StartSectionUtf8(m_Name);
