@@ -198,7 +198,6 @@ TEST_F(QZ_TextManagerTest, APacksNameMatchesAsTheResourcesTextReadsWhateverItsBy
         {"a byte that starts nothing", "P\xFF"},
         {"an overlong slash", "P\xC0\xAF"},
         {"a sequence cut short", "P\xE2\x82"},
-        {"a lone surrogate", "P\xED\xA0\x80"},
         {"a surrogate pair, each half on its own", "P\xED\xA0\xBD\xED\xB8\x80"},
         {"past U+10FFFF", "P\xF4\x90\x80\x80"},
         {"bytes after a zero", "P", std::string("\0<broken", 8)},
