@@ -194,8 +194,9 @@ void BM_ScriptingInvocationStartResolved(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptingInvocationStartResolved);
 
-// A message sent by name with a value: the boxed value (made once by the
-// sender for all receivers) matched to the receiver's parameter per call.
+// A message sent by name with a value: the boxed value and its class (made
+// and read once by the sender for all receivers) matched to the receiver's
+// parameter per call.
 void BM_DirectVirtualSendMessage(benchmark::State& state)
 {
     StartRuntime();
@@ -243,11 +244,13 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
         return;
     }
     ScriptingObjectRef value = SR::Box(int32_t(1));
+    // Read once by the sender for all receivers, as the value is boxed once.
+    const ScriptingMessageValue message(value.Get());
     for (auto _ : state)
     {
         ScriptingMessageArgument argument;
         ScriptingExceptionRef exception;
-        if (argument.Match(*resolved.firstParam, value.Get()))
+        if (argument.Match(*resolved.firstParam, resolved.firstParamMatch, message))
             benchmark::DoNotOptimize(
                 ScriptingCallResolved(resolved.callee, object.Get(), argument.GetArguments(), &exception).Get());
         benchmark::ClobberMemory();

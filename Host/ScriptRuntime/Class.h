@@ -173,6 +173,9 @@ public:
     // Null unless the method is a bound instance method without parameters.
     PlainInvoker GetPlainInvoker() const { return m_PlainInvoker; }
     const void* GetTarget() const { return m_Target; }
+    // A bound method whose C++ function returns void (its invokers' result
+    // is null or untouched).
+    bool ReturnsVoid() const { return m_ReturnsVoid; }
 
 private:
     template <class T>
@@ -183,6 +186,7 @@ private:
     const Class* m_Parent = nullptr;
     uint32_t m_Attributes = 0;
     bool m_GenericDefinition = false;
+    bool m_ReturnsVoid = false;
     std::vector<TypeGetter> m_Params;
     TypeGetter m_Return = nullptr;
     Invoker m_Invoker = nullptr;
@@ -323,6 +327,7 @@ private:
     uint32_t m_Flags = 0;
     bool m_ValueType = false;
     bool m_GenericDefinition = false;
+    bool m_ReturnsVoid = false;
     const Class* m_GenericDefinitionClass = nullptr;
     const Class* m_GenericArgument = nullptr;
     const Class* m_EnumBase = nullptr;

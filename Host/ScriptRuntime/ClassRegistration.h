@@ -391,6 +391,7 @@ struct Signature<T, R (C::*)(A...), Source>
 {
     using Invoker = MemberInvoker<Source, T, R (C::*)(A...), R, A...>;
     static constexpr bool kStatic = false;
+    static constexpr bool kVoid = std::is_void_v<R>;
     static constexpr bool kPlain = sizeof...(A) == 0;
     ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
@@ -405,6 +406,7 @@ struct Signature<T, R (*)(A...), Source>
 {
     using Invoker = StaticInvoker<Source, R (*)(A...), R, A...>;
     static constexpr bool kStatic = true;
+    static constexpr bool kVoid = std::is_void_v<R>;
     static constexpr bool kPlain = false;
     ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
@@ -602,6 +604,7 @@ private:
         std::memcpy(m.m_Target, &function, sizeof function);
         m.m_Invoker = &Sig::Invoker::Invoke;
         m.m_DirectInvoker = &Sig::Invoker::Direct;
+        m.m_ReturnsVoid = Sig::kVoid;
         if constexpr (Sig::kPlain)
             m.m_PlainInvoker = &Sig::Invoker::Plain;
         return *this;

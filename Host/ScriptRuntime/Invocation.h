@@ -100,12 +100,24 @@ inline Ref<Object> CallResolved(const Method& callee, Object* target, void* cons
         const FrameLink* outer;
         ~Restore() { thread.innermost = outer; }
     } restore{thread, thread.innermost};
-    FrameLink frame{&callee, restore.outer};
+    // Two plain stores: combined into one vector store the link costs a
+    // shuffle of the two registers first.
+    FrameLink frame;
+    frame.outer = restore.outer;
+    asm volatile("");
+    frame.method = &callee;
     thread.innermost = &frame;
     try
     {
-        // For these results the general invoker makes no box: it returns the
-        // reference the direct one stores, straight into the caller's slot.
+        // A void method's direct invoker hands on to the function (no result
+        // slot to write: its jump is the call's last); for a reference the
+        // general invoker makes no box and returns it straight into the
+        // caller's slot.
+        if (callee.ReturnsVoid())
+        {
+            callee.GetDirectInvoker()(callee, target, args, nullptr);
+            return nullptr;
+        }
         return callee.GetInvoker()(callee, target, args);
     }
     catch (...)

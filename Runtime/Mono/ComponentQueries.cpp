@@ -425,6 +425,7 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
         return false;
     const int goID = go.GetInstanceID();
     bool called = false;
+    const ScriptingMessageValue argument(value);
     // Receivers may add or remove components: the count is read at every step.
     for (int i = 0; i < go.GetComponentCount(); i++)
     {
@@ -440,7 +441,7 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
             GetMessageMethodMemo().Find(ScriptingObjectGetClass(instance), methodName);
         if (found.method == nullptr)
             continue;
-        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(found.method), value, found.resolved);
+        behaviour->CallMethodOrCoroutine(ScriptingMethodGetReference(found.method), argument, found.resolved);
         called = true;
         if (ResolveGameObject(goID) == nullptr)
             return true;

@@ -200,12 +200,13 @@ public:
     // references are live: the unused-asset collection walks from them.
     void GetCoroutineEnumerators(std::vector<ScriptingObjectPtr>& outEnumerators) const;
 
-    // Calls with an argument and engine messages. resolved (optional), as
-    // for CallMethodNoArgs: the method resolved for the instance's class.
-    ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
+    // Calls with an argument (may be null; its class read by the sender) and
+    // engine messages. resolved (optional), as for CallMethodNoArgs: the
+    // method resolved for the instance's class.
+    ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, const ScriptingMessageValue& argument,
                                                    ScriptingExceptionRef& exception,
                                                    const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
-    Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument,
+    Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, const ScriptingMessageValue& argument,
                                      const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
     Coroutine* HandleCoroutineReturnValue(ScriptingMethodRef method, ScriptingObjectPtr result);
     bool CallMethodByName(const char* name);

@@ -36,7 +36,8 @@ ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr call
 }
 } // namespace
 
-ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef method, ScriptingObjectPtr argument,
+ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef method,
+                                                              const ScriptingMessageValue& argument,
                                                               ScriptingExceptionRef& exception,
                                                               const ScriptingResolvedCall& resolved)
 {
@@ -47,13 +48,16 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
 
     if (paramCount == 0)
         return CallScript(method.method, callee, instance.Get(), nullptr, exception);
-    if (argument != nullptr && paramCount == 1)
+    if (argument.object != nullptr && paramCount == 1)
     {
-        // The resolved call knows its parameter's type; the general form asks.
+        // The resolved call knows its parameter's type and match; the general
+        // form asks.
         ScriptingTypePtr param =
             callee != nullptr ? resolved.firstParam : ScriptingMethodGetParamType(method.method, 0);
+        const ScriptingMessageMatch match =
+            callee != nullptr ? resolved.firstParamMatch : ScriptingMessageArgument::MatchOf(*param);
         ScriptingMessageArgument passed;
-        if (passed.Match(*param, argument))
+        if (passed.Match(*param, match, argument))
             return CallScript(method.method, callee, instance.Get(), passed.GetArguments(), exception);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(
@@ -65,7 +69,7 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
         ScriptingStringRef name = ScriptingStringNew(ScriptingMethodGetName(method.method));
         invokeMember.AddObject(instance.Get());
         invokeMember.AddObject(name.Get());
-        invokeMember.AddObject(argument);
+        invokeMember.AddObject(argument.object);
         ScriptingObjectRef result = invokeMember.Invoke();
         exception = invokeMember.exception;
         return result;
@@ -74,7 +78,7 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
     const char* methodName = ScriptingMethodGetName(method.method);
     std::string message =
         std::string("Failed to call function ") + methodName + " of class " + GetScriptClassName() + "\n";
-    if (argument != nullptr)
+    if (argument.object != nullptr)
         message += std::string("Calling function ") + methodName + " with 1 parameter but the function requires " +
                    std::to_string(paramCount) + ".";
     else
@@ -84,7 +88,7 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
     return ScriptingObjectRef();
 }
 
-Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, ScriptingObjectPtr argument,
+Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, const ScriptingMessageValue& argument,
                                                 const ScriptingResolvedCall& resolved)
 {
     ScriptingObjectRef instance(GetInstance());

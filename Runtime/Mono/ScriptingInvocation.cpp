@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/Assert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingMessageArgument.h"
 
 namespace SR = ScriptRuntime;
 
@@ -197,7 +198,9 @@ ScriptingResolvedCall ScriptingResolveCallFor(ScriptingMethodPtr method, Scripti
         result.kind == SR::TypeKind::Void || (!result.byRef && result.klass != nullptr && !result.klass->IsValueType());
     if (!heldAsReference)
         return {};
-    return {callee, callee->GetParamType(0)};
+    ScriptingTypePtr firstParam = callee->GetParamType(0);
+    return {callee, firstParam,
+            firstParam != nullptr ? ScriptingMessageArgument::MatchOf(*firstParam) : ScriptingMessageMatch::kGeneral};
 }
 
 namespace

@@ -23,64 +23,82 @@ public:
     // (not null); false when the value fits none of the ways above.
     bool Match(const ScriptRuntime::Type& param, ScriptingObjectPtr value)
     {
-        using ScriptRuntime::TypeKind;
-        // What messages mostly pass, decided here without a call but the
-        // value's class: an object for a System.Object parameter or one of
-        // its own class, a number of the parameter's own type (copied, as a
-        // converted one is).
-        if (param.kind == TypeKind::Object)
+        return Match(param, MatchOf(param), ScriptingMessageValue(value));
+    }
+    // The same with the parameter's match kind (MatchOf) and the value's class
+    // read beforehand: what messages mostly pass is decided here without a
+    // call, an object for a System.Object parameter or one of its own class,
+    // a number of the parameter's own type (copied, as a converted one is).
+    bool Match(const ScriptRuntime::Type& param, ScriptingMessageMatch match, const ScriptingMessageValue& value)
+    {
+        switch (match)
         {
-            m_Args[0] = value;
+        case ScriptingMessageMatch::kAnyObject:
+            m_Args[0] = value.object;
             return true;
+        case ScriptingMessageMatch::kSameClass:
+            if (param.klass != value.klass)
+                break;
+            m_Args[0] = value.object;
+            return true;
+        case ScriptingMessageMatch::kCopy1:
+            return param.klass == value.klass ? Copy(value.object, 1) : MatchOther(param, value.object);
+        case ScriptingMessageMatch::kCopy2:
+            return param.klass == value.klass ? Copy(value.object, 2) : MatchOther(param, value.object);
+        case ScriptingMessageMatch::kCopy4:
+            return param.klass == value.klass ? Copy(value.object, 4) : MatchOther(param, value.object);
+        case ScriptingMessageMatch::kCopy8:
+            return param.klass == value.klass ? Copy(value.object, 8) : MatchOther(param, value.object);
+        case ScriptingMessageMatch::kGeneral:
+            break;
         }
-        if (param.klass == &value->GetClass())
+        return MatchOther(param, value.object);
+    }
+    // How a value reaches a parameter of the type, which depends on the type
+    // alone: worked out once per parameter (ScriptingResolveCallFor).
+    static ScriptingMessageMatch MatchOf(const ScriptRuntime::Type& param)
+    {
+        using ScriptRuntime::TypeKind;
+        switch (param.kind)
         {
-            if (param.kind == TypeKind::Class)
-            {
-                m_Args[0] = value;
-                return true;
-            }
-            if (param.kind >= TypeKind::Boolean && param.kind <= TypeKind::Double)
-            {
-                CopyNumber(param.kind,
-                           reinterpret_cast<const unsigned char*>(value) + ScriptRuntime::kObjectHeaderSize);
-                m_Args[0] = &m_Storage;
-                return true;
-            }
+        case TypeKind::Object:
+            return ScriptingMessageMatch::kAnyObject;
+        case TypeKind::Class:
+            return ScriptingMessageMatch::kSameClass;
+        case TypeKind::Boolean:
+        case TypeKind::SByte:
+        case TypeKind::Byte:
+            return ScriptingMessageMatch::kCopy1;
+        case TypeKind::Char:
+        case TypeKind::Int16:
+        case TypeKind::UInt16:
+            return ScriptingMessageMatch::kCopy2;
+        case TypeKind::Int32:
+        case TypeKind::UInt32:
+        case TypeKind::Single:
+            return ScriptingMessageMatch::kCopy4;
+        case TypeKind::Int64:
+        case TypeKind::UInt64:
+        case TypeKind::Double:
+            return ScriptingMessageMatch::kCopy8;
+        default:
+            return ScriptingMessageMatch::kGeneral;
         }
-        return MatchOther(param, value);
     }
     void* const* GetArguments() const { return m_Args; }
 
 private:
     bool MatchOther(const ScriptRuntime::Type& param, ScriptingObjectPtr value);
     // A boxed number's bytes (as many as its type has) into the storage.
-    void CopyNumber(ScriptRuntime::TypeKind kind, const unsigned char* data)
+    bool Copy(ScriptingObjectPtr boxed, size_t size)
     {
-        using ScriptRuntime::TypeKind;
-        switch (kind)
-        {
-        case TypeKind::Boolean:
-        case TypeKind::SByte:
-        case TypeKind::Byte:
-            std::memcpy(&m_Storage, data, 1);
-            break;
-        case TypeKind::Char:
-        case TypeKind::Int16:
-        case TypeKind::UInt16:
-            std::memcpy(&m_Storage, data, 2);
-            break;
-        case TypeKind::Int32:
-        case TypeKind::UInt32:
-        case TypeKind::Single:
-            std::memcpy(&m_Storage, data, 4);
-            break;
-        default:
-            std::memcpy(&m_Storage, data, 8);
-            break;
-        }
+        std::memcpy(&m_Storage, reinterpret_cast<const unsigned char*>(boxed) + ScriptRuntime::kObjectHeaderSize, size);
+        m_Args[0] = &m_Storage;
+        return true;
     }
 
-    uint64_t m_Storage = 0;
-    void* m_Args[1] = {};
+    // Left unset until a match writes them: a call reads only what its
+    // match wrote (the bytes of the parameter's type).
+    uint64_t m_Storage;
+    void* m_Args[1];
 };

@@ -53,10 +53,42 @@ struct ScriptingMethodRef
 // returns; null for void), and the type of
 // its first parameter (null without one), which a message's value is matched
 // to. A null callee leaves the call to the general form.
+//
+// firstParamMatch says, from that type alone, how a message's value reaches
+// the parameter: the value itself (a System.Object parameter), the value when
+// its class is the parameter's own (a class), a copy of that many bytes when
+// it is a number of the parameter's own type; anything else, and kGeneral,
+// takes the general match (see ScriptingMessageArgument).
+enum class ScriptingMessageMatch : uint8_t
+{
+    kGeneral,
+    kAnyObject,
+    kSameClass,
+    kCopy1,
+    kCopy2,
+    kCopy4,
+    kCopy8,
+};
 struct ScriptingResolvedCall
 {
     ScriptingMethodPtr callee = nullptr;
     ScriptingTypePtr firstParam = nullptr;
+    ScriptingMessageMatch firstParamMatch = ScriptingMessageMatch::kGeneral;
+};
+
+// A message's value (may be null) with its class, read once by a sender for
+// all the receivers it passes the value to.
+struct ScriptingMessageValue
+{
+    ScriptingObjectPtr object = nullptr;
+    ScriptingClassPtr klass = nullptr;
+
+    ScriptingMessageValue() = default;
+    ScriptingMessageValue(ScriptingObjectPtr value)
+        : object(value),
+          klass(value != nullptr ? &value->GetClass() : nullptr)
+    {
+    }
 };
 
 // Script engine object (the wrapper of a native object): its first two fields

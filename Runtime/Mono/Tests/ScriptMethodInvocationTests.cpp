@@ -29,6 +29,9 @@ public:
     void TakeFloat(float v) { Record(Formatted("float", v)); }
     void TakeInt(int32_t v) { Record(Formatted("int", v)); }
     void TakeDouble(double v) { Record(Formatted("double", v)); }
+    void TakeShort(int16_t v) { Record(Formatted("short", v)); }
+    void TakeAny(ScriptRuntime::Ref<ScriptRuntime::Object> v) { Record("any " + v->GetClass().GetName()); }
+    void TakeOwn(ScriptRuntime::Ref<BehInvoke> v) { Record(v.Get() == this ? "own self" : "own other"); }
     void BumpInt(int32_t& v) { Record(Formatted("bumped", v++)); }
     void TakeTwo(int32_t, int32_t) { Record("two"); }
     void TakeNothing() { Record("nothing"); }
@@ -50,6 +53,9 @@ ORVEX_SCRIPT_CLASS(BehInvoke, "Assembly-CSharp.dll", "", "BehInvoke")
     c.Method<&BehInvoke::TakeFloat>("TakeFloat");
     c.Method<&BehInvoke::TakeInt>("TakeInt");
     c.Method<&BehInvoke::TakeDouble>("TakeDouble");
+    c.Method<&BehInvoke::TakeShort>("TakeShort");
+    c.Method<&BehInvoke::TakeAny>("TakeAny");
+    c.Method<&BehInvoke::TakeOwn>("TakeOwn");
     c.Method<&BehInvoke::BumpInt>("BumpInt");
     c.Method<&BehInvoke::TakeTwo>("TakeTwo");
     c.Method<&BehInvoke::TakeNothing>("TakeNothing");
@@ -92,7 +98,14 @@ TEST_F(ScriptMethodInvocation, ArgumentIsConvertedToTheParameterType)
         {"TakeFloat", ScriptRuntime::Box(1.5), "float 1.5"},
         {"TakeDouble", ScriptRuntime::Box(2.5f), "double 2.5"},
         {"TakeDouble", ScriptRuntime::Box(int32_t(-4)), "double -4"},
+        // Each way a value of the parameter's own type goes: copied by its
+        // size, or the object itself.
         {"TakeInt", ScriptRuntime::Box(int32_t(9)), "int 9"},
+        {"TakeDouble", ScriptRuntime::Box(-0.25), "double -0.25"},
+        {"TakeShort", ScriptRuntime::Box(int16_t(-7)), "short -7"},
+        {"OnApplicationPause", ScriptRuntime::Box(true), "pause true"},
+        {"TakeAny", ScriptRuntime::Box(int32_t(1)), "any Int32"},
+        {"TakeOwn", ScriptingObjectRef(behaviour->GetInstance()), "own self"},
         // A by-reference parameter writes a copy: every receiver sees the value sent.
         {"BumpInt", ScriptRuntime::Box(int32_t(9)), "bumped 9"},
         // Out of the int range: clamped instead of undefined.
