@@ -420,7 +420,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
 BtActor::~BtActor()
 {
     scene->CountGroup(group, -1);
-    firstSolid = nullptr;
+    firstSolid = tag.solid = nullptr;
     shapes.clear();
     if (inWorld)
     {
@@ -484,6 +484,7 @@ void BtActor::RebuildCollision()
         }
         used = compound.get();
     }
+    tag.solid = compound == nullptr ? firstSolid : nullptr;
     btCollisionObject* object = Object();
     object->setCollisionShape(used);
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);

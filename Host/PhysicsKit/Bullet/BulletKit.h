@@ -82,6 +82,9 @@ struct ObjectTag
 {
     BtActor* actor = nullptr;
     BtShape* trigger = nullptr;
+    // An actor's object without a compound: its one solid shape (or null),
+    // what a contact's materials read when the geometry is a shared box.
+    BtShape* solid = nullptr;
 };
 
 // What the pair filter needs of an actor with one plain solid shape (no

@@ -19,9 +19,7 @@ BtShape* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
     const auto* tag = static_cast<const ObjectTag*>(wrapper->getCollisionObject()->getUserPointer());
     if (tag == nullptr)
         return nullptr;
-    if (tag->trigger != nullptr)
-        return tag->trigger;
-    return tag->actor->compound == nullptr ? tag->actor->firstSolid : nullptr;
+    return tag->trigger != nullptr ? tag->trigger : tag->solid;
 }
 
 btScalar Combine(int mode, btScalar a, btScalar b)
