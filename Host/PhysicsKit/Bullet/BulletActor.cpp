@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Host/PhysicsKit/Bullet/BulletKit.h"
 
@@ -9,6 +10,17 @@ namespace BulletActorCpp
 {
 constexpr btScalar kBoxMargin = btScalar(0.04);
 constexpr btScalar kPi = btScalar(3.14159265358979);
+
+// The same half extents give the same box, bit for bit: a shared box and a
+// shape's own one answer alike.
+std::unique_ptr<btBoxShape> MakeBox(const Vec3& halfExtents)
+{
+    auto box = std::make_unique<btBoxShape>(ToBt(halfExtents));
+    const btScalar smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+    box->setMargin(std::min(kBoxMargin, smallest * btScalar(0.25)));
+    box->setImplicitShapeDimensions(ToBt(halfExtents) - btVector3(1, 1, 1) * box->getMargin());
+    return box;
+}
 
 bool IsIdentity(const btTransform& t)
 {
@@ -95,14 +107,8 @@ void BtShape::BuildCollisionShape()
     switch (desc.type)
     {
     case kShapeBox:
-    {
-        auto box = std::make_unique<btBoxShape>(ToBt(desc.dimensions));
-        const btScalar smallest = std::min({desc.dimensions.x, desc.dimensions.y, desc.dimensions.z});
-        box->setMargin(std::min(kBoxMargin, smallest * btScalar(0.25)));
-        box->setImplicitShapeDimensions(ToBt(desc.dimensions) - btVector3(1, 1, 1) * box->getMargin());
-        collision = std::move(box);
+        collision = MakeBox(desc.dimensions);
         break;
-    }
     case kShapeSphere:
         collision = std::make_unique<btSphereShape>(desc.radius);
         break;
@@ -414,7 +420,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
 BtActor::~BtActor()
 {
     scene->CountGroup(group, -1);
-    firstSolid = nullptr;
+    firstSolid = tag.solid = nullptr;
     shapes.clear();
     if (inWorld)
     {
@@ -428,6 +434,18 @@ BtActor::~BtActor()
 Scene& BtActor::getScene() const
 {
     return *scene;
+}
+
+btCollisionShape* BtScene::SharedBox(const Vec3& halfExtents)
+{
+    uint32_t bits[3];
+    std::memcpy(bits, &halfExtents.x, sizeof(float));
+    std::memcpy(bits + 1, &halfExtents.y, sizeof(float));
+    std::memcpy(bits + 2, &halfExtents.z, sizeof(float));
+    std::unique_ptr<btBoxShape>& box = sharedBoxes[{bits[0], bits[1], bits[2]}];
+    if (box == nullptr)
+        box = MakeBox(halfExtents);
+    return box.get();
 }
 
 void BtActor::RebuildCollision()
@@ -454,7 +472,8 @@ void BtActor::RebuildCollision()
     btCollisionShape* used = &scene->emptyShape;
     compound.reset();
     if (solids.size() == 1 && IsIdentity(toCenter * ToBt(solids[0]->desc.localPose) * solids[0]->offset))
-        used = solids[0]->collision.get();
+        used = solids[0]->desc.type == kShapeBox ? scene->SharedBox(solids[0]->desc.dimensions)
+                                                 : solids[0]->collision.get();
     else if (!solids.empty())
     {
         compound = std::make_unique<btCompoundShape>(true, int(solids.size()));
@@ -465,6 +484,7 @@ void BtActor::RebuildCollision()
         }
         used = compound.get();
     }
+    tag.solid = compound == nullptr ? firstSolid : nullptr;
     btCollisionObject* object = Object();
     object->setCollisionShape(used);
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);

@@ -9,6 +9,8 @@
 // joints polled for breaks after the step, wheels as ray suspensions,
 // capsule controllers that sweep, and cloth with tearing on soft bodies.
 
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,9 @@ struct ObjectTag
 {
     BtActor* actor = nullptr;
     BtShape* trigger = nullptr;
+    // An actor's object without a compound: its one solid shape (or null),
+    // what a contact's materials read when the geometry is a shared box.
+    BtShape* solid = nullptr;
 };
 
 // What the pair filter needs of an actor with one plain solid shape (no
@@ -488,6 +493,9 @@ public:
     bool BoxSettled(const BtActor& actor, btScalar stepTime) const;
     bool StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
                             btScalar stepTime) const;
+    // The object's broadphase entry when the step's refresh covers it (a
+    // body in the moving set, slow enough for its swept box), else null.
+    static const btDbvtProxy* StepLeafOf(const btCollisionObject& object, btScalar stepTime);
     Actor* createActor(const ActorDesc& desc) override;
     void releaseActor(Actor& actor) override;
     uint32_t getNbActors() const override { return uint32_t(actors.size()); }
@@ -534,6 +542,13 @@ public:
     std::unique_ptr<btSoftRigidDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
     btEmptyShape emptyShape;
+    // One box for every actor whose one solid shape is a box of these half
+    // extents (by their bits) at its centre, as a pile of like bodies would
+    // share it: the collision reads one shape, not one per body. Such an
+    // object's shape names no kit shape; its actor's first solid one is it.
+    // Kept until the scene goes, so it outlives the actors.
+    std::map<std::array<uint32_t, 3>, std::unique_ptr<btBoxShape>> sharedBoxes;
+    btCollisionShape* SharedBox(const Vec3& halfExtents);
 
     uint32_t pairFlags[32][32] = {};
     bool collisionFlags[32][32];

@@ -14,11 +14,12 @@ BtShape* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
     for (const btCollisionObjectWrapper* w = wrapper; w != nullptr; w = w->m_parent)
         if (void* user = w->getCollisionShape()->getUserPointer())
             return static_cast<BtShape*>(user);
-    // A single shape that is the object's own.
+    // A single shape that is the object's own, or a box the scene shares
+    // among actors: the actor's one solid shape.
     const auto* tag = static_cast<const ObjectTag*>(wrapper->getCollisionObject()->getUserPointer());
-    if (tag != nullptr && tag->trigger != nullptr)
-        return tag->trigger;
-    return nullptr;
+    if (tag == nullptr)
+        return nullptr;
+    return tag->trigger != nullptr ? tag->trigger : tag->solid;
 }
 
 btScalar Combine(int mode, btScalar a, btScalar b)

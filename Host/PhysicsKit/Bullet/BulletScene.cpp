@@ -394,9 +394,21 @@ bool BtScene::BoxSettled(const BtActor& actor, btScalar stepTime) const
     if (!actor.settled || actor.moved || !actor.IsSimulated() || !actor.isSleeping() ||
         !world->getForceUpdateAllAabbs())
         return false;
-    const auto* proxy = static_cast<const btDbvtProxy*>(actor.body->getBroadphaseHandle());
-    return proxy != nullptr && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
-           actor.body->getLinearVelocity().length2() * stepTime * stepTime < btScalar(1e10);
+    return StepLeafOf(*actor.body, stepTime) != nullptr;
+}
+
+const btDbvtProxy* BtScene::StepLeafOf(const btCollisionObject& object, btScalar stepTime)
+{
+    // A body's entry in the moving set, whose predicted frame lies within
+    // the step's reach of this one: kept well below it, the step's swept box
+    // stays under the size it refuses.
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy == nullptr || proxy->stage == btDbvtBroadphase::STAGECOUNT)
+        return nullptr;
+    const btRigidBody* body = btRigidBody::upcast(&object);
+    if (body == nullptr || !(body->getLinearVelocity().length2() * stepTime * stepTime < btScalar(1e10)))
+        return nullptr;
+    return proxy;
 }
 
 bool BtScene::StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
@@ -410,16 +422,10 @@ bool BtScene::StepRefreshesAlike(const btCollisionObject& object, const btVector
     // prediction of zero scales away. Objects the step does not refresh,
     // entries in the fixed set and boxes the step could refuse as too large
     // keep the call.
-    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
-    if (proxy == nullptr || proxy->stage == btDbvtBroadphase::STAGECOUNT ||
-        !(world->getForceUpdateAllAabbs() || object.isActive()))
+    if (!(world->getForceUpdateAllAabbs() || object.isActive()))
         return false;
-    if (!((proxy->m_aabbMax - proxy->m_aabbMin).length2() < btScalar(1e10)))
-        return false;
-    // The predicted frame lies within the step's reach of this one: kept
-    // well below it, the step's swept box stays under the size it refuses.
-    const btRigidBody* body = btRigidBody::upcast(&object);
-    if (body == nullptr || !(body->getLinearVelocity().length2() * stepTime * stepTime < btScalar(1e10)))
+    const btDbvtProxy* proxy = StepLeafOf(object, stepTime);
+    if (proxy == nullptr || !((proxy->m_aabbMax - proxy->m_aabbMin).length2() < btScalar(1e10)))
         return false;
     return proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi));
 }

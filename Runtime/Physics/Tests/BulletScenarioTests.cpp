@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Physics/WheelCollider.h"
@@ -411,6 +412,60 @@ TEST_F(BulletTest, TwoHundredBodiesFallTheSameWayEveryRun)
 {
     EXPECT_EQ(609846745265625298ull, FallenPileHash())
         << "pinned hash; a change means the simulation no longer repeats";
+}
+
+TEST_F(BulletTest, BoxesOfOneSizeKeepTheirOwnMaterialsAndSizes)
+{
+    // Like boxes may share their collision geometry; each contact must still
+    // find its own collider's material, and a resize must reach that box only.
+    Ground();
+    PhysicMaterial& bouncy = Make<PhysicMaterial>();
+    bouncy.bounciness = 1.0f;
+    bouncy.bounceCombine = PhysicsKit::kCombineMax;
+    bouncy.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const struct
+    {
+        const char* name;
+        float x;
+        bool bounces;
+        float side; // after a few steps of the fall
+        float rest; // on the ground's top at 0.5
+    } cases[] = {
+        {"grown", -3.0f, false, 2.0f, 1.5f}, {"bouncy", 0.0f, true, 1.0f, 1.0f}, {"dull", 3.0f, false, 1.0f, 1.0f}};
+    std::vector<BoxCollider*> boxes;
+    for (const auto& c : cases)
+    {
+        GameObject& go = NewGameObject(c.name);
+        go.GetTransform().SetPosition(Vector3f(c.x, 3.0f, 0));
+        boxes.push_back(&Add<BoxCollider>(go));
+        if (c.bounces)
+            boxes.back()->SetMaterial(PPtr<PhysicMaterial>(&bouncy));
+        Add<Rigidbody>(go);
+    }
+    Steps(10);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->SetSize(Vector3f(1, 1, 1) * cases[i].side);
+    // The fall of two units takes some 32 steps; then the highest point after.
+    Steps(30);
+    std::vector<float> highest(boxes.size(), 0.0f);
+    for (int s = 0; s < 40; ++s)
+    {
+        Steps(1);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            highest[i] = std::max(highest[i], boxes[i]->GetTransform().GetPosition().y);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (cases[i].bounces)
+            EXPECT_GT(highest[i], cases[i].rest + 1.0f) << cases[i].name << " lost its material's bounce";
+        else
+            EXPECT_LT(highest[i], cases[i].rest + 0.1f) << cases[i].name << " bounced with another box's material";
+
+    bouncy.bounciness = 0.0f;
+    bouncy.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Steps(300);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_NEAR(cases[i].rest, boxes[i]->GetTransform().GetPosition().y, 0.05f)
+            << cases[i].name << " rests at another box's size";
 }
 
 TEST_F(BulletTest, ASceneMadeAgainAfterAReleaseSimulatesAsAFreshOne)
