@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 
 namespace
@@ -119,13 +120,19 @@ void PersistentManager::ReadIntoThreadLoadedEntry(SerializedFile& file, int loca
                                                   bool persistent, LoadProgress* progress)
 {
     // The object is set as soon as it is produced, so a reference back to it
-    // met during its own read finds it.
-    file.ReadObject(localID, entry.instanceID, kCreateObjectFromNonMainThread, persistent, entry.object);
+    // met during its own read finds it. Its byte arrays may borrow the mapped
+    // file's bytes until its awake has made what it keeps its own.
+    ByteArrayLoans loans;
+    file.ReadObject(localID, entry.instanceID, kCreateObjectFromNonMainThread, persistent, entry.object, &loans);
     StepProgress(progress);
     if (entry.object != nullptr)
     {
         entry.classID = entry.object->GetClassID();
         entry.object->AwakeOnLoadingThread();
+        // The file may close as soon as this returns.
+        if (loans.Settle() > 0)
+            AssertString(FormatString("The loading-thread awake of a %s kept bytes borrowed from its file",
+                                      Object::ClassIDToString(entry.classID).c_str()));
     }
     // Publishes everything written into the object to the integrating thread.
     entry.completed.store(1, std::memory_order_release);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -429,7 +430,8 @@ void SerializedFile::EndWholeFileRead()
     }
 }
 
-void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object)
+void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object,
+                                ByteArrayLoans* loans)
 {
     const ObjectTableEntry* found = FindEntryToRead(localID);
     if (found == nullptr || found->isDestroyed != 0)
@@ -465,6 +467,8 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
     else
         cursor.InitRead(source, start, entry.byteSize);
     cursor.SetResourceImageGroup(m_ResourceImages);
+    const size_t loansBefore = loans != nullptr ? loans->size() : 0;
+    reader.SetByteArrayLoans(loans);
     object->TransferRead(reader);
     const size_t bytesRead = cursor.EndRead() - start;
 
@@ -484,6 +488,8 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
                                  source.GetPathName().c_str(), behaviour.c_str()));
         if (produced)
         {
+            if (loans != nullptr)
+                loans->Forget(loansBefore);
             object->SetPersistentFlag(false);
             if (mode == kCreateObjectDefault)
                 DeleteObjectNowSkipPersistence(object);

@@ -27,6 +27,7 @@
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/LoadedNameTable.h"
 
+class ByteArrayLoans;
 class FileReferenceConverter;
 
 struct ObjectTableEntry
@@ -96,8 +97,12 @@ public:
 
     // mode: kCreateObjectDefault on the main thread, kCreateObjectFromNonMainThread
     // on the loading thread. `object` may come in set (a reload); when null it
-    // receives the produced object, or stays null.
-    void ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object);
+    // receives the produced object, or stays null. With `loans` (the loader,
+    // which runs the object's loading-thread awake and settles them before the
+    // file closes) byte arrays may borrow the mapped file's bytes; without,
+    // the object holds no pointer into the file once the read returns.
+    void ReadObject(int localID, int instanceID, ObjectCreationMode mode, bool persistent, Object*& object,
+                    ByteArrayLoans* loans = nullptr);
 
     // Between these two, objects are read from one read-only mapping of the
     // whole file instead of the block cache (files read from disk only; when

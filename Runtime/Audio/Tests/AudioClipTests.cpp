@@ -9,6 +9,9 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/TempFolder.h"
@@ -496,22 +499,28 @@ TEST_F(AudioTest, AClipTheDecodersRefuseSaysSoOnceByName)
 
 // On the loading thread a clip's bytes are read where they lie in the mapped
 // file and decoded by its awake there; what the clip keeps after that must be
-// its own copy, since the file may close as soon as the awake returns.
+// its own copy, since the file may close as soon as the awake returns. A clip
+// read there by anyone but the loader (nobody to awake it before the file
+// closes) never borrows the file's bytes.
 TEST_F(AudioTest, AClipReadInPlaceOnTheLoadingThreadKeepsOnlyItsOwnBytes)
 {
     NewManager();
+    TestSupport::TempFolder folder("audio-in-place");
     const std::vector<uint8_t> wav = MakeWAV(std::vector<int16_t>(400, 1000), 1, 22050);
+    const std::vector<uint8_t> noise(4000, 0x5A);
     struct Case
     {
         const char* what;
         std::vector<uint8_t> bytes;
         int kind;
+        bool lent; // read by the loader: bytes borrowed, then its awake
         bool kept; // the clip keeps its bytes (no sound could be made)
     };
     const Case cases[] = {
-        {"a WAV decoded on load", wav, AudioClip::kDecompressOnLoad, false},
-        {"a WAV kept compressed", wav, AudioClip::kCompressedInMemory, false},
-        {"noise the decoder refuses", std::vector<uint8_t>(4000, 0x5A), AudioClip::kDecompressOnLoad, true},
+        {"a WAV decoded on load", wav, AudioClip::kDecompressOnLoad, true, false},
+        {"a WAV kept compressed", wav, AudioClip::kCompressedInMemory, true, false},
+        {"noise the decoder refuses", noise, AudioClip::kDecompressOnLoad, true, true},
+        {"a WAV read but never awoken", wav, AudioClip::kDecompressOnLoad, false, true},
     };
     for (const Case& c : cases)
     {
@@ -519,22 +528,38 @@ TEST_F(AudioTest, AClipReadInPlaceOnTheLoadingThreadKeepsOnlyItsOwnBytes)
         AudioClip& stored = Make<AudioClip>();
         stored.SetStoredData(c.bytes.data(), c.bytes.size(), SoundEngine::kSoundTypeWAV, SoundEngine::kFormatPCM16,
                              false, c.kind);
-        std::vector<uint8_t> file;
-        WriteObjectToVector(stored, file);
-        AudioClip& clip = Make<AudioClip>();
+        const std::string path = folder.Join("sounds.assets");
         {
-            MemoryCacheReader source(file);
-            StreamedBinaryRead reader;
-            CacheReadCursor& cursor = reader.Init(uint32_t(kSerializeForFile) | kLoadingOnPreloadThread);
-            cursor.InitReadSingleBlock(source, file.data(), file.size(), 0, file.size());
-            clip.TransferRead(reader);
-            ASSERT_FALSE(cursor.IsOutOfBounds());
-            EXPECT_EQ(cursor.EndRead(), file.size());
-            clip.AwakeOnLoadingThread();
+            SerializedFileWriter writer;
+            writer.AddObject(1, stored);
+            ASSERT_TRUE(writer.WriteToFile(path));
         }
-        // The file closes.
-        std::fill(file.begin(), file.end(), uint8_t(0xEE));
-        file = std::vector<uint8_t>();
+        Object* read = nullptr;
+        {
+            SerializedFile file;
+            ASSERT_TRUE(file.OpenFile(path, ResourceImageGroup(), 7168, 2, 0));
+            file.BeginWholeFileRead();
+            ByteArrayLoans loans;
+            // Not registered: an id of its own, as the loader hands out.
+            file.ReadObject(1, 0x3FFFFFF0, kCreateObjectFromNonMainThread, false, read, c.lent ? &loans : nullptr);
+            ASSERT_NE(read, nullptr);
+            ASSERT_EQ(read->GetClassID(), ClassID(AudioClip));
+            const DynamicArray<uint8_t>& data = static_cast<AudioClip*>(read)->GetAudioData();
+            EXPECT_EQ(!data.owns_data(), c.lent) << "borrowed with nobody to awake the clip, or copied needlessly";
+            if (c.lent)
+            {
+                read->AwakeOnLoadingThread();
+                EXPECT_EQ(loans.Settle(), 0) << "the clip's awake left bytes borrowed from the file";
+            }
+            file.EndWholeFileRead();
+        }
+        // The file closes; its bytes change under any pointer left into it.
+        {
+            std::vector<uint8_t> other(c.bytes.size() + 4096, 0xEE);
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(other.data()), std::streamsize(other.size()));
+        }
+        AudioClip& clip = *static_cast<AudioClip*>(read);
         EXPECT_EQ(clip.GetSoundState() == AudioClip::kSoundCreated, !c.kept);
         const DynamicArray<uint8_t>& data = clip.GetAudioData();
         if (c.kept)
@@ -547,7 +572,7 @@ TEST_F(AudioTest, AClipReadInPlaceOnTheLoadingThreadKeepsOnlyItsOwnBytes)
             EXPECT_TRUE(data.empty()) << "a clip with its sound made keeps no bytes";
         }
         Log().Clear();
-        Destroy(clip);
+        Object::DestructAndFree(read);
         Destroy(stored);
     }
 }

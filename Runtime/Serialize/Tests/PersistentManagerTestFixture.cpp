@@ -10,6 +10,7 @@
 namespace PersistTests
 {
 IMPLEMENT_OBJECT_SERIALIZE(PMTestAsset)
+IMPLEMENT_OBJECT_SERIALIZE(PMTestBlob)
 IMPLEMENT_OBJECT_SERIALIZE(QueueTestComponent)
 
 std::function<void(int instanceID)> gOnLoadingThreadAwake;
@@ -59,8 +60,9 @@ private:
 };
 
 const int kTestClassIDs[] = {
-    kPMTestAssetID,     kQueueTestManagerID, kQueueTestComponentID,  kQueueTestDerivedBehaviourID, ClassID(Rigidbody2D),
-    ClassID(Rigidbody), ClassID(Animator),   ClassID(MonoBehaviour), ClassID(TerrainData),         ClassID(Canvas)};
+    kPMTestAssetID,       kPMTestBlobID,      kQueueTestManagerID, kQueueTestComponentID,  kQueueTestDerivedBehaviourID,
+    ClassID(Rigidbody2D), ClassID(Rigidbody), ClassID(Animator),   ClassID(MonoBehaviour), ClassID(TerrainData),
+    ClassID(Canvas)};
 } // namespace
 
 void RecordAwake(int instanceID, int mode)
@@ -106,6 +108,7 @@ void RegisterPersistTestClasses()
         return;
     registered = true;
     PMTestAsset::RegisterClass();
+    PMTestBlob::RegisterClass();
     QueueTestManager::RegisterClass();
     QueueTestComponent::RegisterClass();
     QueueStandIn<ClassID(Rigidbody2D)>::Register("TestRigidbody2D", ClassID(Component));

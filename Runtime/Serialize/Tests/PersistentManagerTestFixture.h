@@ -14,6 +14,8 @@
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/ByteArrayTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/SerializeTestFixture.h"
 #include "Runtime/TestSupport/TempFolder.h"
 
@@ -42,6 +44,7 @@ enum
     kQueueTestManagerID = 10,
     kQueueTestComponentID = 12,
     kQueueTestDerivedBehaviourID = 14,
+    kPMTestBlobID = 17,
 };
 
 #define PERSIST_TEST_RECORDING()                                                                                       \
@@ -86,6 +89,46 @@ public:
     PPtr<Object> m_Ref;
     PPtr<Object> m_Plain;
     std::string m_Text;
+};
+
+// Bytes read in place on the loading thread, as a sound's are. Its awake
+// makes them its own, unless a test makes it forget (a class that breaks the
+// rule); it notes whether they were borrowed when it ran.
+class PMTestBlob : public NamedObject
+{
+    ORVEX_TEST_CLASS(PMTestBlob, NamedObject, kPMTestBlobID, "PMTestBlob", false)
+public:
+    PMTestBlob(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode),
+          m_Bytes(kMemTempAlloc)
+    {
+    }
+    DECLARE_OBJECT_SERIALIZE()
+    void AwakeOnLoadingThread() override
+    {
+        s_BorrowedAtAwake = !m_Bytes.owns_data();
+        if (s_AwakeOwnsBytes)
+        {
+            DynamicArray<uint8_t> owned(m_Bytes);
+            m_Bytes.swap(owned);
+        }
+    }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryRead>)
+            TransferByteArrayReadInPlace(m_Bytes, transfer);
+        else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWrite>)
+            TransferByteArrayWrite(m_Bytes, transfer);
+        else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
+            transfer.Transfer(m_Bytes, "m_Bytes");
+    }
+
+    DynamicArray<uint8_t> m_Bytes;
+    static inline bool s_AwakeOwnsBytes = true;
+    static inline bool s_BorrowedAtAwake = false;
 };
 
 class QueueTestManager : public GameManager

@@ -86,6 +86,50 @@ protected:
     }
 };
 
+// A whole-file load lends its mapped bytes to the objects it reads and closes
+// the file when the last is read: each object's loading-thread awake makes
+// what it keeps its own, and the loader copies whatever a class's awake left
+// borrowed (a programmer error it reports) before the file closes.
+TEST_F(PersistentManagerThreadedTest, NoObjectKeepsBytesBorrowedFromTheFileAWholeFileLoadClosed)
+{
+    std::vector<uint8_t> bytes(3000);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = uint8_t(i * 7 + 1);
+    for (bool awakeOwns : {true, false})
+    {
+        SCOPED_TRACE(awakeOwns ? "its awake owns the bytes" : "its awake leaves them borrowed");
+        const std::string path = PathOf(awakeOwns ? "owned.assets" : "forgotten.assets");
+        PMTestBlob* stored = SerializeTests::NewTestObject<PMTestBlob>();
+        stored->m_Bytes.assign(bytes.begin(), bytes.end());
+        FileContents contents;
+        contents.objects.push_back({1, stored});
+        WriteFile(path, contents);
+        const int id = Manager().GetInstanceIDForPath(path, 1);
+
+        PMTestBlob::s_AwakeOwnsBytes = awakeOwns;
+        PMTestBlob::s_BorrowedAtAwake = false;
+        LogCapture log;
+        std::thread preload(
+            [&]
+            {
+                Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1,
+                                                     PersistentManager::kLoadFileRemappedIDs, nullptr);
+            });
+        preload.join();
+        PMTestBlob::s_AwakeOwnsBytes = true;
+        EXPECT_TRUE(PMTestBlob::s_BorrowedAtAwake) << "the bytes were copied where the loader could lend them";
+        // The file is closed; a pointer left into it would read unmapped memory.
+        PMTestBlob* loaded = dynamic_pptr_cast<PMTestBlob>(Manager().FindThreadLoadedObject(id));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_TRUE(loaded->m_Bytes.owns_data()) << "an object kept bytes borrowed from the closed file";
+        EXPECT_EQ(std::vector<uint8_t>(loaded->m_Bytes.begin(), loaded->m_Bytes.end()), bytes);
+        bool reported = false;
+        for (const CapturedLog& entry : log.Entries())
+            reported |= entry.message.find("PMTestBlob kept bytes borrowed") != std::string::npos;
+        EXPECT_EQ(reported, !awakeOwns) << "a class breaking the rule goes unreported, or one keeping it is blamed";
+    }
+}
+
 TEST_F(PersistentManagerThreadedTest, AThreadedLoadIntegratesOneObjectPerCallWithAZeroBudget)
 {
     const std::string path = PathOf("sharedassets0.assets");

@@ -565,8 +565,9 @@ TEST(TransferBaseTest, MetaFlagsCombineAndRestoreAtEveryDepth)
 
 // A byte array read in place borrows its source only where the source stays
 // open past the object's read (the whole file as one block, on the loading
-// thread, whose awake makes the kept bytes its own); anywhere else, and for a
-// length past the data, it reads as the plain byte array read does.
+// thread, read by a lender whose settling makes the kept bytes the object's
+// own); anywhere else, and for a length past the data, it reads as the plain
+// byte array read does.
 TEST_F(SerializeTest, ByteArraysReadInPlaceBorrowOnlyAWholeSourceOnTheLoadingThread)
 {
     struct Case
@@ -574,15 +575,19 @@ TEST_F(SerializeTest, ByteArraysReadInPlaceBorrowOnlyAWholeSourceOnTheLoadingThr
         const char* what;
         bool wholeSource; // read as one block (a mapped file)
         uint32_t flags;
+        bool lent; // a lender is set on the reader
         int32_t length;
         bool borrowed;
         bool outOfBounds;
     };
     const Case cases[] = {
-        {"the whole file on the loading thread", true, kLoadingOnPreloadThread, 5, true, false},
-        {"the whole file on the main thread", true, 0, 5, false, false},
-        {"a block cache on the loading thread", false, kLoadingOnPreloadThread, 5, false, false},
-        {"a length past the data", true, kLoadingOnPreloadThread, 9, false, true},
+        {"the whole file on the loading thread", true, kLoadingOnPreloadThread, true, 5, true, false},
+        {"the whole file on the loading thread, nobody to settle", true, kLoadingOnPreloadThread, false, 5, false,
+         false},
+        {"the whole file on the main thread", true, 0, true, 5, false, false},
+        {"a block cache on the loading thread", false, kLoadingOnPreloadThread, true, 5, false, false},
+        {"a length past the data", true, kLoadingOnPreloadThread, true, 9, false, true},
+        {"a length past the data of a block cache", false, kLoadingOnPreloadThread, true, 9, false, true},
     };
     for (const Case& c : cases)
     {
@@ -592,6 +597,9 @@ TEST_F(SerializeTest, ByteArraysReadInPlaceBorrowOnlyAWholeSourceOnTheLoadingThr
         MemoryCacheReader source(stream.data);
         StreamedBinaryRead reader;
         CacheReadCursor& cursor = reader.Init(kSerializeForFile | c.flags);
+        ByteArrayLoans loans;
+        if (c.lent)
+            reader.SetByteArrayLoans(&loans);
         if (c.wholeSource)
             cursor.InitReadSingleBlock(source, stream.data.data(), stream.data.size(), 0, stream.data.size());
         else
@@ -601,17 +609,23 @@ TEST_F(SerializeTest, ByteArraysReadInPlaceBorrowOnlyAWholeSourceOnTheLoadingThr
         LogCapture log;
         TransferByteArrayReadInPlace(array, reader);
         EXPECT_EQ(cursor.IsOutOfBounds(), c.outOfBounds);
+        EXPECT_EQ(loans.size(), c.borrowed ? 1u : 0u) << "a borrow not listed for its lender";
         if (c.outOfBounds)
         {
             EXPECT_TRUE(array.empty()) << "a damaged length left bytes behind";
             continue;
         }
-        EXPECT_EQ(std::vector<uint8_t>(array.begin(), array.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+        const std::vector<uint8_t> expected = {1, 2, 3, 4, 5};
+        EXPECT_EQ(std::vector<uint8_t>(array.begin(), array.end()), expected);
         EXPECT_EQ(cursor.EndRead(), stream.data.size());
         EXPECT_EQ(!array.owns_data(), c.borrowed) << "borrowed where the source may close, or copied needlessly";
         if (c.borrowed)
         {
             EXPECT_EQ(array.data(), stream.data.data() + 4) << "not the bytes where they lie";
+            EXPECT_EQ(loans.Settle(), 1);
+            EXPECT_TRUE(array.owns_data()) << "settling left the array borrowing";
+            EXPECT_EQ(std::vector<uint8_t>(array.begin(), array.end()), expected) << "settling changed the bytes";
+            EXPECT_EQ(loans.Settle(), 0) << "a settled loan counted again";
         }
     }
 }

@@ -5,6 +5,19 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
+namespace
+{
+// The read fills every byte, so the array is sized unzeroed; a stream cut
+// short (the reader has reported it) leaves the array empty.
+void ReadOwnedBytes(DynamicArray<uint8_t>& array, uint32_t length, StreamedBinaryRead& reader)
+{
+    array.resize_uninitialized(length);
+    reader.ReadDirect(array.data(), length);
+    if (reader.GetCursor().IsOutOfBounds())
+        array.free();
+}
+} // namespace
+
 void TransferByteArrayRead(DynamicArray<uint8_t>& array, StreamedBinaryRead& reader)
 {
     CacheReadCursor& cursor = reader.GetCursor();
@@ -26,19 +39,15 @@ void TransferByteArrayRead(DynamicArray<uint8_t>& array, StreamedBinaryRead& rea
     }
     uint32_t length = 0;
     reader.TransferTypeless(&length);
-    if (length == 0)
-        return;
-    // The read fills every byte (or the array is dropped below).
-    array.resize_uninitialized(length);
-    reader.ReadDirect(array.data(), length);
-    if (cursor.IsOutOfBounds())
-        array.free();
+    if (length > 0)
+        ReadOwnedBytes(array, length, reader);
 }
 
 void TransferByteArrayReadInPlace(DynamicArray<uint8_t>& array, StreamedBinaryRead& reader)
 {
     CacheReadCursor& cursor = reader.GetCursor();
-    if ((reader.GetFlags() & kLoadingOnPreloadThread) == 0 || cursor.HasResourceImageSelection() ||
+    ByteArrayLoans* loans = reader.GetByteArrayLoans();
+    if (loans == nullptr || (reader.GetFlags() & kLoadingOnPreloadThread) == 0 || cursor.HasResourceImageSelection() ||
         !cursor.ReadsWholeSourceInPlace())
     {
         TransferByteArrayRead(array, reader);
@@ -54,13 +63,31 @@ void TransferByteArrayReadInPlace(DynamicArray<uint8_t>& array, StreamedBinaryRe
         {
             uint8_t* begin = const_cast<uint8_t*>(at);
             array.AssignExternal(begin, begin + length);
+            loans->Add(array);
             return;
         }
     // Not in one block (or cut short): copied as the plain read does.
-    array.resize_uninitialized(length);
-    reader.ReadDirect(array.data(), length);
-    if (cursor.IsOutOfBounds())
-        array.free();
+    ReadOwnedBytes(array, length, reader);
+}
+
+int ByteArrayLoans::SettleListed()
+{
+    int copied = 0;
+    const auto settle = [&copied](DynamicArray<uint8_t>& array)
+    {
+        if (!array.owns_data())
+        {
+            DynamicArray<uint8_t> owned(array);
+            array.swap(owned);
+            copied++;
+        }
+    };
+    settle(*m_First);
+    for (DynamicArray<uint8_t>* array : m_More)
+        settle(*array);
+    m_First = nullptr;
+    m_More.clear();
+    return copied;
 }
 
 void TransferByteArrayWrite(const DynamicArray<uint8_t>& array, StreamedBinaryWrite& writer)

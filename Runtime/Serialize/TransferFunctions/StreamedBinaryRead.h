@@ -15,6 +15,8 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 
+class ByteArrayLoans;
+
 class StreamedBinaryRead : public TransferBase
 {
 public:
@@ -30,6 +32,11 @@ public:
     // each name gets its own copy).
     void SetNameTable(LoadedNameTable* names) { m_Names = names; }
     LoadedNameTable* GetNameTable() const { return m_Names; }
+    // Byte arrays read in place borrow their source only when the reader has
+    // a lender, one who settles the loans before the source closes (not
+    // owned; null: every byte array read is copied).
+    void SetByteArrayLoans(ByteArrayLoans* loans) { m_Loans = loans; }
+    ByteArrayLoans* GetByteArrayLoans() const { return m_Loans; }
 
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }
@@ -248,6 +255,7 @@ private:
 
     CacheReadCursor m_Cursor;
     LoadedNameTable* m_Names = nullptr;
+    ByteArrayLoans* m_Loans = nullptr;
 };
 
 typedef StreamedBinaryRead BinaryStreamReader;
