@@ -393,12 +393,11 @@ constexpr size_t kCachedVertexPlanSlots = 64;
 CachedVertexPlan gVertexPlans[kCachedVertexPlanSlots];
 uint64_t gVertexPlanBatch = 0;
 
+// The layouts are plain words without padding: compared as one block.
 bool SameStreams(const VertexStreamLayout* a, const VertexStreamLayout* b)
 {
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-        if (a[s].channelMask != b[s].channelMask || a[s].offset != b[s].offset || a[s].stride != b[s].stride)
-            return false;
-    return true;
+    static_assert(sizeof(VertexStreamLayout) == 3 * sizeof(uint32_t), "stream layouts compare as bytes");
+    return std::memcmp(a, b, sizeof(VertexStreamLayout) * kMaxVertexStreams) == 0;
 }
 
 const VertexPlan& BatchVertexPlan(const VertexDataView& vertices, uint32_t channelMask)
