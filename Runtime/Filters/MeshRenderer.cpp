@@ -380,11 +380,18 @@ RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
 // A mesh's vertex and index views as a dynamic batch reads them.
 struct PreparedSource
 {
-    const Mesh* mesh = nullptr;
     VertexDataView vertices = {};
     IndexBufferView indices = {};
 };
-constexpr size_t kPreparedSourceSlots = 32;
+constexpr size_t kPreparedSourceSlots = 256;
+
+// Meshes are allocated at strides of a power of two: a multiplicative hash
+// spreads them over the slots where their low bits would pile them into few.
+size_t PreparedSourceSlot(const Mesh* mesh)
+{
+    static_assert(kPreparedSourceSlots == 256, "the slot is the hash's top eight bits");
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(mesh)) * 0x9E3779B97F4A7C15ull) >> 56);
+}
 
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
 // back before each draw.
@@ -528,7 +535,10 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
                 // Many renderers share a few meshes: each mesh's view is made
                 // once per batch (nothing changes a mesh while it is drawn).
-                PreparedSource prepared[kPreparedSourceSlots];
+                // Only the owners are cleared per batch; a slot's views are
+                // read only while its owner says they are the mesh's.
+                const Mesh* preparedFor[kPreparedSourceSlots] = {};
+                static thread_local PreparedSource prepared[kPreparedSourceSlots];
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
@@ -539,14 +549,15 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         matrix = entries[i].transform * *bakedScale;
                     else if (i + kAhead < end)
                         runs[i + kAhead].mesh->PrefetchForBatching();
-                    PreparedSource& slot = prepared[(reinterpret_cast<uintptr_t>(&source) >> 4) % kPreparedSourceSlots];
-                    if (slot.mesh != &source)
+                    const size_t slotIndex = PreparedSourceSlot(&source);
+                    PreparedSource& slot = prepared[slotIndex];
+                    if (preparedFor[slotIndex] != &source)
                     {
+                        preparedFor[slotIndex] = &source;
                         VertexBufferData vertices;
                         source.GetVertexBufferData(vertices, available);
                         IndexBufferData indices;
                         source.GetIndexBufferData(indices);
-                        slot.mesh = &source;
                         slot.vertices = vertices.ToView();
                         slot.indices = IndexBufferView{indices.indices, indices.count};
                     }

@@ -247,17 +247,27 @@ bool FindChannelWithSizes(const VertexDataView& vertices, int channel, const Cha
 }
 } // namespace
 
-uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t channelMask,
-                           uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
+namespace
 {
-    static const ChannelSizes sizes;
+// The steps of every vertex for one view and channel set; the bases point at
+// vertex 0, so one plan serves any first vertex.
+struct VertexPlan
+{
     ChannelStep steps[kShaderChannelCount];
     int stepCount = 0;
+    // Sprites and unlit meshes: a moved position followed by copied channels.
+    bool pointThenCopies = false;
+};
+
+void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, VertexPlan& plan)
+{
+    static const ChannelSizes sizes;
+    plan.stepCount = 0;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
     {
         if ((channelMask & (1u << channel)) == 0)
             continue;
-        ChannelStep& step = steps[stepCount++];
+        ChannelStep& step = plan.steps[plan.stepCount++];
         step.size = sizes.size[channel];
         ChannelSource source = {};
         if (vertices.data == nullptr || !FindChannelWithSizes(vertices, channel, sizes, source))
@@ -267,19 +277,49 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
             step.stride = 0;
             continue;
         }
-        step.base = source.base + size_t(firstVertex) * source.stride;
+        step.base = source.base;
         step.stride = source.stride;
         step.kind = channel == kShaderChannelVertex    ? ChannelStep::kPoint
                     : channel == kShaderChannelNormal  ? ChannelStep::kDirection
                     : channel == kShaderChannelTangent ? ChannelStep::kTangent
                                                        : ChannelStep::kCopy;
     }
+    plan.pointThenCopies = plan.stepCount > 0 && plan.steps[0].kind == ChannelStep::kPoint;
+    for (int s = 1; s < plan.stepCount && plan.pointThenCopies; ++s)
+        plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
+}
 
-    // Sprites and unlit meshes: a moved position followed by copied channels.
-    bool pointThenCopies = stepCount > 0 && steps[0].kind == ChannelStep::kPoint;
-    for (int s = 1; s < stepCount && pointThenCopies; ++s)
-        pointThenCopies = steps[s].kind == ChannelStep::kCopy;
-    if (pointThenCopies)
+uint8_t* TransformWithPlan(const Matrix4x4f& matrix, const VertexPlan& plan, uint32_t firstVertex, uint32_t vertexCount,
+                           uint8_t* out)
+{
+    const int stepCount = plan.stepCount;
+    // A position and one uv set, the common sprite: no loop over the copies.
+    if (plan.pointThenCopies && stepCount == 2 && plan.steps[1].size == 8)
+    {
+        const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
+        const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
+        const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
+        for (uint32_t v = 0; v < vertexCount; ++v)
+        {
+            Vector3f xyz;
+            std::memcpy(&xyz, point + size_t(v) * pointStride, sizeof(xyz));
+            xyz = matrix.MultiplyPoint3(xyz);
+            std::memcpy(out, &xyz, sizeof(xyz));
+            std::memcpy(out + sizeof(xyz), uv + size_t(v) * uvStride, 8);
+            out += sizeof(xyz) + 8;
+        }
+        return out;
+    }
+
+    ChannelStep steps[kShaderChannelCount];
+    for (int s = 0; s < stepCount; ++s)
+    {
+        steps[s] = plan.steps[s];
+        if (steps[s].base != nullptr)
+            steps[s].base += size_t(firstVertex) * steps[s].stride;
+    }
+
+    if (plan.pointThenCopies)
     {
         const ChannelStep& point = steps[0];
         for (uint32_t v = 0; v < vertexCount; ++v)
@@ -335,6 +375,53 @@ uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& verti
         }
     }
     return out;
+}
+
+// The plans of the open dynamic batch, found by the view they were made
+// from (its data and streams: all a plan reads); the channel set is the
+// batch's. Many batched renderers share a few meshes, so most meshes of a
+// batch find their plan here. A slot belongs to the batch whose number it
+// carries, so opening a batch clears nothing.
+struct CachedVertexPlan
+{
+    uint64_t batch = 0;
+    const uint8_t* data = nullptr;
+    VertexStreamLayout streams[kMaxVertexStreams];
+    VertexPlan plan;
+};
+constexpr size_t kCachedVertexPlanSlots = 64;
+CachedVertexPlan gVertexPlans[kCachedVertexPlanSlots];
+uint64_t gVertexPlanBatch = 0;
+
+// The layouts are plain words without padding: compared as one block.
+bool SameStreams(const VertexStreamLayout* a, const VertexStreamLayout* b)
+{
+    static_assert(sizeof(VertexStreamLayout) == 3 * sizeof(uint32_t), "stream layouts compare as bytes");
+    return std::memcmp(a, b, sizeof(VertexStreamLayout) * kMaxVertexStreams) == 0;
+}
+
+const VertexPlan& BatchVertexPlan(const VertexDataView& vertices, uint32_t channelMask)
+{
+    const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(vertices.data)) * 0x9E3779B97F4A7C15ull;
+    CachedVertexPlan& slot = gVertexPlans[hash >> 58];
+    static_assert(kCachedVertexPlanSlots == 64, "the slot is the hash's top six bits");
+    if (slot.batch != gVertexPlanBatch || slot.data != vertices.data || !SameStreams(slot.streams, vertices.streams))
+    {
+        slot.batch = gVertexPlanBatch;
+        slot.data = vertices.data;
+        std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
+        MakeVertexPlan(vertices, channelMask, slot.plan);
+    }
+    return slot.plan;
+}
+} // namespace
+
+uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t channelMask,
+                           uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
+{
+    VertexPlan plan;
+    MakeVertexPlan(vertices, channelMask, plan);
+    return TransformWithPlan(matrix, plan, firstVertex, vertexCount, out);
 }
 
 void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology)
@@ -407,6 +494,7 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
     batch.maxIndices = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
     batch.stride = VertexStrideForChannelMask(channelMask);
     batch.open = true;
+    ++gVertexPlanBatch;
     void* vertexWrite = nullptr;
     void* indexWrite = nullptr;
     if (!GetDynamicVBO().GetChunk(channelMask, maxVertices, batch.maxIndices, RenderModeForTopology(topology),
@@ -451,8 +539,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     const int offset = int(batch.vertices) - int(firstVertex);
     batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset);
     batch.indices += needed;
-    batch.vertexWrite =
-        TransformVertices(matrix, vertices, batch.channelMask, firstVertex, vertexCount, batch.vertexWrite);
+    batch.vertexWrite = TransformWithPlan(matrix, BatchVertexPlan(vertices, batch.channelMask), firstVertex,
+                                          vertexCount, batch.vertexWrite);
     batch.vertices += vertexCount;
     ++batch.meshes;
 }

@@ -198,6 +198,47 @@ TEST_F(DrawBatching, PositionsAreMovedAndTheOtherChannelsCopiedFromWhicheverStre
     }
 }
 
+TEST_F(DrawBatching, ABatchWritesWhatTheTransformWritesForEveryViewEvenOfSharedData)
+{
+    // Views over one buffer read as different layouts, batched in turn and
+    // again under another channel set: each must be read by its own layout.
+    std::vector<float> floats(64);
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = float(i) * 0.5f - 3.0f;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(floats.data());
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    VertexDataView interleaved = {};
+    interleaved.data = data;
+    interleaved.vertexCount = 3;
+    interleaved.streams[0] = {vertex | uv, 0, 20};
+    VertexDataView split = interleaved;
+    split.streams[0] = {vertex, 0, 12};
+    split.streams[1] = {uv, 100, 8};
+    VertexDataView offset = split;
+    offset.streams[1] = {uv, 140, 8};
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(2, 3, 1));
+    matrix.SetPosition(Vector3f(7, -1, 0.5f));
+    const uint16_t indices[] = {0, 1, 2};
+    const VertexDataView* views[] = {&interleaved, &split, &interleaved, &offset, &split};
+    for (const uint32_t mask : {vertex | uv, vertex, uv})
+    {
+        std::vector<uint8_t> expected(VertexStrideForChannelMask(mask) * 2 * std::size(views));
+        uint8_t* at = expected.data();
+        device.BeginDynamicBatching(channels, mask, 16, 16, kPrimitiveTriangles);
+        uint32_t first = 0;
+        for (const VertexDataView* view : views)
+        {
+            at = TransformVertices(matrix, *view, mask, first, 2, at);
+            device.DynamicBatchMesh(matrix, *view, first, 2, {indices, 3}, 0, 2);
+            first = 1 - first;
+        }
+        device.EndDynamicBatching(kNoScaleTransform);
+        EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
+            << "channel set " << mask << ": a view read with another view's layout";
+    }
+}
+
 TEST_F(DrawBatching, SpritesGetTheGivenColourAndTheMatrixNormalAndTangent)
 {
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
