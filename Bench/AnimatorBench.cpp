@@ -31,7 +31,8 @@
 #include "Runtime/Kinetra/ControllerConstant.h"
 #include "Runtime/Kinetra/Crc32.h"
 
-namespace
+// Named, so that the benchmarks batched with this file keep names of their own.
+namespace AnimatorBenchDetail
 {
 using namespace kinetra;
 
@@ -412,4 +413,4 @@ void BM_LegacyAnimationTwoLayers(benchmark::State& state)
     ReportPerBone(state);
 }
 BENCHMARK(BM_LegacyAnimationTwoLayers)->Unit(benchmark::kMicrosecond)->UseRealTime();
-} // namespace
+} // namespace AnimatorBenchDetail

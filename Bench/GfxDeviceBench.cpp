@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace GfxDeviceBenchDetail
 {
 const int kQuads = 10000;
 
@@ -263,4 +263,4 @@ void BM_GfxOneBufferUpload10kQuads(benchmark::State& state)
     gl.glDeleteProgram(program);
 }
 BENCHMARK(BM_GfxOneBufferUpload10kQuads)->Unit(benchmark::kMicrosecond);
-} // namespace
+} // namespace GfxDeviceBenchDetail

@@ -26,7 +26,7 @@
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Transform/Transform.h"
 
-namespace
+namespace ObjectBenchDetail
 {
 constexpr int kObjectCount = 100000;
 
@@ -158,4 +158,4 @@ void UnorderedMapLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 BENCHMARK(UnorderedMapLookup)->Unit(benchmark::kMicrosecond);
-} // namespace
+} // namespace ObjectBenchDetail

@@ -18,7 +18,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
-namespace
+namespace PersistentManagerBenchDetail
 {
 const int kObjectCount = 100000;
 const int kBenchAssetClassID = 17; // unused by engine classes
@@ -196,4 +196,4 @@ void BM_RawReadSameFile(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 BENCHMARK(BM_RawReadSameFile)->Unit(benchmark::kMillisecond);
-} // namespace
+} // namespace PersistentManagerBenchDetail

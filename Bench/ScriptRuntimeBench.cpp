@@ -22,7 +22,8 @@ ORVEX_SCRIPT_CLASS(BenchBehaviour, "Assembly-CSharp.dll", "", "BenchBehaviour")
 }
 } // namespace BenchTargets
 
-namespace
+// Named, so that the benchmarks batched with this file keep names of their own.
+namespace ScriptRuntimeBenchDetail
 {
 using namespace ScriptRuntime;
 using BenchTargets::BenchBehaviour;
@@ -135,4 +136,4 @@ void BM_ScriptCollectGarbageCycles(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptCollectGarbageCycles)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace ScriptRuntimeBenchDetail

@@ -169,10 +169,10 @@ TEST_F(UIControlsToggle, JoiningAGroupWhileOnSwitchesTheOthersOff)
     EXPECT_TRUE(mover->get_isOn()) << "a refused notice changed the group";
 }
 
-double g_Now = 0.0;
-double FakeClock()
+double g_ToggleNow = 0.0;
+double ToggleTestsFakeClock()
 {
-    return g_Now;
+    return g_ToggleNow;
 }
 
 class UIControlsButton : public UIControlsToggle
@@ -181,8 +181,8 @@ protected:
     void SetUp() override
     {
         UIControlsToggle::SetUp();
-        SetTimeSinceStartupSource(&FakeClock);
-        g_Now = 50.0;
+        SetTimeSinceStartupSource(&ToggleTestsFakeClock);
+        g_ToggleNow = 50.0;
         GetTimeManager().SetTimeScale(1.0f);
         GetTimeManager().ResetTime();
         GetTimeManager().Update();
@@ -195,7 +195,7 @@ protected:
     }
     static void Step(double seconds)
     {
-        g_Now += seconds;
+        g_ToggleNow += seconds;
         GetTimeManager().Update();
         GetDelayedCallManager().Update(RunAfterUpdate);
     }
