@@ -192,6 +192,7 @@ LivenessWalk::LivenessWalk(const Class& filter, size_t capacity, Callback callba
       m_UserData(userData)
 {
     m_Batch.reserve(m_Capacity);
+    m_Visited.assign(1024, nullptr);
 }
 
 LivenessWalk::~LivenessWalk() = default;
@@ -203,9 +204,48 @@ void LivenessWalk::Flush()
     m_Batch.clear();
 }
 
+namespace
+{
+size_t VisitedSlot(const Object* object, size_t mask)
+{
+    // The low bits of a heap address vary little.
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(object)) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+}
+} // namespace
+
+// True when the object had not been seen before.
+bool LivenessWalk::Visit(const Object* object)
+{
+    size_t mask = m_Visited.size() - 1;
+    size_t slot = VisitedSlot(object, mask);
+    while (m_Visited[slot] != nullptr)
+    {
+        if (m_Visited[slot] == object)
+            return false;
+        slot = (slot + 1) & mask;
+    }
+    m_Visited[slot] = object;
+    if (++m_VisitedCount * 2 > m_Visited.size())
+    {
+        std::vector<const Object*> old(m_Visited.size() * 2, nullptr);
+        old.swap(m_Visited);
+        mask = m_Visited.size() - 1;
+        for (const Object* seen : old)
+        {
+            if (seen == nullptr)
+                continue;
+            size_t to = VisitedSlot(seen, mask);
+            while (m_Visited[to] != nullptr)
+                to = (to + 1) & mask;
+            m_Visited[to] = seen;
+        }
+    }
+    return true;
+}
+
 void LivenessWalk::Walk(Object* start)
 {
-    if (!start || !m_Visited.insert(start).second)
+    if (!start || !Visit(start))
         return;
     m_Stack.push_back(start);
     while (!m_Stack.empty())
@@ -222,7 +262,7 @@ void LivenessWalk::Walk(Object* start)
                                      [&](void* slot)
                                      {
                                          Object* target = Detail::LoadSlot(slot);
-                                         if (target && m_Visited.insert(target).second)
+                                         if (target && Visit(target))
                                              m_Stack.push_back(target);
                                      });
     }

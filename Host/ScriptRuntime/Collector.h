@@ -13,7 +13,6 @@
 #include "Host/ScriptRuntime/Class.h"
 
 #include <cstddef>
-#include <unordered_set>
 #include <vector>
 
 namespace ScriptRuntime
@@ -48,6 +47,7 @@ public:
 private:
     void Walk(Object* start);
     void Flush();
+    bool Visit(const Object* object);
 
     const Class& m_Filter;
     size_t m_Capacity;
@@ -55,7 +55,11 @@ private:
     void* m_UserData;
     std::vector<Object*> m_Batch;
     std::vector<Object*> m_Stack;
-    std::unordered_set<const Object*> m_Visited;
+    // Objects seen: an open-addressed table (null marks a free slot), a power of two
+    // at most half full. A walk meets tens of thousands of objects, so a node per
+    // entry cost more than the walk itself.
+    std::vector<const Object*> m_Visited;
+    size_t m_VisitedCount = 0;
 };
 
 } // namespace ScriptRuntime

@@ -205,16 +205,14 @@ public:
     {
         if (name == nullptr)
             return false;
-        for (const NameEntry& entry : m_Entries)
-        {
-            if (entry.name == name)
-            {
-                if (index != nullptr)
-                    *index = entry.index;
-                return true;
-            }
-        }
-        return false;
+        // Sorted by name: the first of equal names, as a scan from the front finds it.
+        auto entry = std::lower_bound(m_Entries.begin(), m_Entries.end(), name,
+                                      [](const NameEntry& e, const char* key) { return e.name.compare(key) < 0; });
+        if (entry == m_Entries.end() || entry->name != name)
+            return false;
+        if (index != nullptr)
+            *index = entry->index;
+        return true;
     }
 
 private:

@@ -192,6 +192,23 @@ TEST_F(CollectorTest, LivenessWalkReportsExactlyTheReachableObjectsOfTheClass)
     EXPECT_EQ(WalkIds({holder.Get()}, false), (std::set<int32_t>{3, 4, 5}));
     EXPECT_EQ(WalkIds({holder.Get(), root.Get(), nullptr}, true), (std::set<int32_t>{1, 2, 3, 4, 5, 7}));
     EXPECT_EQ(WalkIds({}, true), (std::set<int32_t>{7}));
+
+    // A ring far larger than the walk's first table: each member once, none missed.
+    constexpr int kRing = 5000;
+    Ref<GameLogic> first = logic(100);
+    Ref<GameLogic> last = first;
+    for (int i = 1; i < kRing; ++i)
+    {
+        Ref<GameLogic> next = logic(float(100 + i));
+        last->partner = next;
+        last = next;
+    }
+    last->partner = first;
+    std::set<int32_t> ring = WalkIds({first.Get(), last.Get()}, false);
+    EXPECT_EQ(ring.size(), size_t(kRing));
+    EXPECT_EQ(*ring.begin(), 100);
+    EXPECT_EQ(*ring.rbegin(), 100 + kRing - 1);
+    last->partner = nullptr; // break the ring for counting
 }
 
 TEST_F(CollectorTest, LongChainsAreFreedWithoutDeepRecursion)

@@ -48,6 +48,31 @@ TEST(BuiltinShaderParams, NamesResolveToTheirDeclaredIndexIncludingAliases)
     }
 }
 
+TEST(BuiltinShaderParams, EveryTablesNameFindsAnIndexOfThatName)
+{
+    const struct
+    {
+        bool (*lookup)(const char*, int*);
+        const char* (*nameOf)(int);
+        int count;
+    } tables[] = {
+        {IsBuiltinInstanceMatrixParam, GetBuiltinInstanceMatrixParamName, kShaderInstanceMatCount},
+        {IsBuiltinVectorParam, GetBuiltinVectorParamName, kShaderVecCount},
+        {IsBuiltinMatrixParam, GetBuiltinMatrixParamName, kShaderMatCount},
+        {IsBuiltinTexEnvParam, GetBuiltinTexEnvParamName, kShaderTexEnvCount},
+    };
+    for (const auto& table : tables)
+        for (int i = 0; i < table.count; ++i)
+        {
+            const std::string name = table.nameOf(i);
+            int index = -1;
+            ASSERT_TRUE(table.lookup(name.c_str(), &index)) << name;
+            ASSERT_GE(index, 0) << name;
+            ASSERT_LT(index, table.count) << name;
+            EXPECT_EQ(name, table.nameOf(index));
+        }
+}
+
 TEST(BuiltinShaderParams, NamesThatOnlyStartOrEndLikeABuiltInAreNotBuiltIn)
 {
     const char* names[] = {"_Time2",
