@@ -180,7 +180,7 @@ void BtShape::UpdateTriggerObject()
     if (triggerObject == nullptr)
     {
         triggerObject = std::make_unique<btCollisionObject>();
-        triggerTag = ObjectTag{actor, this};
+        triggerTag = ObjectTag{actor, this, this};
         triggerObject->setUserPointer(&triggerTag);
         triggerObject->setUserIndex3(kReportTriggerObject);
         triggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -420,7 +420,7 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
 BtActor::~BtActor()
 {
     scene->CountGroup(group, -1);
-    firstSolid = tag.solid = nullptr;
+    firstSolid = tag.collider = nullptr;
     shapes.clear();
     if (inWorld)
     {
@@ -484,7 +484,7 @@ void BtActor::RebuildCollision()
         }
         used = compound.get();
     }
-    tag.solid = compound == nullptr ? firstSolid : nullptr;
+    tag.collider = compound == nullptr ? firstSolid : nullptr;
     btCollisionObject* object = Object();
     object->setCollisionShape(used);
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);

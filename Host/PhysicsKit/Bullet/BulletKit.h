@@ -82,9 +82,11 @@ struct ObjectTag
 {
     BtActor* actor = nullptr;
     BtShape* trigger = nullptr;
-    // An actor's object without a compound: its one solid shape (or null),
-    // what a contact's materials read when the geometry is a shared box.
-    BtShape* solid = nullptr;
+    // The shape whose collider the object's own geometry is, what a contact
+    // on it reads its material from: a trigger's shape; for an actor's
+    // object without a compound its one solid shape (a shared box names no
+    // shape), else null.
+    BtShape* collider = nullptr;
 };
 
 // What the pair filter needs of an actor with one plain solid shape (no

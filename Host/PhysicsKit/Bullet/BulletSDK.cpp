@@ -10,16 +10,18 @@ namespace BulletSDKCpp
 {
 BtShape* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
 {
-    // A concave shape's triangle carries no user pointer: its parent does.
+    // A wrapper without a parent holds its object's own shape, whose collider
+    // the object's tag names (a shared box names none itself).
+    if (wrapper->m_parent == nullptr)
+        if (const auto* tag = static_cast<const ObjectTag*>(wrapper->getCollisionObject()->getUserPointer()))
+            return tag->collider;
+    // A compound's child names its own shape; a concave shape's triangle
+    // carries no user pointer: its parent does.
     for (const btCollisionObjectWrapper* w = wrapper; w != nullptr; w = w->m_parent)
         if (void* user = w->getCollisionShape()->getUserPointer())
             return static_cast<BtShape*>(user);
-    // A single shape that is the object's own, or a box the scene shares
-    // among actors: the actor's one solid shape.
     const auto* tag = static_cast<const ObjectTag*>(wrapper->getCollisionObject()->getUserPointer());
-    if (tag == nullptr)
-        return nullptr;
-    return tag->trigger != nullptr ? tag->trigger : tag->solid;
+    return tag != nullptr ? tag->collider : nullptr;
 }
 
 btScalar Combine(int mode, btScalar a, btScalar b)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Geometry/Intersection.h"
@@ -466,6 +467,115 @@ TEST_F(BulletTest, BoxesOfOneSizeKeepTheirOwnMaterialsAndSizes)
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_NEAR(cases[i].rest, boxes[i]->GetTransform().GetPosition().y, 0.05f)
             << cases[i].name << " rests at another box's size";
+}
+
+TEST_F(BulletTest, EachContactBouncesWithTheMaterialsOfTheTwoCollidersThatMeet)
+{
+    // A contact finds its collider through a compound's child, a mesh's
+    // triangle, a box shared by like actors or a shape of the actor's own:
+    // only a bouncy collider that touches may make the body bounce.
+    PhysicMaterial& bouncy = Make<PhysicMaterial>();
+    bouncy.bounciness = 1.0f;
+    bouncy.bounceCombine = PhysicsKit::kCombineMax;
+    bouncy.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const PPtr<PhysicMaterial> none;
+    const PPtr<PhysicMaterial> bounce(&bouncy);
+    enum Floor
+    {
+        kBoxFloor,
+        kMeshFloor
+    };
+    enum Body
+    {
+        kBox,
+        kBall,
+        kTwoBoxes // one over the other; the first is the upper one
+    };
+    const struct
+    {
+        const char* name;
+        Floor floor;
+        bool floorBounces;
+        Body body;
+        bool firstBounces;
+        bool secondBounces;
+        bool bounces;
+    } cases[] = {
+        {"box on a bouncy box", kBoxFloor, true, kBox, false, false, true},
+        {"bouncy box on a box", kBoxFloor, false, kBox, true, false, true},
+        {"box on a box", kBoxFloor, false, kBox, false, false, false},
+        {"box on a bouncy mesh", kMeshFloor, true, kBox, false, false, true},
+        {"bouncy ball on a mesh", kMeshFloor, false, kBall, true, false, true},
+        {"ball on a mesh", kMeshFloor, false, kBall, false, false, false},
+        {"ball on a bouncy box", kBoxFloor, true, kBall, false, false, true},
+        {"bouncy lower child on a box", kBoxFloor, false, kTwoBoxes, false, true, true},
+        {"bouncy upper child on a box", kBoxFloor, false, kTwoBoxes, true, false, false},
+        {"bouncy upper child on a mesh", kMeshFloor, false, kTwoBoxes, true, false, false},
+    };
+    // Each lane's floor, 2 x 2 with its top at y = 0.5.
+    const int32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    std::vector<Transform*> falling;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const float x = float(i) * 4.0f;
+        GameObject& floor = NewGameObject("floor");
+        if (c.floor == kBoxFloor)
+        {
+            floor.GetTransform().SetPosition(Vector3f(x, 0, 0));
+            auto& box = Add<BoxCollider>(floor);
+            box.SetSize(Vector3f(2, 1, 2));
+            box.SetMaterial(c.floorBounces ? bounce : none);
+        }
+        else
+        {
+            const Vector3f corners[4] = {{x - 1, 0.5f, -1}, {x + 1, 0.5f, -1}, {x + 1, 0.5f, 1}, {x - 1, 0.5f, 1}};
+            Mesh& mesh = Make<Mesh>();
+            mesh.SetVertices(corners, 4);
+            ASSERT_TRUE(mesh.SetIndices(triangles, 6, 0, kPrimitiveTriangles));
+            auto& collider = Add<MeshCollider>(floor);
+            collider.SetSharedMesh(PPtr<Mesh>(&mesh));
+            collider.SetMaterial(c.floorBounces ? bounce : none);
+        }
+        GameObject& go = NewGameObject(c.name);
+        go.GetTransform().SetPosition(Vector3f(x, 3.0f, 0));
+        if (c.body == kBall)
+            Add<SphereCollider>(go).SetMaterial(c.firstBounces ? bounce : none);
+        else if (c.body == kBox)
+            Add<BoxCollider>(go).SetMaterial(c.firstBounces ? bounce : none);
+        else
+        {
+            auto& upper = Add<BoxCollider>(go);
+            upper.SetCenter(Vector3f(0, 0.5f, 0));
+            upper.SetMaterial(c.firstBounces ? bounce : none);
+            auto& lower = Add<BoxCollider>(go);
+            lower.SetCenter(Vector3f(0, -0.5f, 0));
+            lower.SetMaterial(c.secondBounces ? bounce : none);
+        }
+        Add<Rigidbody>(go);
+        falling.push_back(&go.GetTransform());
+    }
+    // The rise after the lowest point of the fall: a bounce of restitution 1
+    // climbs back most of the way, a dull landing stays.
+    std::vector<float> lowest(falling.size(), 1e9f), rise(falling.size(), 0.0f);
+    for (int s = 0; s < 80; ++s)
+    {
+        Steps(1);
+        for (size_t i = 0; i < falling.size(); ++i)
+        {
+            const float y = falling[i]->GetPosition().y;
+            lowest[i] = std::min(lowest[i], y);
+            rise[i] = std::max(rise[i], y - lowest[i]);
+        }
+    }
+    for (size_t i = 0; i < falling.size(); ++i)
+    {
+        EXPECT_LT(lowest[i], 2.0f) << cases[i].name << " reached its floor";
+        if (cases[i].bounces)
+            EXPECT_GT(rise[i], 0.8f) << cases[i].name << " lost a touching collider's bounce";
+        else
+            EXPECT_LT(rise[i], 0.3f) << cases[i].name << " bounced with a collider that does not touch";
+    }
 }
 
 TEST_F(BulletTest, ASceneMadeAgainAfterAReleaseSimulatesAsAFreshOne)
