@@ -7,16 +7,25 @@
 //   ...Start / ...SendMessage      the per-call paths' calls (Start, Awake, a
 //                                  message with its value) in the general form
 //   ...StartResolved / ...SendMessageResolved  the same resolved once per class
+//   ...SendMessageToGameObject     SendMessage with a value to a game object's
+//                                  four behaviours through the engine's path
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "Bench/BenchSupport.h"
 #include "Bench/VirtualCallTargets.h"
+#include "Runtime/Core/BaseClasses/GameObject.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingMessageArgument.h"
+#include "ScriptAPI/MonoBehaviour.h"
 
 namespace BenchTargets
 {
@@ -30,12 +39,28 @@ ORVEX_SCRIPT_CLASS(InvocationTarget, "ScriptingInvocationBench.dll", "", "Invoca
     c.Method<&InvocationTarget::Start>("Start", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
     c.Method<&InvocationTarget::OnMessage>("OnMessage", SR::MethodAttr::Public | SR::MethodAttr::Virtual);
 }
+
+// A script behaviour receiving the message, doing InvocationTarget's work.
+class MessageBehaviour : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(MessageBehaviour, OrvexEngine::MonoBehaviour)
+public:
+    void OnMessage(int32_t value) { counter += value; }
+    int32_t counter;
+};
+
+ORVEX_SCRIPT_CLASS(MessageBehaviour, "ScriptingInvocationBench.dll", "", "MessageBehaviour")
+{
+    c.Field("counter", &MessageBehaviour::counter);
+    c.Method<&MessageBehaviour::OnMessage>("OnMessage");
+}
 } // namespace BenchTargets
 
 namespace
 {
 namespace SR = ScriptRuntime;
 using BenchTargets::InvocationTarget;
+using BenchTargets::MessageBehaviour;
 
 void StartRuntime()
 {
@@ -259,6 +284,61 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
         state.SkipWithError("OnMessage did not run");
 }
 BENCHMARK(BM_ScriptingInvocationSendMessageResolved);
+
+constexpr int kReceivers = 4;
+
+void BM_DirectVirtualSendMessageToGameObject(benchmark::State& state)
+{
+    StartRuntime();
+    std::vector<ScriptingObjectRef> objects;
+    std::vector<InvocationTarget*> targets;
+    for (int i = 0; i < kReceivers; ++i)
+    {
+        objects.push_back(ScriptingObjectNew(&InvocationTarget::StaticClass()));
+        targets.push_back(static_cast<InvocationTarget*>(objects.back().Get()));
+    }
+    int32_t value = 1;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(value);
+        for (InvocationTarget* target : targets)
+        {
+            benchmark::DoNotOptimize(target);
+            target->OnMessage(value);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DirectVirtualSendMessageToGameObject);
+
+// The whole engine path per send: the walk over the components, the method
+// looked up by name per receiver class, the value matched, the call, and the
+// check that the receiver and its game object survived it.
+void BM_ScriptingInvocationSendMessageToGameObject(benchmark::State& state)
+{
+    EnsureScriptBehaviourClasses();
+    GameObject& go = CreateGameObject("Receivers", "Transform", nullptr);
+    MonoBehaviour* last = nullptr;
+    for (int i = 0; i < kReceivers; ++i)
+    {
+        last = static_cast<MonoBehaviour*>(
+            Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+        last->SetScriptClass(&MessageBehaviour::StaticClass());
+        go.AddComponentInternal(last);
+    }
+    // Boxed and named once by the sender, as the script API does.
+    ScriptingObjectRef value = SR::Box(int32_t(1));
+    const std::string name = "OnMessage";
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(SendMessageToGameObject(go, name, value.Get()));
+        benchmark::ClobberMemory();
+    }
+    if (static_cast<MessageBehaviour*>(last->GetInstance())->counter == 0)
+        state.SkipWithError("OnMessage did not run");
+    DestroyObjectWithChecks(&go);
+}
+BENCHMARK(BM_ScriptingInvocationSendMessageToGameObject);
 
 constexpr int kObjects = 1000000;
 

@@ -33,18 +33,29 @@ public:
         ScriptingMethodPtr method = nullptr;
         ScriptingResolvedCall resolved;
     };
-    Found Find(ScriptingClassPtr klass, std::string_view name)
+    // A message name with its hash, taken once per send for all its receivers.
+    struct Name
+    {
+        std::string_view text;
+        size_t hash;
+        explicit Name(std::string_view name)
+            : text(name),
+              hash(std::hash<std::string_view>()(name))
+        {
+        }
+    };
+    Found Find(ScriptingClassPtr klass, const Name& name)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        auto it = m_Methods.find(Key{klass, name});
+        auto it = m_Methods.find(Key{klass, name.text, name.hash});
         if (it != m_Methods.end())
             return it->second;
-        const std::string owned(name);
+        const std::string owned(name.text);
         Found found;
         found.method = ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly);
         if (found.method != nullptr)
             found.resolved = ScriptingResolveCallFor(found.method, klass);
-        m_Methods.emplace(OwnedKey{klass, owned}, found);
+        m_Methods.emplace(OwnedKey{klass, owned, name.hash}, found);
         return found;
     }
 
@@ -53,26 +64,31 @@ private:
     {
         ScriptingClassPtr klass;
         std::string_view name;
+        size_t nameHash;
     };
     struct OwnedKey
     {
         ScriptingClassPtr klass;
         std::string name;
+        size_t nameHash;
     };
     struct Hash
     {
         using is_transparent = void;
         size_t operator()(const Key& key) const noexcept
         {
-            return std::hash<std::string_view>()(key.name) ^ (std::hash<const void*>()(key.klass) << 1);
+            return key.nameHash ^ (std::hash<const void*>()(key.klass) << 1);
         }
-        size_t operator()(const OwnedKey& key) const noexcept { return (*this)(Key{key.klass, key.name}); }
+        size_t operator()(const OwnedKey& key) const noexcept
+        {
+            return (*this)(Key{key.klass, key.name, key.nameHash});
+        }
     };
     struct Equal
     {
         using is_transparent = void;
         static Key View(const Key& key) { return key; }
-        static Key View(const OwnedKey& key) { return Key{key.klass, key.name}; }
+        static Key View(const OwnedKey& key) { return Key{key.klass, key.name, key.nameHash}; }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const noexcept
         {
@@ -419,13 +435,16 @@ ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
     return MakeWrapperArray(klass, found);
 }
 
-bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+namespace
+{
+// One game object's part of a send: the name's hash and the value's class are
+// read once by the sender for every object and receiver it reaches.
+bool SendToBehaviours(GameObject& go, const MessageMethodMemo::Name& methodName, const ScriptingMessageValue& argument)
 {
     if (!go.IsActive())
         return false;
     const int goID = go.GetInstanceID();
     bool called = false;
-    const ScriptingMessageValue argument(value);
     // Receivers may add or remove components: the count is read at every step.
     for (int i = 0; i < go.GetComponentCount(); i++)
     {
@@ -448,16 +467,24 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
     }
     return called;
 }
+} // namespace
+
+bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+{
+    return SendToBehaviours(go, MessageMethodMemo::Name(methodName), ScriptingMessageValue(value));
+}
 
 bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
 {
+    const MessageMethodMemo::Name name(methodName);
+    const ScriptingMessageValue argument(value);
     bool called = false;
     for (int id = go.GetInstanceID(); id != 0;)
     {
         GameObject* current = ResolveGameObject(id);
         if (current == nullptr)
             break;
-        called |= SendMessageToGameObject(*current, methodName, value);
+        called |= SendToBehaviours(*current, name, argument);
         // The receiver may have destroyed or moved the object: look it up again.
         current = ResolveGameObject(id);
         Transform* transform = current != nullptr ? current->GetTransformPtr() : nullptr;
@@ -474,10 +501,12 @@ bool BroadcastMessage(GameObject& go, const std::string& methodName, ScriptingOb
     // by a receiver are skipped.
     std::vector<int> ids;
     CollectHierarchyIDs(go, ids);
+    const MessageMethodMemo::Name name(methodName);
+    const ScriptingMessageValue argument(value);
     bool called = false;
     for (int id : ids)
         if (GameObject* current = ResolveGameObject(id))
-            called |= SendMessageToGameObject(*current, methodName, value);
+            called |= SendToBehaviours(*current, name, argument);
     return called;
 }
 

@@ -202,8 +202,11 @@ public:
 
     // Calls with an argument (may be null; its class read by the sender) and
     // engine messages. resolved (optional), as for CallMethodNoArgs: the
-    // method resolved for the instance's class.
-    ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingMethodRef method, const ScriptingMessageValue& argument,
+    // method resolved for the instance's class. InvokeMethodWithOneArgument
+    // borrows instance (this behaviour's): the caller keeps a reference to it
+    // for the call's whole length, as the call may destroy the behaviour.
+    ScriptingObjectRef InvokeMethodWithOneArgument(ScriptingObjectPtr instance, ScriptingMethodRef method,
+                                                   const ScriptingMessageValue& argument,
                                                    ScriptingExceptionRef& exception,
                                                    const ScriptingResolvedCall& resolved = ScriptingResolvedCall());
     Coroutine* CallMethodOrCoroutine(ScriptingMethodRef method, const ScriptingMessageValue& argument,

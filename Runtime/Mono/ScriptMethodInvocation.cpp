@@ -36,7 +36,7 @@ ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr call
 }
 } // namespace
 
-ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef method,
+ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingObjectPtr instance, ScriptingMethodRef method,
                                                               const ScriptingMessageValue& argument,
                                                               ScriptingExceptionRef& exception,
                                                               const ScriptingResolvedCall& resolved)
@@ -44,10 +44,9 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
     ScriptingMethodPtr callee = resolved.callee;
     exception = nullptr;
     const int paramCount = ScriptingMethodGetParamCount(method.method);
-    ScriptingObjectRef instance(GetInstance());
 
     if (paramCount == 0)
-        return CallScript(method.method, callee, instance.Get(), nullptr, exception);
+        return CallScript(method.method, callee, instance, nullptr, exception);
     if (argument.object != nullptr && paramCount == 1)
     {
         // The resolved call knows its parameter's type and match; the general
@@ -58,7 +57,7 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
             callee != nullptr ? resolved.firstParamMatch : ScriptingMessageArgument::MatchOf(*param);
         ScriptingMessageArgument passed;
         if (passed.Match(*param, match, argument))
-            return CallScript(method.method, callee, instance.Get(), passed.GetArguments(), exception);
+            return CallScript(method.method, callee, instance, passed.GetArguments(), exception);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(
             FindMethodByNames("OrvexEngine.dll", "OrvexEngine", "SetupCoroutine", "InvokeMember"));
@@ -67,7 +66,7 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
         invokeMember.objectInstanceID = GetInstanceID();
         invokeMember.logExceptions = false;
         ScriptingStringRef name = ScriptingStringNew(ScriptingMethodGetName(method.method));
-        invokeMember.AddObject(instance.Get());
+        invokeMember.AddObject(instance);
         invokeMember.AddObject(name.Get());
         invokeMember.AddObject(argument.object);
         ScriptingObjectRef result = invokeMember.Invoke();
@@ -91,9 +90,11 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingMethodRef
 Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, const ScriptingMessageValue& argument,
                                                 const ScriptingResolvedCall& resolved)
 {
+    // The one reference of the call: the script may destroy this behaviour,
+    // which drops the behaviour's own.
     ScriptingObjectRef instance(GetInstance());
     ScriptingExceptionRef exception;
-    ScriptingObjectRef result = InvokeMethodWithOneArgument(method, argument, exception, resolved);
+    ScriptingObjectRef result = InvokeMethodWithOneArgument(instance.Get(), method, argument, exception, resolved);
     if (exception)
     {
         LogScriptingException(exception.Get(), ScriptingObjectGetInstanceID(instance.Get()));

@@ -365,6 +365,31 @@ TEST_F(SendMessageTest, StopsWhenAReceiverDestroysTheGameObject)
     EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
 }
 
+TEST_F(SendMessageTest, ReceiverDestroyedByItsMessageStaysAliveThroughTheCallAndItsLog)
+{
+    GameObject& go = NewGameObject("doomed");
+    MonoBehaviour& first = AddScript(&go, ReceiverClass(), "first");
+    AddScript(&go, ReceiverClass(), "second");
+    const int scriptID = ScriptingObjectGetInstanceID(first.GetInstance());
+    Events().clear();
+    static std::vector<CapturedLog> logged;
+    logged.clear();
+    SetScriptingLogDispatch(
+        [](const std::string& message, const std::string&, const std::string&, int, const char*, int, unsigned mode,
+           int instanceID, int) {
+            logged.push_back(CapturedLog{message, mode, instanceID});
+        });
+    Ref<ScriptRuntime::String> value = ScriptRuntime::String::FromUtf8("payload");
+    EXPECT_TRUE(SendMessageToGameObject(go, "DieThenThrow", value.Get()));
+    SetScriptingLogDispatch(nullptr);
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ("first:Die", Events().front());
+    EXPECT_EQ("first:AfterDie", Events().back()) << "the script lost its fields once its behaviour was destroyed";
+    ASSERT_EQ(1u, logged.size()) << "the throw after the destruction must be logged once";
+    EXPECT_NE(0u, logged[0].mode & kScriptingException);
+    EXPECT_EQ(scriptID, logged[0].instanceID) << "the log must name the destroyed receiver";
+}
+
 TEST_F(SendMessageTest, UpwardsAndBroadcastFollowTheHierarchy)
 {
     GameObject& root = NewGameObject("root");

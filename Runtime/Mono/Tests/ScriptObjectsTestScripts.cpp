@@ -17,6 +17,7 @@ ORVEX_SCRIPT_CLASS(Receiver, "Assembly-CSharp.dll", "", "Receiver")
     c.Method<&Receiver::Tick>("Tick");
     c.Method<&Receiver::Tock>("Tock");
     c.Method<&Receiver::Die>("Die");
+    c.Method<&Receiver::DieThenThrow>("DieThenThrow");
     c.Method<&Receiver::OnDisable>("OnDisable");
 }
 ORVEX_SCRIPT_CLASS(LoudReceiver, "Assembly-CSharp.dll", "", "LoudReceiver")
@@ -84,6 +85,13 @@ void Receiver::Die()
     ::Component* self = dynamic_pptr_cast<::Component>(GetNativeObject());
     if (self != nullptr && self->GetGameObjectPtr() != nullptr)
         DestroyObjectWithChecks(self->GetGameObjectPtr());
+}
+
+void Receiver::DieThenThrow(Ref<ScriptRuntime::Object> /*value*/)
+{
+    Die();
+    Events().push_back(Tag() + ":AfterDie");
+    ScriptRuntime::RaiseArgumentException("after death");
 }
 
 void Receiver::OnDisable()

@@ -33,6 +33,9 @@ public:
     void Tock();
     // Destroys its own game object.
     void Die();
+    // Destroys its own game object, then reads its own field and throws: the
+    // caller must keep the instance alive through the call and its log.
+    void DieThenThrow(Ref<ScriptRuntime::Object> value);
     void OnDisable();
 };
 
