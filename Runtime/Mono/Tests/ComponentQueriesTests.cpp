@@ -329,12 +329,9 @@ TEST_F(SendMessageTest, ValueIsConvertedOrTheCallRefused)
     DestroyObjectWithChecks(&go);
 }
 
-TEST_F(SendMessageTest, ThrowingReceiverIsLoggedAndTheWalkGoesOn)
+// Routes the scripting log into a list until the dispatch is reset.
+static std::vector<CapturedLog>& CaptureScriptingLogs()
 {
-    GameObject& go = NewGameObject("throwing");
-    MonoBehaviour& first = AddScript(&go, ReceiverClass(), "first");
-    AddScript(&go, ReceiverClass(), "second");
-    Events().clear();
     static std::vector<CapturedLog> logged;
     logged.clear();
     SetScriptingLogDispatch(
@@ -342,6 +339,16 @@ TEST_F(SendMessageTest, ThrowingReceiverIsLoggedAndTheWalkGoesOn)
            int instanceID, int) {
             logged.push_back(CapturedLog{message, mode, instanceID});
         });
+    return logged;
+}
+
+TEST_F(SendMessageTest, ThrowingReceiverIsLoggedAndTheWalkGoesOn)
+{
+    GameObject& go = NewGameObject("throwing");
+    MonoBehaviour& first = AddScript(&go, ReceiverClass(), "first");
+    AddScript(&go, ReceiverClass(), "second");
+    Events().clear();
+    std::vector<CapturedLog>& logged = CaptureScriptingLogs();
     EXPECT_TRUE(SendMessageToGameObject(go, "Boom", nullptr));
     SetScriptingLogDispatch(nullptr);
     EXPECT_EQ(std::vector<std::string>({"first:Boom", "second:Boom"}), Events());
@@ -372,13 +379,7 @@ TEST_F(SendMessageTest, ReceiverDestroyedByItsMessageStaysAliveThroughTheCallAnd
     AddScript(&go, ReceiverClass(), "second");
     const int scriptID = ScriptingObjectGetInstanceID(first.GetInstance());
     Events().clear();
-    static std::vector<CapturedLog> logged;
-    logged.clear();
-    SetScriptingLogDispatch(
-        [](const std::string& message, const std::string&, const std::string&, int, const char*, int, unsigned mode,
-           int instanceID, int) {
-            logged.push_back(CapturedLog{message, mode, instanceID});
-        });
+    std::vector<CapturedLog>& logged = CaptureScriptingLogs();
     Ref<ScriptRuntime::String> value = ScriptRuntime::String::FromUtf8("payload");
     EXPECT_TRUE(SendMessageToGameObject(go, "DieThenThrow", value.Get()));
     SetScriptingLogDispatch(nullptr);
