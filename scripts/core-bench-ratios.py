@@ -16,6 +16,7 @@ PAIRS = [
     ("BM_ScriptingInvocationStartResolved", "BM_DirectVirtualStart", False),
     ("BM_ScriptingInvocationSendMessage", "BM_DirectVirtualSendMessage", False),
     ("BM_ScriptingInvocationSendMessageResolved", "BM_DirectVirtualSendMessage", False),
+    ("BM_ScriptingInvocationSendMessageToGameObject", "BM_DirectVirtualSendMessageToGameObject", False),
     ("BM_ScriptReflectiveUpdate", "BM_ScriptDirectVirtualUpdate", False),
     ("BM_ScriptReflectiveAdd", "BM_ScriptDirectVirtualAdd", False),
     ("BM_BehaviourScriptUpdatePass", "BM_BehaviourDirectVirtualUpdate", False),
