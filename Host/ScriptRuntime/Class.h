@@ -327,7 +327,6 @@ private:
     uint32_t m_Flags = 0;
     bool m_ValueType = false;
     bool m_GenericDefinition = false;
-    bool m_ReturnsVoid = false;
     const Class* m_GenericDefinitionClass = nullptr;
     const Class* m_GenericArgument = nullptr;
     const Class* m_EnumBase = nullptr;

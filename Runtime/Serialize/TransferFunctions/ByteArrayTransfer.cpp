@@ -73,20 +73,14 @@ void TransferByteArrayReadInPlace(DynamicArray<uint8_t>& array, StreamedBinaryRe
 int ByteArrayLoans::SettleListed()
 {
     int copied = 0;
-    const auto settle = [&copied](DynamicArray<uint8_t>& array)
-    {
-        if (!array.owns_data())
+    for (DynamicArray<uint8_t>* array : m_Arrays)
+        if (!array->owns_data())
         {
-            DynamicArray<uint8_t> owned(array);
-            array.swap(owned);
+            DynamicArray<uint8_t> owned(*array);
+            array->swap(owned);
             copied++;
         }
-    };
-    settle(*m_First);
-    for (DynamicArray<uint8_t>* array : m_More)
-        settle(*array);
-    m_First = nullptr;
-    m_More.clear();
+    m_Arrays.clear();
     return copied;
 }
 

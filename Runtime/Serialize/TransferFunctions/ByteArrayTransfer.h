@@ -30,32 +30,19 @@ void TransferByteArrayReadInPlace(DynamicArray<uint8_t>& array, StreamedBinaryRe
 class ByteArrayLoans
 {
 public:
-    void Add(DynamicArray<uint8_t>& array)
-    {
-        if (m_First == nullptr)
-            m_First = &array;
-        else
-            m_More.push_back(&array);
-    }
-    size_t size() const { return m_First != nullptr ? 1 + m_More.size() : 0; }
+    void Add(DynamicArray<uint8_t>& array) { m_Arrays.push_back(&array); }
+    size_t size() const { return m_Arrays.size(); }
     // Forgets the loans past `count`: their object was dropped unread.
-    void Forget(size_t count)
-    {
-        if (count == 0)
-            m_First = nullptr;
-        m_More.resize(count > 0 ? count - 1 : 0);
-    }
+    void Forget(size_t count) { m_Arrays.resize(count); }
     // Every array that still borrows gets its own copy of its bytes, and the
     // list empties; returns how many had to be copied. Inline: most objects
     // borrow nothing.
-    int Settle() { return m_First == nullptr ? 0 : SettleListed(); }
+    int Settle() { return m_Arrays.empty() ? 0 : SettleListed(); }
 
 private:
     int SettleListed();
 
-    // The first kept apart: an object borrows one array at most (a sound).
-    DynamicArray<uint8_t>* m_First = nullptr;
-    std::vector<DynamicArray<uint8_t>*> m_More;
+    std::vector<DynamicArray<uint8_t>*> m_Arrays;
 };
 
 void TransferByteArrayWrite(const DynamicArray<uint8_t>& array, StreamedBinaryWrite& writer);
