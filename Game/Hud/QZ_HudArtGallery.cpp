@@ -681,7 +681,7 @@ void QZ_HudButtonArtGalleryChangePage::SetRotation()
     // The HUD's own turn, the arrow's fixed angle about the view axis.
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_rotation(HudCameraTransform()->get_rotation());
-    transform->Rotate(Vector3(0.0f, 180.0f, mRotationZ));
+    TurnToFaceView(*transform, mRotationZ);
 }
 
 void QZ_HudButtonArtGalleryChangePage::OnFocus()

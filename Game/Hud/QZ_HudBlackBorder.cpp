@@ -24,9 +24,10 @@ void QZ_HudBlackBorder::Initialize()
 
 void QZ_HudBlackBorder::SetPosition()
 {
-    const Vector3 scale = get_transform()->get_localScale();
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
-    get_transform()->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+    transform->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
 QZ_HudBlackBorderDistorsion::~QZ_HudBlackBorderDistorsion() = default;

@@ -335,7 +335,7 @@ void QZ_HudLoadingBall::UpdateJustRotation()
         return;
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_rotation(OrvexEngine::Quaternion::get_identity());
-    transform->Rotate(Vector3(0.0f, 180.0f, zRotation));
+    TurnToFaceView(*transform, zRotation);
     Spin();
 }
 

@@ -441,7 +441,7 @@ void QZ_HudPalette::SetRotation()
 {
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_rotation(HudCameraTransform()->get_rotation());
-    transform->Rotate(Vector3(0.0f, 180.0f, 0.0f));
+    TurnToFaceView(*transform, 0.0f);
     transform->Rotate(currentRotationDisplacement);
 }
 

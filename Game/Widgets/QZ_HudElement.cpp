@@ -1,5 +1,7 @@
 #include "Game/Widgets/QZ_HudElement.h"
 
+#include <bit>
+
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
@@ -106,14 +108,27 @@ void QZ_HudElement::SetRotation()
 {
     Ref<OrvexEngine::Transform> transform = get_transform();
     transform->set_rotation(HudCameraTransform()->get_rotation());
-    transform->Rotate(Vector3(0.0f, 180.0f, zRotation));
+    TurnToFaceView(*transform, zRotation);
+}
+
+void QZ_HudElement::TurnToFaceView(OrvexEngine::Transform& transform, float degrees)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(degrees);
+    if (!hasKeptViewTurn || bits != keptViewTurnDegrees)
+    {
+        keptViewTurn = OrvexEngine::Quaternion::Euler(Vector3(0.0f, 180.0f, degrees));
+        keptViewTurnDegrees = bits;
+        hasKeptViewTurn = true;
+    }
+    transform.set_localRotation(transform.get_localRotation() * keptViewTurn);
 }
 
 void QZ_HudElement::SetPosition()
 {
-    const Vector3 scale = get_transform()->get_localScale();
+    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
-    get_transform()->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+    transform->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
 void QZ_HudElement::RecalculateTransforms()

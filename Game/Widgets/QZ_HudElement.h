@@ -7,6 +7,7 @@
 // its subclasses override, declared in the order of their slots. An element
 // that is not on the HUD does nothing per frame. Main thread.
 
+#include <cstdint>
 #include <string>
 
 #include "Game/Base/GameState.h"
@@ -18,6 +19,7 @@
 #include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
+#include "ScriptAPI/RotationTypes.h"
 
 class QZ_HudElement : public QZ_HudItem
 {
@@ -191,4 +193,14 @@ protected:
     void SetRendererEnabled(bool on);
     // Puts the object on the named layer (nothing for a layer the project lacks).
     static void PutOnLayer(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, const char* layerName);
+    // What Transform.Rotate(0, 180, degrees) does to the transform: its local
+    // rotation times that turn. The turn is a pure function of the angle, so
+    // the one made for the last angle (by its bits) is kept and reused: the
+    // HUD turns every element every frame, mostly by one angle.
+    void TurnToFaceView(OrvexEngine::Transform& transform, float degrees);
+
+private:
+    OrvexEngine::Quaternion keptViewTurn{};
+    uint32_t keptViewTurnDegrees = 0; // the bits of the angle keptViewTurn was made for
+    bool hasKeptViewTurn = false;
 };
