@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <set>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -31,6 +31,8 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
@@ -49,6 +51,66 @@ bool HasIntegrationWork()
     PersistentManager* pm = GetPersistentManagerPtr();
     return pm != nullptr && pm->IsIntegrationAllowed() && pm->HasThreadLoadedObjects();
 }
+
+// What CollectPPtrs collects from the objects kept over a level load, the
+// same walk (the same objects dereferenced, in the same order), with the ids
+// seen so far in an open-addressed table instead of a tree with a node an id:
+// the walk asks the table once for every reference of every kept object.
+class KeptObjectCollector : public GenerateIDFunctor
+{
+public:
+    int GenerateInstanceID(int instanceID, uint32_t metaFlags) override
+    {
+        if ((metaFlags & kCollectDependencyMetaFlag) == 0 || instanceID == 0)
+            return instanceID;
+        if (Contains(instanceID))
+            return instanceID;
+        Object* object = DereferenceInstanceID(instanceID);
+        if (object == nullptr)
+            return instanceID;
+        Insert(instanceID);
+        ReferenceRemapper nested(0, false);
+        nested.SetGenerateIDFunctor(this);
+        object->TransferReferences(nested);
+        return instanceID;
+    }
+
+    void Collect(Object& object) { GenerateInstanceID(object.GetInstanceID(), kCollectDependencyMetaFlag); }
+
+    // The ids collected, ascending (the order the tree gave them in).
+    std::vector<int> TakeSorted()
+    {
+        std::sort(m_Order.begin(), m_Order.end());
+        return std::move(m_Order);
+    }
+
+private:
+    // 0 marks a free slot: id 0 is never collected.
+    size_t SlotOf(int instanceID) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t slot = size_t(uint32_t(instanceID) * 2654435761u) & mask;
+        while (m_Slots[slot] != 0 && m_Slots[slot] != instanceID)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    bool Contains(int instanceID) const { return !m_Slots.empty() && m_Slots[SlotOf(instanceID)] == instanceID; }
+    void Insert(int instanceID)
+    {
+        // At most half full.
+        if ((m_Order.size() + 1) * 2 > m_Slots.size())
+        {
+            m_Slots.assign(std::max<size_t>(64, m_Slots.size() * 2), 0);
+            for (int id : m_Order)
+                m_Slots[SlotOf(id)] = id;
+        }
+        m_Slots[SlotOf(instanceID)] = instanceID;
+        m_Order.push_back(instanceID);
+    }
+
+    std::vector<int> m_Slots;
+    std::vector<int> m_Order;
+};
 
 struct LoadedLevelState
 {
@@ -658,7 +720,7 @@ void CompleteSingleLevelLoad(int levelIndex, const std::string& levelPath, Loade
     GetModule<IPlatform>().HideScreenKeyboard();
     LoadedLevelState& state = GetLoadedLevelState();
 
-    std::set<int> kept;
+    KeptObjectCollector collector;
     DynamicArray<int>& ids = state.dontDestroyOnLoadIDs;
     size_t i = 0;
     while (i < ids.size())
@@ -670,12 +732,12 @@ void CompleteSingleLevelLoad(int levelIndex, const std::string& levelPath, Loade
             ids.pop_back();
             continue;
         }
-        CollectPPtrs(*object, kept);
+        collector.Collect(*object);
         i++;
     }
 
     std::vector<int> flagged;
-    for (int id : kept)
+    for (int id : collector.TakeSorted())
     {
         Object* object = FindObjectByInstanceID(id);
         if (object != nullptr && (object->GetHideFlags() & kDontSave) == 0)

@@ -555,6 +555,44 @@ TEST_F(PreloadManagerTest, MarkedObjectsAndWhatTheyReferenceSurviveASingleLoad)
     EXPECT_EQ("Beta", GetLoadedLevelName());
 }
 
+// One marked object keeps a ring of game objects, each reached through the
+// probe of the one before it and the last leading back to the first: some
+// three hundred objects to walk, a cycle to end on.
+TEST_F(PreloadManagerTest, ARingOfObjectsReachedFromOneMarkedObjectSurvivesASingleLoad)
+{
+    WriteProbeLevel("level1", "Beta");
+
+    constexpr int kRing = 100;
+    std::vector<GameObject*> ring;
+    std::vector<LevelProbe*> probes;
+    for (int i = 0; i < kRing; i++)
+    {
+        LevelProbe* probe = nullptr;
+        ring.push_back(&MakeProbeObject("Ring", &probe));
+        probes.push_back(probe);
+    }
+    for (int i = 0; i < kRing; i++)
+        probes[size_t(i)]->m_Target = ring[size_t((i + 1) % kRing)];
+    std::vector<int> ids;
+    for (GameObject* go : ring)
+        ids.push_back(go->GetInstanceID());
+    MarkDontDestroyOnLoad(ring[0]);
+
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+
+    for (int i = 0; i < kRing; i++)
+    {
+        Object* go = FindObjectByInstanceID(ids[size_t(i)]);
+        ASSERT_NE(nullptr, go) << "game object " << i << " of the ring was lost";
+        EXPECT_EQ(0, go->GetHideFlags() & kDontSave) << "DontSave left behind on game object " << i;
+        EXPECT_EQ(std::vector<int>{2}, probes[size_t(i)]->levelsLoaded) << "game object " << i;
+    }
+}
+
 TEST_F(PreloadManagerTest, AnAdditiveLoadKeepsTheSceneAndTheLevelName)
 {
     WriteProbeLevel("level0", "Alpha");
