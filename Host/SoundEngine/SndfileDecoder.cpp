@@ -13,6 +13,11 @@ namespace SoundEngine
 namespace SndfileDecoderImpl
 {
 constexpr unsigned kPieceFrames = 256;
+// Reads this long or longer skip the pending buffer when it is empty;
+// the header's small reads still come from a chunk.
+constexpr size_t kDirectReadBytes = 256;
+// The most channels a layout the mixer takes has.
+constexpr unsigned kMaxChannels = 8;
 
 class SndfileDecoder : public Decoder
 {
@@ -55,6 +60,8 @@ public:
         m_Info.frequency = info.samplerate;
         m_Info.lengthFrames = info.frames >= 0 ? uint64_t(info.frames) : kUnknownLength;
         SetFormat(info.format & SF_FORMAT_SUBMASK);
+        m_Shorts = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.channels >= 1 &&
+                   unsigned(info.channels) <= kMaxChannels;
         return kOK;
     }
 
@@ -64,10 +71,24 @@ public:
         m_Stalled = false;
         // In small pieces: while bytes are still arriving, a piece waits for
         // all of its bytes, so smaller pieces wait less.
+        const size_t channels = size_t(m_Info.channels);
         while (*got < frames)
         {
             const unsigned piece = std::min(frames - *got, kPieceFrames);
-            sf_count_t n = sf_readf_float(m_File, out + size_t(*got) * m_Info.channels, piece);
+            float* to = out + size_t(*got) * channels;
+            sf_count_t n;
+            if (m_Shorts)
+            {
+                // The library's own 16-bit read and the same scaling as its
+                // float read (exact: a power of two), in a loop that vectorizes.
+                short shorts[kPieceFrames * kMaxChannels];
+                const sf_count_t items = sf_read_short(m_File, shorts, sf_count_t(piece * channels));
+                for (sf_count_t i = 0; i < items; i++)
+                    to[i] = float(shorts[i]) * (1.0f / 32768.0f);
+                n = items / sf_count_t(channels);
+            }
+            else
+                n = sf_readf_float(m_File, to, piece);
             if (n <= 0)
                 break;
             *got += unsigned(n);
@@ -173,6 +194,8 @@ private:
     {
         SndfileDecoder& self = Self(user);
         const size_t want = size_t(count);
+        if (self.m_PendingStart == self.m_Pending.size() && want >= kDirectReadBytes)
+            return ReadBytesDirect(self, static_cast<uint8_t*>(buffer), want);
         while (self.m_Pending.size() - self.m_PendingStart < want && !self.m_SourceEnded)
         {
             uint8_t chunk[4096];
@@ -208,6 +231,38 @@ private:
         return sf_count_t(n);
     }
 
+    // With nothing pending, a sample read goes from the source straight into
+    // the library's buffer; what came before a stall is kept pending.
+    static sf_count_t ReadBytesDirect(SndfileDecoder& self, uint8_t* buffer, size_t want)
+    {
+        size_t filled = 0;
+        while (filled < want && !self.m_SourceEnded)
+        {
+            size_t got = 0;
+            Result result = self.m_Source->Read(buffer + filled, want - filled, &got);
+            filled += got;
+            if (result == kErrNotReady)
+            {
+                if (got == 0)
+                {
+                    self.m_Pending.assign(buffer, buffer + filled);
+                    self.m_PendingStart = 0;
+                    self.m_Stalled = true;
+                    return 0;
+                }
+                continue;
+            }
+            if (result == kErrFileEOF)
+                self.m_SourceEnded = true;
+            else if (result != kOK)
+            {
+                self.m_SourceEnded = true;
+                self.m_Failed = true;
+            }
+        }
+        return sf_count_t(filled);
+    }
+
     static sf_count_t WriteBytes(const void*, sf_count_t, void*) { return 0; }
 
     static sf_count_t TellBytes(void* user)
@@ -223,6 +278,8 @@ private:
     bool m_Stalled = false;
     bool m_SourceEnded = false;
     bool m_Failed = false;
+    // 16-bit PCM: read as the library's shorts and scaled here.
+    bool m_Shorts = false;
 };
 } // namespace SndfileDecoderImpl
 
