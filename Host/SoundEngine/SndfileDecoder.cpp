@@ -18,6 +18,18 @@ constexpr unsigned kPieceFrames = 256;
 constexpr size_t kDirectReadBytes = 256;
 // The most channels a layout the mixer takes has.
 constexpr unsigned kMaxChannels = 8;
+// 16-bit samples a read takes at most (on the stack); at least a piece of
+// the most channels.
+constexpr unsigned kShortsPerRead = 4096;
+static_assert(kShortsPerRead >= kPieceFrames * kMaxChannels);
+
+// The library's 16-bit to float scaling (exact: a power of two), so any
+// instruction set gives the same bits; AVX2 where the machine has it.
+__attribute__((target_clones("avx2", "default"))) void ShortsToFloats(const short* from, float* to, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        to[i] = float(from[i]) * (1.0f / 32768.0f);
+}
 
 class SndfileDecoder : public Decoder
 {
@@ -70,21 +82,23 @@ public:
         *got = 0;
         m_Stalled = false;
         // In small pieces: while bytes are still arriving, a piece waits for
-        // all of its bytes, so smaller pieces wait less.
+        // all of its bytes, so smaller pieces wait less. Bytes all there
+        // (memory, files) are read in as few calls as the shorts allow.
         const size_t channels = size_t(m_Info.channels);
+        const unsigned most = m_Shorts && !m_Source->CanStall() ? kShortsPerRead / unsigned(channels) : kPieceFrames;
         while (*got < frames)
         {
-            const unsigned piece = std::min(frames - *got, kPieceFrames);
+            const unsigned piece = std::min(frames - *got, most);
             float* to = out + size_t(*got) * channels;
             sf_count_t n;
             if (m_Shorts)
             {
-                // The library's own 16-bit read and the same scaling as its
-                // float read (exact: a power of two), in a loop that vectorizes.
-                short shorts[kPieceFrames * kMaxChannels];
+                // The library's own 16-bit read, scaled here as its float read
+                // scales, in a loop that vectorizes.
+                short shorts[kShortsPerRead];
                 const sf_count_t items = sf_read_short(m_File, shorts, sf_count_t(piece * channels));
-                for (sf_count_t i = 0; i < items; i++)
-                    to[i] = float(shorts[i]) * (1.0f / 32768.0f);
+                if (items > 0)
+                    ShortsToFloats(shorts, to, size_t(items));
                 n = items / sf_count_t(channels);
             }
             else

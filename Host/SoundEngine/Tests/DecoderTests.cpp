@@ -289,6 +289,7 @@ public:
     uint64_t Tell() const override { return m_Position; }
     uint64_t Size() const override { return m_Bytes.size(); }
     std::unique_ptr<ByteSource> Clone() const override { return nullptr; }
+    bool CanStall() const override { return true; }
 
 private:
     std::vector<uint8_t> m_Bytes;
