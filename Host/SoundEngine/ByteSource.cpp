@@ -128,6 +128,7 @@ public:
     uint64_t Tell() const override { return m_Position; }
     uint64_t Size() const override { return m_Size == 0xFFFFFFFFu ? kUnknownSize : m_Size; }
     std::unique_ptr<ByteSource> Clone() const override { return nullptr; }
+    bool CanStall() const override { return true; }
 
 private:
     CreateSoundInfo m_Info;

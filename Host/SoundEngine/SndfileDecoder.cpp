@@ -13,6 +13,23 @@ namespace SoundEngine
 namespace SndfileDecoderImpl
 {
 constexpr unsigned kPieceFrames = 256;
+// Reads this long or longer skip the pending buffer when it is empty;
+// the header's small reads still come from a chunk.
+constexpr size_t kDirectReadBytes = 256;
+// The most channels a layout the mixer takes has.
+constexpr unsigned kMaxChannels = 8;
+// 16-bit samples a read takes at most (on the stack); at least a piece of
+// the most channels.
+constexpr unsigned kShortsPerRead = 4096;
+static_assert(kShortsPerRead >= kPieceFrames * kMaxChannels);
+
+// The library's 16-bit to float scaling (exact: a power of two), so any
+// instruction set gives the same bits; AVX2 where the machine has it.
+__attribute__((target_clones("avx2", "default"))) void ShortsToFloats(const short* from, float* to, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        to[i] = float(from[i]) * (1.0f / 32768.0f);
+}
 
 class SndfileDecoder : public Decoder
 {
@@ -55,6 +72,8 @@ public:
         m_Info.frequency = info.samplerate;
         m_Info.lengthFrames = info.frames >= 0 ? uint64_t(info.frames) : kUnknownLength;
         SetFormat(info.format & SF_FORMAT_SUBMASK);
+        m_Shorts = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.channels >= 1 &&
+                   unsigned(info.channels) <= kMaxChannels;
         return kOK;
     }
 
@@ -63,11 +82,27 @@ public:
         *got = 0;
         m_Stalled = false;
         // In small pieces: while bytes are still arriving, a piece waits for
-        // all of its bytes, so smaller pieces wait less.
+        // all of its bytes, so smaller pieces wait less. Bytes all there
+        // (memory, files) are read in as few calls as the shorts allow.
+        const size_t channels = size_t(m_Info.channels);
+        const unsigned most = m_Shorts && !m_Source->CanStall() ? kShortsPerRead / unsigned(channels) : kPieceFrames;
         while (*got < frames)
         {
-            const unsigned piece = std::min(frames - *got, kPieceFrames);
-            sf_count_t n = sf_readf_float(m_File, out + size_t(*got) * m_Info.channels, piece);
+            const unsigned piece = std::min(frames - *got, most);
+            float* to = out + size_t(*got) * channels;
+            sf_count_t n;
+            if (m_Shorts)
+            {
+                // The library's own 16-bit read, scaled here as its float read
+                // scales, in a loop that vectorizes.
+                short shorts[kShortsPerRead];
+                const sf_count_t items = sf_read_short(m_File, shorts, sf_count_t(piece * channels));
+                if (items > 0)
+                    ShortsToFloats(shorts, to, size_t(items));
+                n = items / sf_count_t(channels);
+            }
+            else
+                n = sf_readf_float(m_File, to, piece);
             if (n <= 0)
                 break;
             *got += unsigned(n);
@@ -173,6 +208,8 @@ private:
     {
         SndfileDecoder& self = Self(user);
         const size_t want = size_t(count);
+        if (self.m_PendingStart == self.m_Pending.size() && want >= kDirectReadBytes)
+            return ReadBytesDirect(self, static_cast<uint8_t*>(buffer), want);
         while (self.m_Pending.size() - self.m_PendingStart < want && !self.m_SourceEnded)
         {
             uint8_t chunk[4096];
@@ -208,6 +245,38 @@ private:
         return sf_count_t(n);
     }
 
+    // With nothing pending, a sample read goes from the source straight into
+    // the library's buffer; what came before a stall is kept pending.
+    static sf_count_t ReadBytesDirect(SndfileDecoder& self, uint8_t* buffer, size_t want)
+    {
+        size_t filled = 0;
+        while (filled < want && !self.m_SourceEnded)
+        {
+            size_t got = 0;
+            Result result = self.m_Source->Read(buffer + filled, want - filled, &got);
+            filled += got;
+            if (result == kErrNotReady)
+            {
+                if (got == 0)
+                {
+                    self.m_Pending.assign(buffer, buffer + filled);
+                    self.m_PendingStart = 0;
+                    self.m_Stalled = true;
+                    return 0;
+                }
+                continue;
+            }
+            if (result == kErrFileEOF)
+                self.m_SourceEnded = true;
+            else if (result != kOK)
+            {
+                self.m_SourceEnded = true;
+                self.m_Failed = true;
+            }
+        }
+        return sf_count_t(filled);
+    }
+
     static sf_count_t WriteBytes(const void*, sf_count_t, void*) { return 0; }
 
     static sf_count_t TellBytes(void* user)
@@ -223,6 +292,8 @@ private:
     bool m_Stalled = false;
     bool m_SourceEnded = false;
     bool m_Failed = false;
+    // 16-bit PCM: read as the library's shorts and scaled here.
+    bool m_Shorts = false;
 };
 } // namespace SndfileDecoderImpl
 

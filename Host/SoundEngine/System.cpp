@@ -123,6 +123,8 @@ Result DecodeWhole(Decoder& decoder, SoundImpl& sound)
     const uint64_t said = decoder.Info().lengthFrames;
     const bool known = said != kUnknownLength && said <= kMaxSampleFloats / channels;
     const size_t chunkFloats = size_t(kDecodeChunkFrames) * channels;
+    const int type = decoder.Info().type;
+    const bool pcm = type == kSoundTypeWAV || type == kSoundTypeAIFF || type == kSoundTypeRaw;
     // Decoded in place into an array sized once from the length the decoder
     // knows; without one it grows geometrically.
     size_t capacity = known ? std::max(chunkFloats, size_t(said) * channels) : chunkFloats;
@@ -130,7 +132,7 @@ Result DecodeWhole(Decoder& decoder, SoundImpl& sound)
     samples.clear();
     samples.resize(capacity);
     size_t filled = 0;
-    // Each sound's tail goes through it: not zeroed before the decoder fills it.
+    // Reads past the array's room go through it: not zeroed before the decoder fills it.
     EngineFillVector<float, kMemorySampleData> spill;
     for (;;)
     {
@@ -146,11 +148,19 @@ Result DecodeWhole(Decoder& decoder, SoundImpl& sound)
             result = decoder.Read(samples.data() + filled, kDecodeChunkFrames, &got);
             filled += size_t(got) * channels;
         }
+        else if (pcm && known && capacity - filled >= channels)
+        {
+            // The said length's last frames go straight in; the read after
+            // them (through the chunk) finds the end or what the length left
+            // out. PCM alone: its frames do not depend on how reads split it.
+            result = decoder.Read(samples.data() + filled, unsigned((capacity - filled) / channels), &got);
+            filled += size_t(got) * channels;
+        }
         else
         {
-            // A sized array's tail, or a length said short: most often this
-            // read brings the end alone, so it goes through a chunk rather than
-            // a regrown array.
+            // A sized array's tail (not PCM), or a length said short: most
+            // often this read brings the end alone, so it goes through a chunk
+            // rather than a regrown array.
             spill.resize(chunkFloats);
             result = decoder.Read(spill.data(), kDecodeChunkFrames, &got);
             const size_t add = size_t(got) * channels;

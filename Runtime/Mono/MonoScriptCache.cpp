@@ -352,8 +352,17 @@ std::string MakeScriptClassKey(ScriptingClassPtr klass)
     if (klass == nullptr)
         return "ClassNotFound";
     const char* nameSpace = ScriptingClassGetNamespace(klass);
-    return ScriptingClassGetImageName(klass) + ":" + (nameSpace != nullptr ? nameSpace : "") + ":" +
-           ClassNameOrEmpty(klass);
+    const char* name = ScriptingClassGetName(klass);
+    const std::string_view nameSpaceText = nameSpace != nullptr ? nameSpace : "";
+    const std::string_view nameText = name != nullptr ? name : "";
+    // Built in one string: each behaviour's script set asks for its class's key.
+    std::string key = ScriptingClassGetImageName(klass);
+    key.reserve(key.size() + nameSpaceText.size() + nameText.size() + 2);
+    key += ':';
+    key += nameSpaceText;
+    key += ':';
+    key += nameText;
+    return key;
 }
 
 uint32_t HashScriptClassKey(const std::string& key)

@@ -29,6 +29,8 @@ public:
     // A second reader of the same bytes from the start (memory and files;
     // null for callbacks, which serve one reader).
     virtual std::unique_ptr<ByteSource> Clone() const = 0;
+    // Whether a read may find its bytes not yet arrived (callbacks only).
+    virtual bool CanStall() const { return false; }
 };
 
 // Bytes shared by the sources that read them: the sound's own copy, or the

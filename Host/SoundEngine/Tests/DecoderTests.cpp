@@ -10,6 +10,7 @@
 
 #include <sndfile.h>
 
+#include "Host/SoundEngine/Internal/Decoder.h"
 #include "Host/SoundEngine/Tests/SoundTestSupport.h"
 #include "Runtime/TestSupport/TempFolder.h"
 
@@ -251,6 +252,128 @@ TEST(SoundDecoders, DecodedWholeHoldsWhatItsStreamPlays)
         ASSERT_EQ(mixes[0].size(), mixes[1].size());
         for (size_t i = 0; i < mixes[0].size(); ++i)
             ASSERT_EQ(mixes[0][i], mixes[1][i]) << fixture.name << " at " << i / 2;
+    }
+}
+
+// Hands out what has arrived so far, a few odd-sized bursts at a time, and
+// says kErrNotReady in between: the decoder meets reads cut anywhere.
+class BurstSource : public ByteSource
+{
+public:
+    BurstSource(std::vector<uint8_t> bytes, size_t burst)
+        : m_Bytes(std::move(bytes)),
+          m_Burst(burst)
+    {
+    }
+    void Arrive() { m_Available = std::min(m_Bytes.size(), m_Available + m_Burst); }
+    bool AllArrived() const { return m_Available == m_Bytes.size(); }
+    Result Read(void* buffer, size_t size, size_t* got) override
+    {
+        *got = 0;
+        if (m_Position >= m_Available && !AllArrived())
+            return kErrNotReady;
+        // At most 333 bytes a call, so reads come back short while more follows.
+        const size_t n = std::min({size, m_Available - m_Position, size_t(333)});
+        std::memcpy(buffer, m_Bytes.data() + m_Position, n);
+        m_Position += n;
+        *got = n;
+        return n < size && AllArrived() && m_Position == m_Bytes.size() ? kErrFileEOF : kOK;
+    }
+    Result Seek(uint64_t position) override
+    {
+        if (position > m_Bytes.size())
+            return kErrFileCouldNotSeek;
+        m_Position = size_t(position);
+        return kOK;
+    }
+    uint64_t Tell() const override { return m_Position; }
+    uint64_t Size() const override { return m_Bytes.size(); }
+    std::unique_ptr<ByteSource> Clone() const override { return nullptr; }
+    bool CanStall() const override { return true; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    size_t m_Burst;
+    size_t m_Available = 0;
+    size_t m_Position = 0;
+};
+
+// 16-bit PCM decodes to exactly the floats libsndfile's own float read gives,
+// bit for bit, for every layout and byte order, read in pieces of any size
+// from memory or from bytes still arriving.
+TEST(SoundDecoders, SixteenBitPCMDecodesToTheLibrarysFloatsBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        int sfFormat;
+        int channels;
+    };
+    const Case cases[] = {
+        {"wav mono", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+        {"wav stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},
+        {"wav six channels", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6},
+        {"aiff stereo (big-endian)", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2},
+    };
+    const unsigned pieces[] = {1, 37, 256, 300, 1000, 4096};
+    for (const Case& c : cases)
+    {
+        // Full scale and past it (clipped by the writer), quiet and loud.
+        std::vector<float> frames(size_t(3001) * c.channels);
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i] = float(std::sin(0.013 * double(i))) * (i % 7 == 0 ? 1.2f : float(i % 5) * 0.25f);
+        const std::vector<uint8_t> bytes = EncodeWithSndfile(frames, c.channels, 22050, c.sfFormat);
+        int channels = 0;
+        const std::vector<float> reference = SoundTestSupport::DecodeWithSndfile(bytes, &channels);
+        ASSERT_EQ(channels, c.channels) << c.name;
+        for (int arriving = 0; arriving < 2; ++arriving)
+        {
+            for (unsigned piece : pieces)
+            {
+                std::unique_ptr<ByteSource> source;
+                BurstSource* burst = nullptr;
+                if (arriving != 0)
+                {
+                    auto made = std::make_unique<BurstSource>(bytes, 1111);
+                    burst = made.get();
+                    source = std::move(made);
+                }
+                else
+                {
+                    auto shared = std::make_shared<SharedBytes>();
+                    shared->data = bytes.data();
+                    shared->size = bytes.size();
+                    source = MakeMemorySource(shared);
+                }
+                // The header arrives first.
+                if (burst != nullptr)
+                    burst->Arrive();
+                std::unique_ptr<Decoder> decoder;
+                ASSERT_EQ(OpenDecoder(std::move(source), DecoderRequest(), &decoder), kOK) << c.name;
+                ASSERT_EQ(decoder->Info().format, kFormatPCM16) << c.name;
+                std::vector<float> decoded;
+                std::vector<float> out(size_t(piece) * c.channels);
+                for (int guard = 0; guard < 100000; ++guard)
+                {
+                    unsigned got = 0;
+                    const Result result = decoder->Read(out.data(), piece, &got);
+                    decoded.insert(decoded.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * c.channels);
+                    if (result == kErrNotReady)
+                    {
+                        ASSERT_NE(burst, nullptr) << c.name << ": memory stalled";
+                        burst->Arrive();
+                        continue;
+                    }
+                    if (result != kOK)
+                        break;
+                }
+                ASSERT_EQ(decoded.size(), reference.size())
+                    << c.name << " piece " << piece << (arriving ? " arriving" : "") << ": frames lost or gained";
+                EXPECT_EQ(std::memcmp(decoded.data(), reference.data(), decoded.size() * sizeof(float)), 0)
+                    << c.name << " piece " << piece << (arriving ? " arriving" : "")
+                    << ": samples differ from the library's float read";
+            }
+        }
     }
 }
 

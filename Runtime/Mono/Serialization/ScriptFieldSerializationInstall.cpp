@@ -32,8 +32,9 @@ ScriptingObjectRef GetScriptFieldWrapper(Object* object)
     if (object == nullptr)
         return {};
     // Behaviours get no wrapper of their own: their script instance is what a
-    // field of a script class holds.
-    if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object))
+    // field of a script class holds. By class id: a failed dynamic_cast walks
+    // the whole hierarchy, and most references are not behaviours.
+    if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(object))
         return ScriptingObjectRef(behaviour->GetInstance());
     return ScriptingObjectRef(GetOrCreateScriptingWrapper(object));
 }
