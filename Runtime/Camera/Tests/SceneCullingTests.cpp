@@ -122,7 +122,12 @@ TEST_F(SceneCullingTest, FrustumTestsKeepBoxesTouchingThePlanes)
 TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
 {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    // The first two boxes are kept or dropped by the first two planes only
+    // through the order of the sums: ((-1e8 + 1e8) - 1) is below zero where
+    // (-1e8 + (1e8 - 1)) is not, and the same for the centre's products.
     std::vector<AABB> boxes = {
+        AABB(Vector3f(-1e8f, 0, 0), Vector3f(-1, 0, 0)),
+        AABB(Vector3f(1e8f, -1e8f, -1), Vector3f(0, 0, 0)),
         AABB(Vector3f(-1, 0, 0), Vector3f(1, 1, 1)),
         AABB(Vector3f(-1.0000001f, 0, 0), Vector3f(1, 1, 1)),
         AABB(Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(0, 0, 0)),
@@ -139,7 +144,11 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
     };
     for (int i = 0; i < 200; ++i)
         boxes.push_back(AABB(Vector3f(next(), next(), next()), Vector3f(std::fabs(next()), 0.5f, std::fabs(next()))));
-    std::vector<Plane> planes = {{Vector3f(1, 0, 0), 0}, {Vector3f(-0.0f, 1, 0), 4}, {Vector3f(0, 0, -1), 6}};
+    std::vector<Plane> planes = {{Vector3f(1, 0, 0), 1e8f},
+                                 {Vector3f(1, 1, 1), 0.5f},
+                                 {Vector3f(1, 0, 0), 0},
+                                 {Vector3f(-0.0f, 1, 0), 4},
+                                 {Vector3f(0, 0, -1), 6}};
     while (planes.size() < size_t(kMaxCullingPlanes))
     {
         Plane plane;

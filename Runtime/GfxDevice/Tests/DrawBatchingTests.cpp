@@ -209,7 +209,7 @@ TEST_F(DrawBatching, AMovedPositionHasTheBitsOfTheMatrixsOwnProduct)
         float m[16];
         float point[3];
     } const cases[] = {
-        {"cancelling terms", {1e8f, 0, 3, 0, -1e8f, 1, 0, 0, 1, -1e8f, 1e8f, 0, 1e-8f, 0.5f, -7, 1}, {1, 1, 1}},
+        {"cancelling terms", {1e8f, 1, 0, 0, -1e8f, 0, 0, 0, 1, 1e8f, 0, 0, 1e-8f, -1e8f, 0, 1}, {1, 1, 1}},
         {"a rotation and a far translation",
          {0.8660254f, 0.5f, 0, 0, -0.5f, 0.8660254f, 0, 0, 0, 0, 1, 0, 123456.7f, -98765.4f, 0.1f, 1},
          {0.3f, -0.7f, 2.5f}},
