@@ -12,6 +12,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace SceneCullingSpare
 {
 // The storage of the largest culling results destroyed on this thread since
@@ -94,6 +98,52 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
     for (int k = 0; k < planeCount; ++k)
         planes[k] = CullPlane{parameters.cullingPlanes[k].normal, Abs(parameters.cullingPlanes[k].normal),
                               parameters.cullingPlanes[k].distance};
+#if defined(__SSE2__)
+    // Four planes a step, one to a lane: each lane's products and sums are
+    // the scalar test's in its order, without contraction, so a box is kept
+    // exactly when the scalar test keeps it. Spare lanes hold a plane of
+    // zeros, which no box is behind (zero, or NaN, is not below zero).
+    struct PlaneLanes
+    {
+        __m128 nx, ny, nz, distance, ax, ay, az;
+    };
+    PlaneLanes lanes[(kMaxCullingPlanes + 3) / 4];
+    const int laneGroups = (planeCount + 3) / 4;
+    for (int g = 0; g < laneGroups; ++g)
+    {
+        float values[7][4] = {};
+        for (int l = 0; l < 4 && 4 * g + l < planeCount; ++l)
+        {
+            const CullPlane& p = planes[4 * g + l];
+            const float plane[7] = {p.normal.x,    p.normal.y,    p.normal.z,   p.distance,
+                                    p.absNormal.x, p.absNormal.y, p.absNormal.z};
+            for (int v = 0; v < 7; ++v)
+                values[v][l] = plane[v];
+        }
+        lanes[g] = PlaneLanes{_mm_loadu_ps(values[0]), _mm_loadu_ps(values[1]), _mm_loadu_ps(values[2]),
+                              _mm_loadu_ps(values[3]), _mm_loadu_ps(values[4]), _mm_loadu_ps(values[5]),
+                              _mm_loadu_ps(values[6])};
+    }
+    auto insidePlanes = [&lanes, laneGroups](const AABB& box)
+    {
+        const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y),
+                     cz = _mm_set1_ps(box.m_Center.z);
+        const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y),
+                     ez = _mm_set1_ps(box.m_Extent.z);
+        for (int g = 0; g < laneGroups; ++g)
+        {
+            const PlaneLanes& p = lanes[g];
+            const __m128 centre =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.nx, cx), _mm_mul_ps(p.ny, cy)), _mm_mul_ps(p.nz, cz));
+            const __m128 extent =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.ax, ex), _mm_mul_ps(p.ay, ey)), _mm_mul_ps(p.az, ez));
+            const __m128 distance = _mm_add_ps(_mm_add_ps(centre, p.distance), extent);
+            if (_mm_movemask_ps(_mm_cmplt_ps(distance, _mm_setzero_ps())) != 0)
+                return false;
+        }
+        return true;
+    };
+#else
     auto insidePlanes = [&planes, planeCount](const AABB& box)
     {
         for (int k = 0; k < planeCount; ++k)
@@ -104,6 +154,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         }
         return true;
     };
+#endif
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const RendererCullList& source = lists[list];

@@ -384,13 +384,24 @@ struct PreparedSource
     IndexBufferView indices = {};
 };
 constexpr size_t kPreparedSourceSlots = 256;
+constexpr size_t kPreparedSourceProbes = 8;
 
 // Meshes are allocated at strides of a power of two: a multiplicative hash
 // spreads them over the slots where their low bits would pile them into few.
-size_t PreparedSourceSlot(const Mesh* mesh)
+// Two meshes whose hashes meet would evict each other at every turn, so the
+// next few slots are tried too; when all are taken the home slot is made
+// again. owners: the mesh each slot's views were made from (null: none yet).
+size_t PreparedSourceSlot(const Mesh* const* owners, const Mesh* mesh)
 {
     static_assert(kPreparedSourceSlots == 256, "the slot is the hash's top eight bits");
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(mesh)) * 0x9E3779B97F4A7C15ull) >> 56);
+    const size_t home = size_t((uint64_t(reinterpret_cast<uintptr_t>(mesh)) * 0x9E3779B97F4A7C15ull) >> 56);
+    for (size_t probe = 0; probe < kPreparedSourceProbes; ++probe)
+    {
+        const size_t slot = (home + probe) & (kPreparedSourceSlots - 1);
+        if (owners[slot] == mesh || owners[slot] == nullptr)
+            return slot;
+    }
+    return home;
 }
 
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
@@ -539,17 +550,22 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 // read only while its owner says they are the mesh's.
                 const Mesh* preparedFor[kPreparedSourceSlots] = {};
                 static thread_local PreparedSource prepared[kPreparedSourceSlots];
+                // A baked scale's product, made only for the renderers that have one.
+                Matrix4x4f scaled;
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
                     const Matrix4x4f* bakedScale = scaleWithMatrix ? run.bakedScale : nullptr;
                     Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
-                    Matrix4x4f matrix = entries[i].transform;
+                    const Matrix4x4f* matrix = &entries[i].transform;
                     if (bakedScale != nullptr)
-                        matrix = entries[i].transform * *bakedScale;
+                    {
+                        scaled = entries[i].transform * *bakedScale;
+                        matrix = &scaled;
+                    }
                     else if (i + kAhead < end)
                         runs[i + kAhead].mesh->PrefetchForBatching();
-                    const size_t slotIndex = PreparedSourceSlot(&source);
+                    const size_t slotIndex = PreparedSourceSlot(preparedFor, &source);
                     PreparedSource& slot = prepared[slotIndex];
                     if (preparedFor[slotIndex] != &source)
                     {
@@ -561,7 +577,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         slot.vertices = vertices.ToView();
                         slot.indices = IndexBufferView{indices.indices, indices.count};
                     }
-                    device.DynamicBatchMesh(matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
+                    device.DynamicBatchMesh(*matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
                                             slot.indices, run.sub->firstByte, run.sub->indexCount);
                     source.SetRenderFence(fence);
                 }

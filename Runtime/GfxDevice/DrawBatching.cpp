@@ -15,6 +15,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 int64_t NowTicks()
@@ -289,6 +293,44 @@ void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, Vertex
         plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
 }
 
+// A batched position: matrix.MultiplyPoint3 of the 12 bytes at in, written
+// to the 12 bytes at out. The packed form takes each lane's products and sums
+// in MultiplyPoint3's order, without contraction, so its bits are the same.
+struct PointMover
+{
+#if defined(__SSE2__)
+    __m128 column[4];
+    explicit PointMover(const Matrix4x4f& matrix)
+    {
+        for (int c = 0; c < 4; ++c)
+            column[c] = _mm_loadu_ps(matrix.m_Data + 4 * c);
+    }
+    void Move(const uint8_t* in, uint8_t* out) const
+    {
+        float p[3];
+        std::memcpy(p, in, sizeof(p));
+        const __m128 xy =
+            _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(p[0])), _mm_mul_ps(column[1], _mm_set1_ps(p[1])));
+        const __m128 moved = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(p[2]))), column[3]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out), moved);
+        _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(moved, moved));
+    }
+#else
+    const Matrix4x4f& matrix;
+    explicit PointMover(const Matrix4x4f& m)
+        : matrix(m)
+    {
+    }
+    void Move(const uint8_t* in, uint8_t* out) const
+    {
+        Vector3f xyz;
+        std::memcpy(&xyz, in, sizeof(xyz));
+        xyz = matrix.MultiplyPoint3(xyz);
+        std::memcpy(out, &xyz, sizeof(xyz));
+    }
+#endif
+};
+
 uint8_t* TransformWithPlan(const Matrix4x4f& matrix, const VertexPlan& plan, uint32_t firstVertex, uint32_t vertexCount,
                            uint8_t* out)
 {
@@ -299,14 +341,12 @@ uint8_t* TransformWithPlan(const Matrix4x4f& matrix, const VertexPlan& plan, uin
         const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
         const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
         const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
+        const PointMover mover(matrix);
         for (uint32_t v = 0; v < vertexCount; ++v)
         {
-            Vector3f xyz;
-            std::memcpy(&xyz, point + size_t(v) * pointStride, sizeof(xyz));
-            xyz = matrix.MultiplyPoint3(xyz);
-            std::memcpy(out, &xyz, sizeof(xyz));
-            std::memcpy(out + sizeof(xyz), uv + size_t(v) * uvStride, 8);
-            out += sizeof(xyz) + 8;
+            mover.Move(point + size_t(v) * pointStride, out);
+            std::memcpy(out + 12, uv + size_t(v) * uvStride, 8);
+            out += 12 + 8;
         }
         return out;
     }
@@ -322,13 +362,11 @@ uint8_t* TransformWithPlan(const Matrix4x4f& matrix, const VertexPlan& plan, uin
     if (plan.pointThenCopies)
     {
         const ChannelStep& point = steps[0];
+        const PointMover mover(matrix);
         for (uint32_t v = 0; v < vertexCount; ++v)
         {
-            Vector3f xyz;
-            std::memcpy(&xyz, point.base + size_t(v) * point.stride, sizeof(xyz));
-            xyz = matrix.MultiplyPoint3(xyz);
-            std::memcpy(out, &xyz, sizeof(xyz));
-            out += sizeof(xyz);
+            mover.Move(point.base + size_t(v) * point.stride, out);
+            out += 12;
             for (int s = 1; s < stepCount; ++s)
             {
                 const ChannelStep& step = steps[s];
@@ -389,7 +427,8 @@ struct CachedVertexPlan
     VertexStreamLayout streams[kMaxVertexStreams];
     VertexPlan plan;
 };
-constexpr size_t kCachedVertexPlanSlots = 64;
+constexpr size_t kCachedVertexPlanSlots = 128;
+constexpr size_t kCachedVertexPlanProbes = 8;
 CachedVertexPlan gVertexPlans[kCachedVertexPlanSlots];
 uint64_t gVertexPlanBatch = 0;
 
@@ -400,19 +439,31 @@ bool SameStreams(const VertexStreamLayout* a, const VertexStreamLayout* b)
     return std::memcmp(a, b, sizeof(VertexStreamLayout) * kMaxVertexStreams) == 0;
 }
 
+// Views whose hashes meet would take each other's slot at every turn: the
+// next few slots are tried too, the first of another batch taken, and when
+// all are the open batch's the home slot is made again.
 const VertexPlan& BatchVertexPlan(const VertexDataView& vertices, uint32_t channelMask)
 {
     const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(vertices.data)) * 0x9E3779B97F4A7C15ull;
-    CachedVertexPlan& slot = gVertexPlans[hash >> 58];
-    static_assert(kCachedVertexPlanSlots == 64, "the slot is the hash's top six bits");
-    if (slot.batch != gVertexPlanBatch || slot.data != vertices.data || !SameStreams(slot.streams, vertices.streams))
+    static_assert(kCachedVertexPlanSlots == 128, "the slot is the hash's top seven bits");
+    const size_t home = size_t(hash >> 57);
+    CachedVertexPlan* slot = &gVertexPlans[home];
+    for (size_t probe = 0; probe < kCachedVertexPlanProbes; ++probe)
     {
-        slot.batch = gVertexPlanBatch;
-        slot.data = vertices.data;
-        std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
-        MakeVertexPlan(vertices, channelMask, slot.plan);
+        CachedVertexPlan& candidate = gVertexPlans[(home + probe) & (kCachedVertexPlanSlots - 1)];
+        if (candidate.batch != gVertexPlanBatch)
+        {
+            slot = &candidate;
+            break;
+        }
+        if (candidate.data == vertices.data && SameStreams(candidate.streams, vertices.streams))
+            return candidate.plan;
     }
-    return slot.plan;
+    slot->batch = gVertexPlanBatch;
+    slot->data = vertices.data;
+    std::memcpy(slot->streams, vertices.streams, sizeof(slot->streams));
+    MakeVertexPlan(vertices, channelMask, slot->plan);
+    return slot->plan;
 }
 } // namespace
 

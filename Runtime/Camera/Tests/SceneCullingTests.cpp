@@ -3,11 +3,14 @@
 #include "Host/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/SceneCullingState.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -111,6 +114,69 @@ TEST_F(SceneCullingTest, FrustumTestsKeepBoxesTouchingThePlanes)
     Renderer::UpdateQueuedRenderers();
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(VisibleNames(camera), expected);
+}
+
+// The list cull keeps a box exactly when the one-box plane test does, at any
+// plane count (the planes are tested several at a time): boxes touching a
+// plane, a hair behind it, signed zeros, infinities and NaN included.
+TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    // The first two boxes are kept or dropped by the first two planes only
+    // through the order of the sums: ((-1e8 + 1e8) - 1) is below zero where
+    // (-1e8 + (1e8 - 1)) is not, and the same for the centre's products.
+    std::vector<AABB> boxes = {
+        AABB(Vector3f(-1e8f, 0, 0), Vector3f(-1, 0, 0)),
+        AABB(Vector3f(1e8f, -1e8f, -1), Vector3f(0, 0, 0)),
+        AABB(Vector3f(-1, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(-1.0000001f, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(0, 0, 0)),
+        AABB(Vector3f(nan, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(-inf, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(3, -2, 5), Vector3f(inf, 0, 0)),
+        AABB(Vector3f(1e30f, -1e30f, 0), Vector3f(1e-30f, 0, 0)),
+    };
+    uint32_t seed = 97u;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(int32_t(seed >> 9) - (1 << 22)) / float(1 << 20);
+    };
+    for (int i = 0; i < 200; ++i)
+        boxes.push_back(AABB(Vector3f(next(), next(), next()), Vector3f(std::fabs(next()), 0.5f, std::fabs(next()))));
+    std::vector<Plane> planes = {{Vector3f(1, 0, 0), 1e8f},
+                                 {Vector3f(1, 1, 1), 0.5f},
+                                 {Vector3f(1, 0, 0), 0},
+                                 {Vector3f(-0.0f, 1, 0), 4},
+                                 {Vector3f(0, 0, -1), 6}};
+    while (planes.size() < size_t(kMaxCullingPlanes))
+    {
+        Plane plane;
+        plane.normal = Vector3f(next(), next(), next());
+        plane.distance = next() * 4;
+        planes.push_back(plane);
+    }
+    const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
+    std::vector<SceneNode> nodes(boxes.size());
+    for (SceneNode& node : nodes)
+        node.renderer = const_cast<MeshRenderer*>(&renderer);
+    for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+    {
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~0u;
+        std::copy(planes.begin(), planes.begin() + count, parameters.cullingPlanes);
+        parameters.cullingPlaneCount = count;
+        RendererCullList lists[kRendererListCount];
+        lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
+        IndexList visible[kRendererListCount];
+        CullNodeListsByPlanes(parameters, lists, visible);
+        std::vector<int> expected, kept(visible[kStaticRenderers].indices.begin(),
+                                        visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
+        for (int i = 0; i < int(boxes.size()); ++i)
+            if (IntersectAABBPlanes(boxes[size_t(i)], planes.data(), count))
+                expected.push_back(i);
+        EXPECT_EQ(kept, expected) << count << " planes: a box kept or dropped against its plane test";
+    }
 }
 
 TEST_F(SceneCullingTest, LayersAndLayerDistancesCull)

@@ -672,3 +672,37 @@ TEST_F(MeshBatchingTest, NonUniformlyScaledRenderersBatchAtTheirFullTransform)
         m_Device->ClearCalls();
     }
 }
+
+// A batch of more meshes than its table of prepared views has slots, each
+// met twice far apart: every renderer's vertices are its own mesh's, whether
+// its mesh's view was kept, found past a taken slot or made again.
+TEST_F(MeshBatchingTest, ABatchOfManyMeshesDrawsEachRendererWithItsOwnMesh)
+{
+    constexpr uint32_t kMeshes = 300;
+    std::vector<Mesh*> meshes;
+    for (uint32_t m = 0; m < kMeshes; ++m)
+    {
+        Mesh* mesh = NewMesh();
+        const Vector3f positions[3] = {{float(m), 0, 0}, {float(m), 1, 0}, {float(m), 0, 1}};
+        const int32_t indices[3] = {0, 1, 2};
+        mesh->SetVertices(positions, 3);
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+        meshes.push_back(mesh);
+    }
+    std::vector<MeshRenderer*> renderers;
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t m = 0; m < kMeshes; ++m)
+            renderers.push_back(&NewShowing(meshes[pass == 0 ? m : (m * 7) % kMeshes]));
+    DrawRun(renderers, kChannelMaskVertex);
+    ASSERT_EQ(m_Device->CountCalls("DrawChunk"), 1);
+    const std::vector<uint8_t>& bytes = static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO()).GetChunkVertexBytes();
+    ASSERT_EQ(bytes.size(), renderers.size() * 3 * sizeof(Vector3f));
+    for (size_t r = 0; r < renderers.size(); ++r)
+    {
+        Vector3f first;
+        std::memcpy(&first, bytes.data() + r * 3 * sizeof(Vector3f), sizeof(first));
+        const float expected =
+            float(std::find(meshes.begin(), meshes.end(), renderers[r]->GetCachedMesh()) - meshes.begin());
+        EXPECT_EQ(first.x, expected) << "renderer " << r << " drawn with another renderer's mesh";
+    }
+}

@@ -198,6 +198,47 @@ TEST_F(DrawBatching, PositionsAreMovedAndTheOtherChannelsCopiedFromWhicheverStre
     }
 }
 
+// Batched positions carry the bits of the matrix's own product, with its sums
+// in its order (a sum taken in another order gives other bits for these), in
+// each of the batch's position loops: alone, before a uv set, before others.
+TEST_F(DrawBatching, AMovedPositionHasTheBitsOfTheMatrixsOwnProduct)
+{
+    struct Case
+    {
+        const char* what;
+        float m[16];
+        float point[3];
+    } const cases[] = {
+        {"cancelling terms", {1e8f, 1, 0, 0, -1e8f, 0, 0, 0, 1, 1e8f, 0, 0, 1e-8f, -1e8f, 0, 1}, {1, 1, 1}},
+        {"a rotation and a far translation",
+         {0.8660254f, 0.5f, 0, 0, -0.5f, 0.8660254f, 0, 0, 0, 0, 1, 0, 123456.7f, -98765.4f, 0.1f, 1},
+         {0.3f, -0.7f, 2.5f}},
+        {"negative zeros", {-0.0f, 0, 0, 0, 0, -0.0f, 0, 0, 0, 0, -0.0f, 0, -0.0f, -0.0f, -0.0f, 1}, {1, 1, 1}},
+        {"tiny and huge", {1e-30f, 3e30f, 1, 0, 1e-30f, -3e30f, 1, 0, 1, 1, 1e-38f, 0, 0, 0, 0, 1}, {1e-10f, 1, 1e30f}},
+    };
+    const uint32_t vertex = 1u << kShaderChannelVertex, colour = 1u << kShaderChannelColor,
+                   uv = 1u << kShaderChannelTexCoord0;
+    for (const Case& c : cases)
+    {
+        Matrix4x4f matrix;
+        std::memcpy(matrix.m_Data, c.m, sizeof(c.m));
+        const Vector3f expected = matrix.MultiplyPoint3(Vector3f(c.point[0], c.point[1], c.point[2]));
+        // One interleaved vertex: position, colour, uv.
+        float source[6] = {c.point[0], c.point[1], c.point[2], 0, 0.25f, 0.75f};
+        VertexDataView view = {};
+        view.data = reinterpret_cast<const uint8_t*>(source);
+        view.vertexCount = 1;
+        view.streams[0] = {vertex | colour | uv, 0, 24};
+        for (const uint32_t mask : {vertex, vertex | uv, vertex | colour | uv})
+        {
+            std::vector<uint8_t> out(VertexStrideForChannelMask(mask));
+            TransformVertices(matrix, view, mask, 0, 1, out.data());
+            EXPECT_EQ(0, std::memcmp(out.data(), &expected, sizeof(expected)))
+                << c.what << ", channel set " << mask << ": the position's sums were taken in another order";
+        }
+    }
+}
+
 TEST_F(DrawBatching, ABatchWritesWhatTheTransformWritesForEveryViewEvenOfSharedData)
 {
     // Views over one buffer read as different layouts, batched in turn and
@@ -237,6 +278,48 @@ TEST_F(DrawBatching, ABatchWritesWhatTheTransformWritesForEveryViewEvenOfSharedD
         EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
             << "channel set " << mask << ": a view read with another view's layout";
     }
+}
+
+// More views than the batch keeps plans for, each of its own buffer and met
+// twice far apart, in two layouts: a plan found past a taken slot, or made
+// again over one, must be the view's own.
+TEST_F(DrawBatching, ABatchOfManyViewsReadsEachByItsOwnLayout)
+{
+    constexpr size_t kViews = 300;
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    std::vector<std::vector<float>> buffers(kViews, std::vector<float>(40));
+    std::vector<VertexDataView> views(kViews);
+    for (size_t i = 0; i < kViews; ++i)
+    {
+        for (size_t f = 0; f < buffers[i].size(); ++f)
+            buffers[i][f] = float(i) + float(f) * 0.25f;
+        VertexDataView& view = views[i];
+        view.data = reinterpret_cast<const uint8_t*>(buffers[i].data());
+        view.vertexCount = 2;
+        if (i % 2 == 0)
+            view.streams[0] = {vertex | uv, 0, 20};
+        else
+        {
+            view.streams[0] = {vertex, 0, 12};
+            view.streams[1] = {uv, 80, 8};
+        }
+    }
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(2, 3, 1));
+    matrix.SetPosition(Vector3f(7, -1, 0.5f));
+    const uint16_t indices[] = {0, 1, 2};
+    const uint32_t mask = vertex | uv;
+    std::vector<uint8_t> expected(VertexStrideForChannelMask(mask) * 2 * 2 * kViews);
+    uint8_t* at = expected.data();
+    device.BeginDynamicBatching(channels, mask, 4 * kViews, 6 * kViews, kPrimitiveTriangles);
+    for (size_t visit = 0; visit < 2 * kViews; ++visit)
+    {
+        const VertexDataView& view = views[visit < kViews ? visit : (visit * 7) % kViews];
+        at = TransformVertices(matrix, view, mask, 0, 2, at);
+        device.DynamicBatchMesh(matrix, view, 0, 2, {indices, 3}, 0, 2);
+    }
+    device.EndDynamicBatching(kNoScaleTransform);
+    EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes()) << "a view read with another view's plan";
 }
 
 TEST_F(DrawBatching, SpritesGetTheGivenColourAndTheMatrixNormalAndTangent)
