@@ -391,7 +391,8 @@ BtActor::BtActor(BtScene& owner, const ActorDesc& description, uint32_t serialNu
         info.m_startWorldTransform = pose * ToBt(massLocal);
         info.m_linearDamping = 0;
         info.m_angularDamping = 0;
-        body = std::make_unique<btRigidBody>(info);
+        body = std::unique_ptr<btRigidBody, SlabBodyDelete>(::new (scene->bodySlab.Take()) btRigidBody(info),
+                                                            SlabBodyDelete{&scene->bodySlab});
         body->setUserPointer(&tag);
         body->setUserIndex3(group);
         body->setLinearVelocity(ToBt(b.linearVelocity));
@@ -434,6 +435,22 @@ BtActor::~BtActor()
 Scene& BtActor::getScene() const
 {
     return *scene;
+}
+
+void* BodySlab::Take()
+{
+    if (!freeSlots.empty())
+    {
+        void* slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
+    }
+    if (usedInLast == kChunkSlots)
+    {
+        chunks.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        usedInLast = 0;
+    }
+    return &chunks.back()[usedInLast++];
 }
 
 btCollisionShape* BtScene::SharedBox(const Vec3& halfExtents)

@@ -9,6 +9,7 @@
 // joints polled for breaks after the step, wheels as ray suspensions,
 // capsule controllers that sweep, and cloth with tearing on soft bodies.
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -142,6 +143,41 @@ struct BtCCDSkeleton
     std::vector<btVector3> points;
     // The largest sphere about the shape's origin inside the skeleton.
     btScalar innerRadius = 0;
+};
+
+// Room for a scene's rigid bodies side by side, in chunks, as a direct
+// user's bodies made one after another lie: Bullet's step walks every body
+// several times, and bodies strewn among the engine's objects cost it cache
+// misses. A freed slot is the next one taken.
+class BodySlab
+{
+public:
+    BodySlab() = default;
+    BodySlab(const BodySlab&) = delete;
+    BodySlab& operator=(const BodySlab&) = delete;
+    void* Take();
+    void Give(void* slot) { freeSlots.push_back(slot); }
+
+private:
+    struct alignas(btRigidBody) Slot
+    {
+        unsigned char bytes[sizeof(btRigidBody)];
+    };
+    static constexpr size_t kChunkSlots = 256;
+    std::vector<std::unique_ptr<Slot[]>> chunks;
+    std::vector<void*> freeSlots;
+    size_t usedInLast = kChunkSlots;
+};
+
+// Destroys a body made in a slab and gives its slot back.
+struct SlabBodyDelete
+{
+    BodySlab* slab = nullptr;
+    void operator()(btRigidBody* body) const
+    {
+        body->~btRigidBody();
+        slab->Give(body);
+    }
 };
 
 // The suspension of a wheel shape between steps.
@@ -338,7 +374,7 @@ public:
     BtScene* scene;
     const uint32_t serial;
     ObjectTag tag;
-    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btRigidBody, SlabBodyDelete> body;
     std::unique_ptr<btCollisionObject> fixed;
     std::unique_ptr<btCompoundShape> compound;
     // The first solid shape, kept by RebuildCollision: the broadphase filter
@@ -489,8 +525,9 @@ public:
     // A body's broadphase box from where it stands, as the world's own
     // refresh makes it, with one look at its shape where that is enough.
     // stepTime > 0: the flush right before a step of that length, which
-    // refreshes the boxes itself.
-    void FlushPoses(btScalar stepTime);
+    // refreshes the boxes itself. dampTime > 0: that step's damping too, in
+    // the same visit to each body.
+    void FlushPoses(btScalar stepTime, btScalar dampTime = 0);
     void RefreshBox(btCollisionObject& object, btScalar stepTime);
     bool BoxSettled(const BtActor& actor, btScalar stepTime) const;
     bool StepRefreshesAlike(const btCollisionObject& object, const btVector3& lo, const btVector3& hi,
@@ -526,6 +563,18 @@ public:
     btScalar ClampRayLength(const btVector3& from, btScalar length) const;
     void StepWheels(btScalar dt);
     void ApplyDamping(btScalar dt);
+    static void DampBody(BtActor& actor, btScalar dt)
+    {
+        if (!actor.IsSimulated() || actor.body->getActivationState() == ISLAND_SLEEPING)
+            return;
+        btRigidBody& body = *actor.body;
+        body.setLinearVelocity(body.getLinearVelocity() *
+                               std::max(btScalar(0), btScalar(1) - dt * actor.linearDamping));
+        body.setAngularVelocity(body.getAngularVelocity() *
+                                std::max(btScalar(0), btScalar(1) - dt * actor.angularDamping));
+    }
+    // FlushPoses damped the bodies for the step about to run.
+    bool dampedBeforeStep = false;
     void AfterTick(btScalar dt);
     void GatherReports(btScalar dt);
     uint32_t NextSerial() { return nextSerial++; }
@@ -559,6 +608,8 @@ public:
     UserContactReport* contactReport = nullptr;
     UserNotify* userNotify = nullptr;
 
+    // Before the actors, which give their bodies back to it as they go.
+    BodySlab bodySlab;
     std::vector<std::unique_ptr<BtActor>> actors;
     std::vector<std::unique_ptr<BtJoint>> joints;
     std::vector<std::unique_ptr<BtCloth>> cloths;

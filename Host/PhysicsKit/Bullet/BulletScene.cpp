@@ -81,7 +81,9 @@ private:
 void PreTick(btDynamicsWorld* world, btScalar dt)
 {
     auto* scene = static_cast<BtScene*>(world->getWorldUserInfo());
-    scene->ApplyDamping(dt);
+    if (!scene->dampedBeforeStep)
+        scene->ApplyDamping(dt);
+    scene->dampedBeforeStep = false;
     scene->StepWheels(dt);
     for (const auto& joint : scene->joints)
         joint->ApplySprings(dt);
@@ -319,7 +321,7 @@ void BtScene::flushPoses()
     FlushPoses(0);
 }
 
-void BtScene::FlushPoses(btScalar stepTime)
+void BtScene::FlushPoses(btScalar stepTime, btScalar dampTime)
 {
     if (groupsChanged)
     {
@@ -356,7 +358,13 @@ void BtScene::FlushPoses(btScalar stepTime)
             for (const auto& shape : actor->shapes)
                 shape->SyncTriggerObject();
         actor->moved = false;
+        // The step's damping in the same visit: nothing between here and the
+        // step's first callback reads or writes a simulated body's velocity
+        // or sleep, and each body's refresh reads only its own.
+        if (dampTime > 0)
+            DampBody(*actor, dampTime);
     }
+    dampedBeforeStep = dampTime > 0;
 }
 
 void BtScene::RefreshBox(btCollisionObject& object, btScalar stepTime)
@@ -461,7 +469,9 @@ void BtScene::simulate(float elapsedTime)
             }
         }
     }
-    FlushPoses(elapsedTime);
+    // A step that runs (as Bullet decides it for one step of this length)
+    // calls the damping first.
+    FlushPoses(elapsedTime, elapsedTime > 0 && !btFuzzyZero(elapsedTime) ? elapsedTime : 0);
     btContactSolverInfo& info = world->getSolverInfo();
     info.m_numIterations = int(iterations);
     info.m_restitutionVelocityThreshold = -sdk->getParameter(kParamBounceThreshold);
@@ -469,6 +479,7 @@ void BtScene::simulate(float elapsedTime)
         world->stepSimulation(elapsedTime, 0, elapsedTime);
     else
         world->performDiscreteCollisionDetection();
+    dampedBeforeStep = false;
     // Simulated bodies moved: their trigger shapes follow at the next query.
     posesStale = true;
     for (const auto& joint : joints)
@@ -483,15 +494,7 @@ void BtScene::simulate(float elapsedTime)
 void BtScene::ApplyDamping(btScalar dt)
 {
     for (const auto& actor : actors)
-    {
-        if (!actor->IsSimulated() || actor->isSleeping())
-            continue;
-        btRigidBody& body = *actor->body;
-        body.setLinearVelocity(body.getLinearVelocity() *
-                               std::max(btScalar(0), btScalar(1) - dt * actor->linearDamping));
-        body.setAngularVelocity(body.getAngularVelocity() *
-                                std::max(btScalar(0), btScalar(1) - dt * actor->angularDamping));
-    }
+        DampBody(*actor, dt);
 }
 
 void BtScene::AfterTick(btScalar)

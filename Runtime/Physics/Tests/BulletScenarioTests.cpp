@@ -394,6 +394,46 @@ TEST_F(BulletTest, RaysFindShapesWhereTheyAreNowAcrossMovesStepsAndRepeatedQueri
     }
 }
 
+TEST_F(BulletTest, DragSlowsAFallingBodyOnceAStepWhetherOrNotQueriesRanBetweenSteps)
+{
+    // A query between steps brings the boxes up to date itself, so the step
+    // after it takes another path to the same damping.
+    constexpr float kDrag = 2.0f, kDt = 0.02f;
+    constexpr int kSteps = 20;
+    struct Case
+    {
+        const char* name;
+        bool rayBetweenSteps;
+    };
+    const Case cases[] = {{"steps alone", false}, {"a ray between steps", true}};
+    float fallen[std::size(cases)] = {};
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        const float x = 10.0f * float(c);
+        GameObject& ball = Ball(cases[c].name, Vector3f(x, 100, 0));
+        Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+        body.SetDrag(kDrag);
+        for (int step = 0; step < kSteps; ++step)
+        {
+            Steps(1, kDt);
+            RaycastHit hit;
+            if (cases[c].rayBetweenSteps)
+            {
+                ASSERT_TRUE(Manager().Raycast(Ray{Vector3f(x, 200, 0), Vector3f(0, -1, 0)}, hit, -1, 1000.0f));
+            }
+        }
+        fallen[c] = body.GetVelocity().y;
+        DestroyObjectWithChecks(&ball);
+    }
+    // Each step scales the speed by 1 - dt x drag, then gravity adds to it.
+    float expected = 0.0f;
+    for (int step = 0; step < kSteps; ++step)
+        expected = expected * (1.0f - kDt * kDrag) - 9.81f * kDt;
+    for (size_t c = 0; c < std::size(cases); ++c)
+        EXPECT_NEAR(expected, fallen[c], 1e-4f) << cases[c].name << ": drag applied other than once a step";
+    EXPECT_EQ(fallen[0], fallen[1]) << "a query between steps changed the damping's bits";
+}
+
 TEST_F(BulletTest, FreeingAFrozenAxisWakesASleepingBody)
 {
     Ground();
