@@ -1,5 +1,5 @@
-// Labelled allocation against the system heap: small general-heap blocks and
-// per-thread temporary memory.
+// Labelled allocation against the system heap: small general-heap blocks,
+// the global operator new's label and per-thread temporary memory.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,18 @@ void BM_LabelAllocFree(benchmark::State& state)
         void* block = LabelAlloc(size, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
         benchmark::DoNotOptimize(block);
         LabelFree(block, kMemDefault);
+    }
+}
+
+// Label NewDelete, as the global operator new and delete call it.
+void BM_NewDeleteAllocFree(benchmark::State& state)
+{
+    const size_t size = size_t(state.range(0));
+    for (auto _ : state)
+    {
+        void* block = LabelAlloc(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+        benchmark::DoNotOptimize(block);
+        LabelFree(block, kMemNewDelete);
     }
 }
 
@@ -94,6 +106,7 @@ void BM_TempAllocFreeBatch(benchmark::State& state)
 }
 
 BENCHMARK(BM_LabelAllocFree)->RangeMultiplier(2)->Range(16, 256);
+BENCHMARK(BM_NewDeleteAllocFree)->RangeMultiplier(2)->Range(16, 256);
 BENCHMARK(BM_MallocFree)->RangeMultiplier(2)->Range(16, 256);
 BENCHMARK(BM_LabelAllocFreeBatch)->RangeMultiplier(2)->Range(16, 256);
 BENCHMARK(BM_MallocFreeBatch)->RangeMultiplier(2)->Range(16, 256);

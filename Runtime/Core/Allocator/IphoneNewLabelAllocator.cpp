@@ -50,13 +50,17 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
     char* ptr = raw + prefix;
     AH::Write(ptr, size, uint32_t(prefix - AH::kSize), m_Cookie);
     if (AH::IsPageStart(ptr))
+        return RecordPageStart(raw, ptr);
+    return ptr;
+}
+
+void* IphoneNewLabelAllocator::RecordPageStart(char* raw, char* ptr)
+{
+    std::lock_guard<std::mutex> lock(m_PageStartMutex);
+    if (!m_PageStartBlocks.Insert(ptr))
     {
-        std::lock_guard<std::mutex> lock(m_PageStartMutex);
-        if (!m_PageStartBlocks.Insert(ptr))
-        {
-            std::free(raw);
-            return nullptr;
-        }
+        std::free(raw);
+        return nullptr;
     }
     return ptr;
 }
@@ -73,6 +77,14 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
     }
     AH::ClearTag(ptr);
     std::free(AH::RawFromPointer(ptr, fields));
+}
+
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* ptr)
+{
+    if (!IphoneNewLabelAllocator::Contains(ptr))
+        return false;
+    IphoneNewLabelAllocator::Deallocate(ptr);
+    return true;
 }
 
 void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)

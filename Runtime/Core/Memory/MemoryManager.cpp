@@ -61,6 +61,11 @@ constinit std::atomic<MemoryLabelManager*> gManager{nullptr};
 constinit DefaultAllocator* gThreadCachedHeaps[kMemLabelCount] = {};
 constinit std::atomic<int> gManagerCreation{0};
 
+// Label NewDelete's allocator while the manager routes, else null; the label
+// never changes allocator in between, so operator new and delete go straight
+// to it.
+constinit IphoneNewLabelAllocator* gNewDeleteHeap = nullptr;
+
 // Set while this thread builds an out-of-memory report: a failure inside the
 // report must not start another one.
 constinit thread_local bool tReportingOutOfMemory = false;
@@ -141,8 +146,25 @@ BaseAllocator* MemoryLabelManager::GetFallbackAllocator() const
 
 namespace
 {
+// A failed NewDelete request, reported as the general path reports it.
+__attribute__((noinline)) void* NewDeleteOutOfMemory(size_t size, int options, const char* file, int line)
+{
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        GetMemoryLabelManager().ReportOutOfMemory(size, 16, kMemNewDelete, line, file);
+    return nullptr;
+}
+
 inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
+    if (label == kMemNewDelete && align <= 16)
+    {
+        if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
+        {
+            if (void* ptr = heap->AllocateAligned16(size))
+                return ptr;
+            return NewDeleteOutOfMemory(size, options, file, line);
+        }
+    }
     if (align <= 16 && unsigned(label) < unsigned(kMemLabelCount))
     {
         if (DefaultAllocator* heap = gThreadCachedHeaps[label])
@@ -156,6 +178,14 @@ inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int opti
 
 inline void DeallocateEntry(void* ptr, MemLabelId label)
 {
+    if (label == kMemNewDelete)
+    {
+        if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
+        {
+            if (ptr == nullptr || heap->FreeIfOwned(ptr))
+                return;
+        }
+    }
     if (unsigned(label) < unsigned(kMemLabelCount))
     {
         if (DefaultAllocator* heap = gThreadCachedHeaps[label])
@@ -351,7 +381,7 @@ void MemoryLabelManager::CreateAllocators()
     m_AllocatorMap[kMemTempAlloc] = m_InitialFallbackTempAllocator;
     m_AllocatorMap[kMemStaticString] = m_FallbackAllocator;
 
-    BaseAllocator* newDelete = ArenaNew<IphoneNewLabelAllocator>();
+    IphoneNewLabelAllocator* newDelete = ArenaNew<IphoneNewLabelAllocator>();
     RegisterAllocator(newDelete);
     m_AllocatorMap[kMemNewDelete] = newDelete;
 
@@ -383,6 +413,7 @@ void MemoryLabelManager::CreateAllocators()
     }
     m_AllocatorsCreated = true;
     m_IsActive = true;
+    gNewDeleteHeap = newDelete;
 }
 
 void MemoryLabelManager::ThreadInitialize(size_t stackSize)
@@ -417,6 +448,7 @@ void MemoryLabelManager::ThreadCleanup()
     // destroyed allocators are no longer freed.
     m_InitialFallbackTempAllocator = nullptr;
     m_IsActive = false;
+    gNewDeleteHeap = nullptr;
     for (DefaultAllocator*& entry : gThreadCachedHeaps)
         entry = nullptr;
     for (int i = m_NumAllocators - 1; i >= 0; --i)

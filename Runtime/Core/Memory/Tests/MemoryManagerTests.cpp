@@ -658,6 +658,50 @@ TEST(ExternalAllocations, RegistryKeepsTheFirstRecordAndATrueTotal)
     EXPECT_EQ(before, GetRegisteredExternalAllocationSize());
 }
 
+// A small NewDelete block whose header ends a page is only known through the
+// side table: it must be entered there, or its free is taken for a foreign
+// pointer and the block leaks. Small blocks of one size step through the page
+// offsets, so one of them soon starts a page.
+TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
+{
+    BaseAllocator* newDelete = Manager().GetAllocator(kMemNewDelete);
+    std::vector<void*> blocks;
+    void* pageStart = nullptr;
+    size_t pageStartSize = 0;
+    const size_t sizes[] = {16, 24, 40, 72, 136};
+    for (size_t size : sizes)
+    {
+        for (int i = 0; i < 4096 && pageStart == nullptr; ++i)
+        {
+            void* block = LabelAlloc(size, 16, kMemNewDelete, kAllocateOptionNone, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            if (reinterpret_cast<uintptr_t>(block) % 4096 == 0)
+            {
+                pageStart = block;
+                pageStartSize = size;
+            }
+            else
+                blocks.push_back(block);
+        }
+    }
+    for (void* block : blocks)
+        LabelFree(block, kMemNewDelete);
+    if (pageStart == nullptr)
+        GTEST_SKIP() << "the system heap placed no small block at a page start";
+
+    EXPECT_EQ(newDelete, Manager().FindAllocatorContaining(pageStart)) << "page-start block not entered";
+    EXPECT_EQ(pageStartSize, newDelete->GetPtrSize(pageStart));
+    {
+        LogCapture capture;
+        LabelFree(pageStart, kMemNewDelete);
+        EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
+    }
+    EXPECT_EQ(nullptr, Manager().FindAllocatorContaining(pageStart)) << "page-start block still owned after free";
+    LogCapture capture;
+    LabelFree(pageStart, kMemNewDelete);
+    EXPECT_TRUE(capture.Contains("no allocator owns")) << capture.AllText();
+}
+
 #if ORVEX_REPLACE_NEW
 // Through a volatile pointer, so the compiler cannot pair and drop the calls.
 void* (*volatile gOperatorNew)(size_t) = &::operator new;
