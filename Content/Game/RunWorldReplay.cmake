@@ -1,5 +1,6 @@
 # Plays one level's replay of the game world headless and checks how it ends:
-# the data folder is built from the world's description, then the player
+# the data folder is built from the world's description (or DATA names one
+# built from it already, which the runs only read), then the player
 # replays the level in separate processes, once on OpenGL ES 3.0 and once on
 # OpenGL ES 2.0 (with RUNS, once per name: on ES 2.0 for names starting
 # "es2"); every run must finish the level and leave the golden end state (the
@@ -7,7 +8,7 @@
 # the last frame's pixels). A difference names the level, the run and the
 # value.
 #
-#   cmake -DPLAYER=<orvex> -DDATABUILD=<orvex-databuild> -DDESCRIPTION=<world.json>
+#   cmake -DPLAYER=<orvex> {-DDATABUILD=<orvex-databuild> | -DDATA=<data folder>} -DDESCRIPTION=<world.json>
 #         -DLEVEL=<name> -DREPLAY=<replay file> -DFRAMES=<count> -DGOLDEN=<end state file>
 #         [-DRUNS=<run,run...>] [-DSAVE_TO=<folder>] [-DFIRST_RUN_OWN_PLAYER=1]
 #         [-DCUT=<frame> [-DRESUME=<replay file> [-DRESUME_FRAMES=<count>]]
@@ -42,21 +43,31 @@
 # With ORVEX_UPDATE_GOLDEN=1 in the environment the first run's end state
 # becomes the golden one (after a change meant to alter it; review the diff).
 
-foreach(required PLAYER DATABUILD DESCRIPTION LEVEL REPLAY FRAMES GOLDEN WORK)
+foreach(required PLAYER DESCRIPTION LEVEL REPLAY FRAMES GOLDEN WORK)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "RunWorldReplay.cmake needs -D${required}=...")
   endif()
 endforeach()
+if(NOT DEFINED DATABUILD AND NOT DEFINED DATA)
+  message(FATAL_ERROR "RunWorldReplay.cmake needs -DDATABUILD=... or -DDATA=...")
+endif()
 include("${CMAKE_CURRENT_LIST_DIR}/ReplayPlayer.cmake")
 choose_replay_players()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(data "${WORK}/data")
-execute_process(COMMAND "${DATABUILD}" "${DESCRIPTION}" "${data}"
-                RESULT_VARIABLE built OUTPUT_VARIABLE buildOutput ERROR_VARIABLE buildOutput)
-if(NOT built EQUAL 0)
-  message(FATAL_ERROR "${LEVEL}: the world's data folder was not built from ${DESCRIPTION}:\n${buildOutput}")
+if(DEFINED DATA)
+  if(NOT EXISTS "${DATA}/mainData")
+    message(FATAL_ERROR "${LEVEL}: ${DATA} holds no data folder built from ${DESCRIPTION}")
+  endif()
+  set(data "${DATA}")
+else()
+  set(data "${WORK}/data")
+  execute_process(COMMAND "${DATABUILD}" "${DESCRIPTION}" "${data}"
+                  RESULT_VARIABLE built OUTPUT_VARIABLE buildOutput ERROR_VARIABLE buildOutput)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "${LEVEL}: the world's data folder was not built from ${DESCRIPTION}:\n${buildOutput}")
+  endif()
 endif()
 
 # The lines of a file as a list (semicolons kept).
