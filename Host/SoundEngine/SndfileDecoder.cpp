@@ -216,21 +216,10 @@ private:
             size_t got = 0;
             Result result = self.m_Source->Read(chunk, sizeof(chunk), &got);
             self.m_Pending.insert(self.m_Pending.end(), chunk, chunk + got);
-            if (result == kErrNotReady)
+            if (Stalls(self, result, got))
             {
-                if (got == 0)
-                {
-                    self.m_Stalled = true;
-                    return 0;
-                }
-                continue;
-            }
-            if (result == kErrFileEOF)
-                self.m_SourceEnded = true;
-            else if (result != kOK)
-            {
-                self.m_SourceEnded = true;
-                self.m_Failed = true;
+                self.m_Stalled = true;
+                return 0;
             }
         }
         const size_t available = self.m_Pending.size() - self.m_PendingStart;
@@ -255,26 +244,31 @@ private:
             size_t got = 0;
             Result result = self.m_Source->Read(buffer + filled, want - filled, &got);
             filled += got;
-            if (result == kErrNotReady)
+            if (Stalls(self, result, got))
             {
-                if (got == 0)
-                {
-                    self.m_Pending.assign(buffer, buffer + filled);
-                    self.m_PendingStart = 0;
-                    self.m_Stalled = true;
-                    return 0;
-                }
-                continue;
-            }
-            if (result == kErrFileEOF)
-                self.m_SourceEnded = true;
-            else if (result != kOK)
-            {
-                self.m_SourceEnded = true;
-                self.m_Failed = true;
+                self.m_Pending.assign(buffer, buffer + filled);
+                self.m_PendingStart = 0;
+                self.m_Stalled = true;
+                return 0;
             }
         }
         return sf_count_t(filled);
+    }
+
+    // Takes in how a source's read ended; true when it is not ready and gave
+    // nothing, so the read must stop until more bytes arrive.
+    static bool Stalls(SndfileDecoder& self, Result result, size_t got)
+    {
+        if (result == kErrNotReady)
+            return got == 0;
+        if (result == kErrFileEOF)
+            self.m_SourceEnded = true;
+        else if (result != kOK)
+        {
+            self.m_SourceEnded = true;
+            self.m_Failed = true;
+        }
+        return false;
     }
 
     static sf_count_t WriteBytes(const void*, sf_count_t, void*) { return 0; }
