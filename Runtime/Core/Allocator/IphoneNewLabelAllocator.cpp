@@ -67,8 +67,20 @@ void* IphoneNewLabelAllocator::RecordPageStart(char* raw, char* ptr)
 
 void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
-    if (!Contains(ptr))
-        return;
+    if (Contains(ptr))
+        FreeOwned(ptr);
+}
+
+bool IphoneNewLabelAllocator::DeallocateIfOwned(void* ptr)
+{
+    if (!IphoneNewLabelAllocator::Contains(ptr))
+        return false;
+    FreeOwned(ptr);
+    return true;
+}
+
+void IphoneNewLabelAllocator::FreeOwned(void* ptr)
+{
     const AH::Fields fields = AH::Read(ptr);
     if (AH::IsPageStart(ptr))
     {
@@ -77,14 +89,6 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
     }
     AH::ClearTag(ptr);
     std::free(AH::RawFromPointer(ptr, fields));
-}
-
-bool IphoneNewLabelAllocator::DeallocateIfOwned(void* ptr)
-{
-    if (!IphoneNewLabelAllocator::Contains(ptr))
-        return false;
-    IphoneNewLabelAllocator::Deallocate(ptr);
-    return true;
 }
 
 void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)

@@ -62,6 +62,8 @@ private:
     // Enters a new page-start block in the side table; null (and the block
     // freed) when the table cannot grow.
     void* RecordPageStart(char* raw, char* ptr);
+    // Frees a block Contains has owned: the ownership test is made once.
+    void FreeOwned(void* ptr);
 
     mutable std::mutex m_PageStartMutex;
     PointerSet m_PageStartBlocks;
