@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "Host/SoundEngine/Internal/SystemImpl.h"
 
 namespace SoundEngine
@@ -62,6 +64,62 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
     return minDistance / (minDistance + scale * (d - minDistance));
 }
 
+// Two frames of a run at once, with SSE2. Each position is still the one
+// before it plus the step (p + 2 * step would round otherwise): the next pair
+// is [q + step + 0, q + step + step] from the last position q, and adding 0
+// to a positive position changes no bit. Each lane does the scalar frame's
+// operations in its order, so the bits are the scalar loop's. Whole frames
+// fit in 32 bits (the caller checks the sound's length). Returns the position
+// after the pairs; count becomes the frames left.
+template <int Channels, bool Send, bool Store>
+double MixSamplePairs(const float* data, double position, double step, unsigned& count, float left, float right,
+                      float sendGain, float*& out, float*& sendOut)
+{
+    if (count < 2)
+        return position;
+    const __m128 gains = _mm_setr_ps(left, right, left, right);
+    const __m128 send = _mm_set1_ps(sendGain);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128d steps = _mm_set1_pd(step);
+    const __m128d secondStep = _mm_setr_pd(0.0, step);
+    __m128d positions = _mm_setr_pd(position, position + step);
+    for (; count >= 2; count -= 2)
+    {
+        const __m128i whole = _mm_cvttpd_epi32(positions);
+        const __m128 fraction = _mm_cvtpd_ps(_mm_sub_pd(positions, _mm_cvtepi32_pd(whole)));
+        const int64_t pair = _mm_cvtsi128_si64(whole);
+        const float* a = data + int64_t(int32_t(pair)) * Channels;
+        const float* b = data + (pair >> 32) * Channels;
+        __m128 sample;
+        if (Channels == 1)
+        {
+            // [a0, b0, a1, b1]: each frame and the one after it.
+            const __m128 ab = _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                              _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+            const __m128 mixed = _mm_add_ps(ab, _mm_mul_ps(fraction, _mm_sub_ps(_mm_movehl_ps(ab, ab), ab)));
+            sample = _mm_unpacklo_ps(mixed, mixed);
+        }
+        else
+        {
+            const __m128 fa = _mm_loadu_ps(a);
+            const __m128 fb = _mm_loadu_ps(b);
+            const __m128 now = _mm_movelh_ps(fa, fb);
+            const __m128 after = _mm_movehl_ps(fb, fa);
+            sample = _mm_add_ps(now, _mm_mul_ps(_mm_unpacklo_ps(fraction, fraction), _mm_sub_ps(after, now)));
+        }
+        const __m128 gained = _mm_mul_ps(sample, gains);
+        _mm_storeu_ps(out, Store ? _mm_add_ps(gained, zero) : _mm_add_ps(_mm_loadu_ps(out), gained));
+        out += 4;
+        if (Send)
+        {
+            _mm_storeu_ps(sendOut, _mm_add_ps(_mm_loadu_ps(sendOut), _mm_mul_ps(sample, send)));
+            sendOut += 4;
+        }
+        positions = _mm_add_pd(_mm_add_pd(_mm_unpackhi_pd(positions, positions), steps), secondStep);
+    }
+    return _mm_cvtsd_f64(positions);
+}
+
 // The frames of a run in which the next source frame is always inside the
 // sound: no wrap, no end, the same arithmetic as the frame-by-frame path.
 // Send tells whether the reverb's send is fed: the loop without it does not
@@ -69,7 +127,7 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
 // gives the bits that adding x to a zero would.
 template <int Channels, bool Send, bool Store>
 double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
-                    float sendGain, float* out, float* sendOut)
+                    float sendGain, float* out, float* sendOut, bool pairs)
 {
     // A voice at the output's rate on a whole frame reads its frames as they
     // are (the interpolation's fraction is 0): the plain loop vectorises.
@@ -93,6 +151,9 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         }
         return position + double(count);
     }
+    if (pairs)
+        position = MixSamplePairs<Channels, Send, Store>(data, position, step, count, left, right, sendGain, out,
+                                                         sendOut);
     // The run's positions lie in [0, length - 1), far below 2^63: the signed
     // conversions give the same values as the unsigned ones, without their
     // range tests in every frame.
@@ -135,15 +196,16 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
 
 template <bool Store>
 double MixSampleRun(int channels, const float* data, double position, double step, unsigned count, float left,
-                    float right, float sendGain, float* out, float* sendOut)
+                    float right, float sendGain, float* out, float* sendOut, bool pairs)
 {
     if (sendOut != nullptr)
-        return channels == 1
-                   ? MixSampleRun<1, true, Store>(data, position, step, count, left, right, sendGain, out, sendOut)
-                   : MixSampleRun<2, true, Store>(data, position, step, count, left, right, sendGain, out, sendOut);
+        return channels == 1 ? MixSampleRun<1, true, Store>(data, position, step, count, left, right, sendGain, out,
+                                                            sendOut, pairs)
+                             : MixSampleRun<2, true, Store>(data, position, step, count, left, right, sendGain, out,
+                                                            sendOut, pairs);
     return channels == 1
-               ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr)
-               : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr);
+               ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs)
+               : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs);
 }
 } // namespace MixerCpp
 
@@ -209,6 +271,10 @@ void System::Impl::MixBlock(unsigned frames)
         sendBuffer.resize(size_t(frames) * 2);
         std::fill(sendBuffer.begin(), sendBuffer.end(), 0.0f);
     }
+    // Units run on silence too: their groups are walked whatever plays.
+    for (DSPImpl* dsp : dsps)
+        if (dsp->group != nullptr)
+            Reach(dsp->group);
     for (Voice& voice : voices)
         if (voice.id != 0)
             MixVoice(voice, frames);
@@ -239,8 +305,17 @@ float* System::Impl::LiveBuffer(GroupImpl& group, unsigned frames, unsigned zero
         group.live = true;
         group.arithmetic = true;
         liveGroups.push_back(&group);
+        Reach(&group);
     }
     return group.buffer.data();
+}
+
+void System::Impl::Reach(GroupImpl* group)
+{
+    // Not stopped at a group already marked: a mark a group kept off the
+    // walk would leave its new parents unmarked.
+    for (; group != nullptr; group = group->parent)
+        group->reached = true;
 }
 
 void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
@@ -248,8 +323,8 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
     const size_t samples = size_t(frames) * 2;
     for (GroupImpl* child : group.children)
     {
-        // A silent group without units or groups under it adds nothing.
-        if (!child->live && child->children.empty() && child->dsps.empty())
+        // A group with no sound and no units at or below it adds nothing.
+        if (!child->reached)
             continue;
         ProcessGroup(*child, frames);
         if (!child->live)
@@ -310,6 +385,7 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 group.arithmetic = false;
             }
     }
+    group.reached = false;
 }
 
 void System::Impl::RunDSP(DSPImpl& dsp, float* buffer, unsigned frames)
@@ -446,6 +522,8 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
     {
         const double length = double(sound.lengthFrames);
         const float* data = sound.samples.data();
+        // The paired loop converts whole frames in 32 bits.
+        const bool pairs = sound.lengthFrames <= uint64_t(INT32_MAX);
         if (sound.lengthFrames == 0)
             ended = true;
         for (unsigned i = begin; i < frames && !ended; ++i)
@@ -456,10 +534,11 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
             {
                 const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
                 float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
-                voice.position = store ? MixerCpp::MixSampleRun<true>(channels, data, voice.position, step, run, left,
-                                                                      right, sendLeft, out + size_t(i) * 2, runSend)
-                                       : MixerCpp::MixSampleRun<false>(channels, data, voice.position, step, run, left,
-                                                                       right, sendLeft, out + size_t(i) * 2, runSend);
+                voice.position =
+                    store ? MixerCpp::MixSampleRun<true>(channels, data, voice.position, step, run, left, right,
+                                                         sendLeft, out + size_t(i) * 2, runSend, pairs)
+                          : MixerCpp::MixSampleRun<false>(channels, data, voice.position, step, run, left, right,
+                                                          sendLeft, out + size_t(i) * 2, runSend, pairs);
                 i += run - 1;
                 continue;
             }

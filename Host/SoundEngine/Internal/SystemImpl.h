@@ -111,6 +111,10 @@ struct GroupImpl final : ChannelGroup
     // holds no -0 and no signalling NaN: adding 0 to it changes no bit.
     // A unit's or the reverb's output clears it.
     bool arithmetic = false;
+    // Sound or units at or below it this block, so the walk of the tree goes
+    // into it. Set on its whole way up to the root; cleared as the walk
+    // leaves it (a group off the walk may keep it: that only costs a visit).
+    bool reached = false;
     EngineVector<float, kMemoryDSPBuffer> buffer;
 };
 
@@ -230,6 +234,8 @@ struct System::Impl
     // zeroFrames frames zeroed (all of them unless the caller writes the rest).
     float* LiveBuffer(GroupImpl& group, unsigned frames, unsigned zeroFrames);
     float* LiveBuffer(GroupImpl& group, unsigned frames) { return LiveBuffer(group, frames, frames); }
+    // Marks the group and every group above it as reached.
+    static void Reach(GroupImpl* group);
     void RunDSP(DSPImpl& dsp, float* buffer, unsigned frames);
     // Frames i and i + 1 of a streamed voice, in its window; false when the
     // decoder has none yet (stalled) or none more (ended).
