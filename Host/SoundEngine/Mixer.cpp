@@ -152,8 +152,8 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         return position + double(count);
     }
     if (pairs)
-        position = MixSamplePairs<Channels, Send, Store>(data, position, step, count, left, right, sendGain, out,
-                                                         sendOut);
+        position =
+            MixSamplePairs<Channels, Send, Store>(data, position, step, count, left, right, sendGain, out, sendOut);
     // The run's positions lie in [0, length - 1), far below 2^63: the signed
     // conversions give the same values as the unsigned ones, without their
     // range tests in every frame.
