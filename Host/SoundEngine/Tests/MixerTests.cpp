@@ -134,6 +134,84 @@ TEST(SoundMixer, PitchScalesTheLengthAndReadsTheSampleAtItsRate)
     }
 }
 
+TEST(SoundMixer, AResampledVoiceIsTheLinearInterpolationAtItsPositionBitForBit)
+{
+    // The position is a double that gains the rate ratio each frame (a
+    // second of it, far into the sound: a position rounded otherwise soon
+    // shows in the fraction); frame w and w + 1 are mixed by the fraction as
+    // a float. Blocks of 255 frames give runs of odd and even lengths; a
+    // second voice on the same group sums onto the first.
+    struct Case
+    {
+        int channels;
+        float rate;
+        unsigned start;
+        float secondRate; // 0: one voice
+    };
+    const Case cases[] = {
+        {1, 44100.0f, 0, 0.0f}, {1, 22050.0f, 3, 33333.0f},  {2, 44100.0f, 0, 47999.0f}, {2, 30011.0f, 7, 0.0f},
+        {1, 96000.0f, 1, 0.0f}, {2, 123457.0f, 0, 22050.0f}, {1, 47999.0f, 0, 44100.0f}, {2, 48000.5f, 2, 0.0f},
+    };
+    constexpr unsigned kFrames = 48000;
+    constexpr double kPi = 3.14159265358979323846;
+    for (const Case& c : cases)
+    {
+        ManualSystem system(48000, 255);
+        struct Played
+        {
+            std::vector<float> samples;
+            double step;
+        };
+        std::vector<Played> played;
+        uint32_t seed = 12345u + uint32_t(c.channels) * 7u + c.start;
+        for (float rate : {c.rate, c.secondRate})
+        {
+            if (rate == 0.0f)
+                continue;
+            const double step = double(rate) / 48000.0;
+            const unsigned length = c.start + unsigned(std::ceil(kFrames * step)) + 4;
+            std::vector<float> samples(size_t(length) * c.channels);
+            for (float& x : samples)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                x = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
+            }
+            Channel channel = Play(system.Get(), MakeRawSound(system.Get(), samples, c.channels, 48000), true);
+            ASSERT_EQ(channel.SetFrequency(rate), kOK);
+            ASSERT_EQ(channel.SetPosition(c.start, kUnitSamples), kOK);
+            ASSERT_EQ(channel.SetPaused(false), kOK);
+            played.push_back({std::move(samples), step});
+        }
+        const std::vector<float> out = system.Mix(kFrames);
+        // Pan 0: a mono voice at constant power, a stereo one as it is.
+        const float sideGains[2] = {c.channels == 1 ? float(std::cos(kPi / 4.0)) : 1.0f,
+                                    c.channels == 1 ? float(std::sin(kPi / 4.0)) : 1.0f};
+        std::vector<float> expected(size_t(kFrames) * 2, 0.0f);
+        for (size_t v = 0; v < played.size(); ++v)
+        {
+            double position = c.start;
+            for (unsigned k = 0; k < kFrames; ++k, position += played[v].step)
+            {
+                const size_t whole = size_t(position);
+                const float fraction = float(position - double(whole));
+                for (int side = 0; side < 2; ++side)
+                {
+                    const int from = c.channels == 1 ? 0 : side;
+                    const float a = played[v].samples[whole * c.channels + from];
+                    const float b = played[v].samples[(whole + 1) * c.channels + from];
+                    const float sample = (a + fraction * (b - a)) * sideGains[side];
+                    float& into = expected[size_t(k) * 2 + side];
+                    into = v == 0 ? sample : into + sample;
+                }
+            }
+        }
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], expected[i]) << c.channels << " channels at " << c.rate << " Hz from frame " << c.start
+                                           << (c.secondRate != 0.0f ? " with a second voice" : "") << ": frame "
+                                           << i / 2 << " side " << i % 2 << " resampled wrong";
+    }
+}
+
 TEST(SoundMixer, ANegativePitchPlaysBackwards)
 {
     ManualSystem system;
