@@ -64,58 +64,115 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
     return minDistance / (minDistance + scale * (d - minDistance));
 }
 
-// Two frames of a run at once, with SSE2. Each position is still the one
-// before it plus the step (p + 2 * step would round otherwise): the next pair
-// is [q + step + 0, q + step + step] from the last position q, and adding 0
-// to a positive position changes no bit. Each lane does the scalar frame's
+// Frames of a run two and four at a time, with SSE2. Each position is still
+// the one before it plus the step (p + 2 * step would round otherwise): the
+// pair after [p, q] is [q + step + 0, q + step + step], and adding 0 to a
+// positive position changes no bit. Each lane does the scalar frame's
 // operations in its order, so the bits are the scalar loop's. Whole frames
-// fit in 32 bits (the caller checks the sound's length). Returns the position
-// after the pairs; count becomes the frames left.
-template <int Channels, bool Send, bool Store>
-double MixSamplePairs(const float* data, double position, double step, unsigned& count, float left, float right,
-                      float sendGain, float*& out, float*& sendOut)
+// fit in 32 bits (the caller checks the sound's length).
+struct FramePair
 {
-    if (count < 2)
-        return position;
-    const __m128 gains = _mm_setr_ps(left, right, left, right);
-    const __m128 send = _mm_set1_ps(sendGain);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128d steps = _mm_set1_pd(step);
-    const __m128d secondStep = _mm_setr_pd(0.0, step);
-    __m128d positions = _mm_setr_pd(position, position + step);
-    for (; count >= 2; count -= 2)
+    const float* a;
+    const float* b;
+    __m128 fraction; // [fa, fb, 0, 0]
+};
+
+template <int Channels>
+FramePair Locate(const float* data, __m128d positions)
+{
+    const __m128i whole = _mm_cvttpd_epi32(positions);
+    const int64_t pair = _mm_cvtsi128_si64(whole);
+    return {data + int64_t(int32_t(pair)) * Channels, data + (pair >> 32) * Channels,
+            _mm_cvtpd_ps(_mm_sub_pd(positions, _mm_cvtepi32_pd(whole)))};
+}
+
+// A mono frame and the one after it, in the two low lanes.
+__m128 MonoFrames(const float* a)
+{
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+}
+
+// [la, ra, lb, rb] of a stereo pair (a mono one sounds on both sides).
+template <int Channels>
+__m128 PairSamples(const FramePair& p)
+{
+    if (Channels == 1)
     {
-        const __m128i whole = _mm_cvttpd_epi32(positions);
-        const __m128 fraction = _mm_cvtpd_ps(_mm_sub_pd(positions, _mm_cvtepi32_pd(whole)));
-        const int64_t pair = _mm_cvtsi128_si64(whole);
-        const float* a = data + int64_t(int32_t(pair)) * Channels;
-        const float* b = data + (pair >> 32) * Channels;
-        __m128 sample;
-        if (Channels == 1)
-        {
-            // [a0, b0, a1, b1]: each frame and the one after it.
-            const __m128 ab = _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                                              _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
-            const __m128 mixed = _mm_add_ps(ab, _mm_mul_ps(fraction, _mm_sub_ps(_mm_movehl_ps(ab, ab), ab)));
-            sample = _mm_unpacklo_ps(mixed, mixed);
-        }
-        else
-        {
-            const __m128 fa = _mm_loadu_ps(a);
-            const __m128 fb = _mm_loadu_ps(b);
-            const __m128 now = _mm_movelh_ps(fa, fb);
-            const __m128 after = _mm_movehl_ps(fb, fa);
-            sample = _mm_add_ps(now, _mm_mul_ps(_mm_unpacklo_ps(fraction, fraction), _mm_sub_ps(after, now)));
-        }
+        // [a0, b0, a1, b1]: each frame and the one after it.
+        const __m128 ab = _mm_unpacklo_ps(MonoFrames(p.a), MonoFrames(p.b));
+        const __m128 mixed = _mm_add_ps(ab, _mm_mul_ps(p.fraction, _mm_sub_ps(_mm_movehl_ps(ab, ab), ab)));
+        return _mm_unpacklo_ps(mixed, mixed);
+    }
+    const __m128 fa = _mm_loadu_ps(p.a);
+    const __m128 fb = _mm_loadu_ps(p.b);
+    const __m128 now = _mm_movelh_ps(fa, fb);
+    return _mm_add_ps(now, _mm_mul_ps(_mm_unpacklo_ps(p.fraction, p.fraction), _mm_sub_ps(_mm_movehl_ps(fb, fa), now)));
+}
+
+struct PairMix
+{
+    __m128 gains;
+    __m128 send;
+    __m128d steps;
+    __m128d secondStep;
+
+    __m128d Next(__m128d positions) const
+    {
+        return _mm_add_pd(_mm_add_pd(_mm_unpackhi_pd(positions, positions), steps), secondStep);
+    }
+    template <bool Send, bool Store>
+    void Put(__m128 sample, float*& out, float*& sendOut) const
+    {
         const __m128 gained = _mm_mul_ps(sample, gains);
-        _mm_storeu_ps(out, Store ? _mm_add_ps(gained, zero) : _mm_add_ps(_mm_loadu_ps(out), gained));
+        _mm_storeu_ps(out, Store ? _mm_add_ps(gained, _mm_setzero_ps()) : _mm_add_ps(_mm_loadu_ps(out), gained));
         out += 4;
         if (Send)
         {
             _mm_storeu_ps(sendOut, _mm_add_ps(_mm_loadu_ps(sendOut), _mm_mul_ps(sample, send)));
             sendOut += 4;
         }
-        positions = _mm_add_pd(_mm_add_pd(_mm_unpackhi_pd(positions, positions), steps), secondStep);
+    }
+};
+
+// Returns the position after the frames mixed; count becomes the frames left
+// (0 or 1).
+template <int Channels, bool Send, bool Store>
+double MixSamplePairs(const float* data, double position, double step, unsigned& count, float left, float right,
+                      float sendGain, float*& out, float*& sendOut)
+{
+    if (count < 2)
+        return position;
+    const PairMix mix{_mm_setr_ps(left, right, left, right), _mm_set1_ps(sendGain), _mm_set1_pd(step),
+                      _mm_setr_pd(0.0, step)};
+    __m128d positions = _mm_setr_pd(position, position + step);
+    for (; count >= 4; count -= 4)
+    {
+        const __m128d later = mix.Next(positions);
+        const FramePair p = Locate<Channels>(data, positions);
+        const FramePair q = Locate<Channels>(data, later);
+        positions = mix.Next(later);
+        if (Channels == 1)
+        {
+            // Four frames in one: [a, b, c, d] and the frames after them.
+            const __m128 ab = _mm_unpacklo_ps(MonoFrames(p.a), MonoFrames(p.b));
+            const __m128 cd = _mm_unpacklo_ps(MonoFrames(q.a), MonoFrames(q.b));
+            const __m128 now = _mm_movelh_ps(ab, cd);
+            const __m128 mixed = _mm_add_ps(
+                now, _mm_mul_ps(_mm_movelh_ps(p.fraction, q.fraction), _mm_sub_ps(_mm_movehl_ps(cd, ab), now)));
+            mix.Put<Send, Store>(_mm_unpacklo_ps(mixed, mixed), out, sendOut);
+            mix.Put<Send, Store>(_mm_unpackhi_ps(mixed, mixed), out, sendOut);
+        }
+        else
+        {
+            mix.Put<Send, Store>(PairSamples<Channels>(p), out, sendOut);
+            mix.Put<Send, Store>(PairSamples<Channels>(q), out, sendOut);
+        }
+    }
+    if (count >= 2)
+    {
+        mix.Put<Send, Store>(PairSamples<Channels>(Locate<Channels>(data, positions)), out, sendOut);
+        positions = mix.Next(positions);
+        count -= 2;
     }
     return _mm_cvtsd_f64(positions);
 }
