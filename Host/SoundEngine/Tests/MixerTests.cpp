@@ -416,7 +416,8 @@ TEST(SoundMixer, AGroupFallenSilentGivesSilenceAndUnitsStillSoundOnSilence)
         const std::vector<float> second = system.Mix(1024);
         EXPECT_TRUE(std::all_of(second.begin(), second.end(), [](float v) { return v == 0.0f; }));
     }
-    // A unit on a group no voice plays into makes its sound from silence.
+    // A unit on a group no voice plays into makes its sound from silence,
+    // however deep under silent groups it sits.
     struct Tone
     {
         static Result Read(DSP*, const float* in, float* out, unsigned length, int channels)
@@ -426,17 +427,27 @@ TEST(SoundMixer, AGroupFallenSilentGivesSilenceAndUnitsStillSoundOnSilence)
             return kOK;
         }
     };
-    ManualSystem system;
-    ChannelGroup* group = nullptr;
-    system->CreateChannelGroup("g", &group);
-    DSPDescription tone;
-    tone.read = &Tone::Read;
-    DSP* unit = nullptr;
-    system->CreateDSP(&tone, &unit);
-    group->AddDSP(unit);
-    group->SetVolume(0.5f);
-    const std::vector<float> out = system.Mix(64);
-    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.125f; }));
+    for (int depth : {1, 2, 3})
+    {
+        ManualSystem system;
+        ChannelGroup* group = nullptr;
+        for (int level = 0; level < depth; ++level)
+        {
+            ChannelGroup* parent = group;
+            system->CreateChannelGroup("g", &group);
+            if (parent != nullptr)
+                parent->AddGroup(group);
+        }
+        DSPDescription tone;
+        tone.read = &Tone::Read;
+        DSP* unit = nullptr;
+        system->CreateDSP(&tone, &unit);
+        group->AddDSP(unit);
+        group->SetVolume(0.5f);
+        const std::vector<float> out = system.Mix(64);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.125f; }))
+            << "a unit " << depth << " groups down was not heard";
+    }
 }
 
 TEST(SoundMixer, AUnitPlayedAsAVoiceMakesItsOwnSound)
