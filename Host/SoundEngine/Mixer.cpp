@@ -273,25 +273,26 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
     while (done < frames)
     {
         const unsigned n = std::min(frames - done, dspBufferLength);
-        float* target = out + size_t(done) * channels;
+        done += n;
+        float* target = out != nullptr ? out + size_t(done - n) * channels : nullptr;
         if (!initialized || master == nullptr)
         {
-            std::fill(target, target + size_t(n) * channels, 0.0f);
-            done += n;
+            if (target != nullptr)
+                std::fill(target, target + size_t(n) * channels, 0.0f);
             continue;
         }
         MixBlock(n);
+        if (target == nullptr)
+            continue;
         if (!master->live)
         {
             std::fill(target, target + size_t(n) * channels, 0.0f);
-            done += n;
             continue;
         }
         const float* mix = master->buffer.data();
         if (channels == 2)
         {
             std::memcpy(target, mix, size_t(n) * 2 * sizeof(float));
-            done += n;
             continue;
         }
         for (unsigned i = 0; i < n; ++i)
@@ -309,7 +310,6 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
                     frame[c] = 0.0f;
             }
         }
-        done += n;
     }
 }
 

@@ -49,7 +49,6 @@ public:
 private:
     void Run()
     {
-        std::vector<float> block(size_t(m_Frames) * m_Channels);
         auto next = std::chrono::steady_clock::now();
         for (;;)
         {
@@ -59,7 +58,8 @@ private:
                 if (m_Wake.wait_until(lock, next, [this] { return m_Stop; }))
                     return;
             }
-            m_System->MixToOutput(block.data(), m_Frames, m_Channels);
+            // Nothing hears the blocks: they are mixed and dropped.
+            m_System->MixToOutput(nullptr, m_Frames, m_Channels);
         }
     }
 
@@ -143,9 +143,11 @@ private:
         while (m_Written < target)
         {
             const unsigned n = unsigned(std::min<uint64_t>(target - m_Written, 4096));
-            // Kept from frame to frame: the mix overwrites it whole.
-            block.resize(size_t(n) * m_Channels);
-            m_System->MixToOutput(block.data(), n, m_Channels);
+            // Kept from frame to frame: the mix overwrites it whole. Without
+            // a file the blocks are mixed and dropped.
+            if (m_File != nullptr)
+                block.resize(size_t(n) * m_Channels);
+            m_System->MixToOutput(m_File != nullptr ? block.data() : nullptr, n, m_Channels);
             if (m_File != nullptr && sf_writef_float(m_File, block.data(), n) != sf_count_t(n))
             {
                 std::fprintf(stderr, "sound engine: writing '%s' failed: %s\n", m_Path.c_str(), sf_strerror(m_File));

@@ -224,7 +224,8 @@ struct System::Impl
     void DestroyDSP(DSPImpl* dsp);
     void ReleaseEverything();
 
-    // Mixing, with the lock taken here. out: frames frames of channels channels.
+    // Mixing, with the lock taken here. out: frames frames of channels channels,
+    // or null to mix the blocks (voices advance and end) and drop them.
     void MixToOutput(float* out, unsigned frames, int channels);
     void MixBlock(unsigned frames);
     void MixVoice(Voice& voice, unsigned frames);
