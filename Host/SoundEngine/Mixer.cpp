@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "Host/SoundEngine/Internal/SystemImpl.h"
 
@@ -64,6 +66,7 @@ float InverseRolloff(float distance, float minDistance, float maxDistance, float
     return minDistance / (minDistance + scale * (d - minDistance));
 }
 
+#if defined(__SSE2__)
 // Frames of a run two and four at a time, with SSE2. Each position is still
 // the one before it plus the step (p + 2 * step would round otherwise): the
 // pair after [p, q] is [q + step + 0, q + step + step], and adding 0 to a
@@ -176,6 +179,7 @@ double MixSamplePairs(const float* data, double position, double step, unsigned&
     }
     return _mm_cvtsd_f64(positions);
 }
+#endif
 
 // The frames of a run in which the next source frame is always inside the
 // sound: no wrap, no end, the same arithmetic as the frame-by-frame path.
@@ -208,9 +212,13 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         }
         return position + double(count);
     }
+#if defined(__SSE2__)
     if (pairs)
         position =
             MixSamplePairs<Channels, Send, Store>(data, position, step, count, left, right, sendGain, out, sendOut);
+#else
+    (void)pairs;
+#endif
     // The run's positions lie in [0, length - 1), far below 2^63: the signed
     // conversions give the same values as the unsigned ones, without their
     // range tests in every frame.
