@@ -58,8 +58,7 @@ public:
     template <class T>
     Ref<T> GetComponent() const
     {
-        return ScriptRuntime::As<T>(
-            GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
+        return ScriptRuntime::As<T>(GetComponent(ScriptTypeOf<T>()));
     }
     // The owner, where the message calls send to.
     ::GameObject& MessageTarget() const;

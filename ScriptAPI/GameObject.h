@@ -95,8 +95,7 @@ public:
     template <class T>
     Ref<T> GetComponent() const
     {
-        return ScriptRuntime::As<T>(
-            GetComponent(ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject())));
+        return ScriptRuntime::As<T>(GetComponent(ScriptTypeOf<T>()));
     }
     ::GameObject& MessageTarget() const;
     void CallSendMessage(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,

@@ -87,10 +87,14 @@ public:
 };
 
 // The System.Type of a script class, for the generic forms of the queries.
+// A class's type object is always a TypeObject (the class record makes it one),
+// so it is taken as one without the cast's class test: GetComponent<T> asks for
+// it tens of thousands of times a level.
 template <class T>
 Ref<ScriptRuntime::TypeObject> ScriptTypeOf()
 {
-    return ScriptRuntime::Cast<ScriptRuntime::TypeObject>(T::StaticClass().GetTypeObject());
+    return Ref<ScriptRuntime::TypeObject>::Adopt(
+        static_cast<ScriptRuntime::TypeObject*>(T::StaticClass().GetTypeObject().Detach()));
 }
 
 // The native object behind a script engine object, or null (null object, destroyed).

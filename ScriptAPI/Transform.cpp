@@ -113,7 +113,16 @@ Matrix4x4 TransformFromNative(const Matrix4x4f& m)
 
 Ref<Transform> ScriptTransformOf(::Transform* transform)
 {
-    return SR::As<Transform>(Ref<SR::Object>(GetOrCreateScriptingWrapper(transform)));
+    // The script's transform getters call this tens of thousands of times a level;
+    // a wrapper of exactly this class (nearly all) needs no walk up the bases.
+    SR::Object* wrapper = GetOrCreateScriptingWrapper(transform);
+    if (wrapper == nullptr)
+        return nullptr;
+    const SR::Class& wanted = Transform::StaticClass();
+    const SR::Class& klass = wrapper->GetClass();
+    if (&klass != &wanted && !klass.IsSubclassOf(wanted))
+        return nullptr;
+    return Ref<Transform>(static_cast<Transform*>(wrapper));
 }
 
 // The native transform behind a script transform argument; null for null or dead.

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -28,10 +30,11 @@ ScriptingObjectPtr CreateScriptingWrapperLocked(ScriptingObjectPtr candidate, Ob
     return candidate;
 }
 
-ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object)
+ScriptingObjectPtr CreateScriptingWrapperForUnbound(Object* object)
 {
     if (object == nullptr)
         return nullptr;
+    // Bound by another thread since the caller looked.
     if (ScriptingObject* bound = object->GetCachedScriptingObject())
         return FromEngineScriptingObject(bound);
 
@@ -110,11 +113,10 @@ void ReleaseManagedHandleObject(void* record)
     std::memcpy(record, &handle, sizeof handle);
 }
 
-int ScriptingClassToClassID(ScriptingClassPtr klass)
+namespace
 {
-    const CommonScriptClasses& common = GetCommonScriptClasses();
-    if (common.engineObject == nullptr)
-        return -1;
+int LookUpClassID(ScriptingClassPtr klass, const CommonScriptClasses& common)
+{
     const int classCount = ObjectDerivation::gClassCount;
     for (ScriptingClassPtr current = klass; current != nullptr && current->IsSubclassOf(*common.engineObject);
          current = current->GetParent())
@@ -132,4 +134,43 @@ int ScriptingClassToClassID(ScriptingClassPtr klass)
             return classID;
     }
     return -1;
+}
+
+// Script class records live for the process, so a class pointer keys its answer
+// safely; the answer also rests on the native class table and the common
+// classes, so the memo holds for one state of those and is emptied when they move.
+// One memo a thread: the loading thread asks too, and no lock is taken.
+struct ClassIDMemo
+{
+    uint32_t epoch = 0;
+    ScriptingClassPtr engineObject = nullptr;
+    ScriptingClassPtr monoBehaviour = nullptr;
+    ScriptingClassPtr scriptableObject = nullptr;
+    std::unordered_map<ScriptingClassPtr, int> ids;
+};
+thread_local ClassIDMemo tClassIDMemo;
+} // namespace
+
+int ScriptingClassToClassID(ScriptingClassPtr klass)
+{
+    const CommonScriptClasses& common = GetCommonScriptClasses();
+    if (common.engineObject == nullptr)
+        return -1;
+    ClassIDMemo& memo = tClassIDMemo;
+    const uint32_t epoch = GetClassRegistrationEpoch();
+    if (memo.epoch != epoch || memo.engineObject != common.engineObject || memo.monoBehaviour != common.monoBehaviour ||
+        memo.scriptableObject != common.scriptableObject)
+    {
+        memo.ids.clear();
+        memo.epoch = epoch;
+        memo.engineObject = common.engineObject;
+        memo.monoBehaviour = common.monoBehaviour;
+        memo.scriptableObject = common.scriptableObject;
+    }
+    const auto found = memo.ids.find(klass);
+    if (found != memo.ids.end())
+        return found->second;
+    const int classID = LookUpClassID(klass, common);
+    memo.ids.emplace(klass, classID);
+    return classID;
 }

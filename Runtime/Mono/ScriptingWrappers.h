@@ -13,14 +13,25 @@
 // creation may run on any attached thread; binding happens once under the
 // object-creation lock, however many threads race for it.
 
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
 
-class Object;
+// The part of GetOrCreateScriptingWrapper past the bound wrapper: null for
+// null and for script behaviours, else a new wrapper bound to the object.
+ScriptingObjectPtr CreateScriptingWrapperForUnbound(Object* object);
 
 // Null for null and for script behaviours (class id 114: their script instance
 // is made by the behaviour itself); otherwise the bound wrapper, created on
 // first demand from the script class of the class id or its nearest base.
-ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object);
+// Inline: the script API reads a bound wrapper on nearly every call.
+inline ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObject* bound = object->GetCachedScriptingObject())
+        return FromEngineScriptingObject(bound);
+    return CreateScriptingWrapperForUnbound(object);
+}
 inline ScriptingObjectPtr GetOrCreateScriptingWrapperForward(Object* object, int /*unused*/ = 0,
                                                              void* /*unused*/ = nullptr)
 {

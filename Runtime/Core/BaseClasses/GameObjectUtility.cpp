@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Runtime/Core/BaseClasses/Internal/ClassRegistrationEpoch.h"
 #include "Runtime/Core/BaseClasses/Internal/ScopedSpare.h"
 #include "Runtime/Core/BaseClasses/Internal/TransformAccess.h"
 #include "Runtime/Core/BaseClasses/TagManager.h"

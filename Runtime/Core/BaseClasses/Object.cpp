@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Runtime/Core/BaseClasses/Internal/ClassRegistrationEpoch.h"
 #include "Runtime/Core/BaseClasses/Internal/EventNodePool.h"
 #include "Runtime/Core/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/Core/BaseClasses/Internal/ObjectStoragePool.h"

@@ -357,6 +357,11 @@ inline int InstanceIDFromLazyReference(intptr_t word)
 bool IsNativeObjectAlive(ScriptingObject* scriptObject);
 bool CompareBaseObjects(ScriptingObject* a, ScriptingObject* b);
 
+// Moves on whenever a class is registered, the derivation matrix is rebuilt or
+// the registry goes: tables built from class names and derivation compare it
+// with the value they were built at to see that they are stale.
+uint32_t GetClassRegistrationEpoch();
+
 // The derivation matrix, published by Object::InitializeAllClasses so the
 // derivation test can be inlined: bit (derived * count + base).
 namespace ObjectDerivation

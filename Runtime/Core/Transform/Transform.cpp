@@ -694,10 +694,15 @@ Transform* FindInActiveList(Orvex::GameObjectListNode* head, std::string_view pa
         GameObject* go = node->owner;
         if (go == nullptr)
             continue;
-        std::string_view name(go->GetName());
-        if (path.size() < name.size() || path.compare(0, name.size(), name) != 0)
+        // Is the name a prefix of the path? Read side by side, most names
+        // part at their first letters, with no length taken of each.
+        const char* name = go->GetName();
+        size_t matched = 0;
+        while (name[matched] != '\0' && matched < path.size() && name[matched] == path[matched])
+            ++matched;
+        if (name[matched] != '\0')
             continue;
-        std::string_view rest = path.substr(name.size());
+        std::string_view rest = path.substr(matched);
         if (!rest.empty() && rest[0] == '/')
             rest.remove_prefix(1);
 

@@ -21,7 +21,15 @@ struct HandleKeptRecord
     uint32_t handle;
     int payload;
 };
+
+// A script engine object whose name no native class has until a test registers one.
+class LateNative : public EngineObject
+{
+    ORVEX_SCRIPT_OBJECT(LateNative, EngineObject)
+};
 } // namespace
+
+ORVEX_SCRIPT_CLASS(LateNative, kTestGameModule, "", "LateNativeStandIn") {}
 
 TEST_F(ScriptingWrappersTest, ClassTablesMapNativeIdsToScriptClasses)
 {
@@ -54,6 +62,20 @@ TEST_F(ScriptingWrappersTest, ScriptClassToClassIDWalksUpAndChecksScriptness)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, ScriptingClassToClassID(c.klass)) << (c.klass ? c.klass->GetFullName() : "null");
+}
+
+TEST_F(ScriptingWrappersTest, ScriptClassToClassIDFollowsANativeClassRegisteredAfterALookUp)
+{
+    const SR::Class& klass = LateNative::StaticClass();
+    ASSERT_EQ(ClassID(Object), ScriptingClassToClassID(&klass)) << "with no native twin, its nearest native base";
+    int freeID = -1;
+    for (int id = 1; id < kLargestRegisteredClassIDPlusOne && freeID == -1; id++)
+        if (Object::ClassIDToRTTI(id) == nullptr)
+            freeID = id;
+    ASSERT_NE(-1, freeID);
+    Object::RegisterClass(freeID, ClassID(Object), "LateNativeStandIn", sizeof(Object), nullptr, true);
+    EXPECT_EQ(freeID, ScriptingClassToClassID(&klass))
+        << "an answer remembered before the registration outlived the native class table";
 }
 
 TEST_F(ScriptingWrappersTest, WrapperIsCreatedOnceAndCarriesTheNativeObject)

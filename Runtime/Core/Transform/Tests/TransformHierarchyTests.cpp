@@ -505,6 +505,9 @@ TEST_F(TransformHierarchyTest, FindTransformByRootPath)
     EXPECT_EQ(x, FindTransformByRootPath("/X")) << "a non-root X must not match a root path";
     EXPECT_EQ(bar, FindTransformByRootPath("Foo/bar"));
     EXPECT_EQ(bar, FindTransformByRootPath("Foobar")) << "the name is compared as a prefix of the path";
+    EXPECT_EQ(nullptr, FindTransformByRootPath("Fo")) << "a name longer than the path was taken for its prefix";
+    EXPECT_EQ(nullptr, FindTransformByRootPath("Fox")) << "a name parting from the path at its last letter matched";
+    EXPECT_EQ(holder, FindTransformByRootPath("holder")) << "a name that is the whole path did not match";
     EXPECT_EQ(nullptr, FindTransformByRootPath("/"));
     EXPECT_EQ(nullptr, FindTransformByRootPath(""));
     EXPECT_EQ(nullptr, FindTransformByRootPath("hidden"));
