@@ -289,16 +289,6 @@ void LoopDrawState::Fill(const RenderObjectEntry& entry, int subShaderIndex, int
     customPropertiesHash = entry.customPropertiesHash;
 }
 
-bool LoopDrawState::SameAs(const LoopDrawState& o) const
-{
-    return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
-           shader == o.shader && subShader == o.subShader && passIndex == o.passIndex &&
-           std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
-           lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-           lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
-           customPropertiesHash == o.customPropertiesHash;
-}
-
 void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass)
 {
     if (pass.channels == nullptr)

@@ -566,7 +566,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     const Matrix4x4f* matrix = &entries[i].transform;
                     if (bakedScale != nullptr)
                     {
-                        scaled = entries[i].transform * *bakedScale;
+                        // Straight into the product: no identity to start from, no copy.
+                        MultiplyMatrices4x4(entries[i].transform, *bakedScale, scaled);
                         matrix = &scaled;
                     }
                     else if (i + kAhead < end)
