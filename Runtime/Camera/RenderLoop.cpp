@@ -377,17 +377,21 @@ bool RenderPassOrder::operator()(const RenderPassEntry& a, const RenderPassEntry
         return m_ForwardKeys ? ea.staticBatchIndex > eb.staticBatchIndex : ea.staticBatchIndex < eb.staticBatchIndex;
     if (ea.staticBatchIndex == 0 && ea.materialIndex != eb.materialIndex)
         return ea.materialIndex < eb.materialIndex;
-    if (m_ForwardKeys)
+    // The same object has the same id: its id is read only for another.
+    if (m_ForwardKeys && ea.shader != eb.shader)
     {
         const int shaderA = InstanceIDOf(ea.shader);
         const int shaderB = InstanceIDOf(eb.shader);
         if (shaderA != shaderB)
             return shaderA < shaderB;
     }
-    const int materialA = InstanceIDOf(ea.material);
-    const int materialB = InstanceIDOf(eb.material);
-    if (materialA != materialB)
-        return materialA < materialB;
+    if (ea.material != eb.material)
+    {
+        const int materialA = InstanceIDOf(ea.material);
+        const int materialB = InstanceIDOf(eb.material);
+        if (materialA != materialB)
+            return materialA < materialB;
+    }
     if ((a.passWord & 0xffu) != (b.passWord & 0xffu))
         return (a.passWord & 0xffu) < (b.passWord & 0xffu);
     if (m_Opaque)

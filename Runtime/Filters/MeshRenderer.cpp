@@ -583,10 +583,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         source.GetIndexBufferData(indices);
                         slot.vertices = vertices.ToView();
                         slot.indices = IndexBufferView{indices.indices, indices.count};
+                        // Set once, after the reads: the mesh's other renderers set the same.
+                        source.SetRenderFence(fence);
                     }
                     device.DynamicBatchMesh(*matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
                                             slot.indices, run.sub->firstByte, run.sub->indexCount);
-                    source.SetRenderFence(fence);
                 }
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)
