@@ -108,15 +108,16 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const Vector3f c = node.worldAABB.m_Center;
         const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y + m_ViewMatrix.Get(2, 2) * c.z +
                             m_ViewMatrix.Get(2, 3);
-        const float base =
-            (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - node.renderer->GetSortingFudge();
         BaseRenderer& renderer = *node.renderer;
-        const int count = renderer.GetMaterialCount();
+        RendererListFields fields;
+        renderer.GetListFields(fields);
+        const float base = (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - fields.sortingFudge;
+        const int count = fields.materialCount;
         for (int i = 0; i < count; ++i)
         {
             // Neighbouring renderers mostly share materials: the last lookup
             // is kept (nothing is destroyed while the lists are built).
-            const int materialID = renderer.GetMaterialInstanceID(i);
+            const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
             if (materialID != lastMaterialID)
             {
                 lastMaterialID = materialID;
@@ -165,22 +166,24 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     queue = material->GetActualRenderQueue();
             }
 
-            RenderObjectEntry entry;
+            // Made in place in its list, not copied in.
+            RenderObjectEntry& entry =
+                (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).emplace_back();
             entry.material = material;
             entry.queue = uint16_t(queue);
-            entry.subsetIndex = uint16_t(renderer.GetSubsetIndex(i));
+            entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
             entry.subShaderIndex = int16_t(subShaderIndex);
             entry.materialIndex = uint16_t(i);
             entry.lightmapIndex = renderer.GetLightmapIndex();
-            entry.distanceSortingOrder = int16_t(renderer.GetDistanceSortingOrder());
-            entry.staticBatchIndex = renderer.GetStaticBatchIndex();
+            entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
+            entry.staticBatchIndex = fields.staticBatchIndex;
             entry.sortDistance = base;
             entry.viewDepth = -viewZ;
             entry.node = &node;
             entry.shader = shader;
             entry.layeringKey = renderer.GetLayeringKey();
-            entry.rendererType = uint8_t(renderer.GetRendererType());
-            entry.staticBatched = renderer.IsStaticBatched();
+            entry.rendererType = fields.rendererType;
+            entry.staticBatched = fields.staticBatched;
             entry.castShadows = renderer.GetCastShadows();
             entry.receiveShadows = renderer.GetReceiveShadows();
             entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
@@ -188,7 +191,6 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             // A statically batched renderer's lightmap placement is baked into its mesh.
             if (!entry.staticBatched)
                 entry.lightmapST = renderer.GetLightmapTilingOffset();
-            (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).push_back(entry);
         }
     }
 
@@ -287,16 +289,6 @@ void LoopDrawState::Fill(const RenderObjectEntry& entry, int subShaderIndex, int
     customPropertiesHash = entry.customPropertiesHash;
 }
 
-bool LoopDrawState::SameAs(const LoopDrawState& o) const
-{
-    return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
-           shader == o.shader && subShader == o.subShader && passIndex == o.passIndex &&
-           std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
-           lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-           lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
-           customPropertiesHash == o.customPropertiesHash;
-}
-
 void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass)
 {
     if (pass.channels == nullptr)
@@ -385,17 +377,21 @@ bool RenderPassOrder::operator()(const RenderPassEntry& a, const RenderPassEntry
         return m_ForwardKeys ? ea.staticBatchIndex > eb.staticBatchIndex : ea.staticBatchIndex < eb.staticBatchIndex;
     if (ea.staticBatchIndex == 0 && ea.materialIndex != eb.materialIndex)
         return ea.materialIndex < eb.materialIndex;
-    if (m_ForwardKeys)
+    // The same object has the same id: its id is read only for another.
+    if (m_ForwardKeys && ea.shader != eb.shader)
     {
         const int shaderA = InstanceIDOf(ea.shader);
         const int shaderB = InstanceIDOf(eb.shader);
         if (shaderA != shaderB)
             return shaderA < shaderB;
     }
-    const int materialA = InstanceIDOf(ea.material);
-    const int materialB = InstanceIDOf(eb.material);
-    if (materialA != materialB)
-        return materialA < materialB;
+    if (ea.material != eb.material)
+    {
+        const int materialA = InstanceIDOf(ea.material);
+        const int materialB = InstanceIDOf(eb.material);
+        if (materialA != materialB)
+            return materialA < materialB;
+    }
     if ((a.passWord & 0xffu) != (b.passWord & 0xffu))
         return (a.passWord & 0xffu) < (b.passWord & 0xffu);
     if (m_Opaque)

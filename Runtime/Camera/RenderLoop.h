@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Math/Vector4.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -222,7 +223,16 @@ struct LoopDrawState
 
     void Fill(const RenderObjectEntry& entry, int subShaderIndex, int pass);
     // Inverse scales within 1e-6 and fades within 1/16 count as the same.
-    bool SameAs(const LoopDrawState& o) const;
+    // Inline: the loops ask it once a pass.
+    bool SameAs(const LoopDrawState& o) const
+    {
+        return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
+               shader == o.shader && subShader == o.subShader && passIndex == o.passIndex &&
+               std::fabs(invScale - o.invScale) < 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
+               lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
+               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+               customPropertiesHash == o.customPropertiesHash;
+    }
 };
 // Hands one draw of the entry to the batch (nothing without a pass); a
 // renderer with property overrides of its own is drawn alone.

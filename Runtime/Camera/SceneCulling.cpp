@@ -74,8 +74,10 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
         return SqrMagnitude(bounds.m_Center - parameters.position) <= distance * distance;
     case kLayerCullPlanar:
     {
-        const Plane plane(parameters.layerCullPlaneNormal, distance);
-        return IntersectAABBPlanes(bounds, &plane, 1);
+        // IntersectAABBPlanes' test of the one plane, its sums in its order,
+        // without the call and the plane made for it (once a visible node).
+        const Vector3f& normal = parameters.layerCullPlaneNormal;
+        return !(Dot(normal, bounds.m_Center) + distance + Dot(Abs(normal), bounds.m_Extent) < 0.0f);
     }
     default:
         return true;

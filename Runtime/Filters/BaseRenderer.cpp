@@ -55,6 +55,11 @@ void BaseRenderer::Render(int subsetIndex, const BatchPass& pass)
     Render(subsetIndex, pass.channels != nullptr ? *pass.channels : kPositionOnly);
 }
 
+void BaseRenderer::GetListFields(RendererListFields& out) const
+{
+    FillRendererListFields(*this, out);
+}
+
 const AABB& BaseRenderer::GetWorldAABB()
 {
     if (m_TransformDirty || m_BoundsDirty)

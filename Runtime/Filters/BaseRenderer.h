@@ -32,6 +32,21 @@ enum RendererKind : uint8_t
     kRendererLegacyParticle = 10,
 };
 
+// What a render list's entries take of their renderer, read in one call (the
+// lists are built from every visible renderer each frame). The first slot's
+// material and sub-mesh come with it: most renderers have that slot alone.
+struct RendererListFields
+{
+    float sortingFudge = 0.0f;
+    int materialCount = 0;
+    int firstMaterialID = 0;
+    uint32_t firstSubsetIndex = 0;
+    int staticBatchIndex = 0;
+    uint16_t distanceSortingOrder = 0;
+    uint8_t rendererType = 0;
+    bool staticBatched = false;
+};
+
 class BaseRenderer : public BatchableRenderer
 {
 public:
@@ -61,6 +76,9 @@ public:
     virtual const float* GetLightProbeLighting() const { return nullptr; }
     // The component this is part of; null for a one-frame renderer.
     virtual Renderer* GetRendererComponent() { return nullptr; }
+    // What the getters above give, all at once (firstMaterialID and
+    // firstSubsetIndex stay 0 without a material slot).
+    virtual void GetListFields(RendererListFields& out) const;
 
     int GetRendererType() const override { return m_Kind; }
     RendererKind GetRendererKind() const { return m_Kind; }
@@ -131,3 +149,21 @@ protected:
     uint32_t m_CustomPropertiesHash = 0;
     int32_t m_LayeringKey = 0;
 };
+
+// BaseRenderer::GetListFields for a renderer of static type R: an R whose
+// class is final reads its getters without virtual calls.
+template <class R>
+void FillRendererListFields(const R& renderer, RendererListFields& out)
+{
+    out.sortingFudge = renderer.GetSortingFudge();
+    out.materialCount = renderer.GetMaterialCount();
+    if (out.materialCount > 0)
+    {
+        out.firstMaterialID = renderer.GetMaterialInstanceID(0);
+        out.firstSubsetIndex = renderer.GetSubsetIndex(0);
+    }
+    out.staticBatchIndex = renderer.GetStaticBatchIndex();
+    out.distanceSortingOrder = renderer.GetDistanceSortingOrder();
+    out.rendererType = uint8_t(renderer.GetRendererType());
+    out.staticBatched = renderer.IsStaticBatched();
+}

@@ -282,6 +282,12 @@ int MeshRenderer::GetStaticBatchIndex() const
     return IsStaticBatched() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
 }
 
+void MeshRenderer::GetListFields(RendererListFields& out) const
+{
+    // The class is final: the getters are called directly, most inlined.
+    FillRendererListFields(*this, out);
+}
+
 uint32_t MeshRenderer::GetMeshID() const
 {
     return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0;
@@ -560,7 +566,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     const Matrix4x4f* matrix = &entries[i].transform;
                     if (bakedScale != nullptr)
                     {
-                        scaled = entries[i].transform * *bakedScale;
+                        // Straight into the product: no identity to start from, no copy.
+                        MultiplyMatrices4x4(entries[i].transform, *bakedScale, scaled);
                         matrix = &scaled;
                     }
                     else if (i + kAhead < end)
@@ -576,10 +583,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         source.GetIndexBufferData(indices);
                         slot.vertices = vertices.ToView();
                         slot.indices = IndexBufferView{indices.indices, indices.count};
+                        // Set once, after the reads: the mesh's other renderers set the same.
+                        source.SetRenderFence(fence);
                     }
                     device.DynamicBatchMesh(*matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
                                             slot.indices, run.sub->firstByte, run.sub->indexCount);
-                    source.SetRenderFence(fence);
                 }
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)

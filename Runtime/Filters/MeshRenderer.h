@@ -21,7 +21,8 @@ struct SharedScaledMesh
     bool stale = false;
 };
 
-class MeshRenderer : public Renderer
+// Final: its list fields read the getters without a virtual call each.
+class MeshRenderer final : public Renderer
 {
     REGISTER_DERIVED_CLASS(MeshRenderer, Renderer)
     DECLARE_OBJECT_SERIALIZE()
@@ -73,6 +74,7 @@ public:
     void ClearScaledMesh();
     // Instance id of the mesh of a statically batched renderer, else 0.
     int GetStaticBatchIndex() const final;
+    void GetListFields(RendererListFields& out) const override;
     // The sort key: the cached mesh's mesh id, 0 without a mesh.
     uint32_t GetMeshID() const;
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }

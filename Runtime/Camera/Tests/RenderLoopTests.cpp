@@ -1,8 +1,14 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -27,6 +33,45 @@ TEST_F(CameraTest, LODFadeAndInverseScaleReachTheShaders)
         EXPECT_EQ(GetGlobalShaderKeywordSet().IsEnabled(keyword), c.keyword) << "fade " << c.fade;
     }
     GetGlobalShaderKeywordSet().Disable(keyword);
+}
+
+// Every material slot of a renderer is an entry of its own, with that slot's
+// material, index and sub-mesh (the renderer hands its first slot with its
+// other fields; the rest are asked for).
+TEST_F(CameraTest, EachMaterialSlotIsAnEntryWithItsOwnMaterialAndSubMesh)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
+    constexpr int kSlots = 3;
+    Orvex::Material* materials[kSlots] = {};
+    quad.SetMaterialCount(kSlots);
+    for (int i = 0; i < kSlots; ++i)
+    {
+        char text[128];
+        std::snprintf(text, sizeof(text), "Shader \"Test/Slot%d\" { SubShader { Pass { } } }", i);
+        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+        Object::AssignNewInstanceID(shader);
+        ASSERT_TRUE(shader->SetScriptText(text));
+        Track(*shader);
+        materials[i] = Orvex::Material::CreateMaterial(shader, 0);
+        Track(*materials[i]);
+        quad.SetMaterialInstanceID(materials[i]->GetInstanceID(), i);
+    }
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().SetCurrentCamera(&camera);
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.visibleNodes.size(), 1u);
+    camera.Render(results, kRenderFlagSetRenderTarget);
+    const DynamicArray<RenderObjectEntry>& entries = camera.GetRenderLoop().GetOpaqueObjects();
+    ASSERT_EQ(entries.size(), size_t(kSlots));
+    for (int i = 0; i < kSlots; ++i)
+    {
+        EXPECT_EQ(entries[size_t(i)].material, materials[i]) << "slot " << i << " took another slot's material";
+        EXPECT_EQ(entries[size_t(i)].materialIndex, i) << "slot " << i;
+        EXPECT_EQ(entries[size_t(i)].subsetIndex, i) << "slot " << i << " took another slot's sub-mesh";
+    }
 }
 
 // The order a list was sorted into is kept only while it still sorts the

@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -461,6 +462,44 @@ TEST_F(MeshRendererTest, ATextureOfTheBlockReachesTheDraw)
     std::memcpy(&bits, &m_Device->GetShaderPropertyValues()[size_t(texture.offset)], sizeof(bits));
     EXPECT_EQ(77u, bits);
     EXPECT_EQ(kGfxPropertyFloats, records[0].kind);
+}
+
+TEST_F(MeshRendererTest, ListFieldsAreWhatTheGettersAnswer)
+{
+    // The render loops read a renderer through GetListFields alone: each
+    // field must be what its getter answers, in every state of the renderer.
+    Mesh* mesh = NewTriangleMesh();
+    const struct
+    {
+        int materials;
+        bool staticBatched;
+        bool withMesh;
+    } cases[] = {{0, false, false}, {1, false, true}, {3, false, true}, {2, true, true}, {2, true, false}};
+    for (const auto& c : cases)
+    {
+        GameObject& go = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
+        if (c.withMesh)
+            go.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer.SetMaterialCount(c.materials);
+        for (int i = 0; i < c.materials; ++i)
+            renderer.SetMaterialInstanceID(100 + i, i);
+        if (c.staticBatched)
+            renderer.SetSubsetIndex(0, 7);
+        const BaseRenderer& base = renderer;
+        RendererListFields fields;
+        base.GetListFields(fields);
+        const std::string what = "materials " + std::to_string(c.materials) +
+                                 (c.staticBatched ? ", statically batched" : "") + (c.withMesh ? ", with a mesh" : "");
+        EXPECT_EQ(fields.sortingFudge, base.GetSortingFudge()) << what;
+        EXPECT_EQ(fields.materialCount, base.GetMaterialCount()) << what;
+        EXPECT_EQ(fields.firstMaterialID, c.materials > 0 ? base.GetMaterialInstanceID(0) : 0) << what;
+        EXPECT_EQ(fields.firstSubsetIndex, c.materials > 0 ? base.GetSubsetIndex(0) : 0u) << what;
+        EXPECT_EQ(fields.staticBatchIndex, base.GetStaticBatchIndex()) << what;
+        EXPECT_EQ(fields.distanceSortingOrder, base.GetDistanceSortingOrder()) << what;
+        EXPECT_EQ(fields.rendererType, base.GetRendererType()) << what;
+        EXPECT_EQ(fields.staticBatched, base.IsStaticBatched()) << what;
+    }
 }
 
 TEST_F(MeshRendererTest, SortingLayerIDsAnswerOnlyForLayersThatExist)
