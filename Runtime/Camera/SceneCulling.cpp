@@ -74,10 +74,8 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
         return SqrMagnitude(bounds.m_Center - parameters.position) <= distance * distance;
     case kLayerCullPlanar:
     {
-        // IntersectAABBPlanes' test of the one plane, its sums in its order,
-        // without the call and the plane made for it (once a visible node).
-        const Vector3f& normal = parameters.layerCullPlaneNormal;
-        return !(Dot(normal, bounds.m_Center) + distance + Dot(Abs(normal), bounds.m_Extent) < 0.0f);
+        // The plane test itself, without a plane made for it and a call (once a visible node).
+        return !AABBOutsidePlane(bounds, parameters.layerCullPlaneNormal, distance);
     }
     default:
         return true;

@@ -45,8 +45,7 @@ namespace
 {
 inline bool OutsidePlane(const AABB& box, const Plane& plane)
 {
-    const float s = Dot(plane.normal, box.m_Center) + plane.distance + Dot(Abs(plane.normal), box.m_Extent);
-    return s < 0.0f;
+    return AABBOutsidePlane(box, plane.normal, plane.distance);
 }
 } // namespace
 

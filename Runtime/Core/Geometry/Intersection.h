@@ -26,6 +26,12 @@ bool IntersectAABBAABB(const AABB& a, const AABB& b);
 bool IntersectAABBAABBStrict(const AABB& a, const AABB& b);
 // A sphere that only touches the box does not intersect it.
 bool IntersectAABBSphere(const AABB& box, const Vector3f& centre, float radius);
+// The box lies wholly outside the plane n.x + d = 0 (touching it from outside
+// is not outside). Inline: a per-node cull of one plane makes no call.
+inline bool AABBOutsidePlane(const AABB& box, const Vector3f& normal, float distance)
+{
+    return Dot(normal, box.m_Center) + distance + Dot(Abs(normal), box.m_Extent) < 0.0f;
+}
 // False as soon as the box lies wholly outside one plane (in plane order); a
 // box touching a plane from outside counts as inside.
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
