@@ -33,6 +33,18 @@ __attribute__((target_clones("avx2", "default"))) void ShortsToFloats(const shor
         to[i] = float(from[i]) * (1.0f / 32768.0f);
 }
 
+// The same scaling from the little-endian bytes in place, at any alignment.
+__attribute__((target_clones("avx2", "default"))) void LittleEndianShortsToFloats(const uint8_t* from, float* to,
+                                                                                  size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+    {
+        int16_t sample;
+        std::memcpy(&sample, from + 2 * i, sizeof sample);
+        to[i] = float(sample) * (1.0f / 32768.0f);
+    }
+}
+
 class SndfileDecoder : public Decoder
 {
 public:
@@ -343,6 +355,14 @@ public:
         static_assert(std::endian::native == std::endian::little, "the samples are read as they lie");
         *got = 0;
         const size_t channels = size_t(m_Info.channels);
+        if (const uint8_t* bytes = m_Source->InPlace())
+        {
+            // Bytes in memory are scaled where they lie, with no copy first.
+            *got = unsigned(std::min<uint64_t>(frames, m_Info.lengthFrames - m_Frame));
+            LittleEndianShortsToFloats(bytes + kHeaderBytes + m_Frame * m_BlockAlign, out, size_t(*got) * channels);
+            m_Frame += *got;
+            return *got == frames ? kOK : kErrFileEOF;
+        }
         const unsigned most = kShortsPerRead / unsigned(channels);
         bool failed = false;
         while (*got < frames && m_Frame < m_Info.lengthFrames && !failed)

@@ -437,6 +437,7 @@ TEST(SoundDecoders, WAVFilesDecodeAsTheLibraryReadsThem)
     cases.push_back({"extensible header", plain(2, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16)});
     cases.push_back({"24-bit", plain(2, SF_FORMAT_WAV | SF_FORMAT_PCM_24)});
 
+    TestSupport::TempFolder folder("sound-wav");
     for (const Case& c : cases)
     {
         int channels = 0;
@@ -444,40 +445,57 @@ TEST(SoundDecoders, WAVFilesDecodeAsTheLibraryReadsThem)
         const std::vector<float> reference = SoundTestSupport::DecodeWithSndfile(c.bytes, &channels, &rate);
         ASSERT_GT(channels, 0) << c.name;
         const uint64_t frames = reference.size() / size_t(channels);
-        auto shared = std::make_shared<SharedBytes>();
-        shared->data = c.bytes.data();
-        shared->size = c.bytes.size();
-        std::unique_ptr<Decoder> decoder;
-        ASSERT_EQ(OpenDecoder(MakeMemorySource(shared), DecoderRequest(), &decoder), kOK) << c.name;
-        EXPECT_EQ(decoder->Info().type, kSoundTypeWAV) << c.name;
-        EXPECT_EQ(decoder->Info().channels, channels) << c.name << ": channels";
-        EXPECT_EQ(decoder->Info().frequency, rate) << c.name << ": rate";
-        EXPECT_EQ(decoder->Info().lengthFrames, frames) << c.name << ": length";
-
-        // Read whole in uneven pieces, then from a frame in the middle.
-        for (const uint64_t from : {uint64_t(0), frames / 3})
+        // In memory, where the bytes may be read in place, and in a file.
+        for (const bool inFile : {false, true})
         {
-            ASSERT_EQ(decoder->Seek(from), kOK) << c.name << " from " << from;
-            std::vector<float> decoded;
-            std::vector<float> out(size_t(999) * size_t(channels));
-            Result result = kOK;
-            for (int guard = 0; guard < 1000 && result == kOK; ++guard)
+            SCOPED_TRACE(inFile ? "in a file" : "in memory");
+            std::unique_ptr<ByteSource> source;
+            if (inFile)
             {
-                unsigned got = 0;
-                result = decoder->Read(out.data(), 999, &got);
-                decoded.insert(decoded.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * channels);
+                const std::string path = folder.Join("sound.wav");
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+                ASSERT_EQ(MakeFileSource(path, 0, 0, &source), kOK) << c.name;
             }
-            EXPECT_EQ(result, kErrFileEOF) << c.name << " from " << from << ": the end not told";
-            const std::vector<float> expected(reference.begin() + std::ptrdiff_t(from) * channels, reference.end());
-            ASSERT_EQ(decoded.size(), expected.size()) << c.name << " from " << from << ": frames lost or gained";
-            EXPECT_EQ(std::memcmp(decoded.data(), expected.data(), decoded.size() * sizeof(float)), 0)
-                << c.name << " from " << from << ": samples differ from the library's";
+            else
+            {
+                auto shared = std::make_shared<SharedBytes>();
+                shared->data = c.bytes.data();
+                shared->size = c.bytes.size();
+                source = MakeMemorySource(shared);
+            }
+            std::unique_ptr<Decoder> decoder;
+            ASSERT_EQ(OpenDecoder(std::move(source), DecoderRequest(), &decoder), kOK) << c.name;
+            EXPECT_EQ(decoder->Info().type, kSoundTypeWAV) << c.name;
+            EXPECT_EQ(decoder->Info().channels, channels) << c.name << ": channels";
+            EXPECT_EQ(decoder->Info().frequency, rate) << c.name << ": rate";
+            EXPECT_EQ(decoder->Info().lengthFrames, frames) << c.name << ": length";
+
+            // Read whole in uneven pieces, then from a frame in the middle.
+            for (const uint64_t from : {uint64_t(0), frames / 3})
+            {
+                ASSERT_EQ(decoder->Seek(from), kOK) << c.name << " from " << from;
+                std::vector<float> decoded;
+                std::vector<float> out(size_t(999) * size_t(channels));
+                Result result = kOK;
+                for (int guard = 0; guard < 1000 && result == kOK; ++guard)
+                {
+                    unsigned got = 0;
+                    result = decoder->Read(out.data(), 999, &got);
+                    decoded.insert(decoded.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * channels);
+                }
+                EXPECT_EQ(result, kErrFileEOF) << c.name << " from " << from << ": the end not told";
+                const std::vector<float> expected(reference.begin() + std::ptrdiff_t(from) * channels, reference.end());
+                ASSERT_EQ(decoded.size(), expected.size()) << c.name << " from " << from << ": frames lost or gained";
+                EXPECT_EQ(std::memcmp(decoded.data(), expected.data(), decoded.size() * sizeof(float)), 0)
+                    << c.name << " from " << from << ": samples differ from the library's";
+            }
+            EXPECT_EQ(decoder->Seek(frames), kOK) << c.name << ": a seek to the end refused";
+            unsigned got = 1;
+            EXPECT_EQ(decoder->Read(std::vector<float>(size_t(channels)).data(), 1, &got), kErrFileEOF) << c.name;
+            EXPECT_EQ(got, 0u) << c.name << ": a frame read past the end";
+            EXPECT_NE(decoder->Seek(frames + 1), kOK) << c.name << ": a seek past the end taken";
         }
-        EXPECT_EQ(decoder->Seek(frames), kOK) << c.name << ": a seek to the end refused";
-        unsigned got = 1;
-        EXPECT_EQ(decoder->Read(std::vector<float>(size_t(channels)).data(), 1, &got), kErrFileEOF) << c.name;
-        EXPECT_EQ(got, 0u) << c.name << ": a frame read past the end";
-        EXPECT_NE(decoder->Seek(frames + 1), kOK) << c.name << ": a seek past the end taken";
     }
 }
 
