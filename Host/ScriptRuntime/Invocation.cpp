@@ -256,8 +256,7 @@ Ref<Exception> InvokeDefaultConstructor(Object* object)
     std::vector<const Method*> longChain;
     size_t count = 0;
     for (const Class* klass = &object->GetClass(); klass; klass = klass->GetParent())
-        if (const Method* constructor =
-                klass->FindMethod(".ctor", 0, SearchOptions::DeclaredOnly | SearchOptions::InstanceOnly))
+        if (const Method* constructor = klass->GetDeclaredDefaultConstructor())
         {
             if (count == kInlineChain)
                 longChain.assign(inlineChain, inlineChain + kInlineChain);
