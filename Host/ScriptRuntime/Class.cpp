@@ -267,6 +267,17 @@ const Method* Class::FindOverride(const Method& method) const
     return nullptr;
 }
 
+const Method* Class::GetDeclaredDefaultConstructor() const
+{
+    if (m_DeclaredDefaultConstructorFound.load(std::memory_order_acquire))
+        return m_DeclaredDefaultConstructor.load(std::memory_order_relaxed);
+    // Threads that race here find the same method and store the same answer.
+    const Method* found = FindMethod(".ctor", 0, SearchOptions::DeclaredOnly | SearchOptions::InstanceOnly);
+    m_DeclaredDefaultConstructor.store(found, std::memory_order_relaxed);
+    m_DeclaredDefaultConstructorFound.store(true, std::memory_order_release);
+    return found;
+}
+
 bool Class::HasScriptConstructor() const
 {
     for (const Class* klass = this; klass; klass = klass->m_Parent)

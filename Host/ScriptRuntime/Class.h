@@ -296,6 +296,10 @@ public:
     const Method* FindOverride(const Method& method) const;
 
     bool HasScriptConstructor() const;
+    // The constructor a default construction runs for this class itself:
+    // FindMethod(".ctor", 0, DeclaredOnly | InstanceOnly), looked up once (the
+    // methods are fixed once the class is registered). Null without one.
+    const Method* GetDeclaredDefaultConstructor() const;
     bool IsInstantiable() const { return m_Construct != nullptr && !IsAbstract() && !IsInterface(); }
 
     // Runtime internals (layout and construction), filled by the registration.
@@ -349,6 +353,8 @@ private:
     mutable std::atomic<Detail::InstancePool*> m_InstancePool{
         nullptr};                                     // never freed: its objects may outlive everything
     mutable std::atomic<uint32_t> m_InstancesMade{0}; // counted only until the pool exists
+    mutable std::atomic<const Method*> m_DeclaredDefaultConstructor{nullptr};
+    mutable std::atomic<bool> m_DeclaredDefaultConstructorFound{false}; // the line above is the answer
     bool m_Resolved = false;
 };
 

@@ -249,15 +249,29 @@ Ref<Exception> InvokeDefaultConstructor(Object* object)
 {
     if (!object)
         return nullptr;
-    std::vector<const Method*> chain;
+    // Most chains fit on the stack: each behaviour a load makes runs one, and
+    // the growing vector's allocations were a third of it.
+    constexpr size_t kInlineChain = 16;
+    const Method* inlineChain[kInlineChain];
+    std::vector<const Method*> longChain;
+    size_t count = 0;
     for (const Class* klass = &object->GetClass(); klass; klass = klass->GetParent())
-        if (const Method* constructor =
-                klass->FindMethod(".ctor", 0, SearchOptions::DeclaredOnly | SearchOptions::InstanceOnly))
-            chain.push_back(constructor);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (const Method* constructor = klass->GetDeclaredDefaultConstructor())
+        {
+            if (count == kInlineChain)
+                longChain.assign(inlineChain, inlineChain + kInlineChain);
+            if (count >= kInlineChain)
+                longChain.push_back(constructor);
+            else
+                inlineChain[count] = constructor;
+            ++count;
+        }
+    const Method* const* chain = count > kInlineChain ? longChain.data() : inlineChain;
+    // The base's constructor first.
+    for (size_t i = count; i-- > 0;)
     {
         Ref<Exception> exception;
-        Invoke(**it, object, nullptr, &exception);
+        Invoke(*chain[i], object, nullptr, &exception);
         if (exception)
             return exception;
     }

@@ -35,6 +35,7 @@ public:
     uint64_t Tell() const override { return m_Position; }
     uint64_t Size() const override { return m_Bytes->size; }
     std::unique_ptr<ByteSource> Clone() const override { return std::make_unique<MemorySource>(m_Bytes); }
+    const uint8_t* InPlace() const override { return m_Bytes->data; }
 
 private:
     std::shared_ptr<const SharedBytes> m_Bytes;

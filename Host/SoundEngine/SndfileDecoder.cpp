@@ -1,6 +1,8 @@
-// WAV, AIFF and raw PCM through libsndfile's virtual I/O.
+// WAV, AIFF and raw PCM through libsndfile's virtual I/O; the plain 16-bit
+// PCM WAV read directly.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +31,18 @@ __attribute__((target_clones("avx2", "default"))) void ShortsToFloats(const shor
 {
     for (size_t i = 0; i < count; i++)
         to[i] = float(from[i]) * (1.0f / 32768.0f);
+}
+
+// The same scaling from the little-endian bytes in place, at any alignment.
+__attribute__((target_clones("avx2", "default"))) void LittleEndianShortsToFloats(const uint8_t* from, float* to,
+                                                                                  size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+    {
+        int16_t sample;
+        std::memcpy(&sample, from + 2 * i, sizeof sample);
+        to[i] = float(sample) * (1.0f / 32768.0f);
+    }
 }
 
 class SndfileDecoder : public Decoder
@@ -289,11 +303,125 @@ private:
     // 16-bit PCM: read as the library's shorts and scaled here.
     bool m_Shorts = false;
 };
+
+// The plain 16-bit PCM WAV the data builder writes (a 44-byte header: "fmt "
+// of 16 bytes, then "data" running to the end of the bytes), read here: the
+// library's open of such a file was a quarter of a sound's making and reads
+// no more than this does. Frames, layout and samples are what the library
+// gives (the same scaling as its float read); anything else goes to it.
+class PlainWavDecoder : public Decoder
+{
+public:
+    static constexpr size_t kHeaderBytes = 44;
+
+    // The layout when the header is one this reads, else false.
+    static bool ReadHeader(const uint8_t* h, uint64_t size, DecoderInfo* info, unsigned* blockAlign)
+    {
+        auto u16 = [h](size_t at) { return unsigned(h[at]) | unsigned(h[at + 1]) << 8; };
+        auto u32 = [h](size_t at)
+        { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
+        if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0 ||
+            std::memcmp(h + 12, "fmt ", 4) != 0 || std::memcmp(h + 36, "data", 4) != 0)
+            return false;
+        const unsigned channels = u16(22);
+        const uint32_t rate = u32(24);
+        const unsigned align = u16(32);
+        const uint32_t dataBytes = u32(40);
+        if (u32(16) != 16 || u16(20) != 1 || u16(34) != 16 || channels < 1 || channels > kMaxChannels ||
+            align != 2 * channels || rate < 1 || rate > 0x7FFFFFFFu || uint64_t(u32(28)) != uint64_t(rate) * align)
+            return false;
+        if (uint64_t(u32(4)) + 8 != size || dataBytes == 0 || uint64_t(dataBytes) + kHeaderBytes != size ||
+            dataBytes % align != 0)
+            return false;
+        info->type = kSoundTypeWAV;
+        info->channels = int(channels);
+        info->frequency = int(rate);
+        info->lengthFrames = dataBytes / align;
+        info->format = kFormatPCM16;
+        info->bits = 16;
+        *blockAlign = align;
+        return true;
+    }
+
+    PlainWavDecoder(std::unique_ptr<ByteSource> source, const DecoderInfo& info, unsigned blockAlign)
+        : m_Source(std::move(source)),
+          m_BlockAlign(blockAlign)
+    {
+        m_Info = info;
+    }
+
+    Result Read(float* out, unsigned frames, unsigned* got) override
+    {
+        static_assert(std::endian::native == std::endian::little, "the samples are read as they lie");
+        *got = 0;
+        const size_t channels = size_t(m_Info.channels);
+        if (const uint8_t* bytes = m_Source->InPlace())
+        {
+            // Bytes in memory are scaled where they lie, with no copy first.
+            *got = unsigned(std::min<uint64_t>(frames, m_Info.lengthFrames - m_Frame));
+            LittleEndianShortsToFloats(bytes + kHeaderBytes + m_Frame * m_BlockAlign, out, size_t(*got) * channels);
+            m_Frame += *got;
+            return *got == frames ? kOK : kErrFileEOF;
+        }
+        const unsigned most = kShortsPerRead / unsigned(channels);
+        bool failed = false;
+        while (*got < frames && m_Frame < m_Info.lengthFrames && !failed)
+        {
+            const unsigned piece =
+                unsigned(std::min<uint64_t>(std::min(frames - *got, most), m_Info.lengthFrames - m_Frame));
+            short shorts[kShortsPerRead];
+            size_t bytes = 0;
+            const Result result = m_Source->Read(shorts, size_t(piece) * m_BlockAlign, &bytes);
+            failed = result != kOK;
+            const unsigned whole = unsigned(bytes / m_BlockAlign);
+            ShortsToFloats(shorts, out + size_t(*got) * channels, size_t(whole) * channels);
+            *got += whole;
+            m_Frame += whole;
+            // A part frame is not a sample: the next read starts at a frame.
+            if (bytes % m_BlockAlign != 0 && m_Source->Seek(kHeaderBytes + m_Frame * m_BlockAlign) != kOK)
+                failed = true;
+            if (failed && result != kErrFileEOF)
+                return kErrFileBad;
+        }
+        return *got == frames ? kOK : kErrFileEOF;
+    }
+
+    Result Seek(uint64_t frame) override
+    {
+        if (frame > m_Info.lengthFrames || m_Source->Seek(kHeaderBytes + frame * m_BlockAlign) != kOK)
+            return kErrFileCouldNotSeek;
+        m_Frame = frame;
+        return kOK;
+    }
+
+private:
+    std::unique_ptr<ByteSource> m_Source;
+    unsigned m_BlockAlign;
+    uint64_t m_Frame = 0;
+};
 } // namespace SndfileDecoderImpl
 
 Result OpenSndfileDecoder(std::unique_ptr<ByteSource> source, const DecoderRequest& request,
                           std::unique_ptr<Decoder>* out)
 {
+    using SndfileDecoderImpl::PlainWavDecoder;
+    const uint64_t size = source->Size();
+    if (!request.raw && !source->CanStall() && size != kUnknownSize && size > PlainWavDecoder::kHeaderBytes &&
+        source->Seek(0) == kOK)
+    {
+        uint8_t header[PlainWavDecoder::kHeaderBytes];
+        size_t got = 0;
+        DecoderInfo info;
+        unsigned blockAlign = 0;
+        if (source->Read(header, sizeof header, &got) == kOK && got == sizeof header &&
+            PlainWavDecoder::ReadHeader(header, size, &info, &blockAlign))
+        {
+            *out = std::make_unique<PlainWavDecoder>(std::move(source), info, blockAlign);
+            return kOK;
+        }
+        if (source->Seek(0) != kOK)
+            return kErrFileCouldNotSeek;
+    }
     auto decoder = std::make_unique<SndfileDecoderImpl::SndfileDecoder>(std::move(source));
     Result result = decoder->Open(request);
     if (result == kOK)

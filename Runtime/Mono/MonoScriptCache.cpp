@@ -135,12 +135,13 @@ std::string ClassNameOrEmpty(ScriptingClassPtr klass)
 // The message check: 0 or 1 parameter, and a single parameter of the kind the message sends.
 bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message, Object* owner)
 {
-    const std::string prefix = std::string("Script error: ") + message.GetName() + "\n";
-    const std::string suffix = "The message will be ignored.";
+    // Made only for a report: most methods pass.
+    auto prefix = [&message] { return std::string("Script error: ") + message.GetName() + "\n"; };
+    const char* const suffix = "The message will be ignored.";
     int paramCount = ScriptingMethodGetParamCount(method);
     if (paramCount >= 2)
     {
-        LogCacheError(prefix + "The message must have 0 or 1 parameters.\n" + suffix, owner);
+        LogCacheError(prefix() + "The message must have 0 or 1 parameters.\n" + suffix, owner);
         return false;
     }
     if (paramCount == 0)
@@ -148,7 +149,7 @@ bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message,
     int code = message.GetParameterType();
     if (code == kParamNone)
     {
-        LogCacheError(prefix + "The message may not have any parameters.\n" + suffix, owner);
+        LogCacheError(prefix() + "The message may not have any parameters.\n" + suffix, owner);
         return false;
     }
 
@@ -190,7 +191,7 @@ bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message,
         return true;
     if (expected.empty() && namedClass != nullptr)
         expected = namedClass;
-    LogCacheError(prefix + "This message parameter has to be of type: " + expected + "\n" + suffix, owner);
+    LogCacheError(prefix() + "This message parameter has to be of type: " + expected + "\n" + suffix, owner);
     return false;
 }
 
@@ -294,6 +295,33 @@ struct SlotsByName
         for (size_t id = 0; id < messageNames.size(); ++id)
             if (!messageNames[id].empty())
                 slots[messageNames[id]].push_back(kScriptMessageSlotBase + int(id));
+        declared.clear();
+    }
+
+    // A class's own instance methods that name a slot, in declaration order,
+    // with the slot each names. Kept per class until the names change: a
+    // class's methods are fixed once it is registered, and every script shares
+    // the engine's base classes, whose hundreds of methods were looked up by
+    // name again in each cache's build.
+    using DeclaredSlots = std::vector<std::pair<ScriptingMethodPtr, int>>;
+    std::unordered_map<ScriptingClassPtr, DeclaredSlots> declared;
+
+    const DeclaredSlots& DeclaredBy(ScriptingClassPtr klass)
+    {
+        auto [it, added] = declared.try_emplace(klass);
+        if (!added)
+            return it->second;
+        std::vector<ScriptingMethodPtr> own;
+        CollectMethodsWithOptions(klass, own, kScriptingSearchInstanceOnly | kScriptingSearchDeclaredOnly);
+        for (ScriptingMethodPtr method : own)
+        {
+            const char* name = ScriptingMethodGetName(method);
+            auto named = slots.find(std::string_view(name != nullptr ? name : ""));
+            if (named != slots.end())
+                for (int slot : named->second)
+                    it->second.emplace_back(method, slot);
+        }
+        return it->second;
     }
 };
 
@@ -304,23 +332,15 @@ std::mutex gSlotsByNameMutex;
 // (the walk goes from the class to its bases). Null where the class has none.
 std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table)
 {
-    std::vector<ScriptingMethodPtr> all;
-    CollectMethodsWithOptions(klass, all, kScriptingSearchInstanceOnly);
     std::vector<ScriptingMethodPtr> chosen(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
     static SlotsByName slotsByName;
     std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
     if (!slotsByName.Matches(table))
         slotsByName.Build(table);
-    for (ScriptingMethodPtr method : all)
-    {
-        const char* name = ScriptingMethodGetName(method);
-        auto it = slotsByName.slots.find(std::string_view(name != nullptr ? name : ""));
-        if (it == slotsByName.slots.end())
-            continue;
-        for (int slot : it->second)
+    for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
+        for (const auto& [method, slot] : slotsByName.DeclaredBy(current))
             if (chosen[size_t(slot)] == nullptr)
                 chosen[size_t(slot)] = method;
-    }
     return chosen;
 }
 } // namespace
@@ -347,21 +367,35 @@ void MonoScriptCache::Release()
     UnregisterMethodCache(this);
 }
 
-std::string MakeScriptClassKey(ScriptingClassPtr klass)
+namespace
+{
+// Into the caller's string, whose room a thread reuses from build to build.
+void AssignScriptClassKey(ScriptingClassPtr klass, std::string& key)
 {
     if (klass == nullptr)
-        return "ClassNotFound";
+    {
+        key.assign("ClassNotFound");
+        return;
+    }
     const char* nameSpace = ScriptingClassGetNamespace(klass);
     const char* name = ScriptingClassGetName(klass);
     const std::string_view nameSpaceText = nameSpace != nullptr ? nameSpace : "";
     const std::string_view nameText = name != nullptr ? name : "";
-    // Built in one string: each behaviour's script set asks for its class's key.
-    std::string key = ScriptingClassGetImageName(klass);
-    key.reserve(key.size() + nameSpaceText.size() + nameText.size() + 2);
+    const std::string image = ScriptingClassGetImageName(klass);
+    key.clear();
+    key.reserve(image.size() + nameSpaceText.size() + nameText.size() + 2);
+    key += image;
     key += ':';
     key += nameSpaceText;
     key += ':';
     key += nameText;
+}
+} // namespace
+
+std::string MakeScriptClassKey(ScriptingClassPtr klass)
+{
+    std::string key;
+    AssignScriptClassKey(klass, key);
     return key;
 }
 
@@ -390,7 +424,11 @@ void SetScriptCommandCacheDestroyFunction(ScriptCommandCacheDestroyFunction dest
 
 MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
 {
-    std::string key = MakeScriptClassKey(klass);
+    // Most builds find their class's cache registered (a behaviour's script
+    // set asks for it): the key is made in the thread's own buffer and copied
+    // only into a new cache.
+    thread_local std::string key;
+    AssignScriptClassKey(klass, key);
     uint32_t hash = HashScriptClassKey(key);
     if (MonoScriptCache* registered = FindMethodCacheByKey(hash, key))
         return registered;
@@ -398,7 +436,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     MonoScriptCache* cache = new MonoScriptCache();
     cache->klass = klass;
     cache->keyHash = hash;
-    cache->key = std::move(key);
+    cache->key = key;
     cache->scriptKind = ClassifyScript(klass);
     if (cache->scriptKind != kScriptKindMonoBehaviour && cache->scriptKind != kScriptKindScriptableObject)
         return cache;

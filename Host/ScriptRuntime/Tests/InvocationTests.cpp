@@ -46,6 +46,67 @@ ORVEX_SCRIPT_CLASS(Faulty, kGameModule, "", "Faulty")
     c.Method<&Faulty::Trace>("Trace");
 }
 
+// A line of classes each with its own script constructor, deeper than most
+// chains; each constructor notes its depth, and the one at kThrowingDepth
+// throws when asked to.
+constexpr int kThrowingDepth = 9;
+struct ConstructorTrace
+{
+    std::vector<int> depths;
+    bool throwAtDepth = false;
+};
+ConstructorTrace& Constructed()
+{
+    static ConstructorTrace trace;
+    return trace;
+}
+void NoteConstructed(int depth)
+{
+    Constructed().depths.push_back(depth);
+    if (depth == kThrowingDepth && Constructed().throwAtDepth)
+        RaiseOrvexException("constructor at depth 9 failed");
+}
+class Chain1 : public Object
+{
+    ORVEX_SCRIPT_OBJECT(Chain1, Object)
+public:
+    void ScriptConstructor() { NoteConstructed(1); }
+};
+ORVEX_SCRIPT_CLASS(Chain1, kGameModule, "ConstructorChain", "Chain1")
+{
+    c.Constructor(&Chain1::ScriptConstructor);
+}
+#define CONSTRUCTOR_CHAIN_LINK(N, P)                                                                                   \
+    class Chain##N : public Chain##P                                                                                   \
+    {                                                                                                                  \
+        ORVEX_SCRIPT_OBJECT(Chain##N, Chain##P)                                                                        \
+    public:                                                                                                            \
+        void ScriptConstructor##N() { NoteConstructed(N); }                                                            \
+    };                                                                                                                 \
+    ORVEX_SCRIPT_CLASS(Chain##N, kGameModule, "ConstructorChain", "Chain" #N)                                          \
+    {                                                                                                                  \
+        c.Constructor(&Chain##N::ScriptConstructor##N);                                                                \
+    }
+CONSTRUCTOR_CHAIN_LINK(2, 1)
+CONSTRUCTOR_CHAIN_LINK(3, 2)
+CONSTRUCTOR_CHAIN_LINK(4, 3)
+CONSTRUCTOR_CHAIN_LINK(5, 4)
+CONSTRUCTOR_CHAIN_LINK(6, 5)
+CONSTRUCTOR_CHAIN_LINK(7, 6)
+CONSTRUCTOR_CHAIN_LINK(8, 7)
+CONSTRUCTOR_CHAIN_LINK(9, 8)
+CONSTRUCTOR_CHAIN_LINK(10, 9)
+CONSTRUCTOR_CHAIN_LINK(11, 10)
+CONSTRUCTOR_CHAIN_LINK(12, 11)
+CONSTRUCTOR_CHAIN_LINK(13, 12)
+CONSTRUCTOR_CHAIN_LINK(14, 13)
+CONSTRUCTOR_CHAIN_LINK(15, 14)
+CONSTRUCTOR_CHAIN_LINK(16, 15)
+CONSTRUCTOR_CHAIN_LINK(17, 16)
+CONSTRUCTOR_CHAIN_LINK(18, 17)
+CONSTRUCTOR_CHAIN_LINK(19, 18)
+#undef CONSTRUCTOR_CHAIN_LINK
+
 // Each function registered twice: bound at compile time ("Scale") and through
 // a pointer given at run time ("ScaleStored").
 class TwiceBound : public Object
@@ -344,6 +405,39 @@ TEST_F(InvocationTest, EachThrowIsCaughtOnceAndLaterCallsRun)
     EXPECT_NE(exception->GetStackTrace().find("GameLogic:Fail (String)"), std::string::npos)
         << exception->GetStackTrace();
     EXPECT_EQ(CurrentStackTrace(), "") << "frames are popped after the call";
+}
+
+// The default constructor runs every constructor of the class's line, the
+// base's first, at any depth, and stops at the first that throws.
+TEST_F(InvocationTest, DefaultConstructorsRunBaseFirstAtAnyDepth)
+{
+    struct Case
+    {
+        const Class* klass;
+        int depth;
+    };
+    const Case cases[] = {{&Chain1::StaticClass(), 1},
+                          {&Chain3::StaticClass(), 3},
+                          {&Chain16::StaticClass(), 16},
+                          {&Chain17::StaticClass(), 17},
+                          {&Chain19::StaticClass(), 19}};
+    for (const Case& c : cases)
+        for (const bool throwing : {false, true})
+        {
+            Constructed() = ConstructorTrace{{}, throwing};
+            Ref<Object> object = New(*c.klass);
+            ASSERT_TRUE(object) << c.depth;
+            Ref<Exception> exception = InvokeDefaultConstructor(object.Get());
+            const int last = throwing && c.depth >= kThrowingDepth ? kThrowingDepth : c.depth;
+            std::vector<int> expected;
+            for (int depth = 1; depth <= last; ++depth)
+                expected.push_back(depth);
+            EXPECT_EQ(Constructed().depths, expected)
+                << "depth " << c.depth << (throwing ? " throwing" : "") << ": constructors out of order or missed";
+            EXPECT_EQ(bool(exception), throwing && c.depth >= kThrowingDepth)
+                << "depth " << c.depth << (throwing ? " throwing" : "") << ": the exception not handed back";
+        }
+    Constructed() = ConstructorTrace{};
 }
 
 TEST_F(InvocationTest, CreationIsTwoStep)

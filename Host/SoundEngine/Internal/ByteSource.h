@@ -31,6 +31,9 @@ public:
     virtual std::unique_ptr<ByteSource> Clone() const = 0;
     // Whether a read may find its bytes not yet arrived (callbacks only).
     virtual bool CanStall() const { return false; }
+    // All the bytes, when they lie in memory for the source's life (null
+    // otherwise): a decoder may read them where they are.
+    virtual const uint8_t* InPlace() const { return nullptr; }
 };
 
 // Bytes shared by the sources that read them: the sound's own copy, or the

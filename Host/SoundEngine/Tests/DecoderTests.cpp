@@ -377,6 +377,128 @@ TEST(SoundDecoders, SixteenBitPCMDecodesToTheLibrarysFloatsBitForBit)
     }
 }
 
+// Every WAV decodes to what the library reads from it: the frames, the layout,
+// the samples bit for bit, and seeks to any frame up to the end (none past
+// it), whether its header is the plain one or carries anything more.
+TEST(SoundDecoders, WAVFilesDecodeAsTheLibraryReadsThem)
+{
+    auto put32 = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    auto tone = [](int channels)
+    {
+        std::vector<float> frames(size_t(1777) * channels);
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i] = float(std::sin(0.021 * double(i))) * (i % 5 == 0 ? 1.3f : 0.6f);
+        return frames;
+    };
+    auto plain = [&](int channels, int sfFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+    { return EncodeWithSndfile(tone(channels), channels, 32000, sfFormat); };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"plain mono", plain(1)});
+    cases.push_back({"plain stereo", plain(2)});
+    cases.push_back({"plain eight channels", plain(8)});
+    {
+        std::vector<uint8_t> bytes = plain(2);
+        bytes.insert(bytes.end(), {1, 2, 3, 4, 5, 6});
+        cases.push_back({"bytes after the data", bytes});
+    }
+    {
+        std::vector<uint8_t> bytes = plain(2);
+        bytes.resize(bytes.size() - 1000);
+        cases.push_back({"data cut short", bytes});
+    }
+    {
+        std::vector<uint8_t> bytes = plain(1);
+        bytes.push_back(0x7F);
+        put32(bytes, 4, uint32_t(bytes.size() - 8));
+        put32(bytes, 40, uint32_t(bytes.size() - 44));
+        cases.push_back({"data of a part frame more", bytes});
+    }
+    {
+        std::vector<uint8_t> bytes = plain(2);
+        const uint8_t list[] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+        bytes.insert(bytes.begin() + 36, std::begin(list), std::end(list));
+        put32(bytes, 4, uint32_t(bytes.size() - 8));
+        cases.push_back({"a chunk before the data", bytes});
+    }
+    {
+        std::vector<uint8_t> bytes = plain(1);
+        put32(bytes, 28, 12345);
+        cases.push_back({"a byte rate that disagrees", bytes});
+    }
+    cases.push_back({"extensible header", plain(2, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16)});
+    cases.push_back({"24-bit", plain(2, SF_FORMAT_WAV | SF_FORMAT_PCM_24)});
+
+    TestSupport::TempFolder folder("sound-wav");
+    for (const Case& c : cases)
+    {
+        int channels = 0;
+        int rate = 0;
+        const std::vector<float> reference = SoundTestSupport::DecodeWithSndfile(c.bytes, &channels, &rate);
+        ASSERT_GT(channels, 0) << c.name;
+        const uint64_t frames = reference.size() / size_t(channels);
+        // In memory, where the bytes may be read in place, and in a file.
+        for (const bool inFile : {false, true})
+        {
+            SCOPED_TRACE(inFile ? "in a file" : "in memory");
+            std::unique_ptr<ByteSource> source;
+            if (inFile)
+            {
+                const std::string path = folder.Join("sound.wav");
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+                ASSERT_EQ(MakeFileSource(path, 0, 0, &source), kOK) << c.name;
+            }
+            else
+            {
+                auto shared = std::make_shared<SharedBytes>();
+                shared->data = c.bytes.data();
+                shared->size = c.bytes.size();
+                source = MakeMemorySource(shared);
+            }
+            std::unique_ptr<Decoder> decoder;
+            ASSERT_EQ(OpenDecoder(std::move(source), DecoderRequest(), &decoder), kOK) << c.name;
+            EXPECT_EQ(decoder->Info().type, kSoundTypeWAV) << c.name;
+            EXPECT_EQ(decoder->Info().channels, channels) << c.name << ": channels";
+            EXPECT_EQ(decoder->Info().frequency, rate) << c.name << ": rate";
+            EXPECT_EQ(decoder->Info().lengthFrames, frames) << c.name << ": length";
+
+            // Read whole in uneven pieces, then from a frame in the middle.
+            for (const uint64_t from : {uint64_t(0), frames / 3})
+            {
+                ASSERT_EQ(decoder->Seek(from), kOK) << c.name << " from " << from;
+                std::vector<float> decoded;
+                std::vector<float> out(size_t(999) * size_t(channels));
+                Result result = kOK;
+                for (int guard = 0; guard < 1000 && result == kOK; ++guard)
+                {
+                    unsigned got = 0;
+                    result = decoder->Read(out.data(), 999, &got);
+                    decoded.insert(decoded.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * channels);
+                }
+                EXPECT_EQ(result, kErrFileEOF) << c.name << " from " << from << ": the end not told";
+                const std::vector<float> expected(reference.begin() + std::ptrdiff_t(from) * channels, reference.end());
+                ASSERT_EQ(decoded.size(), expected.size()) << c.name << " from " << from << ": frames lost or gained";
+                EXPECT_EQ(std::memcmp(decoded.data(), expected.data(), decoded.size() * sizeof(float)), 0)
+                    << c.name << " from " << from << ": samples differ from the library's";
+            }
+            EXPECT_EQ(decoder->Seek(frames), kOK) << c.name << ": a seek to the end refused";
+            unsigned got = 1;
+            EXPECT_EQ(decoder->Read(std::vector<float>(size_t(channels)).data(), 1, &got), kErrFileEOF) << c.name;
+            EXPECT_EQ(got, 0u) << c.name << ": a frame read past the end";
+            EXPECT_NE(decoder->Seek(frames + 1), kOK) << c.name << ": a seek past the end taken";
+        }
+    }
+}
+
 TEST(SoundDecoders, RawPCMUsesTheGivenLayout)
 {
     ManualSystem system(8000);

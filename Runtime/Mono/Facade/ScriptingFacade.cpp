@@ -8,10 +8,19 @@ namespace
 // script manager and holds before one exists.
 bool IsEngineObjectClass(const SR::Class& klass)
 {
-    for (const SR::Class* current = &klass; current != nullptr; current = current->GetParent())
-        if (current->GetName() == "Object" && current->GetNamespace() == "OrvexEngine")
-            return true;
-    return false;
+    // A class's line never changes and its record lives for the process: the
+    // last answer of the thread holds for the next object of the same class
+    // (binding a wrapper asks three times).
+    thread_local const SR::Class* lastClass = nullptr;
+    thread_local bool lastAnswer = false;
+    if (&klass == lastClass)
+        return lastAnswer;
+    bool answer = false;
+    for (const SR::Class* current = &klass; current != nullptr && !answer; current = current->GetParent())
+        answer = current->GetName() == "Object" && current->GetNamespace() == "OrvexEngine";
+    lastClass = &klass;
+    lastAnswer = answer;
+    return answer;
 }
 
 // Reading the two wrapper fields of an object that has none would run past its

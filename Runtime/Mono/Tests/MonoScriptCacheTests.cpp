@@ -270,6 +270,35 @@ TEST_F(MonoScriptCacheTest, MostDerivedDeclarationWins)
     inheriting->Release();
 }
 
+// A class's line is looked at once for all caches: whichever class of a line
+// is built first, each later one still finds its own most derived method.
+TEST_F(MonoScriptCacheTest, CachesBuiltInAnyOrderFindTheirMostDerivedMethods)
+{
+    const ScriptRuntime::Class* const base = &BehBase::StaticClass();
+    const ScriptRuntime::Class* const overriding = &BehOverride::StaticClass();
+    const ScriptRuntime::Class* const inheriting = &BehInherit::StaticClass();
+    const std::vector<const ScriptRuntime::Class*> orders[] = {
+        {base, overriding, inheriting}, {overriding, inheriting, base}, {inheriting, base, overriding}};
+    for (const std::vector<const ScriptRuntime::Class*>& order : orders)
+    {
+        std::vector<MonoScriptCache*> held;
+        for (const ScriptRuntime::Class* klass : order)
+            held.push_back(Hold(klass));
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            SCOPED_TRACE(order[i]->GetName() + " built " + std::to_string(i + 1) + " of the order starting with " +
+                         order[0]->GetName());
+            ASSERT_TRUE(held[i]->GetMethod(kSlotUpdate)) << "Update not found";
+            EXPECT_EQ(order[i] == overriding ? overriding : base,
+                      &held[i]->GetMethod(kSlotUpdate).method->GetDeclaringClass())
+                << "a base's Update chosen over the class's own, or the reverse";
+            EXPECT_FALSE(held[i]->GetMethod(kSlotFixedUpdate)) << "a slot filled that no class of the line names";
+        }
+        for (MonoScriptCache* cache : held)
+            cache->Release();
+    }
+}
+
 TEST_F(MonoScriptCacheTest, ClassesWhoseKeysShareAHashGetCachesOfTheirOwn)
 {
     const ScriptRuntime::Class& first = CacheKeyProbe95701::StaticClass();
