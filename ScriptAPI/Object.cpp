@@ -298,10 +298,11 @@ Ref<ScriptRuntime::Array> Object::FindObjectsOfType(Ref<ScriptRuntime::TypeObjec
 
 Ref<Object> Object::FindObjectOfType(Ref<ScriptRuntime::TypeObject> type)
 {
-    Ref<ScriptRuntime::Array> found = FindObjectsOfType(type);
-    // A failed search gives null, and reading its length raises, as in script code.
-    if (ScriptingCheckNotNull(found.Get())->GetLength() == 0)
-        return nullptr;
-    return ScriptRuntime::As<Object>(found->GetRef(0));
+    // The first entry of FindObjectsOfType's array, without making it. A failed
+    // search gives null there, and reading its length raises, as in script code.
+    ScriptingObjectPtr first = nullptr;
+    if (!FindFirstObjectOfType(type.Get(), first))
+        RaiseNullReferenceExceptionFormat("(null)");
+    return ScriptRuntime::As<Object>(Ref<ScriptRuntime::Object>(first));
 }
 } // namespace OrvexEngine

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ComponentQueries.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -115,12 +116,42 @@ struct SearchKind
     bool IsNative() const { return classID != -1; }
 };
 
+// The manager's native class id per script class, remembered for the
+// manager's current tables: a query runs many times a frame for a handful of
+// classes. An entry is only taken for the same manager and table generation.
+class ClassIDMemo
+{
+public:
+    int Find(const MonoManager& manager, ScriptingClassPtr klass)
+    {
+        const uint64_t generation = manager.GetClassTableGeneration();
+        Entry& entry = m_Entries[(reinterpret_cast<uintptr_t>(klass) >> 4) % kEntryCount];
+        if (entry.klass != klass || entry.manager != &manager || entry.generation != generation)
+            entry = Entry{klass, &manager, generation, manager.GetClassIDForClass(klass)};
+        return entry.classID;
+    }
+
+private:
+    struct Entry
+    {
+        ScriptingClassPtr klass = nullptr;
+        const MonoManager* manager = nullptr;
+        uint64_t generation = 0;
+        int classID = -1;
+    };
+    static constexpr size_t kEntryCount = 64;
+    Entry m_Entries[kEntryCount];
+};
+
 SearchKind ResolveSearchKind(ScriptingClassPtr klass)
 {
     SearchKind kind;
     kind.klass = klass;
     if (MonoManager* manager = GetMonoManagerIfPresent())
-        kind.classID = manager->GetClassIDForClass(klass);
+    {
+        thread_local ClassIDMemo memo;
+        kind.classID = memo.Find(*manager, klass);
+    }
     return kind;
 }
 
@@ -144,7 +175,8 @@ bool NativeClassMatches(int componentClassID, int wantedClassID)
 bool ScriptClassMatches(Component& component, ScriptingClassPtr wanted)
 {
     ScriptingClassPtr klass = static_cast<MonoBehaviour&>(component).GetClass();
-    return klass != nullptr && ScriptingClassIsSubclassOf(klass, wanted);
+    // Most queries name the behaviour's own class.
+    return klass == wanted || (klass != nullptr && ScriptingClassIsSubclassOf(klass, wanted));
 }
 
 // The game object's component at `index` when it is of the kind searched for, else null.
@@ -398,13 +430,17 @@ ScriptingObjectPtr GetComponentByName(GameObject& go, const std::string& name)
     return nullptr;
 }
 
-ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
+namespace
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+// The class and candidate ids of a search by type, in id order; false (with
+// the error logged) for a type that cannot be searched.
+bool SearchedObjectIDs(ScriptingObjectPtr systemType, ScriptingClassPtr& klass, std::vector<int>& ids)
+{
+    klass = ScriptingClassFromSystemType(systemType);
     if (klass == nullptr)
     {
         LogMessage("FindAllObjectsOfType: Invalid Type", 0, "", 754, kError);
-        return ScriptingArrayRef();
+        return false;
     }
     const int classID = ScriptingClassToClassID(klass);
     if (classID < 0 || classID >= kLargestRegisteredClassIDPlusOne)
@@ -412,27 +448,54 @@ ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
         LogMessage(std::string("FindAllObjectsOfType: The type has to be derived from OrvexEngine.Object. Type is ") +
                        ScriptingClassGetName(klass) + ".",
                    0, "", 762, kError);
-        return ScriptingArrayRef();
+        return false;
     }
-
-    std::vector<int> ids;
-    // In id order; a script class's behaviours come from the registry's index
-    // of behaviours by script class.
+    // A script class's behaviours come from the registry's index of
+    // behaviours by script class.
     if (classID == ClassID(MonoBehaviour))
         Object::FindBehavioursOfScriptClass(klass, ids);
     else
         Object::FindInstanceIDsOfClass(classID, &ids, true);
+    return true;
+}
+
+// The object's wrapper when the search keeps it, else null.
+ScriptingObjectPtr RetainedWrapper(int id, ScriptingClassPtr klass)
+{
+    Object* object = FindObjectByInstanceID(id);
+    if (object == nullptr || !IsRetainedBySearch(*object))
+        return nullptr;
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+        return wrapper;
+    return nullptr;
+}
+} // namespace
+
+ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = nullptr;
+    std::vector<int> ids;
+    if (!SearchedObjectIDs(systemType, klass, ids))
+        return ScriptingArrayRef();
     std::vector<ScriptingObjectPtr> found;
     for (int id : ids)
-    {
-        Object* object = FindObjectByInstanceID(id);
-        if (object == nullptr || !IsRetainedBySearch(*object))
-            continue;
-        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
-        if (wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+        if (ScriptingObjectPtr wrapper = RetainedWrapper(id, klass))
             found.push_back(wrapper);
-    }
     return MakeWrapperArray(klass, found);
+}
+
+bool FindFirstObjectOfType(ScriptingObjectPtr systemType, ScriptingObjectPtr& first)
+{
+    first = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    std::vector<int> ids;
+    if (!SearchedObjectIDs(systemType, klass, ids))
+        return false;
+    for (int id : ids)
+        if ((first = RetainedWrapper(id, klass)) != nullptr)
+            break;
+    return true;
 }
 
 namespace

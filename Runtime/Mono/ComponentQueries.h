@@ -45,6 +45,10 @@ ScriptingObjectPtr GetComponentByName(GameObject& go, const std::string& name);
 // ascending by instance id, as a new array of the type. Null (with a logged
 // error) for a missing type or one outside OrvexEngine.Object.
 ScriptingArrayRef FindAllObjectsOfType(ScriptingObjectPtr systemType);
+// The first entry that array would hold, without making the array: false
+// (with the same logged error) where it would be null, else true with `first`
+// null when it would be empty.
+bool FindFirstObjectOfType(ScriptingObjectPtr systemType, ScriptingObjectPtr& first);
 
 // Calls the method of that name (instance methods, any parameter count, script
 // class and bases) on every script behaviour of an active game object, in

@@ -26,13 +26,21 @@ struct MonoScriptReference
 {
     static const char* GetClassStringStatic() { return "MonoScript"; }
 };
+
+// Process-wide, so a manager made where a destroyed one lived starts afresh.
+uint64_t NextClassTableGeneration()
+{
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
 // ScriptingManager
 
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode)
+    : GlobalGameManager(label, mode),
+      m_ClassTableGeneration(NextClassTableGeneration())
 {
     SetGameManager(kMonoManager, this);
 }
@@ -97,6 +105,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
                                        [](const std::pair<ScriptingClassPtr, int>& a,
                                           const std::pair<ScriptingClassPtr, int>& b) { return a.first == b.first; }),
                            m_ClassToClassID.end());
+    m_ClassTableGeneration = NextClassTableGeneration();
 }
 
 MonoScriptCache* ScriptingManager::FindMethodCache(uint32_t keyHash) const

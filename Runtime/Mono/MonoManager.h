@@ -49,6 +49,9 @@ public:
     ScriptingClassPtr GetClassForClassID(int classID) const;
     // Only classes whose name matched a native class directly; -1 otherwise.
     int GetClassIDForClass(ScriptingClassPtr klass) const;
+    // Changes with every rebuild of the class tables and is never shared by two
+    // managers, so a memo of the answers above keyed by it stays right.
+    uint64_t GetClassTableGeneration() const { return m_ClassTableGeneration; }
 
     // Runtime scripts: instance ids of MonoScript assets, ascending, no duplicates.
     std::set<int>& GetRuntimeScripts() { return m_RuntimeScripts; }
@@ -78,6 +81,7 @@ protected:
     std::vector<ScriptingClassPtr> m_ClassIDToClass;
     std::map<uint32_t, MonoScriptCache*> m_ScriptCacheRegistry;
     std::vector<std::pair<ScriptingClassPtr, int>> m_ClassToClassID; // sorted by handle address
+    uint64_t m_ClassTableGeneration;
 };
 
 class MonoManager : public ScriptingManager

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -262,6 +263,81 @@ TEST_F(ComponentQueriesTest, ScriptClassSearchFollowsBehavioursMadeUnboundAndDes
     EXPECT_TRUE(Elements(FindAllObjectsOfType(TypeOf(ReceiverClass()))).empty());
     const std::vector<ScriptingObjectPtr> kept = Elements(FindAllObjectsOfType(TypeOf(&Settings::StaticClass())));
     EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), settings)) << "a scriptable object outlives the scene";
+}
+
+// The single search answers what the full one's first entry is, skipping the
+// same objects: here the newest behaviour, first in id order, is inactive.
+TEST_F(ComponentQueriesTest, FirstObjectOfTypeIsTheFullSearchsFirstEntry)
+{
+    GameObject& active = NewGameObject("active");
+    GameObject& inactive = NewGameObject("inactive");
+    AddScript(&active, LoudClass(), "loud");
+    AddScript(&active, ReceiverClass(), "plain");
+    MonoBehaviour& asset = AddScript(&active, LoudClass(), "asset");
+    asset.SetPersistentFlag(true);
+    AddScript(nullptr, &Settings::StaticClass(), "");
+    AddScript(&inactive, ReceiverClass(), "hidden");
+    inactive.SetActive(false);
+
+    const ScriptingClassPtr types[] = {ReceiverClass(),
+                                       LoudClass(),
+                                       EngineClass("MonoBehaviour"),
+                                       EngineClass("ScriptableObject"),
+                                       &Settings::StaticClass(),
+                                       EngineClass("Transform"),
+                                       EngineClass("GameObject"),
+                                       EngineClass("TextAsset")};
+    for (ScriptingClassPtr type : types)
+    {
+        const std::vector<ScriptingObjectPtr> all = Elements(FindAllObjectsOfType(TypeOf(type)));
+        // Never an answer: shows whether the search set it.
+        ScriptingObjectPtr first = TypeOf(type);
+        ASSERT_TRUE(FindFirstObjectOfType(TypeOf(type), first)) << ScriptingClassGetName(type);
+        EXPECT_EQ(all.empty() ? nullptr : all.front(), first) << ScriptingClassGetName(type);
+    }
+
+    PreLogCapture log;
+    ScriptingObjectPtr first = nullptr;
+    EXPECT_FALSE(FindFirstObjectOfType(nullptr, first));
+    EXPECT_TRUE(log.Contains("FindAllObjectsOfType: Invalid Type"));
+    EXPECT_FALSE(FindFirstObjectOfType(TypeOf(&ScriptRuntime::String::StaticClass()), first));
+    EXPECT_TRUE(
+        log.Contains("FindAllObjectsOfType: The type has to be derived from OrvexEngine.Object. Type is String."));
+    EXPECT_EQ(nullptr, first);
+
+    asset.SetPersistentFlag(false);
+    DestroyObjectWithChecks(&active);
+    DestroyObjectWithChecks(&inactive);
+}
+
+// A type is searched as a native class by the script manager's tables: the
+// answer must follow another manager taking the slot and a rebuild of its tables.
+TEST_F(ComponentQueriesTest, GetComponentFollowsTheScriptManagerAndItsTables)
+{
+    GameObject& go = NewGameObject("holder");
+    const ScriptingObjectPtr transform = GetOrCreateScriptingWrapper(go.GetTransformPtr());
+    const ScriptingObjectPtr type = TypeOf(EngineClass("Transform"));
+    MonoManager& original = GetMonoManager();
+    ASSERT_EQ(transform, ScriptingGetComponentOfType(go, type));
+
+    // A manager whose tables were never built knows no native class.
+    MonoManager* other = static_cast<MonoManager*>(
+        Object::CreateObjectOfClass(ClassID(MonoManager), 0, kMemScriptManager, kCreateObjectDefault));
+    ASSERT_EQ(other, GetMonoManagerIfPresent());
+    EXPECT_EQ(nullptr, ScriptingGetComponentOfType(go, type)) << "an answer of the previous manager was kept";
+    other->SetAssemblyNames(original.GetAssemblyNames());
+    other->LoadAssemblies();
+    other->RebuildClassIDToScriptingClass();
+    EXPECT_EQ(transform, ScriptingGetComponentOfType(go, type))
+        << "an answer of the tables before the rebuild was kept";
+
+    SetGameManager(kMonoManager, &original);
+    DeleteObjectNow(other);
+    SetGameManager(kMonoManager, &original);
+    // The stand-in's destruction took the log hook with it.
+    original.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(transform, ScriptingGetComponentOfType(go, type));
+    DestroyObjectWithChecks(&go);
 }
 
 TEST_F(ComponentQueriesTest, FindObjectsOfTypeReportsBadTypes)
