@@ -11,16 +11,21 @@ JOBS=${ORVEX_JOBS:-$(nproc)}
 # configuration's, as the run command builds it (the player and the data-folder
 # builder only). Release code warns where the test build does not: its inlining
 # shows the string and flow analysis more (-Wrestrict, -Wmaybe-uninitialized).
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON -DORVEX_WERROR=ON
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF -DORVEX_WERROR=ON > /dev/null
 # The release build runs beside the test build and the tests, at the lowest
 # priority: it takes the cores they leave idle (a link that runs alone, a
-# test waiting on its loader) and hardly slows them. No test needs it, unless
-# ORVEX_REPLAY_PLAYER names its player (docs/testing.md).
-nice -n 19 cmake --build build-release -j"$JOBS" --target orvex orvex-databuild > build-release/build.log 2>&1 &
+# test waiting on its loader, the test build's configure, which runs on one
+# core) and hardly slows them. No test needs it, unless ORVEX_REPLAY_PLAYER
+# names its player (docs/testing.md).
+{
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_TESTS=OFF -DORVEX_WERROR=ON > /dev/null
+  nice -n 19 cmake --build build-release -j"$JOBS" --target orvex orvex-databuild > build-release/build.log 2>&1
+} &
 release=$!
 status=0
-cmake --build build -j"$JOBS" || status=$?
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DORVEX_SANITIZE=ON -DORVEX_WERROR=ON || status=$?
+if [ "$status" -eq 0 ]; then
+  cmake --build build -j"$JOBS" || status=$?
+fi
 # With a test on every core, Mesa's software rasteriser draws in each test's
 # own thread (the same pixels): its threads per core on top cost a replay a
 # tenth or more of its processor time in handing tiles over. Runs that leave
@@ -45,7 +50,7 @@ fi
 if [ "$release_status" -eq 0 ]; then
   echo "Release build of orvex and orvex-databuild: done (build-release/build.log)"
 else
-  cat build-release/build.log
+  cat build-release/build.log 2>/dev/null || true
   echo "Release build of orvex and orvex-databuild failed" >&2
   status=1
 fi

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace mtl
 {
@@ -879,6 +878,94 @@ std::shared_ptr<Texture> Device::newTextureWithDescriptor(const TextureDescripto
     return std::make_shared<Texture>(*this, desc);
 }
 
+namespace
+{
+// The entry points a source declares: "vertex|fragment|kernel <type> <name>(",
+// the keyword at the start or after a character that is not a word's. Scanned
+// by hand: std::regex cost this file a third of its compile time.
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsWordStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsWord(char c)
+{
+    return IsWordStart(c) || (c >= '0' && c <= '9');
+}
+bool IsTypeChar(char c)
+{
+    return IsWord(c) || c == ':' || c == '<' || c == '>';
+}
+
+// One declaration starting at `at`: its name, and `end` past its '('.
+bool MatchEntryPoint(const std::string& s, size_t at, std::string& name, size_t& end)
+{
+    size_t i = at;
+    bool keyword = false;
+    for (const char* word : {"vertex", "fragment", "kernel"})
+    {
+        size_t length = std::strlen(word);
+        if (s.compare(i, length, word) == 0)
+        {
+            i += length;
+            keyword = true;
+            break;
+        }
+    }
+    auto skipSpaces = [&]()
+    {
+        size_t from = i;
+        while (i < s.size() && IsSpace(s[i]))
+            ++i;
+        return i > from;
+    };
+    if (!keyword || !skipSpaces() || i >= s.size() || !IsWordStart(s[i]))
+        return false;
+    while (i < s.size() && IsTypeChar(s[i]))
+        ++i;
+    if (!skipSpaces() || i >= s.size() || !IsWordStart(s[i]))
+        return false;
+    size_t nameStart = i;
+    while (i < s.size() && IsWord(s[i]))
+        ++i;
+    size_t nameEnd = i;
+    skipSpaces();
+    if (i >= s.size() || s[i] != '(')
+        return false;
+    name = s.substr(nameStart, nameEnd - nameStart);
+    end = i + 1;
+    return true;
+}
+
+// Declarations in order; each search resumes past the last one found.
+std::vector<std::string> EntryPointNames(const std::string& source)
+{
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (;;)
+    {
+        bool found = false;
+        for (size_t p = from; p < source.size() && !found; ++p)
+        {
+            std::string name;
+            size_t end = 0;
+            if ((p == 0 && MatchEntryPoint(source, 0, name, end)) ||
+                (!IsWord(source[p]) && MatchEntryPoint(source, p + 1, name, end)))
+            {
+                names.push_back(std::move(name));
+                from = end;
+                found = true;
+            }
+        }
+        if (!found)
+            return names;
+    }
+}
+} // namespace
+
 std::shared_ptr<Library> Device::newLibraryWithSource(const std::string& source, std::string* error)
 {
     if (takeFailure(Failure::LibraryCompile))
@@ -887,11 +974,7 @@ std::shared_ptr<Library> Device::newLibraryWithSource(const std::string& source,
             *error = "compilation failed (injected)";
         return nullptr;
     }
-    static const std::regex entry(
-        R"((?:^|[^A-Za-z0-9_])(?:vertex|fragment|kernel)\s+[A-Za-z_][A-Za-z0-9_:<>]*\s+([A-Za-z_][A-Za-z0-9_]*)\s*\()");
-    std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), entry); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1].str());
+    std::vector<std::string> names = EntryPointNames(source);
     if (names.empty())
     {
         if (error)

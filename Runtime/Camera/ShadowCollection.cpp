@@ -36,7 +36,7 @@ int gShadowBlurRotatedMaterial = 0;
 
 enum
 {
-    kFilterPoint = 0,
+    kCollectedFilterPoint = 0,
 };
 
 Material* BuiltinMaterial(int& slot, const char* shaderName, const char* resourceName)
@@ -81,7 +81,7 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* source, float farDistance, flo
     if (Tintforge::GlobalPropertySheet != nullptr)
         Tintforge::GlobalPropertySheet->SetVectorXYZW(FastPropertyName("orvex_ShadowBlurParams").index,
                                                       0.2f / farDistance, 4.0f / farDistance * softnessFade, 0, 0);
-    source->SetFilterMode(kFilterPoint);
+    source->SetFilterMode(kCollectedFilterPoint);
 
     Material* rotated = BuiltinMaterial(gShadowBlurRotatedMaterial, "Hidden/Shadow-ScreenBlurRotated",
                                         "Shadow-ScreenBlurRotated.shader");
@@ -320,7 +320,7 @@ RenderTexture* CollectShadowsFromDepthTexture(Camera& camera, const ShadowLight&
         return nullptr;
     }
     // Read back at pixel centres, one texel per screen pixel.
-    collected->SetFilterMode(kFilterPoint);
+    collected->SetFilterMode(kCollectedFilterPoint);
     if (!collected->IsCreated())
         collected->Create();
     RenderTexture::SetActive(collected);

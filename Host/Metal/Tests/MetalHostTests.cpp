@@ -259,6 +259,40 @@ TEST(MetalHost, EncodersRecordATrace)
     EXPECT_EQ(cmd->status(), mtl::CommandBufferStatusCompleted);
 }
 
+// Entry points are the functions declared "vertex|fragment|kernel <type> <name>(".
+TEST(MetalHost, LibraryFindsEntryPointsByTheirDeclarations)
+{
+    struct Case
+    {
+        const char* source;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"vertex float4 a() {}\nfragment half4 b () {}\nkernel void c\t(uint i) {}\n", {"a", "b", "c"}},
+        {"vertex ns::Out<float> v2(VIn in) {}", {"v2"}},
+        {"vertex  float4\n  v\n  () {}", {"v"}},
+        {"(vertex float4 a()fragment half4 b() {}", {"a", "b"}},
+        {"kernel void k(){} // vertex float4 c(", {"k", "c"}},
+        {"vertex float4 a; fragment_x half4 b() {}", {}},
+        {"myvertex float4 a() {}", {}},
+        {"vertexfloat4 a() {}", {}},
+        {"vertex float4 9a() {}", {}},
+    };
+    for (const Case& c : cases)
+    {
+        mtl::Device device;
+        std::string error;
+        auto library = device.newLibraryWithSource(c.source, &error);
+        if (c.names.empty())
+        {
+            EXPECT_EQ(library, nullptr) << "took an entry point from: " << c.source;
+            continue;
+        }
+        ASSERT_NE(library, nullptr) << "missed the entry points of: " << c.source;
+        EXPECT_EQ(library->functionNames(), c.names) << c.source;
+    }
+}
+
 TEST(MetalHost, LibraryCompileChecksEntryPointsAndFailsOnRequest)
 {
     mtl::Device device;
