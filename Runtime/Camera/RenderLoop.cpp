@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -776,6 +777,13 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const ObjectLightBlock* previousBlock = nullptr;
     uintptr_t passToken = 0;
     BatchPass batchPass;
+    // The fade and inverse scale last put on the device, and the draws the
+    // batch held then. Holding exactly one more means the one pass since
+    // only queued its draw: nothing was drawn or set, so the same values
+    // need not be set again.
+    uint32_t setFadeBits = 0;
+    uint32_t setInverseScaleBits = 0;
+    size_t pendingAtSet = 0;
     for (size_t p = 0; p < passes.size(); ++p)
     {
         PrefetchPassEntries(entries, passes, p);
@@ -794,7 +802,17 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         state.receiveShadows =
             shadowsInUse && entry.receiveShadows && IsInShadowReceiverRange(shadows.context, node.worldAABB);
 
-        SetLODFadeAndInverseScale(device, node.lodFade, node.invScale);
+        const uint32_t fadeBits = std::bit_cast<uint32_t>(node.lodFade);
+        const uint32_t inverseScaleBits = std::bit_cast<uint32_t>(node.invScale);
+        const size_t pending = batch.GetPendingCount();
+        if (pendingAtSet == 0 || pending != pendingAtSet + 1 || fadeBits != setFadeBits ||
+            inverseScaleBits != setInverseScaleBits)
+        {
+            SetLODFadeAndInverseScale(device, node.lodFade, node.invScale);
+            setFadeBits = fadeBits;
+            setInverseScaleBits = inverseScaleBits;
+        }
+        pendingAtSet = pending;
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
         if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
         {

@@ -408,12 +408,16 @@ void CullScene(CullResults& results)
     {
         // Handles of the scene lists: static nodes from 0, dynamic after them.
         static thread_local std::vector<int> handles;
-        handles.clear();
-        for (int i = 0; i < results.visibleIndices[kStaticRenderers].size; ++i)
-            handles.push_back(results.visibleIndices[kStaticRenderers].indices[size_t(i)]);
-        for (int i = 0; i < results.visibleIndices[kDynamicRenderers].size; ++i)
-            handles.push_back(scene->GetStaticNodeCount() +
-                              results.visibleIndices[kDynamicRenderers].indices[size_t(i)]);
+        const IndexList& staticVisible = results.visibleIndices[kStaticRenderers];
+        const IndexList& dynamicVisible = results.visibleIndices[kDynamicRenderers];
+        // Sized once and written by index: no capacity check per handle.
+        handles.resize(size_t(staticVisible.size) + size_t(dynamicVisible.size));
+        int* handle = handles.data();
+        for (int i = 0; i < staticVisible.size; ++i)
+            *handle++ = staticVisible.indices[size_t(i)];
+        const int staticCount = scene->GetStaticNodeCount();
+        for (int i = 0; i < dynamicVisible.size; ++i)
+            *handle++ = staticCount + dynamicVisible.indices[size_t(i)];
         scene->MarkVisible(handles.data(), int(handles.size()));
 
         scene->BeginCulling();

@@ -66,13 +66,13 @@ void BatchRenderer::Add(BatchableRenderer* renderer, int type, int subsetIndex, 
         m_Pass = pass;
         m_RendererType = type;
     }
-    const BatchInstance instance{transform, renderer, subsetIndex, transformType};
     if (!IsBatchable(*renderer, type, pass))
     {
-        DrawOne(instance, pass);
+        DrawOne(BatchInstance{transform, renderer, subsetIndex, transformType}, pass);
         return;
     }
-    m_Instances.push_back(instance);
+    // Made in place: the matrix is copied once.
+    m_Instances.emplace_back(transform, renderer, subsetIndex, transformType);
 }
 
 void BatchRenderer::Flush()
