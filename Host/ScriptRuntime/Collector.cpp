@@ -192,7 +192,12 @@ LivenessWalk::LivenessWalk(const Class& filter, size_t capacity, Callback callba
       m_UserData(userData)
 {
     m_Batch.reserve(m_Capacity);
-    m_Visited.assign(1024, nullptr);
+    // The seen table starts at the capacity (the caller's estimate of what the
+    // walk meets): grown from a small one, it was rehashed several times a walk.
+    size_t slots = 1024;
+    while (slots < m_Capacity)
+        slots *= 2;
+    m_Visited.assign(slots, nullptr);
 }
 
 LivenessWalk::~LivenessWalk() = default;
@@ -243,6 +248,15 @@ bool LivenessWalk::Visit(const Object* object)
     return true;
 }
 
+bool LivenessWalk::MatchesFilter(const Object& object)
+{
+    const Class& klass = object.GetClass();
+    FilterAnswer& answer = m_FilterAnswers[(reinterpret_cast<uintptr_t>(&klass) >> 4) & (m_FilterAnswers.size() - 1)];
+    if (answer.klass != &klass)
+        answer = {&klass, klass.IsSubclassOf(m_Filter)};
+    return answer.matches;
+}
+
 void LivenessWalk::Walk(Object* start)
 {
     if (!start || !Visit(start))
@@ -252,7 +266,7 @@ void LivenessWalk::Walk(Object* start)
     {
         Object* object = m_Stack.back();
         m_Stack.pop_back();
-        if (object->IsInstanceOf(m_Filter))
+        if (MatchesFilter(*object))
         {
             m_Batch.push_back(object);
             if (m_Batch.size() >= m_Capacity)

@@ -12,6 +12,7 @@
 
 #include "Host/ScriptRuntime/Class.h"
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -48,6 +49,7 @@ private:
     void Walk(Object* start);
     void Flush();
     bool Visit(const Object* object);
+    bool MatchesFilter(const Object& object);
 
     const Class& m_Filter;
     size_t m_Capacity;
@@ -60,6 +62,14 @@ private:
     // entry cost more than the walk itself.
     std::vector<const Object*> m_Visited;
     size_t m_VisitedCount = 0;
+    // The filter's answer by class, direct-mapped: a walk meets a few hundred
+    // classes tens of thousands of times, and a class's bases never change.
+    struct FilterAnswer
+    {
+        const Class* klass = nullptr;
+        bool matches = false;
+    };
+    std::array<FilterAnswer, 64> m_FilterAnswers{};
 };
 
 } // namespace ScriptRuntime

@@ -211,6 +211,56 @@ TEST_F(CollectorTest, LivenessWalkReportsExactlyTheReachableObjectsOfTheClass)
     last->partner = nullptr; // break the ring for counting
 }
 
+TEST_F(CollectorTest, LivenessWalkAnswersEachClassByItsOwnBases)
+{
+    // Objects of every kind in turn along one chain, many times over, with a
+    // filter in the middle of a hierarchy: subclasses are reported, bases and
+    // unrelated classes never, whatever the walk saw just before.
+    struct Case
+    {
+        const char* kind;
+        Ref<Object> (*make)();
+        bool reported;
+    };
+    const Case cases[] = {
+        {"the filter's base", [] { return Ref<Object>(New<EngineObject>()); }, false},
+        {"the filter itself", [] { return Ref<Object>(New<Behaviour>()); }, true},
+        {"a subclass", [] { return Ref<Object>(New<GameLogic>()); }, true},
+        {"an unrelated class", [] { return Ref<Object>(New<ShadowString>()); }, false},
+        {"a list", [] { return Ref<Object>(New<List<Ref<GameLogic>>>()); }, false},
+        {"a string", [] { return Ref<Object>(String::FromUtf8("text")); }, false},
+    };
+    Ref<Node> head = Node::Make(1);
+    Ref<Node> tail = head;
+    std::set<const Object*> expected;
+    std::vector<std::pair<const Object*, const char*>> kinds;
+    for (int round = 0; round < 200; ++round)
+        for (const Case& c : cases)
+        {
+            Ref<Node> next = Node::Make(2);
+            next->other = c.make();
+            kinds.emplace_back(next->other.Get(), c.kind);
+            if (c.reported)
+                expected.insert(next->other.Get());
+            tail->next = next;
+            tail = next;
+        }
+    std::vector<Object*> reported;
+    LivenessWalk walk(
+        Behaviour::StaticClass(), 1,
+        [](Object* const* objects, size_t count, void* user)
+        {
+            auto* out = static_cast<std::vector<Object*>*>(user);
+            out->insert(out->end(), objects, objects + count);
+        },
+        &reported);
+    walk.FromRoot(head.Get());
+    const std::set<const Object*> got(reported.begin(), reported.end());
+    EXPECT_EQ(got.size(), reported.size()) << "an object was reported twice";
+    for (const auto& [object, kind] : kinds)
+        EXPECT_EQ(expected.count(object), got.count(object)) << kind << " misjudged by the filter";
+}
+
 TEST_F(CollectorTest, LongChainsAreFreedWithoutDeepRecursion)
 {
     {

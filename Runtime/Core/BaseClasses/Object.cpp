@@ -828,6 +828,15 @@ static int FindOfClass(int classID, Out* out, T (*select)(Object*), bool sorted)
     }
     if (classID == ClassID(Object) || gObjectsByClass == nullptr)
     {
+        // Every object is asked for (unused-asset collection does, a few times a
+        // load): room for all of them spares the vector's regrowth.
+        if (out != nullptr && gObjectsByClass != nullptr)
+        {
+            size_t all = 0;
+            for (const std::vector<Object*>& objects : *gObjectsByClass)
+                all += objects.size();
+            out->reserve(out->size() + all);
+        }
         gInstanceIDs.table.ForEach(
             [&](Object* obj)
             {
