@@ -73,6 +73,7 @@
 #include "Host/UIKit/SystemServices.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Logging/ConsoleStreams.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -546,6 +547,8 @@ bool ParseArguments(int argc, char** argv, Arguments& args)
 
 int main(int argc, char** argv)
 {
+    // A level's load allocates and frees tens of megabytes of content.
+    LowLevelAllocator::GrowSystemHeapInLargeSteps(size_t(64) << 20);
     RememberStartFolder();
     SetConsoleHook(PrintErrorsToStandardError);
     InitShellEnvironment();

@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +110,30 @@ void LowLevelAllocator::UnmapPages(void* pages, size_t size)
 {
     if (pages != nullptr)
         munmap(pages, WholePages(size));
+}
+
+LowLevelAllocator::PageRange LowLevelAllocator::GrowSystemHeapInLargeSteps(size_t step)
+{
+    // glibc's own ceiling for the mapping threshold: blocks below it reuse the
+    // heap's freed room instead of new mappings that fault in page by page.
+    constexpr size_t kMappingThreshold = size_t(32) << 20;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    // One arena for every thread, so the loader's blocks share the marked heap.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, int(kMappingThreshold));
+    const size_t kMaxSetting = size_t(INT_MAX);
+    mallopt(M_TOP_PAD, int(std::min(step, kMaxSetting)));
+    mallopt(M_TRIM_THRESHOLD, int(std::min(4 * step, kMaxSetting)));
+    // A request past the heap's free top makes it grow by the whole step now,
+    // so that the step can be marked; its pages are not touched.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
+    Free(Malloc(std::min(step, kMappingThreshold) / 2));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = end & ~(kHugePage - 1);
+    if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0)
+        return {};
+    return {reinterpret_cast<void*>(first), last - first};
 }
 
 void LowLevelAllocator::SetFailurePredicate(FailurePredicate predicate)

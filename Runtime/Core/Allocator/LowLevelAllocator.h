@@ -50,6 +50,20 @@ public:
     // Hands the address range back; only when no stale pointer can reach it.
     static void UnmapPages(void* pages, size_t size);
 
+    // For a process that loads and frees large content over its life (the
+    // player): from here on the system heap grows at least `step` bytes at a
+    // time and keeps what is freed for the next requests, large blocks come
+    // from it too, and what it holds now is backed by huge pages where the
+    // system offers them. Fewer, larger page faults; the same memory contents.
+    // Returns the range marked for huge pages (empty when none could be: no
+    // such pages here, or the heap is not the system's, as under sanitizers).
+    struct PageRange
+    {
+        void* start = nullptr;
+        size_t bytes = 0;
+    };
+    static PageRange GrowSystemHeapInLargeSteps(size_t step);
+
     // Fault injection for tests: when set, a request for which the predicate
     // answers true fails as if the system were out of memory.
     typedef bool (*FailurePredicate)(size_t size);

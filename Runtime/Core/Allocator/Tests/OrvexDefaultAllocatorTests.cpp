@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
@@ -177,3 +179,76 @@ TEST(IphoneNewLabelAllocator, KeepsNoCountsAndReportsUsableSize)
     EXPECT_EQ(0u, system.GetAllocatedMemorySize());
 }
 } // namespace OrvexDefaultAllocatorTests
+
+namespace LowLevelAllocatorHeapTests
+{
+#if !defined(__SANITIZE_ADDRESS__)
+// The kernel's flags of the mapping holding an address, from /proc/self/smaps.
+std::string MappingFlags(const void* address)
+{
+    FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    if (smaps == nullptr)
+        return {};
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    std::string flags;
+    char line[512];
+    while (std::fgets(line, sizeof(line), smaps) != nullptr)
+    {
+        unsigned long low = 0, high = 0;
+        if (std::sscanf(line, "%lx-%lx ", &low, &high) == 2 && std::strchr(line, '-') < std::strchr(line, ' '))
+            inside = at >= low && at < high;
+        else if (inside && std::strncmp(line, "VmFlags:", 8) == 0)
+        {
+            flags = line + 8;
+            break;
+        }
+    }
+    std::fclose(smaps);
+    return flags;
+}
+
+bool HugePagesOffered()
+{
+    FILE* setting = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (setting == nullptr)
+        return false;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof(line), setting) != nullptr;
+    std::fclose(setting);
+    return read && std::strstr(line, "[never]") == nullptr;
+}
+#endif
+
+TEST(LowLevelAllocatorHeap, GrowsInOneStepMarksItAndServesLargeBlocksFromIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator, not the system heap, serves this process";
+#else
+    constexpr size_t kStep = size_t(16) << 20;
+    const LowLevelAllocator::PageRange marked = LowLevelAllocator::GrowSystemHeapInLargeSteps(kStep);
+    if (!HugePagesOffered())
+    {
+        EXPECT_EQ(nullptr, marked.start);
+        return;
+    }
+    // The heap grew by the whole step at once, and all of it but the partial
+    // huge pages at its ends is marked.
+    ASSERT_NE(nullptr, marked.start);
+    EXPECT_GE(marked.bytes + (size_t(4) << 20), kStep);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(marked.start) % (size_t(2) << 20));
+    EXPECT_NE(std::string::npos, MappingFlags(marked.start).find(" hg"));
+    EXPECT_NE(std::string::npos, MappingFlags(static_cast<char*>(marked.start) + marked.bytes - 1).find(" hg"));
+    // A block of a few megabytes comes from the heap (below the break), not
+    // from a mapping of its own, and its room is reused once freed.
+    void* block = LowLevelAllocator::Malloc(size_t(4) << 20);
+    ASSERT_NE(nullptr, block);
+    EXPECT_LT(reinterpret_cast<uintptr_t>(block), reinterpret_cast<uintptr_t>(sbrk(0)));
+    std::memset(block, 0x5a, size_t(4) << 20);
+    LowLevelAllocator::Free(block);
+    void* again = LowLevelAllocator::Malloc(size_t(4) << 20);
+    EXPECT_EQ(block, again);
+    LowLevelAllocator::Free(again);
+#endif
+}
+} // namespace LowLevelAllocatorHeapTests
