@@ -1,6 +1,7 @@
 #include "Runtime/Core/Process/SystemInfo.h"
 
 #include <limits.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -65,6 +66,11 @@ int GetProcessorCount()
     const int injected = gProcessorCountOverride.load();
     if (injected != kNoProcessorCountOverride)
         return injected;
+    // The processors this process may run on (a CPU set or a container's
+    // limit narrows them), not every processor online.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) >= 1)
+        return CPU_COUNT(&allowed);
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count >= 1 ? static_cast<int>(count) : 1;
 }

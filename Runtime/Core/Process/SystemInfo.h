@@ -5,7 +5,8 @@
 
 #include <string>
 
-// The processor count (at least 1 from the machine), or the injected value
+// The processor count (at least 1: the processors the calling thread may run
+// on, which a CPU set or a container's limit narrows), or the injected value
 // as it was given: callers that derive a worker count clamp it themselves.
 int GetProcessorCount();
 void SetProcessorCountOverride(int count);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Process/SystemInfo.h"
 
@@ -39,6 +42,39 @@ TEST_F(SystemInfoTest, ProcessorCountIsInjectable)
     }
     ClearProcessorCountOverride();
     EXPECT_EQ(GetProcessorCount(), real);
+}
+
+TEST_F(SystemInfoTest, ProcessorCountIsTheProcessorsTheThreadMayRunOn)
+{
+    ClearProcessorCountOverride();
+    cpu_set_t allowed;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    EXPECT_EQ(int(cpus.size()), GetProcessorCount());
+    // Narrowed to one and then two of them, in a thread of its own so the
+    // test's own thread keeps its set.
+    std::vector<int> counts;
+    std::thread narrowed(
+        [&]
+        {
+            for (size_t keep = 1; keep <= std::min<size_t>(2, cpus.size()); ++keep)
+            {
+                cpu_set_t some;
+                CPU_ZERO(&some);
+                for (size_t i = 0; i < keep; ++i)
+                    CPU_SET(cpus[i], &some);
+                if (sched_setaffinity(0, sizeof(some), &some) != 0)
+                    return;
+                counts.push_back(GetProcessorCount());
+            }
+        });
+    narrowed.join();
+    ASSERT_FALSE(counts.empty());
+    for (size_t i = 0; i < counts.size(); ++i)
+        EXPECT_EQ(int(i + 1), counts[i]);
 }
 
 namespace
