@@ -64,6 +64,7 @@ void QZ_Profiler::Initialize()
     profiledTimeEnd.clear();
     profiledTimeStart.clear();
     profiledNumberCalls.clear();
+    sectionCache.sections.clear();
     canStartUpdating = true;
     printedResultsFrame = false;
     ResetAllCounters();
@@ -93,35 +94,80 @@ void QZ_Profiler::EndSection(Ref<ScriptRuntime::String> id)
         EndSectionUtf8(Game::Utf8(id));
 }
 
+QZ_Profiler::SectionEntries& QZ_Profiler::EntriesOf(std::string_view id)
+{
+    std::vector<SectionEntries>& sections = sectionCache.sections;
+    // A caller names its sections with the same literals every frame; the text
+    // is compared too, as a temporary name may come at a place another had.
+    for (SectionEntries& s : sections)
+        if (s.key == id.data() && s.name == id)
+            return s;
+    for (SectionEntries& s : sections)
+        if (s.name == id)
+        {
+            s.key = id.data();
+            return s;
+        }
+    SectionEntries& added = sections.emplace_back();
+    added.name = std::string(id);
+    added.key = id.data();
+    return added;
+}
+
 void QZ_Profiler::StartSectionUtf8(std::string_view id)
 {
-    if (activateProfiler)
-        ProfilerSlot(profiledTimeStart, id) = OrvexEngine::Time::get_realtimeSinceStartup();
+    if (!activateProfiler)
+        return;
+    SectionEntries& entries = EntriesOf(id);
+    const float now = OrvexEngine::Time::get_realtimeSinceStartup();
+    if (entries.start == nullptr)
+        entries.start = &ProfilerSlot(profiledTimeStart, id);
+    *entries.start = now;
 }
 
 void QZ_Profiler::EndSectionUtf8(std::string_view id)
 {
     if (!activateProfiler)
         return;
-    const auto start = profiledTimeStart.find(id);
-    if (start == profiledTimeStart.end())
-        ScriptRuntime::RaiseArgumentException("The given key was not present in the dictionary.");
-    const float end = OrvexEngine::Time::get_realtimeSinceStartup();
-    ProfilerSlot(profiledTimeEnd, id) = end;
-    const float d = end - start->second;
-    const auto total = profiledTotalTime.find(id);
-    if (total != profiledTotalTime.end())
+    SectionEntries& entries = EntriesOf(id);
+    if (entries.start == nullptr)
     {
-        total->second += d;
-        ProfilerSlot(profiledNumberCalls, id) += 1;
+        const auto start = profiledTimeStart.find(id);
+        if (start == profiledTimeStart.end())
+            ScriptRuntime::RaiseArgumentException("The given key was not present in the dictionary.");
+        entries.start = &start->second;
+    }
+    const float end = OrvexEngine::Time::get_realtimeSinceStartup();
+    if (entries.end == nullptr)
+        entries.end = &ProfilerSlot(profiledTimeEnd, id);
+    *entries.end = end;
+    const float d = end - *entries.start;
+    if (entries.total == nullptr)
+    {
+        const auto total = profiledTotalTime.find(id);
+        if (total != profiledTotalTime.end())
+            entries.total = &total->second;
+    }
+    if (entries.total != nullptr)
+    {
+        *entries.total += d;
+        if (entries.calls == nullptr)
+            entries.calls = &ProfilerSlot(profiledNumberCalls, id);
+        *entries.calls += 1;
     }
     else
     {
-        profiledTotalTime.emplace(std::string(id), d);
-        ProfilerSlot(profiledNumberCalls, id) = 1;
+        entries.total = &profiledTotalTime.emplace(std::string(id), d).first->second;
+        if (entries.calls == nullptr)
+            entries.calls = &ProfilerSlot(profiledNumberCalls, id);
+        *entries.calls = 1;
     }
     if (profileMaxDeltaTime)
-        ProfilerSlot(lastFramesMaxDeltaTime, id) = d;
+    {
+        if (entries.lastMax == nullptr)
+            entries.lastMax = &ProfilerSlot(lastFramesMaxDeltaTime, id);
+        *entries.lastMax = d;
+    }
 }
 
 void QZ_Profiler::UpdateProfiler()

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Game/Base/QZ_Manager.h"
 
@@ -56,4 +57,28 @@ private:
     SectionMap<float> profiledTimeEnd;
     SectionMap<float> profiledTimeStart;
     SectionMap<int32_t> profiledNumberCalls;
+
+    // A section's entries in the maps, found once: the physics update times ten
+    // sections a frame. Each pointer is set when the map first gets the entry
+    // (the maps only grow between clears, so their entries stay put); a copy
+    // of the profiler starts without any.
+    struct SectionEntries
+    {
+        std::string name;
+        const char* key = nullptr; // the text the name was last asked with
+        float* start = nullptr;
+        float* end = nullptr;
+        float* total = nullptr;
+        int32_t* calls = nullptr;
+        float* lastMax = nullptr;
+    };
+    struct SectionCache
+    {
+        SectionCache() = default;
+        SectionCache(const SectionCache&) {}
+        SectionCache& operator=(const SectionCache&) { return *this; }
+        std::vector<SectionEntries> sections;
+    };
+    SectionCache sectionCache;
+    SectionEntries& EntriesOf(std::string_view id);
 };

@@ -101,7 +101,13 @@ Ref<OrvexEngine::Camera> QZ_HudManager::GetHudCamera()
 
 Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const
 {
-    return hudCamera->get_transform();
+    if (hudCamera.Get() == keptTransformCamera.Get() && Game::Alive(hudCamera))
+        return keptCameraTransform;
+    // A dead or missing camera is asked every time: it fails as it always did.
+    Ref<OrvexEngine::Transform> transform = hudCamera->get_transform();
+    keptTransformCamera = hudCamera;
+    keptCameraTransform = transform;
+    return transform;
 }
 
 QZ_HudManager::QZ_Device QZ_HudManager::GetDevice()

@@ -132,6 +132,12 @@ public:
     void ActivateFocusedElement();
 
 private:
+    // The HUD camera's transform as last asked, and the camera it was asked of
+    // (held, so another camera can never come at its address): every element
+    // reads it several times a frame, and a live camera keeps its transform.
+    mutable ScriptRuntime::Ref<QZ_GameCamera> keptTransformCamera;
+    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptCameraTransform;
+
     void SortWhenNeeded();
     // The search shared by DoClick and CheckIfItWouldClick.
     bool SearchClick(float x, float y, int32_t clickId, bool act, ScriptRuntime::Ref<QZ_HudElement>& touched);

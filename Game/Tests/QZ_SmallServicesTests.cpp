@@ -104,6 +104,54 @@ TEST_F(QZ_SmallServicesTest, TheProfilerSumsSectionsAndNeverDividesByAZeroPeriod
     EXPECT_NE(std::string::npos, capture.AllText().find("profile after 10 frames"));
 }
 
+// Sections named in UTF-8 go to their own entries however the name arrives:
+// the same text from another place, another text from the same place (a
+// reused buffer), after a counter reset and after the maps were started anew.
+TEST_F(QZ_SmallServicesTest, TheProfilerKeepsEachUtf8SectionApartWhateverTextHoldsItsName)
+{
+    GameTesting::TestClock clock;
+    Ref<QZ_Profiler> profiler = world.profiler;
+    profiler->Initialize();
+    auto timed = [&](std::string_view name, double seconds)
+    {
+        profiler->StartSectionUtf8(name);
+        clock.Advance(seconds);
+        profiler->EndSectionUtf8(name);
+    };
+    std::string buffer = "alpha";
+    timed(buffer, 0.25);
+    buffer = "bravo"; // the same storage, another section
+    timed(buffer, 0.125);
+    const std::string copy = "alpha";
+    timed(copy, 0.5);
+    timed("alpha", 1.0);
+    EXPECT_FLOAT_EQ(1.75f, profiler->GetTotalTime("alpha"));
+    EXPECT_EQ(3, profiler->GetCallCount("alpha"));
+    EXPECT_FLOAT_EQ(0.125f, profiler->GetTotalTime("bravo"));
+    EXPECT_EQ(1, profiler->GetCallCount("bravo"));
+    EXPECT_THROW(profiler->EndSectionUtf8("charlie"), ScriptRuntime::ScriptException);
+
+    // The slowest frame keeps each section's last time of that frame.
+    profiler->numberOfFramesBetweenPrints = 0;
+    clock.Frame(0.5);
+    profiler->UpdateProfiler();
+    EXPECT_FLOAT_EQ(1.0f, profiler->GetTimeAtMaxDeltaTime("alpha"));
+    EXPECT_FLOAT_EQ(0.125f, profiler->GetTimeAtMaxDeltaTime("bravo"));
+
+    profiler->ResetAllCounters();
+    timed("bravo", 0.5);
+    EXPECT_FLOAT_EQ(0.5f, profiler->GetTotalTime("bravo"));
+    EXPECT_EQ(1, profiler->GetCallCount("bravo"));
+    EXPECT_EQ(0, profiler->GetCallCount("alpha"));
+
+    profiler->Initialize();
+    EXPECT_EQ(0, profiler->GetCallCount("bravo"));
+    EXPECT_THROW(profiler->EndSectionUtf8("alpha"), ScriptRuntime::ScriptException);
+    timed("alpha", 0.25);
+    EXPECT_FLOAT_EQ(0.25f, profiler->GetTotalTime("alpha"));
+    EXPECT_EQ(1, profiler->GetCallCount("alpha"));
+}
+
 TEST_F(QZ_SmallServicesTest, TheBornLightBorrowsTheScenesDarknessAndForcedShowsOpenAtOnce)
 {
     Ref<QZ_HudFocusPointDarkness> darkness = world.MakeWith<QZ_HudFocusPointDarkness>("scene darkness");

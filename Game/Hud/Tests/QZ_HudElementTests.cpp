@@ -121,6 +121,37 @@ TEST(QZ_HudElement, PlacementFollowsAlignmentOffsetsAndTheSizeTheFractionsReferT
             }
 }
 
+// The HUD's camera transform follows the camera the manager holds: an element
+// placed after the camera is swapped sits against the new one, and a camera
+// destroyed under the manager fails the placement as a dead camera always did.
+TEST(QZ_HudElement, PlacementFollowsASwappedCameraAndFailsOnADestroyedOne)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<QZ_HudElement> e = PlainElement(scene, "Follower", Vector3(0.0f, 0.0f, 0.0f), Vector3(0.25f, 0.125f, 1.0f));
+    e->alignment = HudAlignment::Center;
+    hud->AddHudElement(e->get_gameObject()->get_name());
+    const Ref<QZ_GameCamera> first = hud->hudCamera;
+    ASSERT_EQ(hud->GetHudCameraTransform().Get(), first->get_transform().Get());
+    e->LateUpdate();
+    const Vector3 before = e->get_transform()->get_position();
+
+    Ref<QZ_GameCamera> second = scene.world.MakeWith<QZ_GameCamera>("SecondCamera");
+    second->get_transform()->set_position(first->get_transform()->get_position() + Vector3(40.0f, -25.0f, 0.0f));
+    hud->hudCamera = second;
+    EXPECT_EQ(hud->GetHudCameraTransform().Get(), second->get_transform().Get());
+    e->LateUpdate();
+    const Vector3 after = e->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(before.x + 40.0f, after.x);
+    EXPECT_FLOAT_EQ(before.y - 25.0f, after.y);
+
+    hud->hudCamera = first;
+    EXPECT_EQ(hud->GetHudCameraTransform().Get(), first->get_transform().Get());
+    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(first->get_gameObject()));
+    EXPECT_THROW(hud->GetHudCameraTransform(), ScriptRuntime::ScriptException);
+    EXPECT_THROW(e->LateUpdate(), ScriptRuntime::ScriptException);
+}
+
 // The click quad in HUD coordinates: the element's own rectangle, widened by
 // the four offsets in the sense the content is authored against (left
 // towards +x, right towards -x, top up, bottom down).

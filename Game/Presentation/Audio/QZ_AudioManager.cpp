@@ -80,6 +80,8 @@ QZ_AudioManager::ComponentMap NewMap()
 std::vector<ComponentRef> MapValues(const QZ_AudioManager::ComponentMap& map)
 {
     std::vector<ComponentRef> values;
+    // Sized once: the effects are copied every frame.
+    values.reserve(map->Entries().size());
     for (const auto& entry : map->Entries())
         values.push_back(entry.second);
     return values;
@@ -88,6 +90,7 @@ std::vector<ComponentRef> MapValues(const QZ_AudioManager::ComponentMap& map)
 std::vector<ComponentRef> ListValues(const QZ_AudioManager::ComponentList& list)
 {
     std::vector<ComponentRef> values;
+    values.reserve(size_t(list->Count()));
     for (int32_t i = 0; i < list->Count(); ++i)
         values.push_back((*list)[i]);
     return values;

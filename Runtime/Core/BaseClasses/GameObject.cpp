@@ -527,15 +527,24 @@ void GameObject::SendMessageToComponents(const EngineMessage& message, MessageAr
 {
     const MessageHandlerTable& table = GetMessageHandlerTable();
     const int messageID = message.GetMessageID();
-    // The count is read afresh: a handler may append components.
-    for (size_t i = 0; i < m_Component.size(); i++)
+    // Transform changes send this for every moved object and its children: the
+    // message's row and the list are taken once, and again after a receiver
+    // was resolved or ran (either may rebuild the table; a handler may append
+    // components).
+    MessageHandlerTable::MessageRow row = table.GetMessageRow(messageID);
+    const ComponentPair* pairs = m_Component.data();
+    size_t count = m_Component.size();
+    for (size_t i = 0; i < count; i++)
     {
-        int classID = m_Component[i].classID;
-        if (!table.HasMessageCallback(classID, messageID))
+        int classID = pairs[i].classID;
+        if (!row.Has(classID))
             continue;
-        Component* component = m_Component[i].component.Resolve();
+        Component* component = pairs[i].component.Resolve();
         if (component != nullptr)
             table.HandleMessage(component, classID, messageID, argument);
+        row = table.GetMessageRow(messageID);
+        pairs = m_Component.data();
+        count = m_Component.size();
     }
 }
 

@@ -41,6 +41,31 @@ public:
         return (m_Bits[bit >> 6] >> (bit & 63)) & 1u;
     }
 
+    // One message's bits over the classes, for a send that tests many receivers:
+    // Has(classID) is HasMessageCallback(classID, messageID). A row of an
+    // out-of-range message has no classes. It points into the table: take it
+    // afresh after anything that may change the table (a handler's call).
+    struct MessageRow
+    {
+        const uint64_t* bits;
+        size_t first;
+        unsigned classCount;
+        bool Has(int classID) const
+        {
+            if (static_cast<unsigned>(classID) >= classCount)
+                return false;
+            size_t bit = first + static_cast<size_t>(classID);
+            return (bits[bit >> 6] >> (bit & 63)) & 1u;
+        }
+    };
+    MessageRow GetMessageRow(int messageID) const
+    {
+        if (static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+            return MessageRow{nullptr, 0, 0};
+        return MessageRow{m_Bits.data(), static_cast<size_t>(messageID) * m_ClassCount,
+                          static_cast<unsigned>(m_ClassCount)};
+    }
+
     // Some subsystems switch a class's reception off and on around their own
     // notifications. Out-of-range ids are ignored.
     void SetMessageCallbackBit(int classID, int messageID, bool handles);

@@ -425,3 +425,82 @@ TEST_F(MessageDispatch, AGameObjectDeliversOnlyToItsInterestedComponents)
         DeleteObjectNow(c);
     DeleteObjectNow(go);
 }
+
+TEST_F(MessageDispatch, AMessageRowAnswersAsTheBitTestForEveryClassAndMessage)
+{
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    int handled = 0;
+    for (int messageID = -1; messageID <= table.GetMessageCount(); messageID++)
+    {
+        const MessageHandlerTable::MessageRow row = table.GetMessageRow(messageID);
+        for (int classID = -1; classID <= table.GetClassCount() + 64; classID++)
+        {
+            const bool expected = table.HasMessageCallback(classID, messageID);
+            ASSERT_EQ(row.Has(classID), expected) << "class " << classID << ", message " << messageID;
+            handled += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(handled, 6) << "the table handles nothing: the comparison proves nothing";
+}
+
+namespace
+{
+// A real component whose class id is MeshRenderer's.
+class MessageMeshRenderer : public Component
+{
+public:
+    MessageMeshRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return ClassID(MeshRenderer); }
+};
+
+GameObject* gSendTarget = nullptr;
+Object* gAppended = nullptr;
+
+// On its first call: stops the skinned renderers' reception and appends
+// another mesh renderer to the game object being sent to.
+void ChangingHandler(Object* receiver, int messageID, MessageArgument& argument)
+{
+    RecordingHandler<8>(receiver, messageID, argument);
+    if (gAppended != nullptr)
+        return;
+    GetMessageHandlerTable().SetMessageCallbackBit(ClassID(SkinnedMeshRenderer), messageID, false);
+    gAppended = Object::AssignNewInstanceID(ProduceObject<MessageMeshRenderer>(kMemBaseObject, kCreateObjectDefault));
+    gSendTarget->AddComponentNoAwake(static_cast<Component*>(gAppended));
+}
+} // namespace
+
+TEST_F(MessageDispatch, AGameObjectSendSeesWhatAHandlerChangedForTheComponentsAfterIt)
+{
+    RegisterMessageHandler(ClassID(MeshRenderer), kOnBecameVisible, ChangingHandler, 0);
+    BuildClassMessageTables();
+    GameObject* go = static_cast<GameObject*>(
+        Object::AssignNewInstanceID(ProduceObject<GameObject>(kMemBaseObject, kCreateObjectDefault)));
+    Object* first =
+        Object::AssignNewInstanceID(ProduceObject<MessageMeshRenderer>(kMemBaseObject, kCreateObjectDefault));
+    Object* skinned = Object::AssignNewInstanceID(ProduceObject<MessageRenderer>(kMemBaseObject, kCreateObjectDefault));
+    go->AddComponentInternal(static_cast<Component*>(first));
+    go->AddComponentInternal(static_cast<Component*>(skinned));
+    gDeliveries.clear();
+    gSendTarget = go;
+    gAppended = nullptr;
+
+    MessageArgument argument = MessageArgument::Int(5);
+    go->SendMessageToComponents(kOnBecameVisible, argument);
+    ASSERT_NE(gAppended, nullptr);
+    std::vector<Object*> receivers;
+    for (const Delivery& d : gDeliveries)
+        receivers.push_back(d.receiver);
+    // The skinned renderer lost its bit during the send; the appended mesh
+    // renderer joined it.
+    EXPECT_EQ(receivers, std::vector<Object*>({first, gAppended}));
+
+    DeleteObjectNow(gAppended);
+    DeleteObjectNow(skinned);
+    DeleteObjectNow(first);
+    DeleteObjectNow(go);
+    gSendTarget = nullptr;
+    gAppended = nullptr;
+}
