@@ -1,5 +1,6 @@
 #include "ScriptAPI/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -303,6 +304,31 @@ void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY)
 SR::ArrayRef<uint8_t> Texture2D::EncodeToPNG()
 {
     return gEncodeToPNG.Get()(this);
+}
+
+namespace
+{
+// The pixels where GetPixels's array would have them: the native read writes
+// all of them or none, and an array starts as zeros.
+void Texture2D_GetPixelsInto(Texture2D* self, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                             Color* colors)
+{
+    ::Texture2D& texture = ReadableTexture(self);
+    static_assert(sizeof(Color) == sizeof(ColorRGBAf));
+    if (!texture.GetPixels(x, y, blockWidth, blockHeight, 0, reinterpret_cast<ColorRGBAf*>(colors)))
+        std::fill_n(colors, size_t(blockWidth) * size_t(blockHeight), Color());
+}
+ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Texture2D::GetPixelsInto", Texture2D_GetPixelsInto);
+InternalCallSlot<decltype(&Texture2D_GetPixelsInto)> gGetPixelsInto(
+    "OrvexEngine.Texture2D::GetPixelsInto(System.Int32,System.Int32,System.Int32,System.Int32,OrvexEngine.Color*)");
+} // namespace
+
+void Texture2D::GetPixelsInto(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, std::vector<Color>& out)
+{
+    if (blockWidth < 1 || blockHeight < 1)
+        SR::RaiseArgumentException("the block must hold at least one pixel");
+    out.resize(size_t(blockWidth) * size_t(blockHeight));
+    gGetPixelsInto.Get()(this, x, y, blockWidth, blockHeight, out.data());
 }
 
 int32_t RenderTexture::get_width() const

@@ -3,6 +3,8 @@
 // OrvexEngine.Texture, Texture2D and RenderTexture: textures made and painted
 // from scripts. Pixel calls work on the CPU copy; Apply uploads it.
 
+#include <vector>
+
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/GeometryTypes.h"
 #include "ScriptAPI/Object.h"
@@ -74,6 +76,9 @@ public:
     {
         return GetPixels(x, y, blockWidth, blockHeight, 0);
     }
+    // GetPixels of a block of at least one pixel into `out`, which is made the
+    // block's size (for a reader of one block after another: no array each).
+    void GetPixelsInto(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, std::vector<Color>& out);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     void Apply() { Apply(true, false); }
     void ReadPixels(Rect source, int32_t destX, int32_t destY);

@@ -97,14 +97,22 @@ bool IsWellFormedUtf8(std::string_view text)
 // widened to UTF-16, and the reader narrows it back; for well-formed UTF-8 that
 // gives the same bytes, so those go to the reader without the two conversions
 // (most of a text pack's load). Anything else takes the conversions.
-Ref<ScriptRuntime::XmlTextReader> TextPackReader(const OrvexEngine::TextAsset& resource)
+// The reader of the same bytes as the last one read without failing starts
+// that one's document again: each pack of a level's start reads the same
+// resource, which is parsed once.
+Ref<ScriptRuntime::XmlTextReader> TextPackReader(const OrvexEngine::TextAsset& resource,
+                                                 Ref<ScriptRuntime::XmlTextReader>& lastReader, std::string& lastBytes)
 {
     const ScriptRuntime::ArrayRef<uint8_t> bytes = resource.get_bytes();
     const char* data = static_cast<const char*>(bytes->GetData());
     const std::string_view text(data, strnlen(data, bytes.Length()));
-    if (IsWellFormedUtf8(text))
-        return ScriptRuntime::XmlTextReader::FromUtf8(std::string(text));
-    return ScriptRuntime::XmlTextReader::FromText(resource.get_text());
+    if (!IsWellFormedUtf8(text))
+        return ScriptRuntime::XmlTextReader::FromText(resource.get_text());
+    if (lastReader && text == lastBytes && lastReader->Rewind())
+        return lastReader;
+    lastBytes = std::string(text);
+    lastReader = ScriptRuntime::XmlTextReader::FromUtf8(lastBytes);
+    return lastReader;
 }
 
 void TextLog(const std::string& message)
@@ -558,7 +566,8 @@ void QZ_TextManager::LoadTextPack(Ref<String> textPackID)
         return;
     }
     bool found = false;
-    if (ReadTextPack(TextPackReader(*resource), resourceName, textPackID, found) && found)
+    if (ReadTextPack(TextPackReader(*resource, m_LastPackReader, m_LastPackBytes), resourceName, textPackID, found) &&
+        found)
         LoadVoices(textPackID, selectedLanguage);
 }
 
@@ -655,7 +664,12 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
                 if (expect == Expect::PackId)
                     expect = Expect::Nothing; // a pack without an id of its own
                 if (!pack)
+                {
+                    // Nothing up to the end of this pack (or other element)
+                    // is read: pass over it.
+                    reader->SkipToEndOfElementAt(1);
                     continue;
+                }
                 if (name == TextTexts::kTextElement)
                 {
                     inText = !reader->get_IsEmptyElement();
@@ -679,6 +693,9 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
             {
                 if (!take(reader->ValueUtf8()))
                     break;
+                // Another pack's id: nothing more of it is read.
+                if (!pack && expect == Expect::Nothing && reader->get_Depth() > 1)
+                    reader->SkipToEndOfElementAt(1);
             }
             else if (type == ScriptRuntime::XmlNodeType::EndElement)
             {

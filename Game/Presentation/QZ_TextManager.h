@@ -203,4 +203,8 @@ private:
     // Reads the pack's texts from the resource's XML; false when the reading stopped early (logged).
     bool ReadTextPack(const ScriptRuntime::Ref<ScriptRuntime::XmlTextReader>& reader, const std::string& resourceName,
                       const ScriptRuntime::Ref<ScriptRuntime::String>& textPackID, bool& found);
+
+    // The last pack reader and the bytes it read, for the next pack of the same resource.
+    ScriptRuntime::Ref<ScriptRuntime::XmlTextReader> m_LastPackReader;
+    std::string m_LastPackBytes;
 };

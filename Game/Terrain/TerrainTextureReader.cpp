@@ -73,6 +73,12 @@ int32_t TexturePicture::GetHeight() const
 
 const Color* TexturePicture::GetRows(int32_t y, int32_t rowCount)
 {
+    const int32_t width = GetWidth();
+    if (width >= 1 && rowCount >= 1)
+    {
+        m_Texture->GetPixelsInto(0, y, width, rowCount, m_Pixels);
+        return m_Pixels.data();
+    }
     m_Block = m_Texture->GetPixels(0, y, GetWidth(), rowCount);
     if (!m_Block || m_Block.Length() < size_t(GetWidth()) * size_t(rowCount))
         ScriptRuntime::RaiseOrvexException("the picture gave fewer pixels than asked for");

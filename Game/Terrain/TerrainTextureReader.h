@@ -50,6 +50,7 @@ public:
 private:
     ScriptRuntime::Ref<OrvexEngine::Texture2D> m_Texture;
     ScriptRuntime::ArrayRef<OrvexEngine::Color> m_Block;
+    std::vector<OrvexEngine::Color> m_Pixels; // the last block, read in place
 };
 
 // What a reader asks of the manager that owns the slots.

@@ -311,6 +311,68 @@ TEST_F(QZ_GameWorldManagerTest, PersistenceFollowsTheRootsComponents)
     EXPECT_EQ(0, w->logicObjects->Count());
 }
 
+TEST_F(QZ_GameWorldManagerTest, ALevelChangeJudgesDeepObjectsByTheirRootAndTheirOwnPump)
+{
+    // Trees of three levels: what a root keeps, it keeps all the way down
+    // (but a minigame controller); a pump keeps itself only, and a parent
+    // that goes takes its children along.
+    GoRef persistentHud = world.Make("persistent hud");
+    Ref<QZ_HudElement> source = world.Add<QZ_HudElement>(persistentHud);
+    world.Add<QZ_AudioSourceHandler>(persistentHud);
+    struct Case
+    {
+        const char* name;
+        GoRef go;
+        bool kept;
+    };
+    std::vector<Case> cases;
+    GoRef song = world.Make("song");
+    world.Add<QZ_Song>(song);
+    GoRef songChild = world.Make("song child", song);
+    cases.push_back({"song", song, true});
+    cases.push_back({"song child", songChild, true});
+    cases.push_back({"song grandchild", world.Make("song grandchild", songChild), true});
+    GoRef minigame = world.Make("minigame under the song", songChild);
+    world.Add<QZ_MiniGameController>(minigame);
+    cases.push_back({"minigame under the song", minigame, false});
+    GoRef pump = world.Make("pump");
+    world.Add<SpriteAnimationPump>(pump);
+    GoRef pumpChild = world.Make("plain child of the pump", pump);
+    GoRef innerPump = world.Make("pump under a plain child", pumpChild);
+    world.Add<SpriteAnimationPump>(innerPump);
+    cases.push_back({"pump", pump, true});
+    cases.push_back({"plain child of the pump", pumpChild, false});
+    cases.push_back({"pump under a plain child", innerPump, false});
+    GoRef handler = world.Make("audio handler");
+    world.Add<QZ_AudioSourceHandler>(handler);
+    GoRef handlerChild = world.Make("handler child", handler);
+    cases.push_back({"handler grandchild", world.Make("handler grandchild", handlerChild), true});
+    GoRef copy = world.Make("hud copy");
+    Ref<QZ_HudElement> copied = world.Add<QZ_HudElement>(copy);
+    copied->isCopy = true;
+    copied->hudElementSyncedFrom = source;
+    GoRef copyChild = world.Make("copy child", copy);
+    cases.push_back({"copy grandchild", world.Make("copy grandchild", copyChild), true});
+    GoRef plain = world.Make("plain");
+    GoRef plainChild = world.Make("plain child", plain);
+    GoRef plainPump = world.Make("pump under a plain root", plainChild);
+    world.Add<SpriteAnimationPump>(plainPump);
+    cases.push_back({"plain child", plainChild, false});
+    cases.push_back({"pump under a plain root", plainPump, false});
+    for (const Case& c : cases)
+    {
+        if (c.go != minigame && c.go != plainPump && c.go != innerPump)
+        {
+            EXPECT_EQ(c.kept, QZ_GameWorldManager::IsPersistent(c.go)) << c.name;
+        }
+    }
+    EXPECT_TRUE(QZ_GameWorldManager::IsPersistent(plainPump)) << "a pump is persistent under any root";
+
+    world.world->DestroyAllNonPersistentGameObjects();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.kept, Game::Alive(c.go)) << c.name << " after the level change";
+}
+
 TEST_F(QZ_GameWorldManagerTest, CreatedObjectsAreInitialisedAndResetChildrenFirst)
 {
     GoRef prefab = world.Make("prefab");

@@ -132,6 +132,36 @@ TEST_F(QZ_TextManagerTest, PacksStartOnlyAtPackElementsAndLoadingAgainMergesInto
     EXPECT_EQ(std::vector<std::string>{"Menu"}, tm.GetLoadedTextPacks());
 }
 
+TEST_F(QZ_TextManagerTest, APackInPartsAmongOthersReadsAllItsPartsAndNothingElse)
+{
+    // Wanted's texts are A and D; the others only look like its texts (in
+    // another pack, in an element that is no pack, in a pack named late).
+    const std::string xml = "<Texts>"
+                            "<Pack>Other<Text><Id>X</Id><MaxSize>two</MaxSize><English>x</English></Text>"
+                            "<Group><Pack>Wanted<Text><Id>Nested</Id><MaxSize>1</MaxSize></Text></Pack></Group></Pack>"
+                            "<Pack>Wanted<Text><Id>A</Id><MaxSize>2</MaxSize><English>a</English></Text></Pack>"
+                            "<Notes><Text><Id>B</Id><MaxSize>1</MaxSize></Text>Wanted</Notes>"
+                            "<Pack><Text><Id>C</Id><MaxSize>1</MaxSize></Text>Wanted</Pack>"
+                            "<Pack>Wanted<Text><Id>D</Id><MaxSize>3</MaxSize><English>d</English></Text></Pack>"
+                            "</Texts>";
+    ReplaceTexts(&xml);
+    LogRecorder log;
+    world.text->LoadTextPack(Text("Wanted"));
+    EXPECT_TRUE(log.Empty()) << log.Last();
+    ASSERT_EQ(2, world.text->GetNumberOfTextInPack(Text("Wanted")));
+    EXPECT_EQ("A", Game::Utf8(world.text->GetText(Text("Wanted"), 0)->id));
+    EXPECT_EQ("D", Game::Utf8(world.text->GetText(Text("Wanted"), 1)->id));
+    EXPECT_EQ(3, Pack("Wanted")->GetTextMaxSize(Text("D")));
+    EXPECT_EQ("d", TextOf("Wanted", "D"));
+
+    // The next pack of the same resource reads it from its start again.
+    world.text->LoadTextPack(Text("Other"));
+    ASSERT_EQ(1u, log.Logs().size());
+    EXPECT_NE(std::string::npos, log.Last().find("the max size 'two' of the text 'X' is not a whole number"))
+        << log.Last();
+    EXPECT_EQ(0, world.text->GetNumberOfTextInPack(Text("Other")));
+}
+
 TEST_F(QZ_TextManagerTest, CompactAndDamagedResourcesGiveOneClearLineAndADefinedPack)
 {
     struct Case

@@ -212,14 +212,66 @@ bool QZ_GameWorldManager::IsMiniGameController(const Ref<OrvexEngine::GameObject
     return manager && manager->IsMinigameController();
 }
 
+namespace
+{
+// What IsPersistent asks of the root of an object, kept for the other objects
+// under the same root while a level reset walks them: the walk destroys
+// objects of the root's own tree only, which changes none of the root's
+// components. Only whether it is a copy of a persistent hud element hangs on
+// another object; that is asked again each time it keeps the root.
+struct RootPersistence
+{
+    Ref<OrvexEngine::GameObject> root;
+    int8_t keptByItsComponents = -1; // camera, manager, song or voice; -1 not asked yet
+    int8_t keptOtherwise = -1;       // audio handler or persistent particle, when no hud copy
+};
+
+bool IsPersistentUnder(const Ref<OrvexEngine::GameObject>& go, RootPersistence& known)
+{
+    // The tests in the order of the ones above; all but the pump's ask the root.
+    if (!known.root)
+        known.root = QZ_GameWorldManager::RootOf(go);
+    const Ref<OrvexEngine::GameObject>& root = known.root;
+    if (known.keptByItsComponents < 0)
+        known.keptByItsComponents = RootBelongsToCamera(root) || root->GetComponent<QZ_Manager>() ||
+                                    root->GetComponent<QZ_Song>() || root->GetComponent<QZ_Voice>();
+    if (known.keptByItsComponents || QZ_GameWorldManager::IsSpriteAnimationPump(go))
+        return true;
+    if (known.keptOtherwise < 0)
+    {
+        if (RootIsHudElementCloneFromPersistent(root))
+            return true;
+        known.keptOtherwise = root->GetComponent<QZ_AudioSourceHandler>() || RootIsParticle(root);
+    }
+    return known.keptOtherwise;
+}
+
+// The objects of the tree from `go` (its children first) that are not
+// persistent, and minigame controllers, are destroyed; true when `go` was.
+bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPersistence& known)
+{
+    if (!Game::Alive(go))
+        return false;
+    Ref<OrvexEngine::Transform> transform = go->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount();)
+    {
+        // A child destroyed at once has left the list: the same index holds the next one.
+        if (!DestroyTreeIfNotPersistent(transform->GetChild(i)->get_gameObject(), known))
+            i++;
+    }
+    if (Game::Alive(go) && (!IsPersistentUnder(go, known) || QZ_GameWorldManager::IsMiniGameController(go)))
+    {
+        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(go));
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 bool QZ_GameWorldManager::IsPersistent(const Ref<OrvexEngine::GameObject>& go)
 {
-    // The tests in the order of the ones above; all but the pump's ask the
-    // root, found once (a level reset asks this of every object).
-    const Ref<OrvexEngine::GameObject> root = RootOf(go);
-    return RootBelongsToCamera(root) || root->GetComponent<QZ_Manager>() || root->GetComponent<QZ_Song>() ||
-           root->GetComponent<QZ_Voice>() || IsSpriteAnimationPump(go) || RootIsHudElementCloneFromPersistent(root) ||
-           root->GetComponent<QZ_AudioSourceHandler>() || RootIsParticle(root);
+    RootPersistence known;
+    return IsPersistentUnder(go, known);
 }
 
 // ---- Destruction ------------------------------------------------------------------------------
@@ -253,21 +305,8 @@ void QZ_GameWorldManager::DestroyGameObject(Ref<OrvexEngine::GameObject> go, boo
 
 bool QZ_GameWorldManager::DestroyGameObjectAndSonsIfNotPersistent(Ref<OrvexEngine::GameObject> go)
 {
-    if (!Game::Alive(go))
-        return false;
-    Ref<OrvexEngine::Transform> transform = go->get_transform();
-    for (int32_t i = 0; i < transform->get_childCount();)
-    {
-        // A child destroyed at once has left the list: the same index holds the next one.
-        if (!DestroyGameObjectAndSonsIfNotPersistent(transform->GetChild(i)->get_gameObject()))
-            i++;
-    }
-    if (Game::Alive(go) && (!IsPersistent(go) || IsMiniGameController(go)))
-    {
-        OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(go));
-        return true;
-    }
-    return false;
+    RootPersistence known;
+    return DestroyTreeIfNotPersistent(go, known);
 }
 
 void QZ_GameWorldManager::DestroyAllNonPersistentGameObjects()

@@ -56,56 +56,107 @@ Ref<XmlTextReader> XmlTextReader::FromFile(Ref<String> path)
 
 void XmlTextReader::Load()
 {
-    pugi::xml_document document;
-    Detail::ParseXmlStrictly(document, m_SourceIsFile ? File::ReadAllBytes(m_Source) : m_Source, false);
-    m_Source.clear();
-    // Flatten the tree into the forward order, with an explicit stack.
-    struct Step
+    if (!m_Document)
     {
-        pugi::xml_node node;
-        int32_t depth;
-        bool closing;
-    };
-    std::vector<Step> steps;
-    for (pugi::xml_node child = document.last_child(); child; child = child.previous_sibling())
-        steps.push_back({child, 0, false});
-    while (!steps.empty())
+        auto document = std::make_unique<pugi::xml_document>();
+        Detail::ParseXmlStrictly(*document, m_SourceIsFile ? File::ReadAllBytes(m_Source) : m_Source, false);
+        m_Source.clear();
+        m_Document = std::move(document);
+    }
+    m_Node = m_Document->first_child().internal_object();
+    m_Closing = false;
+    m_Depth = 0;
+    SkipUnreported();
+}
+
+void XmlTextReader::Advance()
+{
+    const pugi::xml_node node(m_Node);
+    // An element with content goes down into it; anything else goes on to
+    // its next sibling or, after the last one, to its parent's end.
+    if (!m_Closing && node.type() == pugi::node_element && node.first_child())
     {
-        const Step step = steps.back();
-        steps.pop_back();
-        const pugi::xml_node node = step.node;
-        if (step.closing)
+        m_Node = node.first_child().internal_object();
+        ++m_Depth;
+    }
+    else if (node.next_sibling())
+    {
+        m_Node = node.next_sibling().internal_object();
+        m_Closing = false;
+    }
+    else if (node.parent() && node.parent().type() == pugi::node_element)
+    {
+        m_Node = node.parent().internal_object();
+        m_Closing = true;
+        --m_Depth;
+    }
+    else
+        m_Node = nullptr;
+    SkipUnreported();
+}
+
+void XmlTextReader::SkipUnreported()
+{
+    // Only declarations, elements, text and CDATA are reported (an element's
+    // end always is).
+    while (m_Node != nullptr && !m_Closing)
+    {
+        const pugi::xml_node_type type = pugi::xml_node(m_Node).type();
+        if (type == pugi::node_declaration || type == pugi::node_element || type == pugi::node_pcdata ||
+            type == pugi::node_cdata)
+            break;
+        const pugi::xml_node node(m_Node);
+        if (node.next_sibling())
+            m_Node = node.next_sibling().internal_object();
+        else if (node.parent() && node.parent().type() == pugi::node_element)
         {
-            m_Nodes.push_back({XmlNodeType::EndElement, node.name(), {}, step.depth, false});
-            continue;
+            m_Node = node.parent().internal_object();
+            m_Closing = true;
+            --m_Depth;
         }
-        switch (node.type())
-        {
-        case pugi::node_declaration:
-            m_Nodes.push_back({XmlNodeType::XmlDeclaration, "xml", {}, step.depth, false});
-            break;
-        case pugi::node_element:
-            m_Nodes.push_back({XmlNodeType::Element, node.name(), {}, step.depth, !node.first_child()});
-            if (node.first_child())
-            {
-                steps.push_back({node, step.depth, true});
-                for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-                    steps.push_back({child, step.depth + 1, false});
-            }
-            break;
-        case pugi::node_pcdata:
-            m_Nodes.push_back({IsAllXmlSpace(node.value()) ? XmlNodeType::Whitespace : XmlNodeType::Text,
-                               {},
-                               node.value(),
-                               step.depth,
-                               false});
-            break;
-        case pugi::node_cdata:
-            m_Nodes.push_back({XmlNodeType::CDATA, {}, node.value(), step.depth, false});
-            break;
-        default:
-            break;
-        }
+        else
+            m_Node = nullptr;
+    }
+    TakeCurrent();
+}
+
+void XmlTextReader::TakeCurrent()
+{
+    m_Name.clear();
+    m_Value.clear();
+    m_IsEmpty = false;
+    if (m_Node == nullptr)
+    {
+        m_Type = XmlNodeType::None;
+        m_Depth = 0;
+        return;
+    }
+    const pugi::xml_node node(m_Node);
+    if (m_Closing)
+    {
+        m_Type = XmlNodeType::EndElement;
+        m_Name = node.name();
+        return;
+    }
+    switch (node.type())
+    {
+    case pugi::node_declaration:
+        m_Type = XmlNodeType::XmlDeclaration;
+        m_Name = "xml";
+        break;
+    case pugi::node_element:
+        m_Type = XmlNodeType::Element;
+        m_Name = node.name();
+        m_IsEmpty = !node.first_child();
+        break;
+    case pugi::node_pcdata:
+        m_Value = node.value();
+        m_Type = IsAllXmlSpace(m_Value) ? XmlNodeType::Whitespace : XmlNodeType::Text;
+        break;
+    default: // CDATA
+        m_Type = XmlNodeType::CDATA;
+        m_Value = node.value();
+        break;
     }
 }
 
@@ -113,29 +164,29 @@ bool XmlTextReader::Read()
 {
     if (!m_Started)
     {
+        // A document that fails to parse leaves the reader at its end.
         m_Started = true;
-        m_Position = 0;
         Load();
-        return !m_Nodes.empty();
+        return m_Node != nullptr;
     }
-    if (m_Position < m_Nodes.size())
-        ++m_Position;
-    return m_Position < m_Nodes.size();
+    if (m_Node != nullptr)
+        Advance();
+    return m_Node != nullptr;
 }
 
 XmlNodeType XmlTextReader::get_NodeType() const
 {
-    return m_Started && m_Position < m_Nodes.size() ? m_Nodes[m_Position].type : XmlNodeType::None;
+    return m_Node != nullptr ? m_Type : XmlNodeType::None;
 }
 
 const std::string& XmlTextReader::NameUtf8() const
 {
-    return m_Started && m_Position < m_Nodes.size() ? m_Nodes[m_Position].name : EmptyXmlText();
+    return m_Node != nullptr ? m_Name : EmptyXmlText();
 }
 
 const std::string& XmlTextReader::ValueUtf8() const
 {
-    return m_Started && m_Position < m_Nodes.size() ? m_Nodes[m_Position].value : EmptyXmlText();
+    return m_Node != nullptr ? m_Value : EmptyXmlText();
 }
 
 Ref<String> XmlTextReader::get_Name() const
@@ -150,19 +201,42 @@ Ref<String> XmlTextReader::get_Value() const
 
 bool XmlTextReader::get_IsEmptyElement() const
 {
-    return m_Started && m_Position < m_Nodes.size() && m_Nodes[m_Position].isEmpty;
+    return m_Node != nullptr && m_IsEmpty;
 }
 
 int32_t XmlTextReader::get_Depth() const
 {
-    return m_Started && m_Position < m_Nodes.size() ? m_Nodes[m_Position].depth : 0;
+    return m_Node != nullptr ? m_Depth : 0;
+}
+
+void XmlTextReader::SkipToEndOfElementAt(int32_t depth)
+{
+    if (m_Node == nullptr || depth < 0 || depth >= m_Depth)
+        return;
+    while (m_Depth > depth)
+    {
+        m_Node = pugi::xml_node(m_Node).parent().internal_object();
+        --m_Depth;
+    }
+    m_Closing = true;
+    TakeCurrent();
+}
+
+bool XmlTextReader::Rewind()
+{
+    if (!m_Document)
+        return false;
+    m_Started = false;
+    m_Node = nullptr;
+    TakeCurrent();
+    return true;
 }
 
 void XmlTextReader::Close()
 {
-    m_Nodes.clear();
+    m_Node = nullptr;
+    m_Document.reset();
     m_Source.clear();
     m_Started = true;
-    m_Position = 0;
 }
 } // namespace ScriptRuntime

@@ -13,9 +13,15 @@
 #include "Host/ScriptRuntime/ManagedString.h"
 #include "Host/ScriptRuntime/XmlCommon.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+namespace pugi
+{
+class xml_document;
+struct xml_node_struct;
+} // namespace pugi
 
 namespace ScriptRuntime
 {
@@ -38,28 +44,40 @@ public:
     Ref<String> get_Value() const;
     bool get_IsEmptyElement() const;
     int32_t get_Depth() const;
-    bool get_EOF() const { return m_Started && m_Position >= m_Nodes.size(); }
+    bool get_EOF() const { return m_Started && m_Node == nullptr; }
     void Close();
 
-    // The current node's name and value in UTF-8.
+    // The current node's name and value in UTF-8 (until the next move).
     const std::string& NameUtf8() const;
     const std::string& ValueUtf8() const;
+    // From a node inside the element at the depth, to that element's end:
+    // what lies between is passed over unread.
+    void SkipToEndOfElementAt(int32_t depth);
+    // Back to before the first node of a document read without failing,
+    // which is read again without parsing it again; false (and nothing
+    // changes) when there is none such.
+    bool Rewind();
 
 private:
-    struct Node
-    {
-        XmlNodeType type;
-        std::string name;
-        std::string value;
-        int32_t depth;
-        bool isEmpty;
-    };
     void Load();
+    // Moves to the next node to report, from the current one.
+    void Advance();
+    // Stops at the first node from the current one that is reported.
+    void SkipUnreported();
+    void TakeCurrent();
 
     std::string m_Source; // the text, or the file's path
-    bool m_SourceIsFile;
-    bool m_Started;
-    size_t m_Position;
-    std::vector<Node> m_Nodes;
+    bool m_SourceIsFile = false;
+    bool m_Started = false;
+    // The parsed document, walked in place: a node's reading is made only
+    // when the walk reaches it.
+    std::unique_ptr<pugi::xml_document> m_Document;
+    pugi::xml_node_struct* m_Node = nullptr; // null at the end
+    bool m_Closing = false;                  // at the end node of m_Node
+    XmlNodeType m_Type = XmlNodeType::None;
+    int32_t m_Depth = 0;
+    bool m_IsEmpty = false;
+    std::string m_Name;
+    std::string m_Value;
 };
 } // namespace ScriptRuntime

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Host/Net/Tests/LoopbackHTTPServer.h"
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -161,6 +163,49 @@ TEST_F(TextureAPITest, InvalidCreationParametersRaiseAfterLoggingTheReason)
     SR::Ref<ScriptTexture2D> widest = ScriptTexture2D::New(10000, 4, ScriptTextureFormat::Alpha8, false);
     EXPECT_EQ(10000, widest->get_width());
     OrvexEngine::Object::DestroyImmediate(widest);
+}
+
+TEST_F(TextureAPITest, PixelsReadIntoABufferAreThoseOfTheArrayWithItsMessages)
+{
+    SR::Ref<ScriptTexture2D> canvas = ScriptTexture2D::New(4, 3, ScriptTextureFormat::ARGB32, false);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            canvas->SetPixel(x, y, Color(float(x) / 4.0f, float(y) / 3.0f, 0.5f, float(x + y) / 8.0f));
+    struct Case
+    {
+        const char* what;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"the whole picture", 0, 0, 4, 3}, {"rows from the middle", 0, 1, 4, 2}, {"an inner block", 1, 1, 2, 1},
+        {"past the right", 3, 0, 2, 1},    {"past the top", 0, 2, 4, 2},         {"left of the picture", -1, 0, 1, 1},
+    };
+    // One buffer for every case, as the terrain reader keeps it, full of what
+    // the array would not hold.
+    std::vector<Color> buffer(16, Color(7.0f, 7.0f, 7.0f, 7.0f));
+    for (const Case& c : cases)
+    {
+        PreLogCapture arrayLog;
+        SR::ArrayRef<Color> expected = canvas->GetPixels(c.x, c.y, c.width, c.height);
+        std::vector<CapturedLog> arrayMessages = arrayLog.Entries();
+        arrayLog.Clear();
+        canvas->GetPixelsInto(c.x, c.y, c.width, c.height, buffer);
+        ASSERT_EQ(buffer.size(), expected->GetLength()) << c.what;
+        EXPECT_EQ(0, std::memcmp(buffer.data(), &expected[0], buffer.size() * sizeof(Color))) << c.what;
+        ASSERT_EQ(arrayLog.Count(), arrayMessages.size()) << c.what;
+        for (size_t i = 0; i < arrayMessages.size(); ++i)
+            EXPECT_EQ(arrayLog.Entries()[i].message, arrayMessages[i].message) << c.what;
+        buffer.assign(buffer.size(), Color(7.0f, 7.0f, 7.0f, 7.0f));
+    }
+    for (const auto& [width, height] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-2, 1}})
+        EXPECT_EQ("System.ArgumentException: the block must hold at least one pixel",
+                  TextureAPITestsScriptExceptionOf([&] { canvas->GetPixelsInto(0, 0, width, height, buffer); }))
+            << width << "x" << height;
+    canvas->set_name(SR::String::FromUtf8("canvas"));
+    canvas->Apply(false, true);
+    EXPECT_EQ(TextureAPITestsScriptExceptionOf([&] { canvas->GetPixels(0, 0, 1, 1); }),
+              TextureAPITestsScriptExceptionOf([&] { canvas->GetPixelsInto(0, 0, 1, 1, buffer); }));
+    OrvexEngine::Object::DestroyImmediate(canvas);
 }
 
 TEST_F(TextureAPITest, PixelCallsOnUnreadableDestroyedAndNullTexturesRaise)

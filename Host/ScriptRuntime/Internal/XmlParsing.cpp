@@ -37,6 +37,12 @@ void CheckUtf8AndCharacters(std::string_view bytes)
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;)
     {
+        // Most of a document is printable ASCII and the three white-space
+        // controls, which need none of the checks below.
+        while (i < n && ((p[i] >= 0x20 && p[i] < 0x80) || p[i] == '\n' || p[i] == '\t' || p[i] == '\r'))
+            ++i;
+        if (i == n)
+            break;
         const uint8_t lead = p[i];
         uint32_t c;
         size_t length;
@@ -192,7 +198,9 @@ void CheckAndDecodeTree(pugi::xml_node root)
         case pugi::node_declaration:
             RaiseXml("Unexpected XML declaration: it must be the first node in the document.");
         case pugi::node_pcdata:
-            node.set_value(DecodeReferences(node.value()).c_str());
+            // Text without a reference decodes to itself.
+            if (std::strchr(node.value(), '&'))
+                node.set_value(DecodeReferences(node.value()).c_str());
             break;
         case pugi::node_element:
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
@@ -201,7 +209,8 @@ void CheckAndDecodeTree(pugi::xml_node root)
                 for (pugi::xml_attribute other = attribute.next_attribute(); other; other = other.next_attribute())
                     if (std::strcmp(attribute.name(), other.name()) == 0)
                         RaiseXml("'" + std::string(attribute.name()) + "' is a duplicate attribute name.");
-                attribute.set_value(DecodeReferences(attribute.value()).c_str());
+                if (std::strchr(attribute.value(), '&'))
+                    attribute.set_value(DecodeReferences(attribute.value()).c_str());
             }
             for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
                 pending.push_back(child);

@@ -55,6 +55,24 @@ std::vector<ReadNode> ReadAll(const std::string& xml)
     return nodes;
 }
 
+ReadNode CurrentNode(const SR::XmlTextReader& reader)
+{
+    return {reader.get_NodeType(), reader.NameUtf8(), reader.ValueUtf8(), reader.get_Depth(),
+            reader.get_IsEmptyElement()};
+}
+
+// The node the reader is at and every one after it.
+std::vector<ReadNode> CurrentAndRest(SR::XmlTextReader& reader)
+{
+    std::vector<ReadNode> nodes;
+    if (reader.get_EOF())
+        return nodes;
+    do
+        nodes.push_back(CurrentNode(reader));
+    while (reader.Read());
+    return nodes;
+}
+
 // The text of the one element of a document written around it.
 std::string TextThroughWriterAndReader(const std::u16string& text)
 {
@@ -245,6 +263,66 @@ TEST(XmlTextReaderTests, RefusesDocumentsThatAreNotWellFormed)
     EXPECT_EQ(XmlCallFailure([] { SR::XmlTextReader::FromFile(SR::String::FromUtf8("/nonexistent/file.xml"))->Read(); })
                   .first,
               "FileNotFoundException");
+}
+
+TEST(XmlTextReaderTests, SkipsToTheEndOfTheEnclosingElementAtADepth)
+{
+    const std::string xml = "<R><A>t<B><C>x</C>y</B><D/></A><E>z</E></R>";
+    const std::vector<ReadNode> all = ReadAll(xml);
+    ASSERT_EQ(all.size(), 15u);
+    struct Case
+    {
+        const char* what;
+        size_t at;     // the node skipped from, by its place in the document
+        int32_t depth; // skipped to the end of the element at this depth
+        size_t next;   // the node the reader is at then
+    };
+    const Case cases[] = {
+        {"text deep inside, to the outer element", 5, 1, 10}, {"text deep inside, to the middle element", 5, 2, 8},
+        {"an element's start, to its parent", 4, 2, 8},       {"an element's end, to its parent", 6, 2, 8},
+        {"the first text, to its own element", 2, 1, 10},     {"an empty element, to its parent", 9, 1, 10},
+        {"a second element at the same depth", 12, 1, 13},    {"the element's own depth: no move", 4, 3, 4},
+        {"deeper than the node: no move", 2, 3, 2},           {"no depth: no move", 1, -1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SR::Ref<SR::XmlTextReader> reader = SR::XmlTextReader::FromUtf8(xml);
+        for (size_t i = 0; i <= c.at; ++i)
+            ASSERT_TRUE(reader->Read()) << c.what;
+        ASSERT_EQ(CurrentNode(*reader), all[c.at]) << c.what;
+        reader->SkipToEndOfElementAt(c.depth);
+        EXPECT_EQ(CurrentAndRest(*reader), std::vector<ReadNode>(all.begin() + std::ptrdiff_t(c.next), all.end()))
+            << c.what;
+    }
+}
+
+TEST(XmlTextReaderTests, RewindReadsAParsedDocumentAgainFromItsStart)
+{
+    const std::string xml = "<?xml version=\"1.0\"?><R><A>one</A><B/><C><![CDATA[two]]></C></R>";
+    const std::vector<ReadNode> all = ReadAll(xml);
+    SR::Ref<SR::XmlTextReader> reader = SR::XmlTextReader::FromUtf8(xml);
+    EXPECT_FALSE(reader->Rewind()) << "nothing was parsed yet";
+    for (size_t stop : {all.size(), size_t(3), size_t(1)}) // after the end, in the middle, at the start
+    {
+        while (reader->Read() && --stop > 0)
+        {
+        }
+        ASSERT_TRUE(reader->Rewind());
+        EXPECT_FALSE(reader->get_EOF());
+        ASSERT_TRUE(reader->Read());
+        EXPECT_EQ(CurrentAndRest(*reader), all);
+        EXPECT_TRUE(reader->get_EOF());
+        ASSERT_TRUE(reader->Rewind());
+    }
+    reader->Close();
+    EXPECT_FALSE(reader->Rewind()) << "a closed reader started again";
+    EXPECT_FALSE(reader->Read());
+
+    SR::Ref<SR::XmlTextReader> broken = SR::XmlTextReader::FromUtf8("<R><A></R>");
+    EXPECT_EQ(XmlCallFailure([&] { broken->Read(); }).first, "XmlException");
+    EXPECT_FALSE(broken->Rewind()) << "a document that failed to parse started again";
+    EXPECT_FALSE(broken->Read());
+    EXPECT_TRUE(broken->get_EOF());
 }
 
 TEST(XmlTextReaderTests, DeeplyNestedDocumentsAreReadWithoutRecursion)
