@@ -772,7 +772,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const auto& renderables = GetRenderManager().GetRenderables();
     auto nextRenderable = renderables.lower_bound(loop.GetQueueFirst());
     int currentQueue = loop.GetQueueFirst();
-    BatchRenderer batch;
+    // Its instances' array is the list's (a draw nested in this one finds
+    // the list's slot empty and makes its own).
+    BatchRenderer batch(std::move(list.batchInstances));
     ForwardDrawState previous;
     const ObjectLightBlock* previousBlock = nullptr;
     uintptr_t passToken = 0;
@@ -856,6 +858,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         AddLoopDraw(batch, entry, batchPass);
     }
     batch.Flush();
+    list.batchInstances = batch.TakeStorage();
     ReleaseAdditiveShadowMaps(shadows);
     RenderQueuedRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);
     device.SetAuxFlag(false);

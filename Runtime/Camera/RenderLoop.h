@@ -13,13 +13,13 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
 
-class BatchRenderer;
 class Camera;
 class GfxDevice;
 class Renderable;
@@ -93,6 +93,8 @@ struct RenderPassList
     // built positions in sorted order.
     std::vector<uint64_t> builtIDs;
     std::vector<uint32_t> sortedOrder;
+    // The batch renderer's instances, lent to it for each draw of the list.
+    std::vector<BatchInstance> batchInstances;
 };
 
 class RenderPassOrder;

@@ -74,6 +74,47 @@ TEST_F(CameraTest, EachMaterialSlotIsAnEntryWithItsOwnMaterialAndSubMesh)
     }
 }
 
+// A list's draws are collected into an array the list keeps: a steady scene
+// makes it once, not again (and grown step by step) every frame.
+TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+    Object::AssignNewInstanceID(shader);
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Test/Kept\" { SubShader { Pass { } } }"));
+    Track(*shader);
+    Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
+    Track(*material);
+    // More quads than a batch renderer starts with room for.
+    constexpr size_t kQuads = BatchRenderer::kInitialCapacity * 2;
+    for (size_t i = 0; i < kQuads; ++i)
+    {
+        MeshRenderer& quad = NewQuad(Vector3f(float(i % 16) * 0.5f - 4.0f, float(i / 16) * 0.5f - 4.0f, 0), 0.25f);
+        quad.SetMaterialCount(1);
+        quad.SetMaterialInstanceID(material->GetInstanceID(), 0);
+    }
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().SetCurrentCamera(&camera);
+    const std::vector<BatchInstance>& kept = camera.GetRenderLoop().GetPassList(true).batchInstances;
+    const BatchInstance* array = nullptr;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), kQuads);
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), kQuads);
+        EXPECT_TRUE(kept.empty()) << "frame " << frame;
+        EXPECT_GE(kept.capacity(), kQuads) << "frame " << frame << ": the list gave no array back";
+        if (frame > 0)
+        {
+            EXPECT_EQ(kept.data(), array) << "frame " << frame << ": the array was made again";
+        }
+        array = kept.data();
+    }
+}
+
 // The order a list was sorted into is kept only while it still sorts the
 // passes: objects that moved past each other are sorted again.
 TEST(RenderPassSorting, ALastOrderIsKeptOnlyWhileItStillSorts)
