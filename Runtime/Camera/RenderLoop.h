@@ -235,6 +235,19 @@ struct LoopDrawState
                lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
                customPropertiesHash == o.customPropertiesHash;
     }
+    // SameAs of the state Fill would make of the entry's draw, read from the
+    // entry and its node without making that state first.
+    bool SameAsDraw(const RenderObjectEntry& entry, int subShaderIndex, int pass) const
+    {
+        const VisibleNode& node = *entry.node;
+        return material == entry.material && passIndex == pass && shader == entry.shader &&
+               subShader == subShaderIndex && rendererType == int(entry.rendererType) &&
+               transformType == node.transformType && std::fabs(node.invScale - invScale) < 1e-6f &&
+               std::fabs(node.lodFade - lodFade) < 0.0625f && lightmapIndex == int(entry.lightmapIndex) &&
+               entry.lightmapST.x == lightmapST.x && entry.lightmapST.y == lightmapST.y &&
+               entry.lightmapST.z == lightmapST.z && entry.lightmapST.w == lightmapST.w &&
+               entry.customPropertiesHash == customPropertiesHash;
+    }
 };
 // Hands one draw of the entry to the batch (nothing without a pass); a
 // renderer with property overrides of its own is drawn alone.

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -113,6 +114,90 @@ TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
         }
         array = kept.data();
     }
+}
+
+// The loop compares a pass's draw with the last state straight from the
+// entry: it must answer what comparing the state made of the entry does,
+// field by field, tolerances and float equality (zeros, NaN) included.
+TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
+{
+    int materialA = 0, materialB = 0, shaderA = 0, shaderB = 0;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    VisibleNode baseNode;
+    baseNode.transformType = kUniformScaleTransform;
+    baseNode.invScale = 0.5f;
+    baseNode.lodFade = 0.25f;
+    RenderObjectEntry baseEntry;
+    baseEntry.material = reinterpret_cast<Orvex::Material*>(&materialA);
+    baseEntry.shader = reinterpret_cast<Shader*>(&shaderA);
+    baseEntry.rendererType = 1;
+    baseEntry.lightmapIndex = 3;
+    baseEntry.lightmapST = Vector4f(1, 1, 0, 0);
+    baseEntry.customPropertiesHash = 77;
+    struct Case
+    {
+        const char* what;
+        void (*change)(RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*);
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*) {}, true},
+        {"material",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void* m, void*)
+         { e.material = static_cast<Orvex::Material*>(m); },
+         false},
+        {"shader",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void* s) { e.shader = static_cast<Shader*>(s); },
+         false},
+        {"sub-shader", [](RenderObjectEntry&, VisibleNode&, int& sub, int&, void*, void*) { sub = 1; }, false},
+        {"pass", [](RenderObjectEntry&, VisibleNode&, int&, int& pass, void*, void*) { pass = 2; }, false},
+        {"renderer type", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.rendererType = 4; },
+         false},
+        {"transform type",
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.transformType = kNoScaleTransform; },
+         false},
+        {"inverse scale within 1e-6",
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 5e-7f; }, true},
+        {"inverse scale beyond 1e-6",
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 2e-6f; }, false},
+        {"fade within 1/16", [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.lodFade = 0.3f; },
+         true},
+        {"fade 1/16 away", [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.lodFade = 0.3125f; },
+         false},
+        {"lightmap", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapIndex = 255; },
+         false},
+        {"lightmap tiling", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.y = 2; },
+         false},
+        {"lightmap offset", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.w = 0.5f; },
+         false},
+        {"a negative zero offset",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.z = -0.0f; }, true},
+        {"properties",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.customPropertiesHash = 78; }, false},
+    };
+    for (const bool nanTiling : {false, true})
+        for (const Case& c : cases)
+        {
+            RenderObjectEntry last = baseEntry;
+            if (nanTiling)
+                last.lightmapST.x = nan;
+            VisibleNode lastNode = baseNode;
+            last.node = &lastNode;
+            LoopDrawState state;
+            state.Fill(last, 0, 0);
+            RenderObjectEntry entry = last;
+            VisibleNode node = baseNode;
+            entry.node = &node;
+            int subShader = 0, pass = 0;
+            c.change(entry, node, subShader, pass, &materialB, &shaderB);
+            LoopDrawState made;
+            made.Fill(entry, subShader, pass);
+            // A NaN is equal to nothing, itself included.
+            const bool expected = c.same && !nanTiling;
+            EXPECT_EQ(made.SameAs(state), expected) << c.what << (nanTiling ? ", NaN tiling" : "");
+            EXPECT_EQ(state.SameAsDraw(entry, subShader, pass), expected)
+                << c.what << (nanTiling ? ", NaN tiling" : "");
+        }
 }
 
 // The order a list was sorted into is kept only while it still sorts the
