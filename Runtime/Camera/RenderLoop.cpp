@@ -772,7 +772,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const auto& renderables = GetRenderManager().GetRenderables();
     auto nextRenderable = renderables.lower_bound(loop.GetQueueFirst());
     int currentQueue = loop.GetQueueFirst();
-    BatchRenderer batch;
+    // Its instances' array is the list's (a draw nested in this one finds
+    // the list's slot empty and makes its own).
+    BatchRenderer batch(std::move(list.batchInstances));
     ForwardDrawState previous;
     const ObjectLightBlock* previousBlock = nullptr;
     uintptr_t passToken = 0;
@@ -796,10 +798,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             currentQueue = entry.queue;
         }
         const VisibleNode& node = *entry.node;
-        ForwardDrawState state;
-        state.Fill(entry, subShaders[pass.objectIndex], int(pass.passWord & 0xffu));
-        state.lightMode = int((pass.passWord >> 8) & 0xffu);
-        state.receiveShadows =
+        // The pass's draw state; made only when it is not the last one's.
+        const int subShader = subShaders[pass.objectIndex];
+        const int passIndex = int(pass.passWord & 0xffu);
+        const int lightMode = int((pass.passWord >> 8) & 0xffu);
+        const bool receiveShadows =
             shadowsInUse && entry.receiveShadows && IsInShadowReceiverRange(shadows.context, node.worldAABB);
 
         const uint32_t fadeBits = std::bit_cast<uint32_t>(node.lodFade);
@@ -814,15 +817,15 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         }
         pendingAtSet = pending;
         const ObjectLightBlock* block = lights.Block(pass.objectIndex);
-        if (block != nullptr && state.lightMode == Tintforge::kLightModeForwardAdd)
+        if (block != nullptr && lightMode == Tintforge::kLightModeForwardAdd)
         {
             batch.Flush();
             previous = ForwardDrawState();
-            DrawForwardAddPasses(device, camera, entry, *block, state.passIndex, state.subShader, shadows,
-                                 state.receiveShadows);
+            DrawForwardAddPasses(device, camera, entry, *block, passIndex, subShader, shadows, receiveShadows);
             continue;
         }
-        if (state == previous && SameLights(block, previousBlock))
+        if (previous.SameAsDraw(entry, subShader, passIndex) && previous.lightMode == lightMode &&
+            previous.receiveShadows == receiveShadows && SameLights(block, previousBlock))
         {
             // A caster of the main light's map is drawn on its own.
             if (!entry.staticBatched &&
@@ -832,7 +835,10 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         else
         {
             batch.Flush();
-            previous = state;
+            previous.Fill(entry, subShader, passIndex);
+            previous.lightMode = lightMode;
+            previous.receiveShadows = receiveShadows;
+            const ForwardDrawState& state = previous;
             previousBlock = block;
             device.DisableLights(0);
             // Each new state binds its lightmaps; the vertex-lit modes also take them as a matrix.
@@ -856,6 +862,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         AddLoopDraw(batch, entry, batchPass);
     }
     batch.Flush();
+    list.batchInstances = batch.TakeStorage();
     ReleaseAdditiveShadowMaps(shadows);
     RenderQueuedRenderables(loop, loop.GetQueueEnd() - 1, nextRenderable);
     device.SetAuxFlag(false);

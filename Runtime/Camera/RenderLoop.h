@@ -13,13 +13,13 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
 
-class BatchRenderer;
 class Camera;
 class GfxDevice;
 class Renderable;
@@ -93,6 +93,8 @@ struct RenderPassList
     // built positions in sorted order.
     std::vector<uint64_t> builtIDs;
     std::vector<uint32_t> sortedOrder;
+    // The batch renderer's instances, lent to it for each draw of the list.
+    std::vector<BatchInstance> batchInstances;
 };
 
 class RenderPassOrder;
@@ -232,6 +234,19 @@ struct LoopDrawState
                lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
                lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
                customPropertiesHash == o.customPropertiesHash;
+    }
+    // SameAs of the state Fill would make of the entry's draw, read from the
+    // entry and its node without making that state first.
+    bool SameAsDraw(const RenderObjectEntry& entry, int subShaderIndex, int pass) const
+    {
+        const VisibleNode& node = *entry.node;
+        return material == entry.material && passIndex == pass && shader == entry.shader &&
+               subShader == subShaderIndex && rendererType == int(entry.rendererType) &&
+               transformType == node.transformType && std::fabs(node.invScale - invScale) < 1e-6f &&
+               std::fabs(node.lodFade - lodFade) < 0.0625f && lightmapIndex == int(entry.lightmapIndex) &&
+               entry.lightmapST.x == lightmapST.x && entry.lightmapST.y == lightmapST.y &&
+               entry.lightmapST.z == lightmapST.z && entry.lightmapST.w == lightmapST.w &&
+               entry.customPropertiesHash == customPropertiesHash;
     }
 };
 // Hands one draw of the entry to the batch (nothing without a pass); a

@@ -367,6 +367,12 @@ void Renderer::UpdateTransformInfo()
     Transform* transform = GetRenderTransform();
     if (transform != nullptr && m_MoveCacheValid && MoveWithCache(*transform))
         return;
+    UpdateTransformInfoFully(transform);
+}
+
+// Out of line: the cached move above then needs no stack frame this size.
+__attribute__((noinline)) void Renderer::UpdateTransformInfoFully(Transform* transform)
+{
     const bool root = transform != nullptr && transform->GetParent() == nullptr && !transform->HasCachedMatrix();
     Matrix4x4f withoutScale;
     Matrix4x4f scaleMatrix;

@@ -190,6 +190,8 @@ private:
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
+    // UpdateTransformInfo past the move cache: the matrix and bounds made anew.
+    void UpdateTransformInfoFully(Transform* transform);
     MoveCache m_MoveCache;
 };
 

@@ -37,6 +37,23 @@ BatchRenderer::BatchRenderer()
     m_Instances.reserve(kInitialCapacity);
 }
 
+BatchRenderer::BatchRenderer(std::vector<BatchInstance>&& storage)
+    : m_Instances(std::move(storage))
+{
+    m_Instances.clear();
+    if (m_Instances.capacity() < kInitialCapacity)
+        m_Instances.reserve(kInitialCapacity);
+}
+
+std::vector<BatchInstance> BatchRenderer::TakeStorage()
+{
+    m_Instances.clear();
+    std::vector<BatchInstance> storage = std::move(m_Instances);
+    // A moved-from vector is only valid; this one is empty again for sure.
+    m_Instances = std::vector<BatchInstance>();
+    return storage;
+}
+
 void BatchRenderer::SetBatchDrawer(int rendererType, BatchDrawFunc drawer)
 {
     if (drawer == nullptr)

@@ -65,6 +65,10 @@ public:
     };
 
     BatchRenderer();
+    // Collects into storage (its old contents are dropped): a caller that
+    // batches every frame hands the same array in each time, and takes it
+    // back with TakeStorage, so that its capacity is kept.
+    explicit BatchRenderer(std::vector<BatchInstance>&& storage);
 
     void Add(BatchableRenderer* renderer, int subsetIndex, const BatchPass& pass, const Matrix4x4f& transform,
              TransformType transformType);
@@ -76,6 +80,9 @@ public:
     void Flush();
 
     size_t GetPendingCount() const { return m_Instances.size(); }
+    // The instance array, emptied (anything not flushed is dropped); the
+    // renderer collects into a new one after this.
+    std::vector<BatchInstance> TakeStorage();
 
     // The drawers register per renderer type (null removes one).
     static void SetBatchDrawer(int rendererType, BatchDrawFunc drawer);

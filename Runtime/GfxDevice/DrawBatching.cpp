@@ -331,25 +331,37 @@ struct PointMover
 #endif
 };
 
+// A position and one uv set, the common sprite: no loop over the copies.
+bool IsPointAndUvPlan(const VertexPlan& plan)
+{
+    return plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
+}
+
+// The vertices of an IsPointAndUvPlan plan. Small and inline: a batch of
+// sprites calls it once a sprite, and the general walk below needs a frame
+// of its own that this does not.
+inline uint8_t* TransformPointAndUv(const Matrix4x4f& matrix, const VertexPlan& plan, uint32_t firstVertex,
+                                    uint32_t vertexCount, uint8_t* out)
+{
+    const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
+    const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
+    const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
+    const PointMover mover(matrix);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        mover.Move(point + size_t(v) * pointStride, out);
+        std::memcpy(out + 12, uv + size_t(v) * uvStride, 8);
+        out += 12 + 8;
+    }
+    return out;
+}
+
 uint8_t* TransformWithPlan(const Matrix4x4f& matrix, const VertexPlan& plan, uint32_t firstVertex, uint32_t vertexCount,
                            uint8_t* out)
 {
     const int stepCount = plan.stepCount;
-    // A position and one uv set, the common sprite: no loop over the copies.
-    if (plan.pointThenCopies && stepCount == 2 && plan.steps[1].size == 8)
-    {
-        const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
-        const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
-        const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
-        const PointMover mover(matrix);
-        for (uint32_t v = 0; v < vertexCount; ++v)
-        {
-            mover.Move(point + size_t(v) * pointStride, out);
-            std::memcpy(out + 12, uv + size_t(v) * uvStride, 8);
-            out += 12 + 8;
-        }
-        return out;
-    }
+    if (IsPointAndUvPlan(plan))
+        return TransformPointAndUv(matrix, plan, firstVertex, vertexCount, out);
 
     ChannelStep steps[kShaderChannelCount];
     for (int s = 0; s < stepCount; ++s)
@@ -590,8 +602,10 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     const int offset = int(batch.vertices) - int(firstVertex);
     batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset);
     batch.indices += needed;
-    batch.vertexWrite = TransformWithPlan(matrix, BatchVertexPlan(vertices, batch.channelMask), firstVertex,
-                                          vertexCount, batch.vertexWrite);
+    const VertexPlan& plan = BatchVertexPlan(vertices, batch.channelMask);
+    batch.vertexWrite = IsPointAndUvPlan(plan)
+                            ? TransformPointAndUv(matrix, plan, firstVertex, vertexCount, batch.vertexWrite)
+                            : TransformWithPlan(matrix, plan, firstVertex, vertexCount, batch.vertexWrite);
     batch.vertices += vertexCount;
     ++batch.meshes;
 }

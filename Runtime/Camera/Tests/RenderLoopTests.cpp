@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -72,6 +73,131 @@ TEST_F(CameraTest, EachMaterialSlotIsAnEntryWithItsOwnMaterialAndSubMesh)
         EXPECT_EQ(entries[size_t(i)].materialIndex, i) << "slot " << i;
         EXPECT_EQ(entries[size_t(i)].subsetIndex, i) << "slot " << i << " took another slot's sub-mesh";
     }
+}
+
+// A list's draws are collected into an array the list keeps: a steady scene
+// makes it once, not again (and grown step by step) every frame.
+TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+    Object::AssignNewInstanceID(shader);
+    ASSERT_TRUE(shader->SetScriptText("Shader \"Test/Kept\" { SubShader { Pass { } } }"));
+    Track(*shader);
+    Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
+    Track(*material);
+    // More quads than a batch renderer starts with room for.
+    constexpr size_t kQuads = BatchRenderer::kInitialCapacity * 2;
+    for (size_t i = 0; i < kQuads; ++i)
+    {
+        MeshRenderer& quad = NewQuad(Vector3f(float(i % 16) * 0.5f - 4.0f, float(i / 16) * 0.5f - 4.0f, 0), 0.25f);
+        quad.SetMaterialCount(1);
+        quad.SetMaterialInstanceID(material->GetInstanceID(), 0);
+    }
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().SetCurrentCamera(&camera);
+    const std::vector<BatchInstance>& kept = camera.GetRenderLoop().GetPassList(true).batchInstances;
+    const BatchInstance* array = nullptr;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), kQuads);
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), kQuads);
+        EXPECT_TRUE(kept.empty()) << "frame " << frame;
+        EXPECT_GE(kept.capacity(), kQuads) << "frame " << frame << ": the list gave no array back";
+        if (frame > 0)
+        {
+            EXPECT_EQ(kept.data(), array) << "frame " << frame << ": the array was made again";
+        }
+        array = kept.data();
+    }
+}
+
+// The loop compares a pass's draw with the last state straight from the
+// entry: it must answer what comparing the state made of the entry does,
+// field by field, tolerances and float equality (zeros, NaN) included.
+TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
+{
+    int materialA = 0, materialB = 0, shaderA = 0, shaderB = 0;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    VisibleNode baseNode;
+    baseNode.transformType = kUniformScaleTransform;
+    baseNode.invScale = 0.5f;
+    baseNode.lodFade = 0.25f;
+    RenderObjectEntry baseEntry;
+    baseEntry.material = reinterpret_cast<Orvex::Material*>(&materialA);
+    baseEntry.shader = reinterpret_cast<Shader*>(&shaderA);
+    baseEntry.rendererType = 1;
+    baseEntry.lightmapIndex = 3;
+    baseEntry.lightmapST = Vector4f(1, 1, 0, 0);
+    baseEntry.customPropertiesHash = 77;
+    struct Case
+    {
+        const char* what;
+        void (*change)(RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*);
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*) {}, true},
+        {"material",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void* m, void*)
+         { e.material = static_cast<Orvex::Material*>(m); },
+         false},
+        {"shader",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void* s) { e.shader = static_cast<Shader*>(s); },
+         false},
+        {"sub-shader", [](RenderObjectEntry&, VisibleNode&, int& sub, int&, void*, void*) { sub = 1; }, false},
+        {"pass", [](RenderObjectEntry&, VisibleNode&, int&, int& pass, void*, void*) { pass = 2; }, false},
+        {"renderer type", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.rendererType = 4; },
+         false},
+        {"transform type",
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.transformType = kNoScaleTransform; },
+         false},
+        {"inverse scale within 1e-6",
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 5e-7f; }, true},
+        {"inverse scale beyond 1e-6",
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 2e-6f; }, false},
+        {"fade within 1/16", [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.lodFade = 0.3f; },
+         true},
+        {"fade 1/16 away", [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.lodFade = 0.3125f; },
+         false},
+        {"lightmap", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapIndex = 255; },
+         false},
+        {"lightmap tiling", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.y = 2; },
+         false},
+        {"lightmap offset", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.w = 0.5f; },
+         false},
+        {"a negative zero offset",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.z = -0.0f; }, true},
+        {"properties",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.customPropertiesHash = 78; }, false},
+    };
+    for (const bool nanTiling : {false, true})
+        for (const Case& c : cases)
+        {
+            RenderObjectEntry last = baseEntry;
+            if (nanTiling)
+                last.lightmapST.x = nan;
+            VisibleNode lastNode = baseNode;
+            last.node = &lastNode;
+            LoopDrawState state;
+            state.Fill(last, 0, 0);
+            RenderObjectEntry entry = last;
+            VisibleNode node = baseNode;
+            entry.node = &node;
+            int subShader = 0, pass = 0;
+            c.change(entry, node, subShader, pass, &materialB, &shaderB);
+            LoopDrawState made;
+            made.Fill(entry, subShader, pass);
+            // A NaN is equal to nothing, itself included.
+            const bool expected = c.same && !nanTiling;
+            EXPECT_EQ(made.SameAs(state), expected) << c.what << (nanTiling ? ", NaN tiling" : "");
+            EXPECT_EQ(state.SameAsDraw(entry, subShader, pass), expected)
+                << c.what << (nanTiling ? ", NaN tiling" : "");
+        }
 }
 
 // The order a list was sorted into is kept only while it still sorts the

@@ -531,6 +531,39 @@ TEST_F(BatchRendering, APassWithoutBatchingDrawsEveryRendererAtOnce)
     EXPECT_EQ(0u, batcher.GetPendingCount());
 }
 
+TEST_F(BatchRendering, LentStorageKeepsItsArrayAndNeverDrawsWhatItHeld)
+{
+    TracedRenderer a("a", 1), b("b", 1), stale("z", 1);
+    const BatchPass batched{&passA, nullptr, true};
+    // An array that still holds an instance from elsewhere, with room for
+    // more than the default capacity.
+    std::vector<BatchInstance> storage;
+    storage.reserve(BatchRenderer::kInitialCapacity * 4);
+    storage.push_back(BatchInstance{Matrix4x4f::Identity(), &stale, 0, kNoScaleTransform});
+    const BatchInstance* array = storage.data();
+    // Two frames, each lending the array taken back after the last.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        BatchRenderer batcher(std::move(storage));
+        EXPECT_EQ(0u, batcher.GetPendingCount());
+        const size_t count = BatchRenderer::kInitialCapacity * 2;
+        for (size_t i = 0; i < count; ++i)
+            batcher.Add(i % 2 == 0 ? &a : &b, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+        batcher.Add(&a, 0, {&passB, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
+        storage = batcher.TakeStorage();
+        EXPECT_EQ(0u, batcher.GetPendingCount()) << "frame " << frame;
+        EXPECT_TRUE(storage.empty()) << "the unflushed instance is dropped";
+        EXPECT_EQ(array, storage.data()) << "frame " << frame << ": the array was made again";
+        // The renderer works on after giving the array back.
+        batcher.Add(&b, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+        batcher.Flush();
+    }
+    std::string expected = "Batch";
+    for (size_t i = 0; i < BatchRenderer::kInitialCapacity * 2; ++i)
+        expected += i % 2 == 0 ? " a" : " b";
+    EXPECT_THAT(Draws(), ElementsAre(expected, "Render b 0", expected, "Render b 0"));
+}
+
 TEST_F(BatchRendering, SkinnedMeshesAndMeshParticlesAreNeverBatched)
 {
     TracedRenderer skinned("k", 2), meshParticles("m", 8, 4), billboards1("p", 8, 0), billboards2("q", 8, 1);
