@@ -145,32 +145,30 @@ inline Ref<Object> CallResolved(const Method& callee, Object* target, void* cons
     }
 }
 // CallResolved for a callee with parameters (a message's value), which has no
-// member call to look for: the same call, results and exceptions, made
-// through the direct invoker whatever the result (a reference is stored as
-// the one the general invoker returns; void stores nothing).
+// member call to look for: the same call, results and exceptions.
 inline Ref<Object> CallResolvedWithArguments(const Method& callee, Object* target, void* const* args,
                                              Ref<Exception>* exception)
 {
-    Ref<Object> result;
     ThreadRecord& thread = Detail::CurrentThreadRecord();
     if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
-    {
-        result = Detail::CallResolvedChecked(callee, target, args, exception);
-        return result;
-    }
+        return Detail::CallResolvedChecked(callee, target, args, exception);
     const Detail::OuterFrame outer{thread, thread.innermost};
     FrameLink frame;
     Detail::EnterFrame(outer, frame, callee);
     try
     {
-        // A call that throws stores no result.
-        callee.GetDirectInvoker()(callee, target, args, &result);
+        if (callee.ReturnsVoid()) [[likely]]
+        {
+            callee.GetDirectInvoker()(callee, target, args, nullptr);
+            return nullptr;
+        }
+        return callee.GetInvoker()(callee, target, args);
     }
     catch (...)
     {
         Detail::SettleFailedCall(exception);
+        return nullptr;
     }
-    return result;
 }
 
 // Many calls in a row of methods ResolveFor gave, without parameters or result,

@@ -23,11 +23,11 @@ public:
     // (not null); false when the value fits none of the ways above.
     bool Match(const ScriptRuntime::Type& param, ScriptingObjectPtr value)
     {
-        const ScriptingMessageValue passed(value);
-        void* const* args = Match(param, FitOf(param), passed);
-        if (args == nullptr)
-            return false;
-        m_Args[0] = args[0];
+        const ScriptingMessageFit fit = FitOf(param);
+        if (&value->GetClass() != fit.klass && !fit.anyObject)
+            return MatchOther(param, value);
+        m_Args[0] = fit.argument == 0 ? static_cast<void*>(value)
+                                      : reinterpret_cast<char*>(value) + ScriptRuntime::kObjectHeaderSize;
         return true;
     }
     // The argument vector passing the value (not null) to a parameter of the
