@@ -275,9 +275,9 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
     {
         ScriptingMessageArgument argument;
         ScriptingExceptionRef exception;
-        if (argument.Match(*resolved.firstParam, resolved.firstParamMatch, message))
+        if (void* const* args = argument.Match(*resolved.firstParam, resolved.firstParamFit, message))
             benchmark::DoNotOptimize(
-                ScriptingCallResolved(resolved.callee, object.Get(), argument.GetArguments(), &exception).Get());
+                ScriptingCallResolvedWithArguments(resolved.callee, object.Get(), args, &exception).Get());
         benchmark::ClobberMemory();
     }
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)

@@ -155,6 +155,12 @@ public:
     // The call of an instance method without parameters, its result dropped:
     // no argument vector or result slot to set up (the update passes' calls).
     using PlainInvoker = void (*)(const Method& method, Object* self);
+    // The bound function itself, as a member function of Object, when it is
+    // a member function without parameters, not const, of a class derived from
+    // Object, returning void or exactly Ref<Object>: a resolved call makes it
+    // with no invoker in between, one call where a C++ virtual takes two.
+    using VoidMember = void (Object::*)();
+    using ReferenceMember = Ref<Object> (Object::*)();
 
     const std::string& GetName() const { return m_Name; }
     const Class& GetDeclaringClass() const { return *m_Parent; }
@@ -176,6 +182,10 @@ public:
     // A bound method whose C++ function returns void (its invokers' result
     // is null or untouched).
     bool ReturnsVoid() const { return m_ReturnsVoid; }
+    // Null unless the method is such a member function returning void, or
+    // Ref<Object>, respectively.
+    VoidMember GetVoidMember() const { return m_VoidMember; }
+    ReferenceMember GetReferenceMember() const { return m_ReferenceMember; }
 
 private:
     template <class T>
@@ -192,6 +202,8 @@ private:
     Invoker m_Invoker = nullptr;
     DirectInvoker m_DirectInvoker = nullptr;
     PlainInvoker m_PlainInvoker = nullptr;
+    VoidMember m_VoidMember = nullptr;
+    ReferenceMember m_ReferenceMember = nullptr;
     std::vector<ClassGetter> m_CustomAttributes;
     alignas(16) unsigned char m_Target[16] = {}; // the bound C++ function or member function pointer
 };

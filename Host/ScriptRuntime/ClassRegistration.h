@@ -384,6 +384,18 @@ struct StaticInvoker
     }
 };
 
+// The member function as a member of Object (see Method::GetVoidMember),
+// when it is one of type M (else null): the invoker's call of it on an Object
+// pointer cast to T is then that member's call on the same pointer.
+template <class M, class T, class F>
+ORVEX_SCRIPT_GLUE constexpr M AsObjectMember(F function)
+{
+    if constexpr (std::is_base_of_v<Object, T> && requires { static_cast<M>(function); })
+        return static_cast<M>(function);
+    else
+        return nullptr;
+}
+
 template <class T, class F, class Source = StoredFunction>
 struct Signature;
 template <class T, class C, class R, class... A, class Source>
@@ -607,6 +619,8 @@ private:
         m.m_ReturnsVoid = Sig::kVoid;
         if constexpr (Sig::kPlain)
             m.m_PlainInvoker = &Sig::Invoker::Plain;
+        m.m_VoidMember = Detail::AsObjectMember<ScriptRuntime::Method::VoidMember, T>(function);
+        m.m_ReferenceMember = Detail::AsObjectMember<ScriptRuntime::Method::ReferenceMember, T>(function);
         return *this;
     }
     ORVEX_SCRIPT_GLUE ScriptRuntime::Method& AddMethod(std::string_view name, uint32_t attributes,

@@ -79,6 +79,27 @@ namespace Detail
 // CallResolved's refusals (a thread not attached, no instance for an instance
 // method), which say why.
 Ref<Object> CallResolvedChecked(const Method& callee, Object* target, void* const* args, Ref<Exception>* exception);
+
+// The outer frame of a call, put back on leaving (after a failure's exception
+// was settled with the call's frame still recorded). Kept apart from the
+// call's own link, whose address the call sees: restoring reads no memory the
+// call could have written.
+struct OuterFrame
+{
+    ThreadRecord& thread;
+    const FrameLink* outer;
+    ~OuterFrame() { thread.innermost = outer; }
+};
+// Records `frame` for the callee on top of the outer frame.
+inline void EnterFrame(const OuterFrame& outer, FrameLink& frame, const Method& callee)
+{
+    // Two plain stores: combined into one vector store the link costs a
+    // shuffle of the two registers first.
+    frame.outer = outer.outer;
+    asm volatile("");
+    frame.method = &callee;
+    outer.thread.innermost = &frame;
+}
 } // namespace Detail
 
 // InvokeResolved for a callee whose result is void or a reference (what the
@@ -92,28 +113,51 @@ inline Ref<Object> CallResolved(const Method& callee, Object* target, void* cons
     ThreadRecord& thread = Detail::CurrentThreadRecord();
     if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
         return Detail::CallResolvedChecked(callee, target, args, exception);
-    // The outer frame comes back on leaving, after a failure's exception was
-    // settled with the call's frame still recorded.
-    struct Restore
-    {
-        ThreadRecord& thread;
-        const FrameLink* outer;
-        ~Restore() { thread.innermost = outer; }
-    } restore{thread, thread.innermost};
-    // Two plain stores: combined into one vector store the link costs a
-    // shuffle of the two registers first.
+    const Detail::OuterFrame outer{thread, thread.innermost};
     FrameLink frame;
-    frame.outer = restore.outer;
-    asm volatile("");
-    frame.method = &callee;
-    thread.innermost = &frame;
+    Detail::EnterFrame(outer, frame, callee);
     try
     {
+        // A member call is the bound function's own: a reference comes
+        // straight into the caller's slot, and a C++ virtual is one call, not
+        // the invoker's and then the function's.
+        if (const Method::ReferenceMember member = callee.GetReferenceMember()) [[likely]]
+            return (target->*member)();
+        if (const Method::VoidMember member = callee.GetVoidMember()) [[likely]]
+        {
+            (target->*member)();
+            return nullptr;
+        }
         // A void method's direct invoker hands on to the function (no result
         // slot to write: its jump is the call's last); for a reference the
-        // general invoker makes no box and returns it straight into the
-        // caller's slot.
+        // general invoker makes no box and returns it into the caller's slot.
         if (callee.ReturnsVoid())
+        {
+            callee.GetDirectInvoker()(callee, target, args, nullptr);
+            return nullptr;
+        }
+        return callee.GetInvoker()(callee, target, args);
+    }
+    catch (...)
+    {
+        Detail::SettleFailedCall(exception);
+        return nullptr;
+    }
+}
+// CallResolved for a callee with parameters (a message's value), which has no
+// member call to look for: the same call, results and exceptions.
+inline Ref<Object> CallResolvedWithArguments(const Method& callee, Object* target, void* const* args,
+                                             Ref<Exception>* exception)
+{
+    ThreadRecord& thread = Detail::CurrentThreadRecord();
+    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+        return Detail::CallResolvedChecked(callee, target, args, exception);
+    const Detail::OuterFrame outer{thread, thread.innermost};
+    FrameLink frame;
+    Detail::EnterFrame(outer, frame, callee);
+    try
+    {
+        if (callee.ReturnsVoid()) [[likely]]
         {
             callee.GetDirectInvoker()(callee, target, args, nullptr);
             return nullptr;

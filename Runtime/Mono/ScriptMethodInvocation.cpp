@@ -34,6 +34,15 @@ ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr call
         return ScriptingInvokeMethodRaw(method, instance, args, &exception);
     return ScriptingCallResolved(callee, instance, args, &exception);
 }
+// CallScript of a method taking the one argument in args.
+ScriptingObjectRef CallScriptWithArgument(ScriptingMethodPtr method, ScriptingMethodPtr callee,
+                                          ScriptingObjectPtr instance, void* const* args,
+                                          ScriptingExceptionRef& exception)
+{
+    if (callee == nullptr)
+        return ScriptingInvokeMethodRaw(method, instance, args, &exception);
+    return ScriptingCallResolvedWithArguments(callee, instance, args, &exception);
+}
 } // namespace
 
 ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingObjectPtr instance, ScriptingMethodRef method,
@@ -49,15 +58,15 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingObjectPtr
         return CallScript(method.method, callee, instance, nullptr, exception);
     if (argument.object != nullptr && paramCount == 1)
     {
-        // The resolved call knows its parameter's type and match; the general
+        // The resolved call knows its parameter's type and fit; the general
         // form asks.
         ScriptingTypePtr param =
             callee != nullptr ? resolved.firstParam : ScriptingMethodGetParamType(method.method, 0);
-        const ScriptingMessageMatch match =
-            callee != nullptr ? resolved.firstParamMatch : ScriptingMessageArgument::MatchOf(*param);
+        const ScriptingMessageFit fit =
+            callee != nullptr ? resolved.firstParamFit : ScriptingMessageArgument::FitOf(*param);
         ScriptingMessageArgument passed;
-        if (passed.Match(*param, match, argument))
-            return CallScript(method.method, callee, instance, passed.GetArguments(), exception);
+        if (void* const* args = passed.Match(*param, fit, argument))
+            return CallScriptWithArgument(method.method, callee, instance, args, exception);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(
             FindMethodByNames("OrvexEngine.dll", "OrvexEngine", "SetupCoroutine", "InvokeMember"));

@@ -200,7 +200,7 @@ ScriptingResolvedCall ScriptingResolveCallFor(ScriptingMethodPtr method, Scripti
         return {};
     ScriptingTypePtr firstParam = callee->GetParamType(0);
     return {callee, firstParam,
-            firstParam != nullptr ? ScriptingMessageArgument::MatchOf(*firstParam) : ScriptingMessageMatch::kGeneral};
+            firstParam != nullptr ? ScriptingMessageArgument::FitOf(*firstParam) : ScriptingMessageFit()};
 }
 
 namespace

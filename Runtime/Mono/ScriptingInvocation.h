@@ -126,6 +126,14 @@ inline ScriptingObjectRef ScriptingCallResolved(ScriptingMethodPtr callee, Scrip
 {
     return ScriptRuntime::CallResolved(*callee, target, args, outException);
 }
+// ScriptingCallResolved for a callee with parameters (a message's value): the
+// same call, without looking for the member call only methods without
+// parameters have.
+inline ScriptingObjectRef ScriptingCallResolvedWithArguments(ScriptingMethodPtr callee, ScriptingObjectPtr target,
+                                                             void* const* args, ScriptingExceptionRef* outException)
+{
+    return ScriptRuntime::CallResolvedWithArguments(*callee, target, args, outException);
+}
 // What a per-call path calls (see ScriptingResolvedCall):
 // ScriptingResolveMethodFor, but no callee also for a method with a value
 // result, which only the general form boxes.

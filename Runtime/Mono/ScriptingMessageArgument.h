@@ -23,79 +23,67 @@ public:
     // (not null); false when the value fits none of the ways above.
     bool Match(const ScriptRuntime::Type& param, ScriptingObjectPtr value)
     {
-        return Match(param, MatchOf(param), ScriptingMessageValue(value));
+        const ScriptingMessageFit fit = FitOf(param);
+        if (&value->GetClass() != fit.klass && !fit.anyObject)
+            return MatchOther(param, value);
+        m_Args[0] = fit.argument == 0 ? static_cast<void*>(value)
+                                      : reinterpret_cast<char*>(value) + ScriptRuntime::kObjectHeaderSize;
+        return true;
     }
-    // The same with the parameter's match kind (MatchOf) and the value's class
-    // read beforehand: what messages mostly pass is decided here without a
-    // call, an object for a System.Object parameter or one of its own class,
-    // a number of the parameter's own type (copied, as a converted one is).
-    bool Match(const ScriptRuntime::Type& param, ScriptingMessageMatch match, const ScriptingMessageValue& value)
+    // The argument vector passing the value (not null) to a parameter of the
+    // type, whose fit (FitOf) and the value's class and vectors were worked
+    // out beforehand: what messages mostly pass is the value's own vector,
+    // decided by one comparison; else this argument's, after the general
+    // match. Null when the value fits none of the ways above.
+    void* const* Match(const ScriptRuntime::Type& param, const ScriptingMessageFit& fit,
+                       const ScriptingMessageValue& value)
     {
-        switch (match)
-        {
-        case ScriptingMessageMatch::kAnyObject:
-            m_Args[0] = value.object;
-            return true;
-        case ScriptingMessageMatch::kSameClass:
-            if (param.klass != value.klass)
-                break;
-            m_Args[0] = value.object;
-            return true;
-        case ScriptingMessageMatch::kCopy1:
-            return param.klass == value.klass ? Copy(value.object, 1) : MatchOther(param, value.object);
-        case ScriptingMessageMatch::kCopy2:
-            return param.klass == value.klass ? Copy(value.object, 2) : MatchOther(param, value.object);
-        case ScriptingMessageMatch::kCopy4:
-            return param.klass == value.klass ? Copy(value.object, 4) : MatchOther(param, value.object);
-        case ScriptingMessageMatch::kCopy8:
-            return param.klass == value.klass ? Copy(value.object, 8) : MatchOther(param, value.object);
-        case ScriptingMessageMatch::kGeneral:
-            break;
-        }
-        return MatchOther(param, value.object);
+        if (value.klass == fit.klass) [[likely]]
+            return &value.arguments[fit.argument];
+        if (fit.anyObject)
+            return &value.arguments[0];
+        return MatchOther(param, value.object) ? m_Args : nullptr;
     }
     // How a value reaches a parameter of the type, which depends on the type
     // alone: worked out once per parameter (ScriptingResolveCallFor).
-    static ScriptingMessageMatch MatchOf(const ScriptRuntime::Type& param)
+    static ScriptingMessageFit FitOf(const ScriptRuntime::Type& param)
     {
         using ScriptRuntime::TypeKind;
         switch (param.kind)
         {
         case TypeKind::Object:
-            return ScriptingMessageMatch::kAnyObject;
+            return {nullptr, true, 0};
+        case TypeKind::String:
         case TypeKind::Class:
-            return ScriptingMessageMatch::kSameClass;
+            return {param.klass, false, 0};
         case TypeKind::Boolean:
+        case TypeKind::Char:
         case TypeKind::SByte:
         case TypeKind::Byte:
-            return ScriptingMessageMatch::kCopy1;
-        case TypeKind::Char:
         case TypeKind::Int16:
         case TypeKind::UInt16:
-            return ScriptingMessageMatch::kCopy2;
         case TypeKind::Int32:
         case TypeKind::UInt32:
-        case TypeKind::Single:
-            return ScriptingMessageMatch::kCopy4;
         case TypeKind::Int64:
         case TypeKind::UInt64:
+        case TypeKind::Single:
         case TypeKind::Double:
-            return ScriptingMessageMatch::kCopy8;
+            return Number(param);
         default:
-            return ScriptingMessageMatch::kGeneral;
+            return {};
         }
     }
     void* const* GetArguments() const { return m_Args; }
 
 private:
-    bool MatchOther(const ScriptRuntime::Type& param, ScriptingObjectPtr value);
-    // A boxed number's bytes (as many as its type has) into the storage.
-    bool Copy(ScriptingObjectPtr boxed, size_t size)
+    // A number of the parameter's own type taken by value: its boxed bytes as
+    // they are. One taken by reference writes to what it is given: the
+    // general match gives it a copy.
+    static ScriptingMessageFit Number(const ScriptRuntime::Type& param)
     {
-        std::memcpy(&m_Storage, reinterpret_cast<const unsigned char*>(boxed) + ScriptRuntime::kObjectHeaderSize, size);
-        m_Args[0] = &m_Storage;
-        return true;
+        return param.byRef ? ScriptingMessageFit() : ScriptingMessageFit{param.klass, false, 1};
     }
+    bool MatchOther(const ScriptRuntime::Type& param, ScriptingObjectPtr value);
 
     // Left unset until a match writes them: a call reads only what its
     // match wrote (the bytes of the parameter's type).

@@ -170,6 +170,65 @@ ORVEX_SCRIPT_CLASS(PlainTarget, kGameModule, "", "PlainTarget")
     c.Method<&PlainTarget::Shared>("Shared");
 }
 
+// Methods without parameters of each shape a member call exists for or not;
+// the C++ virtuals are overridden by a subclass whose script class adds
+// nothing, so only the object's own dispatch reaches the overrides.
+class MemberCalls : public Object
+{
+    ORVEX_SCRIPT_OBJECT(MemberCalls, Object)
+public:
+    int32_t calls;
+    Ref<Object> kept;
+    virtual Ref<Object> Next()
+    {
+        ++calls;
+        return kept;
+    }
+    virtual void Step() { ++calls; }
+    Ref<Object> Traced()
+    {
+        SeenTrace() = CurrentStackTrace();
+        return kept;
+    }
+    void Fail() { RaiseOrvexException("member call failed"); }
+    Ref<Object> Peek() const { return kept; }
+    Ref<MemberCalls> Self() { return Ref<MemberCalls>(this); }
+    int32_t Count() { return ++calls; }
+    void Take(int32_t) { ++calls; }
+    static void Shared() {}
+    static std::string& SeenTrace()
+    {
+        static std::string trace;
+        return trace;
+    }
+};
+class MemberCallsOverridden final : public MemberCalls
+{
+    ORVEX_SCRIPT_OBJECT(MemberCallsOverridden, MemberCalls)
+public:
+    Ref<Object> Next() override
+    {
+        calls += 100;
+        return kept;
+    }
+    void Step() override { calls += 100; }
+};
+ORVEX_SCRIPT_CLASS(MemberCalls, kGameModule, "", "MemberCalls")
+{
+    c.Method<&MemberCalls::Next>("Next");
+    c.Method("NextStored", &MemberCalls::Next);
+    c.Method<&MemberCalls::Step>("Step");
+    c.Method("StepStored", &MemberCalls::Step);
+    c.Method<&MemberCalls::Traced>("Traced");
+    c.Method<&MemberCalls::Fail>("Fail");
+    c.Method<&MemberCalls::Peek>("Peek");
+    c.Method<&MemberCalls::Self>("Self");
+    c.Method<&MemberCalls::Count>("Count");
+    c.Method<&MemberCalls::Take>("Take");
+    c.Method<&MemberCalls::Shared>("Shared");
+}
+ORVEX_SCRIPT_CLASS(MemberCallsOverridden, kGameModule, "", "MemberCallsOverridden") {}
+
 const Method& MethodOf(const Class& klass, const char* name, int count = -1)
 {
     const Method* method = klass.FindMethod(name, count);
@@ -638,6 +697,76 @@ TEST_F(InvocationTest, ResolvedCallReturnsItsResultAndTouchesNoSlotOnSuccess)
     Ref<Object> boxed = Invoke(MethodOf(Results::StaticClass(), "Text"), results.Get(), nullptr, nullptr);
     ASSERT_TRUE(boxed);
     EXPECT_EQ(boxed->GetRefCount(), 1u);
+}
+
+// A resolved call of a member function without parameters returning void or
+// Ref<Object> makes the function's own call: the C++ override of the object
+// runs, the reference keeps the one count it was given, the frame is the one
+// an invoked call records, and a failure reports what Invoke reports.
+TEST_F(InvocationTest, ResolvedCallsMakeTheMemberFunctionsOwnCall)
+{
+    const Class& klass = MemberCalls::StaticClass();
+    struct Shape
+    {
+        const char* name;
+        bool voidMember;
+        bool referenceMember;
+    };
+    const Shape shapes[] = {
+        {"Next", false, true},   {"NextStored", false, true}, {"Step", true, false},    {"StepStored", true, false},
+        {"Traced", false, true}, {"Fail", true, false},       {"Peek", false, false},   {"Self", false, false},
+        {"Count", false, false}, {"Take", false, false},      {"Shared", false, false},
+    };
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        const Method& method = MethodOf(klass, shape.name);
+        EXPECT_EQ(method.GetVoidMember() != nullptr, shape.voidMember);
+        EXPECT_EQ(method.GetReferenceMember() != nullptr, shape.referenceMember);
+    }
+
+    Ref<MemberCallsOverridden> target = New<MemberCallsOverridden>();
+    target->kept = String::FromUtf8("kept");
+    const Class& targetClass = MemberCallsOverridden::StaticClass();
+    for (const char* name : {"Next", "NextStored", "Step", "StepStored"})
+    {
+        SCOPED_TRACE(name);
+        const Method* callee = ResolveFor(MethodOf(klass, name), targetClass);
+        ASSERT_NE(callee, nullptr);
+        const int32_t before = target->calls;
+        const uint32_t keptCount = target->kept->GetRefCount();
+        Ref<Exception> slot;
+        Ref<Object> result = CallResolved(*callee, target.Get(), nullptr, &slot);
+        EXPECT_EQ(target->calls, before + 100) << "the C++ override did not run once";
+        EXPECT_FALSE(slot);
+        if (callee->GetReferenceMember() != nullptr)
+        {
+            EXPECT_EQ(result.Get(), target->kept.Get());
+            EXPECT_EQ(target->kept->GetRefCount(), keptCount + 1) << "the returned reference was counted again";
+        }
+        else
+            EXPECT_FALSE(result) << "a void method returned an object";
+    }
+
+    const Method& traced = MethodOf(klass, "Traced");
+    ASSERT_FALSE(Invoke(traced, target.Get(), nullptr, nullptr) == nullptr);
+    const std::string invoked = MemberCalls::SeenTrace();
+    ASSERT_NE(invoked, "");
+    MemberCalls::SeenTrace().clear();
+    EXPECT_EQ(CallResolved(*ResolveFor(traced, targetClass), target.Get(), nullptr, nullptr).Get(), target->kept.Get());
+    EXPECT_EQ(MemberCalls::SeenTrace(), invoked) << "the member call recorded another frame";
+
+    const Method& fail = MethodOf(klass, "Fail");
+    Ref<Exception> expected;
+    Invoke(fail, target.Get(), nullptr, &expected);
+    ASSERT_TRUE(expected);
+    Ref<Exception> actual;
+    EXPECT_FALSE(CallResolved(*ResolveFor(fail, targetClass), target.Get(), nullptr, &actual));
+    ASSERT_TRUE(actual);
+    EXPECT_EQ(&actual->GetClass(), &expected->GetClass());
+    EXPECT_EQ(actual->GetMessage(), expected->GetMessage());
+    EXPECT_EQ(actual->GetStackTrace(), expected->GetStackTrace());
+    EXPECT_EQ(CurrentStackTrace(), "") << "a failed member call left its frame behind";
 }
 
 TEST_F(InvocationTest, ResolvingOnceFindsTheOverrideACallWouldRun)

@@ -47,46 +47,51 @@ struct ScriptingMethodRef
     bool operator==(const ScriptingMethodRef& other) const { return method == other.method; }
 };
 
+// How a message's value reaches a parameter, from the parameter's type alone
+// (worked out once per parameter, see ScriptingMessageArgument::FitOf): a
+// value of exactly `klass` goes as its own argument vector `argument` (see
+// ScriptingMessageValue): 0 the object, for a parameter of its class; 1 the
+// address of its value, for a number of the parameter's own type taken by
+// value, whose boxed bytes are what a copy would hold. With anyObject (a
+// System.Object parameter) every value goes as the object. Other values take
+// the general match.
+struct ScriptingMessageFit
+{
+    ScriptingClassPtr klass = nullptr;
+    bool anyObject = false;
+    uint8_t argument = 0;
+};
+
 // A method resolved once for the calls a per-call path (Start, Awake, a
 // message) makes on instances of exactly one class: the callee, called with
 // ScriptingCallResolved (which returns the enumerator a coroutine method
-// returns; null for void), and the type of
-// its first parameter (null without one), which a message's value is matched
-// to. A null callee leaves the call to the general form.
-//
-// firstParamMatch says, from that type alone, how a message's value reaches
-// the parameter: the value itself (a System.Object parameter), the value when
-// its class is the parameter's own (a class), a copy of that many bytes when
-// it is a number of the parameter's own type; anything else, and kGeneral,
-// takes the general match (see ScriptingMessageArgument).
-enum class ScriptingMessageMatch : uint8_t
-{
-    kGeneral,
-    kAnyObject,
-    kSameClass,
-    kCopy1,
-    kCopy2,
-    kCopy4,
-    kCopy8,
-};
+// returns; null for void), and the type of its first parameter (null without
+// one) with the way a message's value reaches it. A null callee leaves the
+// call to the general form.
 struct ScriptingResolvedCall
 {
     ScriptingMethodPtr callee = nullptr;
     ScriptingTypePtr firstParam = nullptr;
-    ScriptingMessageMatch firstParamMatch = ScriptingMessageMatch::kGeneral;
+    ScriptingMessageFit firstParamFit;
 };
 
-// A message's value (may be null) with its class, read once by a sender for
-// all the receivers it passes the value to.
+// A message's value (may be null) with its class and the argument vectors it
+// passes as it is (see ScriptingMessageFit), made once by a sender for all
+// the receivers it passes the value to.
 struct ScriptingMessageValue
 {
     ScriptingObjectPtr object = nullptr;
     ScriptingClassPtr klass = nullptr;
+    // The object, then the address of a boxed value (only read when the
+    // value's class says it is one).
+    void* arguments[2] = {nullptr, nullptr};
 
     ScriptingMessageValue() = default;
     ScriptingMessageValue(ScriptingObjectPtr value)
         : object(value),
-          klass(value != nullptr ? &value->GetClass() : nullptr)
+          klass(value != nullptr ? &value->GetClass() : nullptr),
+          arguments{value,
+                    value != nullptr ? reinterpret_cast<char*>(value) + ScriptRuntime::kObjectHeaderSize : nullptr}
     {
     }
 };

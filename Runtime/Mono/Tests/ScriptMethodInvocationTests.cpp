@@ -32,6 +32,7 @@ public:
     void TakeShort(int16_t v) { Record(Formatted("short", v)); }
     void TakeAny(ScriptRuntime::Ref<ScriptRuntime::Object> v) { Record("any " + v->GetClass().GetName()); }
     void TakeOwn(ScriptRuntime::Ref<BehInvoke> v) { Record(v.Get() == this ? "own self" : "own other"); }
+    void TakeText(ScriptRuntime::Ref<ScriptRuntime::String> v) { Record("text " + ScriptRuntime::ToUtf8(v)); }
     void BumpInt(int32_t& v) { Record(Formatted("bumped", v++)); }
     void TakeTwo(int32_t, int32_t) { Record("two"); }
     void TakeNothing() { Record("nothing"); }
@@ -56,6 +57,7 @@ ORVEX_SCRIPT_CLASS(BehInvoke, "Assembly-CSharp.dll", "", "BehInvoke")
     c.Method<&BehInvoke::TakeShort>("TakeShort");
     c.Method<&BehInvoke::TakeAny>("TakeAny");
     c.Method<&BehInvoke::TakeOwn>("TakeOwn");
+    c.Method<&BehInvoke::TakeText>("TakeText");
     c.Method<&BehInvoke::BumpInt>("BumpInt");
     c.Method<&BehInvoke::TakeTwo>("TakeTwo");
     c.Method<&BehInvoke::TakeNothing>("TakeNothing");
@@ -106,6 +108,7 @@ TEST_F(ScriptMethodInvocation, ArgumentIsConvertedToTheParameterType)
         {"OnApplicationPause", ScriptRuntime::Box(true), "pause true"},
         {"TakeAny", ScriptRuntime::Box(int32_t(1)), "any Int32"},
         {"TakeOwn", ScriptingObjectRef(behaviour->GetInstance()), "own self"},
+        {"TakeText", ScriptingObjectRef(ScriptRuntime::String::FromUtf8("sent")), "text sent"},
         // A by-reference parameter writes a copy: every receiver sees the value sent.
         {"BumpInt", ScriptRuntime::Box(int32_t(9)), "bumped 9"},
         // Out of the int range: clamped instead of undefined.
@@ -120,7 +123,7 @@ TEST_F(ScriptMethodInvocation, ArgumentIsConvertedToTheParameterType)
         ScriptingMethodRef method = Method(c.method);
         const ScriptingResolvedCall resolved = ScriptingResolveCallFor(method.method, behaviour->GetClass());
         ASSERT_NE(resolved.callee, nullptr);
-        for (const ScriptingResolvedCall& call : {ScriptingResolvedCall(), resolved})
+        for (const ScriptingResolvedCall& call : {resolved, ScriptingResolvedCall(), resolved})
         {
             behaviour->CallMethodOrCoroutine(method, c.argument.Get(), call);
             EXPECT_EQ((Names{c.expected}), TakeCalls()) << (call.callee != nullptr ? "resolved" : "general");
