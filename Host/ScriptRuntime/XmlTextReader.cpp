@@ -79,7 +79,15 @@ void XmlTextReader::Advance()
         m_Node = node.first_child().internal_object();
         ++m_Depth;
     }
-    else if (node.next_sibling())
+    else
+        StepOver();
+    SkipUnreported();
+}
+
+void XmlTextReader::StepOver()
+{
+    const pugi::xml_node node(m_Node);
+    if (node.next_sibling())
     {
         m_Node = node.next_sibling().internal_object();
         m_Closing = false;
@@ -92,7 +100,6 @@ void XmlTextReader::Advance()
     }
     else
         m_Node = nullptr;
-    SkipUnreported();
 }
 
 void XmlTextReader::SkipUnreported()
@@ -105,17 +112,7 @@ void XmlTextReader::SkipUnreported()
         if (type == pugi::node_declaration || type == pugi::node_element || type == pugi::node_pcdata ||
             type == pugi::node_cdata)
             break;
-        const pugi::xml_node node(m_Node);
-        if (node.next_sibling())
-            m_Node = node.next_sibling().internal_object();
-        else if (node.parent() && node.parent().type() == pugi::node_element)
-        {
-            m_Node = node.parent().internal_object();
-            m_Closing = true;
-            --m_Depth;
-        }
-        else
-            m_Node = nullptr;
+        StepOver();
     }
     TakeCurrent();
 }

@@ -62,6 +62,9 @@ private:
     void Load();
     // Moves to the next node to report, from the current one.
     void Advance();
+    // To the current node's next sibling or, after the last one, to its
+    // parent's end (past the end after the document's last node).
+    void StepOver();
     // Stops at the first node from the current one that is reported.
     void SkipUnreported();
     void TakeCurrent();
