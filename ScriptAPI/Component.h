@@ -67,7 +67,23 @@ public:
     void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                 int32_t options) const;
 
+    // The transform a previous InternalGetTransform gave, while no object was
+    // destroyed since (the destroy generation is the one it was kept at); else null.
+    Transform* KeptTransform(uint32_t generation) const
+    {
+        return m_KeptTransformGeneration == generation ? m_KeptTransform : nullptr;
+    }
+    void KeepTransform(Transform* transform, uint32_t generation) const
+    {
+        m_KeptTransform = transform;
+        m_KeptTransformGeneration = generation;
+    }
+
 private:
+    // Only a destroy can change a live component's owner or the owner's
+    // transform, or unbind either wrapper: the generation guards all of them.
+    mutable Transform* m_KeptTransform = nullptr;
+    mutable uint32_t m_KeptTransformGeneration = 0;
     // The owner's GetComponentsInChildren (descendants, into the list).
     void GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> type, bool includeInactive,
                                         Ref<ScriptRuntime::Object> results) const;

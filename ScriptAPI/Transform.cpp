@@ -139,13 +139,27 @@ Ref<Transform> ScriptTransformOf(::Transform* transform)
 // class they hand out.
 namespace
 {
-Ref<Transform> Component_InternalGetTransform(const Component* self)
+[[gnu::noinline]] Ref<Transform> LookUpComponentTransform(const Component* self, uint32_t generation)
 {
     auto& native = *static_cast<::Component*>(GetNativeComponentOrThrow(const_cast<Component*>(self)));
     ::GameObject* go = native.GetGameObjectPtr();
     if (go == nullptr)
         RaiseOrvexException("The component is not attached to any game object!");
-    return ScriptTransformOf(go->GetTransformPtr());
+    Ref<Transform> transform = ScriptTransformOf(go->GetTransformPtr());
+    // The generation was read before the lookup: a destroy during it leaves
+    // the memo stale from the start.
+    if (transform)
+        self->KeepTransform(transform.Get(), generation);
+    return transform;
+}
+Ref<Transform> Component_InternalGetTransform(const Component* self)
+{
+    // Scripts ask for their own transform many times a frame.
+    const uint32_t generation = GetObjectDestroyGeneration();
+    if (self != nullptr)
+        if (Transform* kept = self->KeptTransform(generation))
+            return Ref<Transform>(kept);
+    return LookUpComponentTransform(self, generation);
 }
 Ref<Transform> GameObject_get_transform(const GameObject* self)
 {

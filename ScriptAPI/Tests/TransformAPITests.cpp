@@ -151,6 +151,34 @@ TEST_F(TransformAPITest, NativeTransformsGetTransformScriptObjects)
     EXPECT_EQ(t.Get(), t->InternalGetTransform().Get());
 }
 
+TEST_F(TransformAPITest, AComponentsTransformIsAskedAfreshOnceAnythingWasDestroyed)
+{
+    SR::Ref<ScriptTransform> t = MakeNode("node");
+    GameObject& go = t->GetNativeTransform().GetGameObject();
+    Orvex::Component* recorder = go.GetComponentPtrAtIndex(1);
+    SR::Ref<OrvexEngine::Component> script =
+        SR::As<OrvexEngine::Component>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(recorder)));
+    ASSERT_TRUE(script);
+    EXPECT_EQ(t.Get(), script->get_transform().Get());
+    EXPECT_EQ(t.Get(), script->get_transform().Get());
+    // Another object's end leaves the answer as it was.
+    SR::Ref<ScriptTransform> other = MakeNode("other");
+    EXPECT_EQ(other.Get(), other->get_transform().Get());
+    DestroyObjectWithChecks(other->get_gameObject()->GetNativeObject());
+    EXPECT_EQ(t.Get(), script->get_transform().Get());
+
+    const std::string nullReference = "System.NullReferenceException";
+    DestroyObjectWithChecks(recorder);
+    EXPECT_EQ(nullReference, TransformAPITestsScriptExceptionOf([&] { script->get_transform(); })
+                                 .substr(0, nullReference.size()))
+        << "a destroyed component still answered with its owner's transform";
+    EXPECT_EQ(t.Get(), t->get_transform().Get());
+    DestroyObjectWithChecks(&go);
+    EXPECT_EQ(nullReference,
+              TransformAPITestsScriptExceptionOf([&] { t->get_transform(); }).substr(0, nullReference.size()))
+        << "a destroyed transform still answered with itself";
+}
+
 TEST_F(TransformAPITest, LocalRotationIsStoredNormalisedAndAZeroQuaternionAsIdentity)
 {
     SR::Ref<ScriptTransform> t = MakeNode("node");
