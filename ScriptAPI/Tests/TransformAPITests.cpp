@@ -169,8 +169,8 @@ TEST_F(TransformAPITest, AComponentsTransformIsAskedAfreshOnceAnythingWasDestroy
 
     const std::string nullReference = "System.NullReferenceException";
     DestroyObjectWithChecks(recorder);
-    EXPECT_EQ(nullReference, TransformAPITestsScriptExceptionOf([&] { script->get_transform(); })
-                                 .substr(0, nullReference.size()))
+    EXPECT_EQ(nullReference,
+              TransformAPITestsScriptExceptionOf([&] { script->get_transform(); }).substr(0, nullReference.size()))
         << "a destroyed component still answered with its owner's transform";
     EXPECT_EQ(t.Get(), t->get_transform().Get());
     DestroyObjectWithChecks(&go);
