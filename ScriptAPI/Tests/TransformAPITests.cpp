@@ -179,6 +179,25 @@ TEST_F(TransformAPITest, AComponentsTransformIsAskedAfreshOnceAnythingWasDestroy
         << "a destroyed transform still answered with itself";
 }
 
+TEST_F(TransformAPITest, ARepairedComponentListIsAskedAfreshForTheTransform)
+{
+    // A list that names another object's transform first: the owner's check
+    // after loading drops it, and the component's transform is its own again.
+    SR::Ref<ScriptTransform> own = MakeNode("own");
+    SR::Ref<ScriptTransform> foreign = MakeNode("foreign");
+    GameObject& go = own->GetNativeTransform().GetGameObject();
+    Orvex::Component* recorder = go.GetComponentPtrAtIndex(1);
+    go.GetComponentContainerInternal().insert(
+        go.GetComponentContainerInternal().begin(),
+        GameObject::ComponentPair{ClassID(Transform), PPtr<Orvex::Component>(&foreign->GetNativeTransform())});
+    SR::Ref<OrvexEngine::Component> script =
+        SR::As<OrvexEngine::Component>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(recorder)));
+    ASSERT_TRUE(script);
+    EXPECT_EQ(foreign.Get(), script->get_transform().Get());
+    go.CheckConsistency();
+    EXPECT_EQ(own.Get(), script->get_transform().Get()) << "the answer from before the repair was kept";
+}
+
 TEST_F(TransformAPITest, LocalRotationIsStoredNormalisedAndAZeroQuaternionAsIdentity)
 {
     SR::Ref<ScriptTransform> t = MakeNode("node");

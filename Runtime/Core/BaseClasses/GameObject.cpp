@@ -17,6 +17,13 @@ namespace Orvex
 {
 namespace
 {
+// A repair changes what the component list answers without destroying
+// anything: answers kept until the next destroy (a script component's
+// transform, the lazy references) are dropped as a destroy would drop them.
+void ForgetAnswersAboutComponents()
+{
+    ObjectDestruction::gGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 GameObjectListNode gTaggedHead;
 GameObjectListNode gUntaggedHead;
 
@@ -581,6 +588,7 @@ void GameObject::CheckConsistency()
                                   where,
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
+            ForgetAnswersAboutComponents();
             continue;
         }
         i++;
@@ -598,6 +606,7 @@ void GameObject::CheckConsistency()
                                   ")! Removing it!" + where,
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
+            ForgetAnswersAboutComponents();
             continue;
         }
         // A component listed twice would get every callback twice and be
@@ -611,6 +620,7 @@ void GameObject::CheckConsistency()
                                   ") is listed more than once on the game object. Removing the repeat!" + where,
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
+            ForgetAnswersAboutComponents();
             continue;
         }
         // The queries trust the class id stored in the list.
@@ -621,6 +631,7 @@ void GameObject::CheckConsistency()
                                   where,
                               GetInstanceID());
             m_Component[i].classID = component->GetClassID();
+            ForgetAnswersAboutComponents();
         }
         GameObject* owner = component->GetGameObjectPtr();
         if (owner == this)
@@ -642,6 +653,7 @@ void GameObject::CheckConsistency()
                           GetInstanceID());
         component->Object::SetHideFlags(kHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);
+        ForgetAnswersAboutComponents();
     }
 
     EnsureUniqueTransform(false, false);
