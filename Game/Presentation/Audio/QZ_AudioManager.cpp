@@ -864,10 +864,14 @@ void QZ_AudioManager::UpdateVoices(float dt)
 
 void QZ_AudioManager::UpdateEffects(float dt)
 {
-    for (const ComponentRef& c : MapValues(Fx))
+    // Read in place: setting a volume leaves the map as it is (this runs every frame).
+    for (const auto& entry : Fx->Entries())
+    {
+        const ComponentRef& c = entry.second;
         if (Game::Alive(c) && c->IsPlaying() && !ListContains(preventFromPausingFx, c) && !ListContains(fadeOutFx, c) &&
             !ListContains(fadeInFx, c))
             c->SetVolume(FxTargetVolume());
+    }
     for (const ComponentRef& c : ListValues(fadeInFx))
     {
         if (!Game::Alive(c))
