@@ -11,7 +11,29 @@
 namespace TerrainInfoDetail
 {
 constexpr float kRadToDeg = 57.29578f;
+
+// IsSolid by a look-up of the code clamped to 90 (all codes of 90 and above
+// are open, as 90 is).
+struct SolidCodes
+{
+    bool of[91];
+};
+
+constexpr SolidCodes MakeSolidCodes()
+{
+    SolidCodes codes{};
+    for (int i = 0; i <= 90; i++)
+        codes.of[i] = TerrainCodes::IsSolid(TerrainCodes::Code(i));
+    return codes;
 }
+
+constexpr SolidCodes kSolidCodes = MakeSolidCodes();
+
+inline bool IsSolidCode(TerrainCodes::Code code)
+{
+    return kSolidCodes.of[code < 90 ? code : 90];
+}
+} // namespace TerrainInfoDetail
 
 void TerrainInfo::Initialize(int32_t maxTextureRows, int32_t maxTextureColumns)
 {
@@ -52,12 +74,12 @@ void TerrainInfo::LoadLine(TerrainLine& line, int32_t fixed, int32_t length, boo
     // One pass into the scratch, a run written when the next one starts;
     // then the line takes the exact number of runs.
     m_LineRuns.clear();
-    bool current = TerrainCodes::IsSolid(codes[at]);
+    bool current = TerrainInfoDetail::IsSolidCode(codes[at]);
     int32_t start = 0;
     for (int32_t i = 1; i < length; i++)
     {
         at += step;
-        const bool solid = TerrainCodes::IsSolid(codes[at]);
+        const bool solid = TerrainInfoDetail::IsSolidCode(codes[at]);
         if (solid == current)
             continue;
         m_LineRuns.push_back(TerrainBit{current ? kSolid : kOpen, int16_t(start), int16_t(i - 1), 0, 0});

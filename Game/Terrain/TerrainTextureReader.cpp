@@ -254,6 +254,23 @@ constexpr bool IsNearBorderCode(TerrainCodes::Code code)
 {
     return code >= 90 || kBorderPassCodes.near[code];
 }
+
+// IsNearBorderCode without the table, in a form the compiler can run over
+// many codes at once.
+constexpr uint8_t NearOf(TerrainCodes::Code code)
+{
+    return uint8_t(uint8_t(code >= 90) | uint8_t(uint16_t(code - 70) < 10) | uint8_t(code == 1) |
+                   uint8_t(uint16_t(code - 8) < 2));
+}
+
+constexpr bool NearOfMatchesTheTable()
+{
+    for (uint32_t code = 0; code <= 0xFFFF; code++)
+        if ((NearOf(TerrainCodes::Code(code)) != 0) != IsNearBorderCode(TerrainCodes::Code(code)))
+            return false;
+    return true;
+}
+static_assert(NearOfMatchesTheTable());
 } // namespace
 
 bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
@@ -263,45 +280,96 @@ bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
 
 void TerrainTextureReader::CalculateBorderRows()
 {
-    static constexpr int kNeighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
-    // Away from the edges every neighbour is inside the picture, and when the
-    // whole picture is stored it is read in place; codes set earlier in the
-    // pass are seen, as the reads through the table see them.
+    // The pass only turns candidates into borders, and that never changes
+    // whether a code is near: every pixel sees the neighbours it would see
+    // before the pass, in whatever order the pixels are done. So the step
+    // takes the near flags of its rows and the ones around them first, then
+    // ORs each pixel's eight neighbours (clamped at the edges, as the
+    // neighbour reads are) and looks at the candidates among the hits.
     const size_t width = size_t(std::max(currentWidth, 0));
-    const bool inPlace = terrainChared.StoredCount() >= width * size_t(std::max(currentHeight, 0));
-    for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
+    const size_t height = size_t(std::max(currentHeight, 0));
+    if (terrainChared.StoredCount() < width * height)
     {
-        const bool innerRow = inPlace && i >= 1 && i + 1 < currentHeight;
-        for (int32_t x = 0; x < currentWidth; x++)
+        CalculateBorderRowsThroughTable();
+        return;
+    }
+    const int32_t first = whereImY;
+    const int32_t end = std::min(whereImY + blockSize, currentHeight);
+    if (width > 0 && first < end)
+    {
+        Code* codes = terrainChared.data();
+        const int32_t low = CorrectY(first - 1);
+        const int32_t high = CorrectY(end);
+        const size_t count = size_t(high - low + 1) * width;
+        m_BorderNear.resize(count);
+        m_BorderHits.resize(width);
+        // Local pointers: the byte stores could alias the vectors' own.
+        uint8_t* const near = m_BorderNear.data();
+        uint8_t* const hits = m_BorderHits.data();
+        const Code* const from = codes + size_t(low) * width;
+        for (size_t k = 0; k < count; k++)
+            near[k] = NearOf(from[k]);
+        for (int32_t i = first; i < end; i++)
         {
-            Code& code = terrainChared.data()[size_t(x) + size_t(i) * width];
-            if (!IsBorderCandidate(code))
-                continue;
-            bool near = false;
-            if (innerRow && x >= 1 && x + 1 < currentWidth)
+            const uint8_t* up = near + size_t(CorrectY(i + 1) - low) * width;
+            const uint8_t* down = near + size_t(CorrectY(i - 1) - low) * width;
+            const uint8_t* here = near + size_t(i - low) * width;
+            auto edge = [&](size_t x)
             {
-                const Code* p = &code;
-                near = IsNearBorderCode(p[width - 1]) || IsNearBorderCode(p[width]) || IsNearBorderCode(p[width + 1]) ||
-                       IsNearBorderCode(p[-1]) || IsNearBorderCode(p[-1 - std::ptrdiff_t(width)]) ||
-                       IsNearBorderCode(p[-std::ptrdiff_t(width)]) || IsNearBorderCode(p[1 - std::ptrdiff_t(width)]) ||
-                       IsNearBorderCode(p[1]);
-            }
-            else
-                for (const auto& d : kNeighbours)
-                    if (IsNearBorder(x + d[0], i + d[1]))
-                    {
-                        near = true;
-                        break;
-                    }
-            if (near)
+                const size_t l = x > 0 ? x - 1 : x;
+                const size_t r = x + 1 < width ? x + 1 : x;
+                return uint8_t(up[l] | up[x] | up[r] | down[l] | down[x] | down[r] | here[l] | here[r]);
+            };
+            hits[0] = edge(0);
+            for (size_t x = 1; x + 1 < width; x++)
+                hits[x] = uint8_t(up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] | here[x - 1] |
+                                  here[x + 1]);
+            hits[width - 1] = edge(width - 1);
+            Code* row = codes + size_t(i) * width;
+            for (size_t x = 0; x < width; x++)
             {
-                const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
-                code = TerrainCodes::TerrainColorToChar(
-                    TerrainCodes::CharToTerrainColor(code),
+                if (hits[x] == 0 || !IsBorderCandidate(row[x]))
+                    continue;
+                const TerrainBorder b = TerrainCodes::CharToTerrainBorder(row[x]);
+                row[x] = TerrainCodes::TerrainColorToChar(
+                    TerrainCodes::CharToTerrainColor(row[x]),
                     b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
             }
         }
     }
+    FinishBorderRows();
+}
+
+void TerrainTextureReader::CalculateBorderRowsThroughTable()
+{
+    static constexpr int kNeighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
+        for (int32_t x = 0; x < currentWidth; x++)
+        {
+            const size_t at = size_t(x) + size_t(i) * size_t(currentWidth);
+            const Code code = terrainChared[at];
+            if (!IsBorderCandidate(code))
+                continue;
+            bool near = false;
+            for (const auto& d : kNeighbours)
+                if (IsNearBorder(x + d[0], i + d[1]))
+                {
+                    near = true;
+                    break;
+                }
+            if (near)
+            {
+                const TerrainBorder b = TerrainCodes::CharToTerrainBorder(code);
+                terrainChared.At(at) = TerrainCodes::TerrainColorToChar(
+                    TerrainCodes::CharToTerrainColor(code),
+                    b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
+            }
+        }
+    FinishBorderRows();
+}
+
+void TerrainTextureReader::FinishBorderRows()
+{
     whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
     if (whereImY >= currentHeight)
     {

@@ -8,7 +8,8 @@
 // size a side squared; only width x height entries matter, and only what was
 // ever written is stored.
 // Steps allocate nothing but the picture's pixel block and, for a picture
-// larger than any before, the stored codes. Main thread only.
+// larger than any before, the stored codes and the border pass's flags. Main
+// thread only.
 
 #include <cstdint>
 #include <memory>
@@ -158,9 +159,16 @@ private:
     void StoreCurrentCodes();
     void ReadPictureRows();
     void CalculateBorderRows();
+    // The same for codes not all stored: reads and writes go through the table.
+    void CalculateBorderRowsThroughTable();
+    void FinishBorderRows();
     bool IsNearBorder(int32_t x, int32_t y) const;
     // The picture refused to be read: stop for good, keep the slot.
     void StopOnRefusedPicture(const std::string& why);
 
     int32_t m_MaxSize = 0;
+    // The border pass's near flags of a step's rows and of the rows around
+    // them, and one row's hits.
+    std::vector<uint8_t> m_BorderNear;
+    std::vector<uint8_t> m_BorderHits;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -156,6 +157,51 @@ TEST(TerrainReader, TheBorderPassMarksSurfacesAgainstEmptySpaceAndUnpaintableGro
         {3, 3, 11, 11, 11},
     };
     EXPECT_EQ(bordered, before.Codes());
+}
+
+TEST(TerrainReader, TheBorderPassMatchesTheNeighbourRuleOnMixedPicturesOfEveryShape)
+{
+    // Each pixel against its eight neighbours clamped to the picture, as they
+    // read before the pass: the rule spelt out, for pictures with edges of
+    // one pixel and steps of one and of several rows.
+    const struct
+    {
+        int w, h, block;
+    } cases[] = {{1, 1, 1}, {1, 6, 1}, {7, 1, 1}, {2, 2, 1}, {13, 9, 1}, {13, 9, 4}, {40, 17, 3}};
+    uint32_t seed = 12345;
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> art(size_t(c.h), std::string(size_t(c.w), '.'));
+        for (std::string& row : art)
+            for (char& pixel : row)
+            {
+                seed = seed * 1103515245u + 12345u;
+                pixel = ".#Mc#"[(seed >> 16) % 5];
+            }
+        ReadArt read(art, 64, c.block);
+        auto codeOf = [&](int x, int y)
+        {
+            const char a = art[size_t(std::clamp(y, 0, c.h - 1))][size_t(std::clamp(x, 0, c.w - 1))];
+            return a == '.' ? 1 : a == '#' ? 11 : a == 'M' ? 71 : 3;
+        };
+        std::vector<std::vector<int>> expected(size_t(c.h), std::vector<int>(size_t(c.w)));
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+            {
+                const int code = codeOf(x, y);
+                bool near = false;
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++)
+                        if (dx != 0 || dy != 0)
+                        {
+                            const int n = codeOf(x + dx, y + dy);
+                            near = near || n == 1 || n == 71;
+                        }
+                // Empty space keeps its code; a cyan area's border is 2, ground's 10 and 70.
+                expected[size_t(y)][size_t(x)] = code == 1 || !near ? code : code == 3 ? 2 : code - 1;
+            }
+        EXPECT_EQ(expected, read.Codes()) << c.w << "x" << c.h << " in steps of " << c.block;
+    }
 }
 
 TEST(TerrainReader, ReachesOKInThreeHeightsPlusTwoWidthsPlusTwoStepsAndRepaintsOnce)

@@ -72,8 +72,11 @@ std::unordered_map<ScriptingClassPtr, std::unordered_set<Object*>>* gBehavioursB
 // For each script class searched for, the indexed classes deriving from it:
 // level start asks for a few classes thousands of times over, so each pair
 // of classes is compared once. A class joining the index joins the lists of
-// the classes it derives from. Object lock held.
-std::unordered_map<ScriptingClassPtr, std::vector<ScriptingClassPtr>>* gDerivedScriptClasses = nullptr;
+// the classes it derives from. The lists hold the classes' behaviour sets
+// (the index's nodes never move, and it is only ever cleared along with the
+// lists). Object lock held.
+using BehaviourSet = std::unordered_set<Object*>;
+std::unordered_map<ScriptingClassPtr, std::vector<const BehaviourSet*>>* gDerivedScriptClasses = nullptr;
 
 bool IsListedBehaviour(const Object* obj)
 {
@@ -96,18 +99,18 @@ void IndexBehaviour(Object* obj, ScriptingClassPtr klass)
     if (added && gDerivedScriptClasses != nullptr)
         for (auto& [searched, derived] : *gDerivedScriptClasses)
             if (ScriptingClassIsSubclassOf(klass, searched))
-                derived.push_back(klass);
+                derived.push_back(&entry->second);
 }
 
-const std::vector<ScriptingClassPtr>& DerivedScriptClasses(ScriptingClassPtr klass)
+const std::vector<const BehaviourSet*>& DerivedScriptClasses(ScriptingClassPtr klass)
 {
     if (gDerivedScriptClasses == nullptr)
-        gDerivedScriptClasses = new std::unordered_map<ScriptingClassPtr, std::vector<ScriptingClassPtr>>();
+        gDerivedScriptClasses = new std::unordered_map<ScriptingClassPtr, std::vector<const BehaviourSet*>>();
     const auto [entry, added] = gDerivedScriptClasses->try_emplace(klass);
     if (added && gBehavioursByScriptClass != nullptr)
         for (const auto& indexed : *gBehavioursByScriptClass)
             if (ScriptingClassIsSubclassOf(indexed.first, klass))
-                entry->second.push_back(indexed.first);
+                entry->second.push_back(&indexed.second);
     return entry->second;
 }
 
@@ -659,9 +662,17 @@ int Object::FindBehavioursOfScriptClass(ScriptingClassPtr klass, std::vector<int
     RecursiveLock::AutoLock lock(gObjectLock);
     const size_t first = outIDs.size();
     if (gBehavioursByScriptClass != nullptr && klass != nullptr)
-        for (ScriptingClassPtr scriptClass : DerivedScriptClasses(klass))
-            for (Object* obj : gBehavioursByScriptClass->find(scriptClass)->second)
+    {
+        // Room for all of them at once: most searches find one or two.
+        const std::vector<const BehaviourSet*>& derived = DerivedScriptClasses(klass);
+        size_t count = 0;
+        for (const BehaviourSet* behaviours : derived)
+            count += behaviours->size();
+        outIDs.reserve(first + count);
+        for (const BehaviourSet* behaviours : derived)
+            for (Object* obj : *behaviours)
                 outIDs.push_back(obj->GetInstanceID());
+    }
     std::sort(outIDs.begin() + std::ptrdiff_t(first), outIDs.end());
     return int(outIDs.size() - first);
 }
