@@ -226,24 +226,54 @@ void AddLightToSphericalHarmonics(const TransformInfo& node, const VisibleLight&
     }
 }
 
-void SetSHConstants(const float sh[27])
+namespace
+{
+// The seven shader vectors of a set of coefficients, in the order they are set.
+void ComputeSHConstants(const float sh[27], Vector4f out[7])
 {
     static const float kSqrtPi = std::sqrt(float(M_PI));
     const float c0 = 1.0f / (2.0f * kSqrtPi);
     const float c1 = std::sqrt(3.0f) / (3.0f * kSqrtPi);
     const float c2 = std::sqrt(5.0f) / (16.0f * kSqrtPi);
     const float c3 = std::sqrt(15.0f) / (8.0f * kSqrtPi);
-    BuiltinShaderParamValues& values = BuiltinValues();
     for (int ch = 0; ch < 3; ++ch)
     {
         auto L = [&](int i) { return sh[3 * i + ch]; };
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSHAr + ch),
-                              Vector4f(-c1 * L(3), -c1 * L(1), c1 * L(2), c0 * L(0) - c2 * L(6)));
-        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSHAr + 3 + ch),
-                              Vector4f(c3 * L(4), -c3 * L(5), 3.0f * c2 * L(6), -c3 * L(7)));
+        out[ch] = Vector4f(-c1 * L(3), -c1 * L(1), c1 * L(2), c0 * L(0) - c2 * L(6));
+        out[3 + ch] = Vector4f(c3 * L(4), -c3 * L(5), 3.0f * c2 * L(6), -c3 * L(7));
     }
-    values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSHAr + 6),
-                          Vector4f(c3 * 0.5f * sh[24], c3 * 0.5f * sh[25], c3 * 0.5f * sh[26], 1.0f));
+    out[6] = Vector4f(c3 * 0.5f * sh[24], c3 * 0.5f * sh[25], c3 * 0.5f * sh[26], 1.0f);
+}
+
+void SetSHVectors(const Vector4f vectors[7])
+{
+    BuiltinShaderParamValues& values = BuiltinValues();
+    for (int i = 0; i < 7; ++i)
+        values.SetVectorParam(BuiltinShaderVectorParam(kShaderVecSHAr + i), vectors[i]);
+}
+} // namespace
+
+void SetSHConstants(const float sh[27])
+{
+    Vector4f vectors[7];
+    ComputeSHConstants(sh, vectors);
+    SetSHVectors(vectors);
+}
+
+void SetNoSHConstants()
+{
+    // Every pass without lights sets these: they are made once, by the same
+    // products (the zeros' signs included).
+    static const struct None
+    {
+        Vector4f vectors[7];
+        None()
+        {
+            const float zeros[27] = {};
+            ComputeSHConstants(zeros, vectors);
+        }
+    } none;
+    SetSHVectors(none.vectors);
 }
 
 size_t FindForwardLights(LightBuffer& buffer, const CameraLightSet& set, const ForwardLightQuery& query)

@@ -126,5 +126,7 @@ size_t FindVertexLights(LightBuffer& buffer, const uint32_t* indices, int count,
                         const TransformInfo& node);
 void AddLightToSphericalHarmonics(const TransformInfo& node, const VisibleLight& light, float sh[27], float weight);
 void SetSHConstants(const float sh[27]);
+// SetSHConstants of 27 zeros.
+void SetNoSHConstants();
 void SetupForwardBaseLights(const ObjectLightBlock& block);
 void SetupVertexLights(int count, const VisibleLight* const* lights);

@@ -594,8 +594,7 @@ void SetupPassLights(GfxDevice& device, const ObjectLightBlock& block, int light
     case Tintforge::kLightModeAlways:
     {
         device.DisableLights(0);
-        const float none[27] = {};
-        SetSHConstants(none);
+        SetNoSHConstants();
         break;
     }
     default:
@@ -786,6 +785,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     uint32_t setFadeBits = 0;
     uint32_t setInverseScaleBits = 0;
     size_t pendingAtSet = 0;
+    // Managers change only between frames (a level load): looked up once, not per pass.
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     for (size_t p = 0; p < passes.size(); ++p)
     {
         PrefetchPassEntries(entries, passes, p);
@@ -843,7 +844,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             device.DisableLights(0);
             // Each new state binds its lightmaps; the vertex-lit modes also take them as a matrix.
             if (state.lightMode >= Tintforge::kLightModeAlways && state.lightMode <= Tintforge::kLightModeForwardBase)
-                SetLightmapKeywordsAndTextures(GetLightmapSettingsPtr(), state.lightmapIndex, state.lightmapST,
+                SetLightmapKeywordsAndTextures(lightmapSettings, state.lightmapIndex, state.lightmapST,
                                                state.lightMode >= Tintforge::kLightModeVertex &&
                                                    state.lightMode <= Tintforge::kLightModeVertexLMRGBM);
             if (block != nullptr)

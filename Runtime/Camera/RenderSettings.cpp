@@ -56,16 +56,19 @@ BuiltinShaderParamValues& BuiltinValues()
     return IsGfxDevice() ? GetGfxDevice().GetBuiltinParamValues() : GetBuiltinShaderParamValues();
 }
 
-void SetKeyword(BuiltinShaderKeyword keyword, bool on)
+// The four lightmap keywords at once: every pass set-up states all of them.
+void SetLightmapKeywords(bool on, bool directional)
 {
     // The table registers the built-in names first, at their fixed indices.
     if (GetRegisteredShaderKeywordCount() == 0)
         RegisterBuiltinShaderKeywords();
-    const int index = int(keyword);
-    if (on)
-        GetGlobalShaderKeywordSet().Enable(index);
-    else
-        GetGlobalShaderKeywordSet().Disable(index);
+    auto bit = [](BuiltinShaderKeyword keyword) { return uint64_t(1) << int(keyword); };
+    const uint64_t all =
+        bit(kKeywordLightmapOn) | bit(kKeywordLightmapOff) | bit(kKeywordDirLightmapOn) | bit(kKeywordDirLightmapOff);
+    const uint64_t set = (on ? bit(kKeywordLightmapOn) : bit(kKeywordLightmapOff)) |
+                         (directional ? bit(kKeywordDirLightmapOn) : bit(kKeywordDirLightmapOff));
+    ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+    keywords.SetMask((keywords.GetMask() & ~all) | set);
 }
 
 void SetGlobalTexture(const char* name, Texture2D* texture)
@@ -245,18 +248,11 @@ bool SetLightmapKeywordsAndTextures(const LightmapSettings* settings, int lightm
     Texture2D* first = data != nullptr ? static_cast<Texture2D*>(data->m_Lightmap) : nullptr;
     if (first == nullptr)
     {
-        SetKeyword(kKeywordLightmapOff, true);
-        SetKeyword(kKeywordDirLightmapOff, true);
-        SetKeyword(kKeywordLightmapOn, false);
-        SetKeyword(kKeywordDirLightmapOn, false);
+        SetLightmapKeywords(false, false);
         return false;
     }
 
-    SetKeyword(kKeywordLightmapOn, true);
-    SetKeyword(kKeywordLightmapOff, false);
-    const bool directional = settings->GetLightmapsMode() == kDirectionalLightmapsMode;
-    SetKeyword(kKeywordDirLightmapOn, directional);
-    SetKeyword(kKeywordDirLightmapOff, !directional);
+    SetLightmapKeywords(true, settings->GetLightmapsMode() == kDirectionalLightmapsMode);
 
     Texture2D* second = data->m_IndirectLightmap;
     Texture2D* third = data->m_ThirdLightmap;

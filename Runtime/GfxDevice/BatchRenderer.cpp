@@ -12,13 +12,14 @@ std::map<int, BatchDrawFunc>& GetDrawers()
     return s_Drawers;
 }
 
-bool IsBatchable(const BatchableRenderer& renderer, int rendererType, const BatchPass& pass)
+bool IsTexGenFree()
 {
-    if (!pass.allowsBatching)
-        return false;
     GfxDevice& device = GetGfxDevice();
-    if (device.IsAnyPositionRequiredForTexGen() || device.IsAnyNormalRequiredForTexGen())
-        return false;
+    return !device.IsAnyPositionRequiredForTexGen() && !device.IsAnyNormalRequiredForTexGen();
+}
+
+bool IsBatchableType(const BatchableRenderer& renderer, int rendererType)
+{
     switch (rendererType)
     {
     case BatchableRenderer::kMeshRenderer:
@@ -83,8 +84,18 @@ void BatchRenderer::Add(BatchableRenderer* renderer, int type, int subsetIndex, 
         m_Pass = pass;
         m_RendererType = type;
     }
-    if (!IsBatchable(*renderer, type, pass))
+    // Texture generation changes only with a pass set-up or a draw: the
+    // device's answer holds for every draw queued since the last one.
+    bool batchable = pass.allowsBatching && IsBatchableType(*renderer, type);
+    if (batchable)
     {
+        if (m_TexGenFree < 0)
+            m_TexGenFree = IsTexGenFree() ? 1 : 0;
+        batchable = m_TexGenFree != 0;
+    }
+    if (!batchable)
+    {
+        m_TexGenFree = -1;
         DrawOne(BatchInstance{transform, renderer, subsetIndex, transformType}, pass);
         return;
     }
@@ -114,4 +125,5 @@ void BatchRenderer::Flush()
     m_Instances.clear();
     m_Pass = BatchPass();
     m_RendererType = 0;
+    m_TexGenFree = -1;
 }

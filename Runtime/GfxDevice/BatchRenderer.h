@@ -93,4 +93,7 @@ private:
     std::vector<BatchInstance> m_Instances;
     BatchPass m_Pass;
     int m_RendererType = 0;
+    // Whether the device generates no texture coordinates from positions or
+    // normals, asked at the first draw queued after a draw: unknown (-1), no, yes.
+    int m_TexGenFree = -1;
 };

@@ -653,8 +653,10 @@ void NullVBO::DrawCustomIndexed(const VertexChannelBindings&, const uint16_t* in
 {
     m_LastDrawnIndices.assign(indices, indices + indexCount);
     m_Device.BeforeDrawCall(false);
-    m_Device.TraceCall("DrawCustomIndexed", this, topology, FormatIndices(indices, indexCount).c_str(),
-                       vertexRangeBegin, vertexRangeEnd, drawVertexCount);
+    // The index text is made only for a trace: every draw of a batch comes here.
+    if (m_Device.IsTracing())
+        m_Device.TraceCall("DrawCustomIndexed", this, topology, FormatIndices(indices, indexCount).c_str(),
+                           vertexRangeBegin, vertexRangeEnd, drawVertexCount);
 }
 
 bool NullVBO::MapVertexStream(VertexStreamMapping& out, unsigned stream)
@@ -706,6 +708,7 @@ void NullDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndice
 void NullDynamicVBO::DrawChunk(const VertexChannelBindings&)
 {
     m_Device.BeforeDrawCall(false);
-    m_Device.TraceCall("DrawChunk", m_LastRenderMode,
-                       FormatIndices(m_Indices.data(), uint32_t(m_Indices.size())).c_str(), m_LastChunkVertices);
+    if (m_Device.IsTracing())
+        m_Device.TraceCall("DrawChunk", m_LastRenderMode,
+                           FormatIndices(m_Indices.data(), uint32_t(m_Indices.size())).c_str(), m_LastChunkVertices);
 }

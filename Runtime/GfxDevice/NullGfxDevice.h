@@ -153,6 +153,7 @@ public:
 
     // Calls of the outside onto the device, for the recording device. Only
     // operations that change something are traced, never the getters.
+    bool IsTracing() const { return m_Tracing; }
     void Trace(const std::string& call)
     {
         if (m_Tracing)

@@ -500,9 +500,8 @@ const VertexChannelBindings* Material::SetPassWithShader(int pass, Shader* shade
 {
     if (shader == nullptr)
         return nullptr;
-    if (shader == m_Shader.Resolve())
-        return SetPass(pass, subShader);
-    return ApplyShaderPass(*shader, nullptr, false, subShader, pass);
+    // The material's own shader is SetPass's: it is resolved once here, not again there.
+    return ApplyShaderPass(*shader, nullptr, shader == m_Shader.Resolve(), subShader, pass);
 }
 
 const VertexChannelBindings* Material::ApplyShadowPass(Shader* shader, int subShader, bool caster)

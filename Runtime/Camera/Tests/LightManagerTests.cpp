@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -223,5 +224,37 @@ TEST_F(LightManagerTest, HarmonicsConstantsEvaluateTheLightsIrradiance)
     // Intensity 1 (final colour 2): a clamped cosine lobe of 2 gives 2 facing the light.
     EXPECT_NEAR(up, 2.0f, 0.25f);
     EXPECT_NEAR(down, 0.0f, 0.25f);
+}
+
+// The constants of no light are the zeros' own, signs included, and replace
+// all seven vectors whatever an earlier light left.
+TEST_F(LightManagerTest, NoLightConstantsAreTheZeroCoefficientsBitForBit)
+{
+    const BuiltinShaderParamValues& v = GetGfxDevice().GetBuiltinParamValues();
+    auto vectors = [&]
+    {
+        std::vector<uint32_t> bits;
+        for (int i = 0; i < 7; ++i)
+        {
+            const Vector4f x = v.GetVectorParam(BuiltinShaderVectorParam(kShaderVecSHAr + i));
+            for (int k = 0; k < 4; ++k)
+                bits.push_back(std::bit_cast<uint32_t>(x[k]));
+        }
+        return bits;
+    };
+    const float zeros[27] = {};
+    SetSHConstants(zeros);
+    const std::vector<uint32_t> expected = vectors();
+    EXPECT_EQ(std::bit_cast<uint32_t>(-0.0f), expected[0]) << "-c1 times zero is a negative zero";
+    float lit[27];
+    for (int i = 0; i < 27; ++i)
+        lit[i] = 0.5f + float(i);
+    for (int round = 0; round < 2; ++round)
+    {
+        SetSHConstants(lit);
+        ASSERT_NE(expected, vectors());
+        SetNoSHConstants();
+        EXPECT_EQ(expected, vectors()) << "round " << round;
+    }
 }
 } // namespace

@@ -458,6 +458,7 @@ TEST_F(LightmapKeywordsTest, UnusableIndicesSwitchTheOffKeywordsAndBindNothing)
         GetGlobalShaderKeywordSet().Reset();
         GetGlobalShaderKeywordSet().Enable(GetShaderKeywordIndex("LIGHTMAP_ON"));
         GetGlobalShaderKeywordSet().Enable(GetShaderKeywordIndex("DIRLIGHTMAP_ON"));
+        GetGlobalShaderKeywordSet().Enable(GetShaderKeywordIndex("SHADOWS_SCREEN"));
         GetGfxDevice()
             .GetBuiltinParamValues()
             .GetWritableTexEnvParam(kShaderTexEnvOrvexLightmap)
@@ -470,6 +471,7 @@ TEST_F(LightmapKeywordsTest, UnusableIndicesSwitchTheOffKeywordsAndBindNothing)
         EXPECT_TRUE(KeywordOn("DIRLIGHTMAP_OFF"));
         EXPECT_FALSE(KeywordOn("LIGHTMAP_ON"));
         EXPECT_FALSE(KeywordOn("DIRLIGHTMAP_ON"));
+        EXPECT_TRUE(KeywordOn("SHADOWS_SCREEN")) << "another keyword changed";
         EXPECT_EQ(TextureID(0), Bound(kShaderTexEnvOrvexLightmap)) << "a lightmap was bound";
     }
 }
@@ -492,6 +494,7 @@ TEST_F(LightmapKeywordsTest, UsableIndexBindsTheSetAndPicksDirectionalKeywordsBy
     for (const Case& c : cases)
     {
         GetGlobalShaderKeywordSet().Reset();
+        GetGlobalShaderKeywordSet().Enable(GetShaderKeywordIndex("VERTEXLIGHT_ON"));
         m_Lightmaps->SetLightmapsMode(c.mode);
         const Vector4f st(0.5f, 0.25f, 0.125f, 0.75f);
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", index " << c.index);
@@ -500,6 +503,7 @@ TEST_F(LightmapKeywordsTest, UsableIndexBindsTheSetAndPicksDirectionalKeywordsBy
         EXPECT_FALSE(KeywordOn("LIGHTMAP_OFF"));
         EXPECT_EQ(c.directional, KeywordOn("DIRLIGHTMAP_ON"));
         EXPECT_EQ(!c.directional, KeywordOn("DIRLIGHTMAP_OFF"));
+        EXPECT_TRUE(KeywordOn("VERTEXLIGHT_ON")) << "another keyword changed";
         EXPECT_EQ(m_First->GetTextureID(), Bound(kShaderTexEnvOrvexLightmap));
         const TextureID black = Texture2D::GetBlackTexture()->GetTextureID();
         EXPECT_EQ(c.hasSecond ? m_Second->GetTextureID() : black, Bound(kShaderTexEnvOrvexLightmapInd));

@@ -577,6 +577,50 @@ TEST_F(BatchRendering, SkinnedMeshesAndMeshParticlesAreNeverBatched)
     EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Batch p q"));
 }
 
+namespace
+{
+// A device whose texture generation the test switches.
+class TexGenDevice final : public RecordingGfxDevice
+{
+public:
+    bool IsAnyPositionRequiredForTexGen() const override { return position; }
+    bool IsAnyNormalRequiredForTexGen() const override { return normal; }
+    bool position = false;
+    bool normal = false;
+};
+} // namespace
+
+// Texture generation from positions or normals keeps renderers out of a
+// batch; after any draw the device is asked again.
+TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
+{
+    TexGenDevice texGen;
+    SetGfxDevice(&texGen);
+    TracedRenderer a("a", 1), b("b", 1), c("c", 1), d("d", 1), e("e", 1), f("f", 1);
+    const BatchPass first{&passA, nullptr, true}, second{&passB, nullptr, true};
+    BatchRenderer batcher;
+    batcher.Add(&a, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&b, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Flush();
+    // The same pass after its flush: now generating from positions.
+    texGen.position = true;
+    batcher.Add(&c, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    // Drawn at once; no longer generating, the next one waits for a batch.
+    texGen.position = false;
+    batcher.Add(&d, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&e, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Flush();
+    texGen.normal = true;
+    batcher.Add(&f, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
+    EXPECT_EQ(0u, batcher.GetPendingCount());
+    std::vector<std::string> draws;
+    for (const std::string& call : texGen.GetCalls())
+        if (call.rfind("Render", 0) == 0 || call.rfind("Batch", 0) == 0)
+            draws.push_back(call);
+    EXPECT_THAT(draws, ElementsAre("Batch a b", "Render c 0", "Batch d e", "Render f 0"));
+    SetGfxDevice(&device);
+}
+
 TEST_F(DrawBatching, ImmediateModeDrawsLongQuadRunsInPiecesAtQuadBoundaries)
 {
     device.ImmediateBegin(kImmediateQuads);
