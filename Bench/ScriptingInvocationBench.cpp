@@ -164,8 +164,9 @@ void BM_ScriptingInvocationAddUnboxed(benchmark::State& state)
 BENCHMARK(BM_ScriptingInvocationAddUnboxed);
 
 // The per-call paths (Start, Awake, the messages) read the result: a
-// coroutine method's enumerator starts a coroutine. Each call makes its own
-// exception slot, as those callers do.
+// coroutine method's enumerator starts a coroutine. The general form makes
+// an exception slot per call; the resolved one tests the call's outcome for
+// an exception, as those callers do.
 void BM_DirectVirtualStart(benchmark::State& state)
 {
     StartRuntime();
@@ -207,13 +208,19 @@ void BM_ScriptingInvocationStartResolved(benchmark::State& state)
         state.SkipWithError("Start did not resolve");
         return;
     }
+    bool threw = false;
     for (auto _ : state)
     {
-        ScriptingExceptionRef exception;
-        ScriptingObjectRef result = ScriptingCallResolved(start, object.Get(), nullptr, &exception);
-        benchmark::DoNotOptimize(result.Get());
+        // As Start's path takes it: the exception tested, the result read
+        // and released.
+        ScriptingCallOutcome outcome = ScriptingCallResolvedOutcome(start, object.Get(), nullptr);
+        if (outcome.GetException() != nullptr) [[unlikely]]
+            threw = true;
+        benchmark::DoNotOptimize(outcome.GetResult());
         benchmark::ClobberMemory();
     }
+    if (threw)
+        state.SkipWithError("Start threw");
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
         state.SkipWithError("Start did not run");
 }
@@ -271,15 +278,23 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
     ScriptingObjectRef value = SR::Box(int32_t(1));
     // Read once by the sender for all receivers, as the value is boxed once.
     const ScriptingMessageValue message(value.Get());
+    bool threw = false;
     for (auto _ : state)
     {
         ScriptingMessageArgument argument;
-        ScriptingExceptionRef exception;
         if (void* const* args = argument.Match(*resolved.firstParam, resolved.firstParamFit, message))
-            benchmark::DoNotOptimize(
-                ScriptingCallResolvedWithArguments(resolved.callee, object.Get(), args, &exception).Get());
+        {
+            // As the message path takes it: the exception tested, the result read.
+            ScriptingCallOutcome outcome =
+                ScriptingCallResolvedWithArgumentsOutcome(resolved.callee, object.Get(), args);
+            if (outcome.GetException() != nullptr) [[unlikely]]
+                threw = true;
+            benchmark::DoNotOptimize(outcome.GetResult());
+        }
         benchmark::ClobberMemory();
     }
+    if (threw)
+        state.SkipWithError("OnMessage threw");
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
         state.SkipWithError("OnMessage did not run");
 }

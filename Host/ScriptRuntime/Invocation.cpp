@@ -217,14 +217,12 @@ bool Detail::InvokeResolvedChecked(const Method& callee, Object* target, void* c
         [&](const Method&) { callee.GetDirectInvoker()(callee, callee.IsStatic() ? nullptr : target, args, result); });
 }
 
-Ref<Object> Detail::CallResolvedChecked(const Method& callee, Object* target, void* const* args,
-                                        Ref<Exception>* exception)
+Detail::CallReport Detail::CallResolvedChecked(const Method& callee, Object* target, void* const* args)
 {
     Ref<Object> result;
     Ref<Exception> thrown;
-    if (!InvokeResolvedChecked(callee, target, args, &result, &thrown) && exception)
-        *exception = std::move(thrown);
-    return result;
+    const bool ran = InvokeResolvedChecked(callee, target, args, &result, &thrown);
+    return {result.Detach(), ran ? nullptr : thrown.Detach(), !ran};
 }
 
 void Detail::SettleFailedCall(Ref<Exception>* exception) noexcept
@@ -243,6 +241,23 @@ void Detail::SettleFailedCall(Ref<Exception>* exception) noexcept
     catch (...)
     {
     }
+}
+
+Detail::CallReport Detail::CatchFailedCall() noexcept
+{
+    // SettleFailedCall's report, handed back instead of stored.
+    try
+    {
+        RethrowAsScriptException();
+    }
+    catch (const ScriptException& e)
+    {
+        return {nullptr, Ref<Exception>(e.GetException()).Detach(), true};
+    }
+    catch (...)
+    {
+    }
+    return {nullptr, nullptr, false};
 }
 
 Ref<Exception> InvokeDefaultConstructor(Object* object)

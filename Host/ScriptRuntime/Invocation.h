@@ -5,6 +5,8 @@
 #include "Host/ScriptRuntime/Internal/ThreadState.h"
 #include "Host/ScriptRuntime/ManagedException.h"
 
+#include <utility>
+
 namespace ScriptRuntime
 {
 // Calls the method on the target (null for static methods) with the argument vector
@@ -74,11 +76,86 @@ inline bool InvokeResolved(const Method& callee, Object* target, void* const* ar
     return Detail::CallInFrame(thread, callee, target, args, result, exception);
 }
 
+// What a resolved call of a callee whose result is void or a reference left
+// its caller: the result (one count; null for void and on failure) and, when
+// it failed, the exception it reported (one count; null when making it
+// failed). Plain storage, where a Ref's is atomic: a void call that succeeds
+// leaves its caller nothing to store, read back or release, and the caller
+// tests for a failure once, on what the call returned.
+class CallOutcome
+{
+public:
+    CallOutcome() = default;
+    // A general call's: failed with a report when it left an exception.
+    CallOutcome(Ref<Object> result, Ref<Exception> exception) noexcept
+        : m_Result(result.Detach()),
+          m_Exception(exception.Detach()),
+          m_Reported(m_Exception != nullptr)
+    {
+    }
+    CallOutcome(CallOutcome&& other) noexcept
+        : m_Result(std::exchange(other.m_Result, nullptr)),
+          m_Exception(std::exchange(other.m_Exception, nullptr)),
+          m_Reported(other.m_Reported)
+    {
+    }
+    CallOutcome(const CallOutcome&) = delete;
+    CallOutcome& operator=(const CallOutcome&) = delete;
+    CallOutcome& operator=(CallOutcome&&) = delete;
+    ~CallOutcome()
+    {
+        if (m_Result)
+            Ref<Object>::Adopt(m_Result);
+        if (m_Exception)
+            Ref<Exception>::Adopt(m_Exception);
+    }
+
+    Object* GetResult() const { return m_Result; }
+    Exception* GetException() const { return m_Exception; }
+    Ref<Object> TakeResult() { return Ref<Object>::Adopt(std::exchange(m_Result, nullptr)); }
+    Ref<Exception> TakeException() { return Ref<Exception>::Adopt(std::exchange(m_Exception, nullptr)); }
+    // The exception slot's form: *exception (may be null) set when the call
+    // failed with a report (what the slot-taking calls write), the result
+    // handed over.
+    Ref<Object> Settle(Ref<Exception>* exception)
+    {
+        if (m_Reported && exception)
+            *exception = TakeException();
+        return TakeResult();
+    }
+
+private:
+    friend CallOutcome CallResolvedOutcome(const Method&, Object*, void* const*);
+    friend CallOutcome CallResolvedWithArgumentsOutcome(const Method&, Object*, void* const*);
+    CallOutcome(Object* result, Exception* exception, bool reported) noexcept
+        : m_Result(result),
+          m_Exception(exception),
+          m_Reported(reported)
+    {
+    }
+    Object* m_Result = nullptr;
+    Exception* m_Exception = nullptr;
+    bool m_Reported = false;
+};
+
 namespace Detail
 {
+// A resolved call's outcome in plain words, each reference with its one
+// count: what the out-of-line parts hand back by value, so that the caller's
+// outcome is never seen by a call it does not inline.
+struct CallReport
+{
+    Object* result;
+    Exception* exception;
+    bool reported;
+};
 // CallResolved's refusals (a thread not attached, no instance for an instance
-// method), which say why.
-Ref<Object> CallResolvedChecked(const Method& callee, Object* target, void* const* args, Ref<Exception>* exception);
+// method), which say why; reported whenever the call failed.
+CallReport CallResolvedChecked(const Method& callee, Object* target, void* const* args);
+// From the handler of whatever a call threw, its frame still recorded: the
+// exception a call's own frame makes of it (reported only when that was a
+// script exception, as SettleFailedCall sets the slot).
+CallReport CatchFailedCall() noexcept;
 
 // The outer frame of a call, put back on leaving (after a failure's exception
 // was settled with the call's frame still recorded). Kept apart from the
@@ -103,72 +180,91 @@ inline void EnterFrame(const OuterFrame& outer, FrameLink& frame, const Method& 
 } // namespace Detail
 
 // InvokeResolved for a callee whose result is void or a reference (what the
-// per-call paths call: Start, Awake, a message), with the result returned
-// (null for void and on failure) instead of stored through a slot, and
-// *exception (may be null) set on failure only: a caller's fresh slot is
-// neither read nor written by a call that succeeds. Same calls, frames and
+// per-call paths call: Start, Awake, a message), with the result and a
+// failure's exception in the returned outcome. Same calls, frames and
 // exceptions as InvokeResolved.
-inline Ref<Object> CallResolved(const Method& callee, Object* target, void* const* args, Ref<Exception>* exception)
+inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, void* const* args)
 {
     ThreadRecord& thread = Detail::CurrentThreadRecord();
     if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
-        return Detail::CallResolvedChecked(callee, target, args, exception);
-    const Detail::OuterFrame outer{thread, thread.innermost};
-    FrameLink frame;
-    Detail::EnterFrame(outer, frame, callee);
-    try
     {
-        // A member call is the bound function's own: a reference comes
-        // straight into the caller's slot, and a C++ virtual is one call, not
-        // the invoker's and then the function's.
-        if (const Method::ReferenceMember member = callee.GetReferenceMember()) [[likely]]
-            return (target->*member)();
-        if (const Method::VoidMember member = callee.GetVoidMember()) [[likely]]
-        {
-            (target->*member)();
-            return nullptr;
-        }
-        // A void method's direct invoker hands on to the function (no result
-        // slot to write: its jump is the call's last); for a reference the
-        // general invoker makes no box and returns it into the caller's slot.
-        if (callee.ReturnsVoid())
-        {
-            callee.GetDirectInvoker()(callee, target, args, nullptr);
-            return nullptr;
-        }
-        return callee.GetInvoker()(callee, target, args);
+        const Detail::CallReport refused = Detail::CallResolvedChecked(callee, target, args);
+        return CallOutcome(refused.result, refused.exception, refused.reported);
     }
-    catch (...)
+    // Plain words until the call is over: the outcome is made once, after
+    // it, from what the call or its handler gave.
+    Object* result = nullptr;
+    Detail::CallReport failed{nullptr, nullptr, false};
     {
-        Detail::SettleFailedCall(exception);
-        return nullptr;
+        const Detail::OuterFrame outer{thread, thread.innermost};
+        FrameLink frame;
+        Detail::EnterFrame(outer, frame, callee);
+        try
+        {
+            // A member call is the bound function's own: a reference comes
+            // straight from it, and a C++ virtual is one call, not the
+            // invoker's and then the function's.
+            if (const Method::ReferenceMember member = callee.GetReferenceMember()) [[likely]]
+                result = (target->*member)().Detach();
+            else if (const Method::VoidMember member = callee.GetVoidMember()) [[likely]]
+                (target->*member)();
+            // A void method's direct invoker hands on to the function (no
+            // result slot to write: its jump is the call's last); for a
+            // reference the general invoker makes no box.
+            else if (callee.ReturnsVoid())
+                callee.GetDirectInvoker()(callee, target, args, nullptr);
+            else
+                result = callee.GetInvoker()(callee, target, args).Detach();
+        }
+        catch (...)
+        {
+            failed = Detail::CatchFailedCall();
+        }
     }
+    return CallOutcome(result, failed.exception, failed.reported);
 }
-// CallResolved for a callee with parameters (a message's value), which has no
-// member call to look for: the same call, results and exceptions.
+// CallResolvedOutcome for a callee with parameters (a message's value), which
+// has no member call to look for: the same call, results and exceptions.
+inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object* target, void* const* args)
+{
+    ThreadRecord& thread = Detail::CurrentThreadRecord();
+    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+    {
+        const Detail::CallReport refused = Detail::CallResolvedChecked(callee, target, args);
+        return CallOutcome(refused.result, refused.exception, refused.reported);
+    }
+    Object* result = nullptr;
+    Detail::CallReport failed{nullptr, nullptr, false};
+    {
+        const Detail::OuterFrame outer{thread, thread.innermost};
+        FrameLink frame;
+        Detail::EnterFrame(outer, frame, callee);
+        try
+        {
+            if (callee.ReturnsVoid()) [[likely]]
+                callee.GetDirectInvoker()(callee, target, args, nullptr);
+            else
+                result = callee.GetInvoker()(callee, target, args).Detach();
+        }
+        catch (...)
+        {
+            failed = Detail::CatchFailedCall();
+        }
+    }
+    return CallOutcome(result, failed.exception, failed.reported);
+}
+
+// The slot forms: the result returned (null for void and on failure) and
+// *exception (may be null) set on failure only: a caller's fresh slot is
+// neither read nor written by a call that succeeds.
+inline Ref<Object> CallResolved(const Method& callee, Object* target, void* const* args, Ref<Exception>* exception)
+{
+    return CallResolvedOutcome(callee, target, args).Settle(exception);
+}
 inline Ref<Object> CallResolvedWithArguments(const Method& callee, Object* target, void* const* args,
                                              Ref<Exception>* exception)
 {
-    ThreadRecord& thread = Detail::CurrentThreadRecord();
-    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
-        return Detail::CallResolvedChecked(callee, target, args, exception);
-    const Detail::OuterFrame outer{thread, thread.innermost};
-    FrameLink frame;
-    Detail::EnterFrame(outer, frame, callee);
-    try
-    {
-        if (callee.ReturnsVoid()) [[likely]]
-        {
-            callee.GetDirectInvoker()(callee, target, args, nullptr);
-            return nullptr;
-        }
-        return callee.GetInvoker()(callee, target, args);
-    }
-    catch (...)
-    {
-        Detail::SettleFailedCall(exception);
-        return nullptr;
-    }
+    return CallResolvedWithArgumentsOutcome(callee, target, args).Settle(exception);
 }
 
 // Many calls in a row of methods ResolveFor gave, without parameters or result,

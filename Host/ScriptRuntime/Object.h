@@ -163,12 +163,7 @@ public:
         Store(nullptr);
         return object;
     }
-    static Ref Adopt(T* object) noexcept
-    {
-        Ref r;
-        r.Store(object);
-        return r;
-    }
+    static Ref Adopt(T* object) noexcept { return Ref(object, AdoptTag()); }
 
     [[gnu::always_inline]] T* Get() const noexcept { return __atomic_load_n(&m_Ptr, __ATOMIC_RELAXED); }
     T* operator->() const
@@ -189,6 +184,12 @@ public:
     bool operator==(std::nullptr_t) const noexcept { return Get() == nullptr; }
 
 private:
+    struct AdoptTag
+    {
+    };
+    // One store: an adopted pointer is not written as null first.
+    Ref(T* object, AdoptTag) noexcept { Store(object); }
+
     // The pointer is read and written as a relaxed atomic (plain moves on the
     // hardware): a Ref in a managed object's field is read by the cycle
     // collector while the thread that owns the field writes it. One thread

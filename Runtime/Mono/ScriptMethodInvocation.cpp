@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/Assert.h"
@@ -26,36 +27,41 @@ ScriptingClassPtr IEnumeratorClass()
 
 // The call of the method on the instance with the argument vector: through
 // the callee resolved for the instance's class when there is one, else the
-// general form. Nothing is logged; `exception` comes in null.
-ScriptingObjectRef CallScript(ScriptingMethodPtr method, ScriptingMethodPtr callee, ScriptingObjectPtr instance,
-                              void* const* args, ScriptingExceptionRef& exception)
+// general form. Nothing is logged.
+ScriptingCallOutcome CallScript(ScriptingMethodPtr method, ScriptingMethodPtr callee, ScriptingObjectPtr instance,
+                                void* const* args)
 {
     if (callee == nullptr)
-        return ScriptingInvokeMethodRaw(method, instance, args, &exception);
-    return ScriptingCallResolved(callee, instance, args, &exception);
+    {
+        ScriptingExceptionRef exception;
+        ScriptingObjectRef result = ScriptingInvokeMethodRaw(method, instance, args, &exception);
+        return ScriptingCallOutcome(std::move(result), std::move(exception));
+    }
+    return ScriptingCallResolvedOutcome(callee, instance, args);
 }
 // CallScript of a method taking the one argument in args.
-ScriptingObjectRef CallScriptWithArgument(ScriptingMethodPtr method, ScriptingMethodPtr callee,
-                                          ScriptingObjectPtr instance, void* const* args,
-                                          ScriptingExceptionRef& exception)
+ScriptingCallOutcome CallScriptWithArgument(ScriptingMethodPtr method, ScriptingMethodPtr callee,
+                                            ScriptingObjectPtr instance, void* const* args)
 {
     if (callee == nullptr)
-        return ScriptingInvokeMethodRaw(method, instance, args, &exception);
-    return ScriptingCallResolvedWithArguments(callee, instance, args, &exception);
+    {
+        ScriptingExceptionRef exception;
+        ScriptingObjectRef result = ScriptingInvokeMethodRaw(method, instance, args, &exception);
+        return ScriptingCallOutcome(std::move(result), std::move(exception));
+    }
+    return ScriptingCallResolvedWithArgumentsOutcome(callee, instance, args);
 }
-} // namespace
 
-ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingObjectPtr instance, ScriptingMethodRef method,
-                                                              const ScriptingMessageValue& argument,
-                                                              ScriptingExceptionRef& exception,
-                                                              const ScriptingResolvedCall& resolved)
+// InvokeMethodWithOneArgument's call, its exception (if any) in the outcome.
+ScriptingCallOutcome CallWithOneArgument(MonoBehaviour& behaviour, ScriptingObjectPtr instance,
+                                         ScriptingMethodRef method, const ScriptingMessageValue& argument,
+                                         const ScriptingResolvedCall& resolved)
 {
     ScriptingMethodPtr callee = resolved.callee;
-    exception = nullptr;
     const int paramCount = ScriptingMethodGetParamCount(method.method);
 
     if (paramCount == 0)
-        return CallScript(method.method, callee, instance, nullptr, exception);
+        return CallScript(method.method, callee, instance, nullptr);
     if (argument.object != nullptr && paramCount == 1)
     {
         // The resolved call knows its parameter's type and fit; the general
@@ -66,34 +72,43 @@ ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingObjectPtr
             callee != nullptr ? resolved.firstParamFit : ScriptingMessageArgument::FitOf(*param);
         ScriptingMessageArgument passed;
         if (void* const* args = passed.Match(*param, fit, argument))
-            return CallScriptWithArgument(method.method, callee, instance, args, exception);
+            return CallScriptWithArgument(method.method, callee, instance, args);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(
             FindMethodByNames("OrvexEngine.dll", "OrvexEngine", "SetupCoroutine", "InvokeMember"));
         if (invokeMember.method == nullptr)
-            return ScriptingObjectRef();
-        invokeMember.objectInstanceID = GetInstanceID();
+            return ScriptingCallOutcome();
+        invokeMember.objectInstanceID = behaviour.GetInstanceID();
         invokeMember.logExceptions = false;
         ScriptingStringRef name = ScriptingStringNew(ScriptingMethodGetName(method.method));
         invokeMember.AddObject(instance);
         invokeMember.AddObject(name.Get());
         invokeMember.AddObject(argument.object);
         ScriptingObjectRef result = invokeMember.Invoke();
-        exception = invokeMember.exception;
-        return result;
+        return ScriptingCallOutcome(std::move(result), invokeMember.exception);
     }
 
     const char* methodName = ScriptingMethodGetName(method.method);
     std::string message =
-        std::string("Failed to call function ") + methodName + " of class " + GetScriptClassName() + "\n";
+        std::string("Failed to call function ") + methodName + " of class " + behaviour.GetScriptClassName() + "\n";
     if (argument.object != nullptr)
         message += std::string("Calling function ") + methodName + " with 1 parameter but the function requires " +
                    std::to_string(paramCount) + ".";
     else
         message += std::string("Calling function ") + methodName + " with no parameters but the function requires " +
                    std::to_string(paramCount) + ".";
-    ErrorStringObject(message, GetInstanceID());
-    return ScriptingObjectRef();
+    ErrorStringObject(message, behaviour.GetInstanceID());
+    return ScriptingCallOutcome();
+}
+} // namespace
+
+ScriptingObjectRef MonoBehaviour::InvokeMethodWithOneArgument(ScriptingObjectPtr instance, ScriptingMethodRef method,
+                                                              const ScriptingMessageValue& argument,
+                                                              ScriptingExceptionRef& exception,
+                                                              const ScriptingResolvedCall& resolved)
+{
+    exception = nullptr;
+    return CallWithOneArgument(*this, instance, method, argument, resolved).Settle(&exception);
 }
 
 Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, const ScriptingMessageValue& argument,
@@ -102,17 +117,16 @@ Coroutine* MonoBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method, const
     // The one reference of the call: the script may destroy this behaviour,
     // which drops the behaviour's own.
     ScriptingObjectRef instance(GetInstance());
-    ScriptingExceptionRef exception;
-    ScriptingObjectRef result = InvokeMethodWithOneArgument(instance.Get(), method, argument, exception, resolved);
-    if (exception)
+    ScriptingCallOutcome outcome = CallWithOneArgument(*this, instance.Get(), method, argument, resolved);
+    if (ScriptingExceptionPtr exception = outcome.GetException()) [[unlikely]]
     {
-        LogScriptingException(exception.Get(), ScriptingObjectGetInstanceID(instance.Get()));
+        LogScriptingException(exception, ScriptingObjectGetInstanceID(instance.Get()));
         return nullptr;
     }
     // The call may have destroyed this behaviour.
-    if (!result || !IsInstanceBoundTo(instance.Get(), this))
+    if (!outcome.GetResult() || !IsInstanceBoundTo(instance.Get(), this))
         return nullptr;
-    return HandleCoroutineReturnValue(method, result.Get());
+    return HandleCoroutineReturnValue(method, outcome.GetResult());
 }
 
 Coroutine* MonoBehaviour::HandleCoroutineReturnValue(ScriptingMethodRef method, ScriptingObjectPtr result)
@@ -219,16 +233,15 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageArgume
     // The method cache takes message methods of at most one parameter.
     ORVEX_ASSERT(ScriptingMethodGetParamCount(method.method) <= 1, "a message method takes one parameter at most");
     const int instanceID = behaviour.GetInstanceID();
-    ScriptingExceptionRef exception;
-    ScriptingObjectRef result =
+    ScriptingCallOutcome outcome =
         CallScript(method.method, behaviour.GetSlotCallee(kScriptMessageSlotBase + messageID, instance.Get()).callee,
-                   instance.Get(), args, exception);
-    if (exception)
+                   instance.Get(), args);
+    if (ScriptingExceptionPtr exception = outcome.GetException())
     {
-        LogScriptingException(exception.Get(), instanceID);
+        LogScriptingException(exception, instanceID);
         return;
     }
-    if (!result || !IsInstanceBoundTo(instance.Get(), &behaviour))
+    if (!outcome.GetResult() || !IsInstanceBoundTo(instance.Get(), &behaviour))
         return;
-    behaviour.HandleCoroutineReturnValue(method, result.Get());
+    behaviour.HandleCoroutineReturnValue(method, outcome.GetResult());
 }

@@ -134,6 +134,20 @@ inline ScriptingObjectRef ScriptingCallResolvedWithArguments(ScriptingMethodPtr 
 {
     return ScriptRuntime::CallResolvedWithArguments(*callee, target, args, outException);
 }
+// The two calls above with the result and a failure's exception in the
+// returned outcome (see ScriptRuntime::CallOutcome): what the per-call paths
+// call, testing for the exception once on the outcome.
+using ScriptingCallOutcome = ScriptRuntime::CallOutcome;
+inline ScriptingCallOutcome ScriptingCallResolvedOutcome(ScriptingMethodPtr callee, ScriptingObjectPtr target,
+                                                         void* const* args)
+{
+    return ScriptRuntime::CallResolvedOutcome(*callee, target, args);
+}
+inline ScriptingCallOutcome ScriptingCallResolvedWithArgumentsOutcome(ScriptingMethodPtr callee,
+                                                                      ScriptingObjectPtr target, void* const* args)
+{
+    return ScriptRuntime::CallResolvedWithArgumentsOutcome(*callee, target, args);
+}
 // What a per-call path calls (see ScriptingResolvedCall):
 // ScriptingResolveMethodFor, but no callee also for a method with a value
 // result, which only the general form boxes.
