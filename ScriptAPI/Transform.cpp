@@ -161,10 +161,21 @@ Ref<Transform> Component_InternalGetTransform(const Component* self)
             return Ref<Transform>(kept);
     return LookUpComponentTransform(self, generation);
 }
-Ref<Transform> GameObject_get_transform(const GameObject* self)
+[[gnu::noinline]] Ref<Transform> LookUpGameObjectTransform(const GameObject* self, uint32_t generation)
 {
     auto& native = *static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(self)));
-    return ScriptTransformOf(native.GetTransformPtr());
+    Ref<Transform> transform = ScriptTransformOf(native.GetTransformPtr());
+    if (transform)
+        self->KeepTransform(transform.Get(), generation);
+    return transform;
+}
+Ref<Transform> GameObject_get_transform(const GameObject* self)
+{
+    const uint32_t generation = GetObjectDestroyGeneration();
+    if (self != nullptr)
+        if (Transform* kept = self->KeptTransform(generation))
+            return Ref<Transform>(kept);
+    return LookUpGameObjectTransform(self, generation);
 }
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Component::InternalGetTransform", Component_InternalGetTransform);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.GameObject::get_transform", GameObject_get_transform);

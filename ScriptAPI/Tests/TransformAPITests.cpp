@@ -172,11 +172,16 @@ TEST_F(TransformAPITest, AComponentsTransformIsAskedAfreshOnceAnythingWasDestroy
     EXPECT_EQ(nullReference,
               TransformAPITestsScriptExceptionOf([&] { script->get_transform(); }).substr(0, nullReference.size()))
         << "a destroyed component still answered with its owner's transform";
+    SR::Ref<OrvexEngine::GameObject> owner = t->get_gameObject();
     EXPECT_EQ(t.Get(), t->get_transform().Get());
+    EXPECT_EQ(t.Get(), owner->get_transform().Get());
     DestroyObjectWithChecks(&go);
     EXPECT_EQ(nullReference,
               TransformAPITestsScriptExceptionOf([&] { t->get_transform(); }).substr(0, nullReference.size()))
         << "a destroyed transform still answered with itself";
+    EXPECT_EQ(nullReference,
+              TransformAPITestsScriptExceptionOf([&] { owner->get_transform(); }).substr(0, nullReference.size()))
+        << "a destroyed game object still answered with its transform";
 }
 
 TEST_F(TransformAPITest, ARepairedComponentListIsAskedAfreshForTheTransform)
@@ -193,9 +198,12 @@ TEST_F(TransformAPITest, ARepairedComponentListIsAskedAfreshForTheTransform)
     SR::Ref<OrvexEngine::Component> script =
         SR::As<OrvexEngine::Component>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(recorder)));
     ASSERT_TRUE(script);
+    SR::Ref<OrvexEngine::GameObject> owner = own->get_gameObject();
     EXPECT_EQ(foreign.Get(), script->get_transform().Get());
+    EXPECT_EQ(foreign.Get(), owner->get_transform().Get());
     go.CheckConsistency();
     EXPECT_EQ(own.Get(), script->get_transform().Get()) << "the answer from before the repair was kept";
+    EXPECT_EQ(own.Get(), owner->get_transform().Get()) << "the game object kept its answer from before the repair";
 }
 
 TEST_F(TransformAPITest, LocalRotationIsStoredNormalisedAndAZeroQuaternionAsIdentity)
