@@ -39,8 +39,13 @@ Vector4f ResolveVectorSource(const GfxVectorSource& source, const ShaderProperty
         PropertySource where = kPropertySourceDefault;
         return *sheet->FindVectorWithSource(source.wholeID, &where);
     }
+    // Most passes' fixed values name no property: taken as they are.
+    const GfxFloatSource* c = source.components;
+    if (sheet == nullptr ||
+        (c[0].propertyID == -1 && c[1].propertyID == -1 && c[2].propertyID == -1 && c[3].propertyID == -1))
+        return Vector4f(c[0].value, c[1].value, c[2].value, c[3].value);
     Vector4f v;
     for (int i = 0; i < 4; ++i)
-        v[i] = ResolveFloatSource(source.components[i], sheet);
+        v[i] = ResolveFloatSource(c[i], sheet);
     return v;
 }

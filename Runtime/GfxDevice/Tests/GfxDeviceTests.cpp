@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderStateApply.h"
+#include "Runtime/GfxDevice/Tests/FakePropertySheet.h"
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -155,6 +156,43 @@ TEST_F(GfxDeviceBase, ApplyFunctionsResolveSourcesAndSetTheDevice)
                 ElementsAre("SetColor((0.25, 0, 0, 1))", "EnableFog(1, (0.25, 0, 0, 1), 5, 50, 0.5)"));
     EXPECT_EQ(kFogLinear, device.GetFogParams().mode);
     EXPECT_EQ(50.0f, device.GetFogParams().end);
+}
+
+// A vector source takes each component from its property when it names one
+// and a sheet is there, else its own value; a whole property wins over both.
+TEST(VectorSources, EachNamedComponentIsReadFromTheSheetTheOthersAreTheirOwnValue)
+{
+    FakePropertySheet sheet;
+    sheet.floats[7] = {9.5f, kPropertySourceSheet};
+    sheet.vectors[8] = {Vector4f(4, 3, 2, 1), kPropertySourceSheet};
+    struct Case
+    {
+        int namedComponent; // -1: none
+        int wholeID;
+        bool withSheet;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {-1, -1, true, Vector4f(0.5f, 1.5f, 2.5f, 3.5f)},
+        {0, -1, true, Vector4f(9.5f, 1.5f, 2.5f, 3.5f)},
+        {1, -1, true, Vector4f(0.5f, 9.5f, 2.5f, 3.5f)},
+        {2, -1, true, Vector4f(0.5f, 1.5f, 9.5f, 3.5f)},
+        {3, -1, true, Vector4f(0.5f, 1.5f, 2.5f, 9.5f)},
+        {3, -1, false, Vector4f(0.5f, 1.5f, 2.5f, 3.5f)},
+        {3, 8, true, Vector4f(4, 3, 2, 1)},
+        {-1, 8, false, Vector4f(0.5f, 1.5f, 2.5f, 3.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        GfxVectorSource source;
+        for (int i = 0; i < 4; ++i)
+            source.components[i] = GfxFloatSource{0.5f + float(i), i == c.namedComponent ? 7 : -1};
+        source.wholeID = c.wholeID;
+        const Vector4f v = ResolveVectorSource(source, c.withSheet ? &sheet : nullptr);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.expected[i], v[i]) << "named " << c.namedComponent << ", whole " << c.wholeID << ", sheet "
+                                           << c.withSheet << ", component " << i;
+    }
 }
 
 TEST_F(GfxDeviceBase, TheVBOListHoldsEveryBufferUntilDeleted)
