@@ -271,6 +271,25 @@ constexpr bool NearOfMatchesTheTable()
     return true;
 }
 static_assert(NearOfMatchesTheTable());
+
+// IsBorderCandidate the same way: below 90, a units digit of no border (1, 8,
+// 9) on a colour other than white, or of no physics effect and no border (3).
+constexpr uint8_t CandidateOf(TerrainCodes::Code code)
+{
+    const uint16_t tens = uint16_t(code / 10);
+    const uint16_t digit = uint16_t(code - tens * 10);
+    return uint8_t(uint8_t(code < 90) &
+                   (uint8_t(digit == 3) | (uint8_t(tens != 0) & (uint8_t(digit == 1) | uint8_t(digit >= 8)))));
+}
+
+constexpr bool CandidateOfMatchesTheTable()
+{
+    for (uint32_t code = 0; code <= 0xFFFF; code++)
+        if ((CandidateOf(TerrainCodes::Code(code)) != 0) != IsBorderCandidate(TerrainCodes::Code(code)))
+            return false;
+    return true;
+}
+static_assert(CandidateOfMatchesTheTable());
 } // namespace
 
 bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
@@ -320,15 +339,29 @@ void TerrainTextureReader::CalculateBorderRows()
                 const size_t r = x + 1 < width ? x + 1 : x;
                 return uint8_t(up[l] | up[x] | up[r] | down[l] | down[x] | down[r] | here[l] | here[r]);
             };
+            Code* row = codes + size_t(i) * width;
             hits[0] = edge(0);
             for (size_t x = 1; x + 1 < width; x++)
                 hits[x] = uint8_t(up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] | here[x - 1] |
                                   here[x + 1]);
             hits[width - 1] = edge(width - 1);
-            Code* row = codes + size_t(i) * width;
+            for (size_t x = 0; x < width; x++)
+                hits[x] = uint8_t(hits[x] & CandidateOf(row[x]));
+            // Candidates with a near neighbour are the few border pixels:
+            // eight bytes without one are passed at once.
             for (size_t x = 0; x < width; x++)
             {
-                if (hits[x] == 0 || !IsBorderCandidate(row[x]))
+                if (x + 8 <= width)
+                {
+                    uint64_t eight;
+                    std::memcpy(&eight, hits + x, sizeof(eight));
+                    if (eight == 0)
+                    {
+                        x += 7;
+                        continue;
+                    }
+                }
+                if (hits[x] == 0)
                     continue;
                 const TerrainBorder b = TerrainCodes::CharToTerrainBorder(row[x]);
                 row[x] = TerrainCodes::TerrainColorToChar(
