@@ -297,7 +297,7 @@ bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
     return IsNearBorderCode(terrainChared[size_t(CorrectX(x)) + size_t(CorrectY(y)) * size_t(currentWidth)]);
 }
 
-void TerrainTextureReader::CalculateBorderRows()
+void TerrainTextureReader::CalculateBorderRows(int32_t rowCount)
 {
     // The pass only turns candidates into borders, and that never changes
     // whether a code is near: every pixel sees the neighbours it would see
@@ -309,11 +309,11 @@ void TerrainTextureReader::CalculateBorderRows()
     const size_t height = size_t(std::max(currentHeight, 0));
     if (terrainChared.StoredCount() < width * height)
     {
-        CalculateBorderRowsThroughTable();
+        CalculateBorderRowsThroughTable(rowCount);
         return;
     }
     const int32_t first = whereImY;
-    const int32_t end = std::min(whereImY + blockSize, currentHeight);
+    const int32_t end = std::min(whereImY + rowCount, currentHeight);
     if (width > 0 && first < end)
     {
         Code* codes = terrainChared.data();
@@ -370,13 +370,13 @@ void TerrainTextureReader::CalculateBorderRows()
             }
         }
     }
-    FinishBorderRows();
+    FinishBorderRows(rowCount);
 }
 
-void TerrainTextureReader::CalculateBorderRowsThroughTable()
+void TerrainTextureReader::CalculateBorderRowsThroughTable(int32_t rowCount)
 {
     static constexpr int kNeighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
-    for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
+    for (int32_t i = whereImY; i < whereImY + rowCount && i < currentHeight; i++)
         for (int32_t x = 0; x < currentWidth; x++)
         {
             const size_t at = size_t(x) + size_t(i) * size_t(currentWidth);
@@ -398,12 +398,12 @@ void TerrainTextureReader::CalculateBorderRowsThroughTable()
                     b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
             }
         }
-    FinishBorderRows();
+    FinishBorderRows(rowCount);
 }
 
-void TerrainTextureReader::FinishBorderRows()
+void TerrainTextureReader::FinishBorderRows(int32_t rowCount)
 {
-    whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
+    whereImY = std::min(whereImY + rowCount, std::max(currentHeight, 0));
     if (whereImY >= currentHeight)
     {
         hasFinishedCalculatingBorders = true;
@@ -426,7 +426,7 @@ void TerrainTextureReader::ReadNextBlock()
         ReadPictureRows();
         break;
     case TerrainReaderState::CalculatingBorders:
-        CalculateBorderRows();
+        CalculateBorderRows(blockSize);
         break;
     case TerrainReaderState::CalculatingTerrainEnds:
         hasFinishedCalculatingTerrainEnds = true;
@@ -476,7 +476,15 @@ bool TerrainTextureReader::ContinueReading()
 void TerrainTextureReader::ForceLoadEntireTerrain()
 {
     while (state != TerrainReaderState::OK && state != TerrainReaderState::Empty)
-        ReadNextBlock();
+        if (state == TerrainReaderState::CalculatingBorders)
+        {
+            // Nothing runs between the steps here: the rest of the pass is
+            // one step, which reads each row's near flags once, not thrice.
+            StoreCurrentCodes();
+            CalculateBorderRows(std::max(currentHeight - whereImY, blockSize));
+        }
+        else
+            ReadNextBlock();
 }
 
 std::string TerrainTextureReader::GetReadingPercentage() const

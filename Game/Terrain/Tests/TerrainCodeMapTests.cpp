@@ -204,7 +204,13 @@ TEST(TerrainReader, TheBorderPassMatchesTheNeighbourRuleOnMixedPicturesOfEverySh
                 // Empty space keeps its code; a cyan area's border is 2, ground's 10 and 70.
                 expected[size_t(y)][size_t(x)] = code == 1 || !near ? code : code == 3 ? 2 : code - 1;
             }
-        EXPECT_EQ(expected, read.Codes()) << c.w << "x" << c.h << " in steps of " << c.block;
+        EXPECT_EQ(expected, read.Codes()) << c.w << "x" << c.h << " read at once in steps of " << c.block;
+        // Step by step, as the frames' budget reads it.
+        ReadArt stepped(std::vector<std::string>(), 64, c.block);
+        stepped.reader.SetCurrentPicture(0, std::make_unique<ArtPicture>(art));
+        for (int steps = 0; !stepped.reader.IsReaded() && steps < 10000; steps++)
+            stepped.reader.ReadNextBlock();
+        EXPECT_EQ(expected, stepped.Codes()) << c.w << "x" << c.h << " read in steps of " << c.block;
     }
 }
 
