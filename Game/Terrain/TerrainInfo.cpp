@@ -74,12 +74,19 @@ void TerrainInfo::LoadLine(TerrainLine& line, int32_t fixed, int32_t length, boo
     // One pass into the scratch, a run written when the next one starts;
     // then the line takes the exact number of runs.
     m_LineRuns.clear();
-    bool current = TerrainInfoDetail::IsSolidCode(codes[at]);
+    // Lines come in runs of one code: only a code unlike the one before it
+    // is asked whether it is solid.
+    TerrainCodes::Code last = codes[at];
+    bool current = TerrainInfoDetail::IsSolidCode(last);
     int32_t start = 0;
     for (int32_t i = 1; i < length; i++)
     {
         at += step;
-        const bool solid = TerrainInfoDetail::IsSolidCode(codes[at]);
+        const TerrainCodes::Code code = codes[at];
+        if (code == last)
+            continue;
+        last = code;
+        const bool solid = TerrainInfoDetail::IsSolidCode(code);
         if (solid == current)
             continue;
         m_LineRuns.push_back(TerrainBit{current ? kSolid : kOpen, int16_t(start), int16_t(i - 1), 0, 0});

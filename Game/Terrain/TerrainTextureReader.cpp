@@ -271,6 +271,25 @@ constexpr bool NearOfMatchesTheTable()
     return true;
 }
 static_assert(NearOfMatchesTheTable());
+
+// IsBorderCandidate the same way: below 90, a units digit of no border (1, 8,
+// 9) on a colour other than white, or of no physics effect and no border (3).
+constexpr uint8_t CandidateOf(TerrainCodes::Code code)
+{
+    const uint16_t tens = uint16_t(code / 10);
+    const uint16_t digit = uint16_t(code - tens * 10);
+    return uint8_t(uint8_t(code < 90) &
+                   (uint8_t(digit == 3) | (uint8_t(tens != 0) & (uint8_t(digit == 1) | uint8_t(digit >= 8)))));
+}
+
+constexpr bool CandidateOfMatchesTheTable()
+{
+    for (uint32_t code = 0; code <= 0xFFFF; code++)
+        if ((CandidateOf(TerrainCodes::Code(code)) != 0) != IsBorderCandidate(TerrainCodes::Code(code)))
+            return false;
+    return true;
+}
+static_assert(CandidateOfMatchesTheTable());
 } // namespace
 
 bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
@@ -278,7 +297,7 @@ bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
     return IsNearBorderCode(terrainChared[size_t(CorrectX(x)) + size_t(CorrectY(y)) * size_t(currentWidth)]);
 }
 
-void TerrainTextureReader::CalculateBorderRows()
+void TerrainTextureReader::CalculateBorderRows(int32_t rowCount)
 {
     // The pass only turns candidates into borders, and that never changes
     // whether a code is near: every pixel sees the neighbours it would see
@@ -290,11 +309,11 @@ void TerrainTextureReader::CalculateBorderRows()
     const size_t height = size_t(std::max(currentHeight, 0));
     if (terrainChared.StoredCount() < width * height)
     {
-        CalculateBorderRowsThroughTable();
+        CalculateBorderRowsThroughTable(rowCount);
         return;
     }
     const int32_t first = whereImY;
-    const int32_t end = std::min(whereImY + blockSize, currentHeight);
+    const int32_t end = std::min(whereImY + rowCount, currentHeight);
     if (width > 0 && first < end)
     {
         Code* codes = terrainChared.data();
@@ -320,15 +339,29 @@ void TerrainTextureReader::CalculateBorderRows()
                 const size_t r = x + 1 < width ? x + 1 : x;
                 return uint8_t(up[l] | up[x] | up[r] | down[l] | down[x] | down[r] | here[l] | here[r]);
             };
+            Code* row = codes + size_t(i) * width;
             hits[0] = edge(0);
             for (size_t x = 1; x + 1 < width; x++)
                 hits[x] = uint8_t(up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] | here[x - 1] |
                                   here[x + 1]);
             hits[width - 1] = edge(width - 1);
-            Code* row = codes + size_t(i) * width;
+            for (size_t x = 0; x < width; x++)
+                hits[x] = uint8_t(hits[x] & CandidateOf(row[x]));
+            // Candidates with a near neighbour are the few border pixels:
+            // eight bytes without one are passed at once.
             for (size_t x = 0; x < width; x++)
             {
-                if (hits[x] == 0 || !IsBorderCandidate(row[x]))
+                if (x + 8 <= width)
+                {
+                    uint64_t eight;
+                    std::memcpy(&eight, hits + x, sizeof(eight));
+                    if (eight == 0)
+                    {
+                        x += 7;
+                        continue;
+                    }
+                }
+                if (hits[x] == 0)
                     continue;
                 const TerrainBorder b = TerrainCodes::CharToTerrainBorder(row[x]);
                 row[x] = TerrainCodes::TerrainColorToChar(
@@ -337,13 +370,13 @@ void TerrainTextureReader::CalculateBorderRows()
             }
         }
     }
-    FinishBorderRows();
+    FinishBorderRows(rowCount);
 }
 
-void TerrainTextureReader::CalculateBorderRowsThroughTable()
+void TerrainTextureReader::CalculateBorderRowsThroughTable(int32_t rowCount)
 {
     static constexpr int kNeighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
-    for (int32_t i = whereImY; i < whereImY + blockSize && i < currentHeight; i++)
+    for (int32_t i = whereImY; i < whereImY + rowCount && i < currentHeight; i++)
         for (int32_t x = 0; x < currentWidth; x++)
         {
             const size_t at = size_t(x) + size_t(i) * size_t(currentWidth);
@@ -365,12 +398,12 @@ void TerrainTextureReader::CalculateBorderRowsThroughTable()
                     b == TerrainBorder::NoBorder ? TerrainBorder::Border : TerrainBorder::NoPhysicsEffectBorder);
             }
         }
-    FinishBorderRows();
+    FinishBorderRows(rowCount);
 }
 
-void TerrainTextureReader::FinishBorderRows()
+void TerrainTextureReader::FinishBorderRows(int32_t rowCount)
 {
-    whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
+    whereImY = std::min(whereImY + rowCount, std::max(currentHeight, 0));
     if (whereImY >= currentHeight)
     {
         hasFinishedCalculatingBorders = true;
@@ -393,7 +426,7 @@ void TerrainTextureReader::ReadNextBlock()
         ReadPictureRows();
         break;
     case TerrainReaderState::CalculatingBorders:
-        CalculateBorderRows();
+        CalculateBorderRows(blockSize);
         break;
     case TerrainReaderState::CalculatingTerrainEnds:
         hasFinishedCalculatingTerrainEnds = true;
@@ -443,7 +476,15 @@ bool TerrainTextureReader::ContinueReading()
 void TerrainTextureReader::ForceLoadEntireTerrain()
 {
     while (state != TerrainReaderState::OK && state != TerrainReaderState::Empty)
-        ReadNextBlock();
+        if (state == TerrainReaderState::CalculatingBorders)
+        {
+            // Nothing runs between the steps here: the rest of the pass is
+            // one step, which reads each row's near flags once, not thrice.
+            StoreCurrentCodes();
+            CalculateBorderRows(std::max(currentHeight - whereImY, blockSize));
+        }
+        else
+            ReadNextBlock();
 }
 
 std::string TerrainTextureReader::GetReadingPercentage() const

@@ -158,10 +158,11 @@ private:
     // The current picture's width x height codes stored, for the steps' direct writes.
     void StoreCurrentCodes();
     void ReadPictureRows();
-    void CalculateBorderRows();
+    // The border pass over the next rowCount rows (fewer at the top).
+    void CalculateBorderRows(int32_t rowCount);
     // The same for codes not all stored: reads and writes go through the table.
-    void CalculateBorderRowsThroughTable();
-    void FinishBorderRows();
+    void CalculateBorderRowsThroughTable(int32_t rowCount);
+    void FinishBorderRows(int32_t rowCount);
     bool IsNearBorder(int32_t x, int32_t y) const;
     // The picture refused to be read: stop for good, keep the slot.
     void StopOnRefusedPicture(const std::string& why);

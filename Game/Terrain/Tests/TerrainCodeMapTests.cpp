@@ -163,20 +163,24 @@ TEST(TerrainReader, TheBorderPassMatchesTheNeighbourRuleOnMixedPicturesOfEverySh
 {
     // Each pixel against its eight neighbours clamped to the picture, as they
     // read before the pass: the rule spelt out, for pictures with edges of
-    // one pixel and steps of one and of several rows.
+    // one pixel and steps of one and of several rows, mixed at random or
+    // ground with a few holes (long stretches with no border in between).
     const struct
     {
         int w, h, block;
-    } cases[] = {{1, 1, 1}, {1, 6, 1}, {7, 1, 1}, {2, 2, 1}, {13, 9, 1}, {13, 9, 4}, {40, 17, 3}};
+        bool holes;
+    } cases[] = {{1, 1, 1, false},  {1, 6, 1, false},   {7, 1, 1, false}, {2, 2, 1, false}, {13, 9, 1, false},
+                 {13, 9, 4, false}, {40, 17, 3, false}, {64, 9, 1, true}, {37, 6, 2, true}};
     uint32_t seed = 12345;
     for (const auto& c : cases)
     {
         std::vector<std::string> art(size_t(c.h), std::string(size_t(c.w), '.'));
-        for (std::string& row : art)
-            for (char& pixel : row)
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
             {
                 seed = seed * 1103515245u + 12345u;
-                pixel = ".#Mc#"[(seed >> 16) % 5];
+                art[size_t(y)][size_t(x)] =
+                    c.holes ? ((x * 7 + y * 13) % 23 == 0 ? '.' : "#c#M"[(x / 5 + y) % 4]) : ".#Mc#"[(seed >> 16) % 5];
             }
         ReadArt read(art, 64, c.block);
         auto codeOf = [&](int x, int y)
@@ -200,7 +204,13 @@ TEST(TerrainReader, TheBorderPassMatchesTheNeighbourRuleOnMixedPicturesOfEverySh
                 // Empty space keeps its code; a cyan area's border is 2, ground's 10 and 70.
                 expected[size_t(y)][size_t(x)] = code == 1 || !near ? code : code == 3 ? 2 : code - 1;
             }
-        EXPECT_EQ(expected, read.Codes()) << c.w << "x" << c.h << " in steps of " << c.block;
+        EXPECT_EQ(expected, read.Codes()) << c.w << "x" << c.h << " read at once in steps of " << c.block;
+        // Step by step, as the frames' budget reads it.
+        ReadArt stepped(std::vector<std::string>(), 64, c.block);
+        stepped.reader.SetCurrentPicture(0, std::make_unique<ArtPicture>(art));
+        for (int steps = 0; !stepped.reader.IsReaded() && steps < 10000; steps++)
+            stepped.reader.ReadNextBlock();
+        EXPECT_EQ(expected, stepped.Codes()) << c.w << "x" << c.h << " read in steps of " << c.block;
     }
 }
 
