@@ -7,6 +7,19 @@ set(ORVEX_ROOT ${CMAKE_SOURCE_DIR})
 # test executable (for building one part of the tree while another is in flux).
 set(ORVEX_DEV_EXCLUDE "" CACHE STRING "Regexes of source paths to leave out of the build")
 find_package(Threads REQUIRED)
+# A version manager's shim on PATH (pyenv's is a shell script) looks the
+# interpreter up again each time it starts one, and the tests start Python
+# hundreds of times: they run the interpreter it stands for.
+if(NOT DEFINED Python3_EXECUTABLE)
+  find_program(orvex_python_on_path NAMES python3 NO_CACHE)
+  if(orvex_python_on_path)
+    execute_process(COMMAND ${orvex_python_on_path} -c "import sys; print(sys.executable)" RESULT_VARIABLE status
+                    OUTPUT_VARIABLE orvex_python OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(status EQUAL 0 AND EXISTS "${orvex_python}")
+      set(Python3_EXECUTABLE ${orvex_python} CACHE FILEPATH "The Python interpreter of the tests and tools")
+    endif()
+  endif()
+endif()
 
 add_library(orvex_options INTERFACE)
 target_include_directories(orvex_options INTERFACE ${ORVEX_ROOT})
