@@ -5,6 +5,7 @@
 #include "Host/ScriptRuntime/Internal/ThreadState.h"
 #include "Host/ScriptRuntime/ManagedException.h"
 
+#include <new>
 #include <utility>
 
 namespace ScriptRuntime
@@ -102,12 +103,13 @@ public:
     CallOutcome(const CallOutcome&) = delete;
     CallOutcome& operator=(const CallOutcome&) = delete;
     CallOutcome& operator=(CallOutcome&&) = delete;
+    // A Ref's release, without a Ref's slot to write and read back.
     ~CallOutcome()
     {
         if (m_Result)
-            Ref<Object>::Adopt(m_Result);
+            m_Result->Release();
         if (m_Exception)
-            Ref<Exception>::Adopt(m_Exception);
+            m_Exception->Release();
     }
 
     Object* GetResult() const { return m_Result; }
@@ -157,6 +159,16 @@ CallReport CallResolvedChecked(const Method& callee, Object* target, void* const
 // script exception, as SettleFailedCall sets the slot).
 CallReport CatchFailedCall() noexcept;
 
+// The object of the Ref a call returns, with the Ref's count: the Ref is
+// made in place and never destroyed, its count moving on with the pointer,
+// so it is read once and neither cleared nor released.
+template <class Call>
+inline Object* TakeReturned(Call&& call)
+{
+    alignas(Ref<Object>) unsigned char storage[sizeof(Ref<Object>)];
+    return (::new (static_cast<void*>(storage)) Ref<Object>(call()))->Get();
+}
+
 // The outer frame of a call, put back on leaving (after a failure's exception
 // was settled with the call's frame still recorded). Kept apart from the
 // call's own link, whose address the call sees: restoring reads no memory the
@@ -205,7 +217,7 @@ inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, voi
             // straight from it, and a C++ virtual is one call, not the
             // invoker's and then the function's.
             if (const Method::ReferenceMember member = callee.GetReferenceMember()) [[likely]]
-                result = (target->*member)().Detach();
+                result = Detail::TakeReturned([&] { return (target->*member)(); });
             else if (const Method::VoidMember member = callee.GetVoidMember()) [[likely]]
                 (target->*member)();
             // A void method's direct invoker hands on to the function (no
@@ -214,7 +226,7 @@ inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, voi
             else if (callee.ReturnsVoid())
                 callee.GetDirectInvoker()(callee, target, args, nullptr);
             else
-                result = callee.GetInvoker()(callee, target, args).Detach();
+                result = Detail::TakeReturned([&] { return callee.GetInvoker()(callee, target, args); });
         }
         catch (...)
         {
@@ -244,7 +256,7 @@ inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object
             if (callee.ReturnsVoid()) [[likely]]
                 callee.GetDirectInvoker()(callee, target, args, nullptr);
             else
-                result = callee.GetInvoker()(callee, target, args).Detach();
+                result = Detail::TakeReturned([&] { return callee.GetInvoker()(callee, target, args); });
         }
         catch (...)
         {

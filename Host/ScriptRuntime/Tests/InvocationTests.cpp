@@ -699,6 +699,133 @@ TEST_F(InvocationTest, ResolvedCallReturnsItsResultAndTouchesNoSlotOnSuccess)
     EXPECT_EQ(boxed->GetRefCount(), 1u);
 }
 
+// A resolved call's outcome holds its result with the one count the method
+// gave it (null for void) and no exception; released with the outcome.
+TEST_F(InvocationTest, ResolvedCallOutcomesHoldTheResultOnce)
+{
+    Ref<Results> results = New<Results>();
+    results->seed = 5;
+    Ref<GameLogic> logic = New<GameLogic>();
+    logic->speed = 5.0f;
+    Ref<String> prefix = String::FromUtf8("at");
+    int32_t steps = 3;
+    void* prefixArgs[] = {prefix.Get()};
+    void* stepArgs[] = {&steps};
+    struct Case
+    {
+        const char* name;
+        const Method* method;
+        Object* target;
+        void* const* args;
+        const char* text; // the result's text; null for void
+    };
+    const Case cases[] = {
+        {"reference, no parameters", &MethodOf(Results::StaticClass(), "Text"), results.Get(), nullptr, "seed 5"},
+        {"void, no parameters", &MethodOf(GameLogic::StaticClass(), "Update"), logic.Get(), nullptr, nullptr},
+        {"reference, with its argument", &MethodOf(GameLogic::StaticClass(), "Describe"), logic.Get(), prefixArgs,
+         "at:5.000000"},
+        {"void, with its argument", &MethodOf(GameLogic::StaticClass(), "Move"), logic.Get(), stepArgs, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Method* callee = ResolveFor(*c.method, c.target->GetClass());
+        ASSERT_NE(callee, nullptr);
+        for (bool withArguments : {false, true})
+        {
+            if (c.args != nullptr && !withArguments)
+                continue; // a method with parameters takes the form with arguments
+            CallOutcome outcome = withArguments ? CallResolvedWithArgumentsOutcome(*callee, c.target, c.args)
+                                                : CallResolvedOutcome(*callee, c.target, c.args);
+            EXPECT_EQ(outcome.GetException(), nullptr);
+            if (c.text == nullptr)
+            {
+                EXPECT_EQ(outcome.GetResult(), nullptr) << "a void method returned an object";
+                continue;
+            }
+            ASSERT_NE(outcome.GetResult(), nullptr);
+            EXPECT_EQ(outcome.GetResult()->GetRefCount(), 1u) << "the result was counted again or not at all";
+            Ref<Object> taken = outcome.TakeResult();
+            EXPECT_EQ(outcome.GetResult(), nullptr);
+            EXPECT_EQ(ToUtf8(Cast<String>(taken)), c.text);
+            EXPECT_EQ(taken->GetRefCount(), 1u);
+        }
+    }
+    EXPECT_EQ(logic->updates, 20) << "Update ran once per form";
+    EXPECT_EQ(logic->position.x, 3.0f) << "Move ran once";
+}
+
+// A failed resolved call's outcome holds the exception once, of the class and
+// with the message and trace Invoke reports, no result and no frame left
+// behind; the slot form takes it over, and a refusal says why as Invoke does.
+TEST_F(InvocationTest, ResolvedCallOutcomesHoldTheFailureAsInvokeReportsIt)
+{
+    Ref<Faulty> faulty = New<Faulty>();
+    Ref<GameLogic> logic = New<GameLogic>();
+    Ref<String> reason = String::FromUtf8("bad speed");
+    void* args[] = {reason.Get()};
+    const Method& fail = MethodOf(GameLogic::StaticClass(), "Fail");
+    struct Case
+    {
+        const char* name;
+        const Method* method;
+        Object* target;
+        bool withArguments;
+        bool attached;
+    };
+    const Case cases[] = {
+        {"script exception", &MethodOf(Faulty::StaticClass(), "ScriptFailure"), faulty.Get(), false, true},
+        {"native exception", &MethodOf(Faulty::StaticClass(), "NativeFailure"), faulty.Get(), false, true},
+        {"exception of no known type", &MethodOf(Faulty::StaticClass(), "StrangeFailure"), faulty.Get(), false, true},
+        {"missing instance", &MethodOf(Faulty::StaticClass(), "Count"), nullptr, false, true},
+        {"thread not attached", &MethodOf(Faulty::StaticClass(), "Count"), faulty.Get(), false, false},
+        {"script exception, with its argument", &fail, logic.Get(), true, true},
+        {"missing instance, with an argument", &fail, nullptr, true, true},
+        {"thread not attached, with an argument", &fail, logic.Get(), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Method* callee = ResolveFor(*c.method, c.method->GetDeclaringClass());
+        ASSERT_NE(callee, nullptr);
+        auto call = [&]
+        {
+            return c.withArguments ? CallResolvedWithArgumentsOutcome(*callee, c.target, args)
+                                   : CallResolvedOutcome(*callee, c.target, args);
+        };
+        Ref<Exception> expected;
+        Ref<Exception> actual;
+        bool noResult = false;
+        std::string leftTrace = "not run";
+        auto run = [&]
+        {
+            Invoke(*c.method, c.target, args, &expected);
+            CallOutcome outcome = call();
+            noResult = outcome.GetResult() == nullptr;
+            leftTrace = CurrentStackTrace();
+            if (outcome.GetException() != nullptr)
+            {
+                EXPECT_EQ(outcome.GetException()->GetRefCount(), 1u) << "the outcome holds the exception once";
+            }
+            Ref<Exception> earlier = CreateException(Exception::StaticClass(), "from an earlier call");
+            actual = earlier;
+            EXPECT_FALSE(outcome.Settle(&actual));
+        };
+        if (c.attached)
+            run();
+        else
+            std::thread(run).join();
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(actual);
+        EXPECT_TRUE(noResult) << "a failed call returned an object";
+        EXPECT_EQ(leftTrace, "") << "a failed call left its frame behind";
+        EXPECT_EQ(&actual->GetClass(), &expected->GetClass());
+        EXPECT_EQ(actual->GetMessage(), expected->GetMessage());
+        EXPECT_EQ(actual->GetStackTrace(), expected->GetStackTrace());
+        EXPECT_EQ(actual->GetRefCount(), 1u) << "the slot's exception was counted again or not at all";
+    }
+}
+
 // A resolved call of a member function without parameters returning void or
 // Ref<Object> makes the function's own call: the C++ override of the object
 // runs, the reference keeps the one count it was given, the frame is the one
