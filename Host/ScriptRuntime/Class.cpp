@@ -104,7 +104,12 @@ bool Class::IsSubclassOf(const Class& other) const
     }
     if (!other.IsInterface())
     {
-        // The common case: a plain walk up the base chain.
+        // The common case: one look into the base chain.
+        if (!m_Ancestors.empty() && !other.m_Ancestors.empty())
+        {
+            const size_t depth = other.m_Ancestors.size() - 1;
+            return depth < m_Ancestors.size() && m_Ancestors[depth] == &other;
+        }
         for (const Class* klass = m_Parent; klass; klass = klass->m_Parent)
             if (klass == &other)
                 return true;
@@ -311,6 +316,14 @@ struct ClassFactory
             if (method.m_Name == ".ctor" && method.GetParamCount() == 0 && method.IsInstance())
                 klass.m_ScriptConstructor = &method;
         klass.m_Layout.tracked = !klass.m_Layout.referenceOffsets.empty();
+        if (!klass.m_Parent)
+            klass.m_Ancestors = {&klass};
+        else if (!klass.m_Parent->m_Ancestors.empty())
+        {
+            klass.m_Ancestors.reserve(klass.m_Parent->m_Ancestors.size() + 1);
+            klass.m_Ancestors = klass.m_Parent->m_Ancestors;
+            klass.m_Ancestors.push_back(&klass);
+        }
         Registry::AddClass(klass, byName);
     }
 

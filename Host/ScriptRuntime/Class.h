@@ -349,6 +349,11 @@ private:
     const Class* m_ElementClass = nullptr;
     size_t m_ElementSize = 0;
     std::vector<const Class*> m_Interfaces;
+    // The base chain from the root to this class itself, fixed when the class
+    // is finished (parents never change after that): a class derives from a
+    // finished one exactly when that one sits at its own depth in this chain.
+    // Empty until finished, or when the parent was not finished first.
+    std::vector<const Class*> m_Ancestors;
     std::vector<ClassGetter> m_InterfaceGetters;
     std::vector<ClassGetter> m_CustomAttributes;
     std::vector<AttributeFactory> m_AttributeFactories; // parallel to m_CustomAttributes; null without arguments
