@@ -91,7 +91,7 @@ bool Class::IsGenericList() const
     return m_Name == "List`1" && m_Module == &Registry::CoreLibrary();
 }
 
-bool Class::IsSubclassOf(const Class& other) const
+bool Class::IsSubclassOfByWalk(const Class& other) const
 {
     if (this == &other)
         return true;
@@ -104,7 +104,7 @@ bool Class::IsSubclassOf(const Class& other) const
     }
     if (!other.IsInterface())
     {
-        // The common case: a plain walk up the base chain.
+        // A plain walk up the base chain.
         for (const Class* klass = m_Parent; klass; klass = klass->m_Parent)
             if (klass == &other)
                 return true;
@@ -311,6 +311,15 @@ struct ClassFactory
             if (method.m_Name == ".ctor" && method.GetParamCount() == 0 && method.IsInstance())
                 klass.m_ScriptConstructor = &method;
         klass.m_Layout.tracked = !klass.m_Layout.referenceOffsets.empty();
+        if (!klass.m_Parent || klass.m_Parent->m_Chain)
+        {
+            if (klass.m_Parent)
+                klass.m_Ancestors = klass.m_Parent->m_Ancestors;
+            klass.m_Ancestors.push_back(&klass);
+            klass.m_Chain = klass.m_Ancestors.data();
+            klass.m_Depth = uint32_t(klass.m_Ancestors.size() - 1);
+            klass.m_PlainTarget = !klass.IsInterface() && !klass.IsArray();
+        }
         Registry::AddClass(klass, byName);
     }
 

@@ -274,7 +274,13 @@ public:
     const Class* GetElementClass() const { return m_ElementClass; } // arrays only
 
     // True when this class is, derives from or implements the other.
-    bool IsSubclassOf(const Class& other) const;
+    bool IsSubclassOf(const Class& other) const
+    {
+        // Casts ask this of finished classes all the time: one look into the chain.
+        if (other.m_PlainTarget && m_Chain != nullptr)
+            return other.m_Depth <= m_Depth && m_Chain[other.m_Depth] == &other;
+        return IsSubclassOfByWalk(other);
+    }
     bool HasAttribute(const Class& attributeClass) const;
     // New instances of the class's own custom attributes (not its bases') that
     // are or derive from attributeClass, in declaration order. One declared
@@ -336,6 +342,8 @@ private:
     friend class Registry;
     friend struct ClassFactory;
 
+    bool IsSubclassOfByWalk(const Class& other) const;
+
     std::string m_Name;
     std::string m_Namespace;
     const Module* m_Module = nullptr;
@@ -349,6 +357,16 @@ private:
     const Class* m_ElementClass = nullptr;
     size_t m_ElementSize = 0;
     std::vector<const Class*> m_Interfaces;
+    // The base chain from the root to this class itself, fixed when the class
+    // is finished (parents never change after that): a class derives from a
+    // finished one exactly when that one sits at its own depth in this chain.
+    // Null until finished, and when the parent was not finished first.
+    std::vector<const Class*> m_Ancestors;
+    const Class* const* m_Chain = nullptr;
+    uint32_t m_Depth = 0;
+    // Has a chain and is neither an interface nor an array (whose answers
+    // take interfaces and element classes in).
+    bool m_PlainTarget = false;
     std::vector<ClassGetter> m_InterfaceGetters;
     std::vector<ClassGetter> m_CustomAttributes;
     std::vector<AttributeFactory> m_AttributeFactories; // parallel to m_CustomAttributes; null without arguments

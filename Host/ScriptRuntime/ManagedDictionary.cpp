@@ -38,6 +38,20 @@ bool TextEqualsIgnoreCase(std::u16string_view a, std::u16string_view b)
 }
 } // namespace
 
+size_t ManagedKeyHash(const Object* key, bool ignoreCase)
+{
+    if (key == nullptr || &key->GetClass() != &String::StaticClass())
+        return std::hash<const void*>()(key);
+    // FNV-1a over the code units, folded as the comparison folds them.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (char16_t unit : static_cast<const String*>(key)->View())
+    {
+        hash ^= ignoreCase ? FoldKeyUnit(unit) : unit;
+        hash *= 0x100000001b3ull;
+    }
+    return size_t(hash);
+}
+
 bool ManagedKeyEqualsIgnoreCase(const Object* a, const Object* b)
 {
     if (a == b)

@@ -11,7 +11,9 @@
 #include "Host/ScriptRuntime/ManagedException.h"
 #include "Host/ScriptRuntime/ManagedString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -57,6 +59,24 @@ bool IsNullKey(const K& key)
         return false;
 }
 
+// Agrees with KeyEquals: keys that compare equal hash the same.
+size_t ManagedKeyHash(const Object* key, bool ignoreCase);
+
+template <class K>
+concept HashableKey = RefTraits<K>::kIsRef || requires(const K& key)
+{
+    std::hash<K>()(key);
+};
+
+template <class K>
+size_t KeyHash(const K& key, bool ignoreCase)
+{
+    if constexpr (RefTraits<K>::kIsRef)
+        return ManagedKeyHash(key.Get(), ignoreCase);
+    else
+        return std::hash<K>()(key);
+}
+
 template <class K, class V>
 class KeyedEntries
 {
@@ -67,45 +87,137 @@ public:
     int32_t Count() const { return int32_t(m_Items.size()); }
     const V* Find(const K& key) const
     {
-        for (const auto& item : m_Items)
-            if (KeyEquals(item.first, key, m_IgnoreCase))
-                return &item.second;
-        return nullptr;
+        const ptrdiff_t at = IndexOf(key, HashFor(key));
+        return at >= 0 ? &m_Items[size_t(at)].second : nullptr;
     }
-    void SetIgnoreCase(bool ignoreCase) { m_IgnoreCase = ignoreCase; }
+    void SetIgnoreCase(bool ignoreCase)
+    {
+        // Entries kept under the other comparison may now equal each other, and
+        // only a scan finds the first of them.
+        if (ignoreCase != m_IgnoreCase && !m_Items.empty())
+            m_ScanOnly = true;
+        m_IgnoreCase = ignoreCase;
+        DropIndex();
+        if (!m_ScanOnly)
+            RebuildIndex();
+    }
     // A null key raises ArgumentException, as does Add of a key already there.
     void Set(const K& key, const V& value, bool add)
     {
         if (IsNullKey(key))
             RaiseArgumentException("Key cannot be null.");
-        for (auto& item : m_Items)
+        const size_t hash = HashFor(key);
+        const ptrdiff_t at = IndexOf(key, hash);
+        if (at >= 0)
         {
-            if (KeyEquals(item.first, key, m_IgnoreCase))
-            {
-                if (add)
-                    RaiseArgumentException("An element with the same key already exists in the dictionary.");
-                item.second = value;
-                return;
-            }
+            if (add)
+                RaiseArgumentException("An element with the same key already exists in the dictionary.");
+            m_Items[size_t(at)].second = value;
+            return;
         }
         m_Items.emplace_back(key, value);
+        if (!m_Slots.empty())
+        {
+            m_Hashes.push_back(hash);
+            if (m_Items.size() * 2 > m_Slots.size())
+                RebuildIndex();
+            else
+                Place(m_Items.size() - 1);
+        }
+        else if (m_Items.size() >= kIndexFrom)
+            RebuildIndex();
     }
     bool Remove(const K& key)
     {
-        for (auto it = m_Items.begin(); it != m_Items.end(); ++it)
+        const ptrdiff_t at = IndexOf(key, HashFor(key));
+        if (at < 0)
+            return false;
+        m_Items.erase(m_Items.begin() + at);
+        if (!m_Slots.empty())
         {
-            if (KeyEquals(it->first, key, m_IgnoreCase))
-            {
-                m_Items.erase(it);
-                return true;
-            }
+            // The entries behind it moved down one: the erase already cost as much.
+            m_Hashes.erase(m_Hashes.begin() + at);
+            RebuildIndex();
         }
-        return false;
+        return true;
     }
 
 private:
+    // Below this many entries a scan is cheaper than hashing the key.
+    static constexpr size_t kIndexFrom = 8;
+
+    size_t HashFor(const K& key) const
+    {
+        if constexpr (HashableKey<K>)
+            if (!m_Slots.empty())
+                return KeyHash(key, m_IgnoreCase);
+        return 0;
+    }
+    // The entry equal to key, or -1. Keys in the list never equal each other
+    // (Set adds only keys not found), so the index finds what a scan would.
+    ptrdiff_t IndexOf(const K& key, size_t hash) const
+    {
+        if (!m_Slots.empty())
+        {
+            const size_t mask = m_Slots.size() - 1;
+            for (size_t slot = hash & mask; m_Slots[slot] != 0; slot = (slot + 1) & mask)
+            {
+                const size_t index = m_Slots[slot] - 1;
+                if (m_Hashes[index] == hash && KeyEquals(m_Items[index].first, key, m_IgnoreCase))
+                    return ptrdiff_t(index);
+            }
+            return -1;
+        }
+        for (size_t i = 0; i < m_Items.size(); ++i)
+            if (KeyEquals(m_Items[i].first, key, m_IgnoreCase))
+                return ptrdiff_t(i);
+        return -1;
+    }
+    void Place(size_t index)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t slot = m_Hashes[index] & mask;
+        while (m_Slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_Slots[slot] = uint32_t(index + 1);
+    }
+    void DropIndex()
+    {
+        m_Slots.clear();
+        m_Hashes.clear();
+    }
+    void RebuildIndex()
+    {
+        if constexpr (HashableKey<K>)
+        {
+            if (m_ScanOnly || m_Items.size() < kIndexFrom)
+            {
+                DropIndex();
+                return;
+            }
+            if (m_Hashes.size() != m_Items.size())
+            {
+                m_Hashes.clear();
+                for (const auto& item : m_Items)
+                    m_Hashes.push_back(KeyHash(item.first, m_IgnoreCase));
+            }
+            size_t slots = 16;
+            while (slots < m_Items.size() * 2)
+                slots *= 2;
+            m_Slots.assign(slots, 0);
+            for (size_t i = 0; i < m_Items.size(); ++i)
+                Place(i);
+        }
+    }
+
     List m_Items;
+    // Open-addressed index beside the entries once there are enough of them:
+    // each slot holds an entry's position plus one (0 empty); m_Hashes runs
+    // parallel to m_Items while the index exists.
+    std::vector<uint32_t> m_Slots;
+    std::vector<size_t> m_Hashes;
     bool m_IgnoreCase = false;
+    bool m_ScanOnly = false;
 };
 } // namespace Detail
 

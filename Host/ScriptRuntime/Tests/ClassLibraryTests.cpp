@@ -56,7 +56,7 @@ TEST(ClassLibraryTests, EncodingsByNameEncodeAndDecodeTheirOwnWay)
         const char* decodedBack;
     };
     const Case cases[] = {
-        {"UTF-8", "utf-8", "a\xC3\xA9\xE2\x82\xAC", "aé€"},
+        {"UTF-8", "utf-8", "a\u00e9\xE2\x82\xAC", "aé€"},
         {"us-ascii", "us-ascii", "a??", "a??"},
         {"ISO-8859-1", "iso-8859-1", "a\xE9?", "aé?"},
         {"utf-16", "utf-16", std::string("a\0\xE9\0\xAC\x20", 6), "aé€"},
@@ -96,6 +96,109 @@ TEST(ClassLibraryTests, DictionariesKeepTheirOrderAndCompareStringKeysByText)
     table->set_Item(Text("Content-Type"), Text("text/plain"));
     EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(table->get_Item(Text("Content-Type")))), "text/plain");
     EXPECT_EQ(table->get_Item(Text("missing")), nullptr);
+}
+
+TEST(ClassLibraryTests, LargeDictionariesFindWhatTheirEntriesHoldThroughRemovals)
+{
+    // Enough keys to be looked up through an index; removals and re-insertion
+    // must keep the order entries were added in.
+    auto dictionary = SR::New<SR::Dictionary<int32_t, int32_t>>();
+    std::vector<std::pair<int32_t, int32_t>> model;
+    auto put = [&](int32_t key, int32_t value)
+    {
+        dictionary->set_Item(key, value);
+        for (auto& entry : model)
+            if (entry.first == key)
+            {
+                entry.second = value;
+                return;
+            }
+        model.emplace_back(key, value);
+    };
+    auto remove = [&](int32_t key)
+    {
+        bool inModel = false;
+        for (auto it = model.begin(); it != model.end(); ++it)
+            if (it->first == key)
+            {
+                model.erase(it);
+                inModel = true;
+                break;
+            }
+        EXPECT_EQ(dictionary->Remove(key), inModel) << key;
+    };
+    for (int32_t key = 0; key < 60; ++key)
+        put(key * 7 % 61, key);
+    for (int32_t key = 0; key < 61; key += 3)
+        remove(key);
+    remove(1000);
+    for (int32_t key = 0; key < 30; key += 2)
+        put(key, -key);
+    for (int32_t key = 3; key < 61; key += 2)
+        remove(key);
+    put(5, 55);
+    ASSERT_EQ(dictionary->Entries(), model);
+    for (int32_t key = -2; key < 64; ++key)
+    {
+        const auto* entry = static_cast<const std::pair<int32_t, int32_t>*>(nullptr);
+        for (const auto& item : model)
+            if (item.first == key)
+                entry = &item;
+        int32_t value = 12345;
+        EXPECT_EQ(dictionary->TryGetValue(key, value), entry != nullptr) << key;
+        EXPECT_EQ(value, entry ? entry->second : 0) << key;
+        EXPECT_EQ(dictionary->ContainsKey(key), entry != nullptr) << key;
+    }
+    EXPECT_EQ(ExceptionClassOf([&] { dictionary->Add(model.back().first, 0); }), "ArgumentException");
+}
+
+TEST(ClassLibraryTests, LargeDictionariesCompareStringsAsTheirComparerAndObjectsByIdentity)
+{
+    auto ignoring = SR::Dictionary<SR::Ref<SR::String>, int32_t>::New(SR::StringComparer::get_OrdinalIgnoreCase());
+    auto ordinal = SR::Dictionary<SR::Ref<SR::String>, int32_t>::New(SR::StringComparer::get_Ordinal());
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const std::string key = "Key\u00e9" + std::to_string(i);
+        ignoring->Add(Text(key.c_str()), i);
+        ordinal->Add(Text(key.c_str()), i);
+    }
+    ignoring->Add(Text("\u00ff"), 100); // y with diaeresis has no capital here
+    struct Case
+    {
+        const char* key;
+        int32_t ignoringValue; // -1: not there
+        int32_t ordinalValue;
+    };
+    const Case cases[] = {
+        {"Key\u00e97", 7, 7}, {"KEY\u00c97", 7, -1}, {"kEy\u00e939", 39, -1}, {"Key\u00e940", -1, -1},
+        {"Key7", -1, -1},     {"\u00ff", 100, -1},   {"\u0178", -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t value = 0;
+        EXPECT_EQ(ignoring->TryGetValue(Text(c.key), value) ? value : -1, c.ignoringValue) << c.key;
+        EXPECT_EQ(ordinal->TryGetValue(Text(c.key), value) ? value : -1, c.ordinalValue) << c.key;
+    }
+    EXPECT_EQ(ExceptionClassOf([&] { ignoring->Add(Text("KEY\u00c93"), 0); }), "ArgumentException");
+    EXPECT_TRUE(ignoring->Remove(Text("key\u00e93")));
+    ignoring->Add(Text("KEY\u00c93"), 3);
+    EXPECT_EQ(SR::ToUtf8(ignoring->Entries().back().first), "KEY\u00c93");
+    EXPECT_EQ(ignoring->get_Count(), 41);
+
+    auto table = SR::New<SR::Hashtable>();
+    std::vector<SR::Ref<SR::Object>> objects;
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        objects.push_back(SR::New<SR::Hashtable>());
+        table->Add(objects.back(), Text(std::to_string(i).c_str()));
+        table->Add(Text(("name" + std::to_string(i)).c_str()), objects.back());
+    }
+    EXPECT_EQ(SR::ToUtf8(SR::Cast<SR::String>(table->get_Item(objects[13]))), "13");
+    EXPECT_EQ(table->get_Item(Text("name13")), objects[13]) << "a string key found by its text";
+    EXPECT_EQ(table->get_Item(SR::New<SR::Hashtable>()), nullptr) << "another object is another key";
+    EXPECT_EQ(table->get_Item(Text("NAME13")), nullptr);
+    EXPECT_FALSE(table->ContainsKey(nullptr));
+    EXPECT_EQ(table->get_Count(), 40);
 }
 
 TEST(ClassLibraryTests, DatesFromSecondsSince1970AreWrittenInTheInvariantForm)

@@ -222,6 +222,57 @@ TEST_F(ReflectionTest, FindMethodAppliesCountAndSearchOptions)
     EXPECT_FALSE(Vector3::StaticClass().HasScriptConstructor());
 }
 
+TEST_F(ReflectionTest, SubclassAnswersMatchTheBaseChainForEveryPair)
+{
+    // Array classes made now, after every other class was finished.
+    const Class& gameArray = GameLogic::StaticClass().GetArrayClass();
+    const Class& behaviourArray = Behaviour::StaticClass().GetArrayClass();
+    const Class& vectorArray = Vector3::StaticClass().GetArrayClass();
+    struct Case
+    {
+        const Class* klass;
+        const Class* other;
+        bool expected;
+    };
+    const Case cases[] = {
+        {&GameLogic::StaticClass(), &GameLogic::StaticClass(), true},
+        {&GameLogic::StaticClass(), &Behaviour::StaticClass(), true},
+        {&Behaviour::StaticClass(), &GameLogic::StaticClass(), false},
+        {&GameLogic::StaticClass(), &ShadowString::StaticClass(), false},
+        {&ShadowString::StaticClass(), &String::StaticClass(), false},
+        {&Object::StaticClass(), &Object::StaticClass(), true},
+        {&Object::StaticClass(), &EngineObject::StaticClass(), false},
+        {&Vector3::StaticClass(), &ValueType::StaticClass(), true},
+        {&Vector3::StaticClass(), &Object::StaticClass(), true},
+        {&ValueType::StaticClass(), &Vector3::StaticClass(), false},
+        {&gameArray, &Array::StaticClass(), true},
+        {&gameArray, &Object::StaticClass(), true},
+        {&gameArray, &GameLogic::StaticClass(), false},
+        {&gameArray, &behaviourArray, true},
+        {&behaviourArray, &gameArray, false},
+        {&vectorArray, &ValueType::StaticClass().GetArrayClass(), false},
+        {&CoroutineEnumerator::StaticClass(), &IEnumeratorInterface::StaticClass(), true},
+        {&GameLogic::StaticClass(), &IEnumeratorInterface::StaticClass(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.klass->IsSubclassOf(*c.other), c.expected)
+            << c.klass->GetFullName() << " : " << c.other->GetFullName();
+
+    // Every registered pair against a walk up the parents (interfaces and
+    // array covariance aside, checked above).
+    const std::vector<const Class*> classes = Registry::GetAllClasses();
+    for (const Class* klass : classes)
+        for (const Class* other : classes)
+        {
+            if (other->IsInterface() || (klass->IsArray() && other->IsArray()))
+                continue;
+            bool walked = false;
+            for (const Class* base = klass; base && !walked; base = base->GetParent())
+                walked = base == other;
+            ASSERT_EQ(klass->IsSubclassOf(*other), walked) << klass->GetFullName() << " : " << other->GetFullName();
+        }
+}
+
 TEST_F(ReflectionTest, SubclassOverrideAndClassPredicates)
 {
     const Class& game = GameLogic::StaticClass();
