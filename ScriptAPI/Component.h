@@ -11,6 +11,25 @@ namespace OrvexEngine
 class GameObject;
 class Transform;
 
+// A script object's transform as last looked up, with the destroy generation
+// it was looked up at. Only a destroy (or a repair after loading, which counts
+// as one) changes a live owner's transform or unbinds a wrapper.
+class KeptTransformAnswer
+{
+public:
+    // The kept transform while the generation is unchanged; else null.
+    Transform* Get(uint32_t generation) const { return m_Generation == generation ? m_Transform : nullptr; }
+    void Keep(Transform* transform, uint32_t generation) const
+    {
+        m_Transform = transform;
+        m_Generation = generation;
+    }
+
+private:
+    mutable Transform* m_Transform = nullptr;
+    mutable uint32_t m_Generation = 0;
+};
+
 class Component : public Object, public MessageSender<Component>
 {
     ORVEX_SCRIPT_OBJECT(Component, Object)
@@ -67,23 +86,11 @@ public:
     void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                 int32_t options) const;
 
-    // The transform a previous InternalGetTransform gave, while no object was
-    // destroyed since (the destroy generation is the one it was kept at); else null.
-    Transform* KeptTransform(uint32_t generation) const
-    {
-        return m_KeptTransformGeneration == generation ? m_KeptTransform : nullptr;
-    }
-    void KeepTransform(Transform* transform, uint32_t generation) const
-    {
-        m_KeptTransform = transform;
-        m_KeptTransformGeneration = generation;
-    }
+    // What InternalGetTransform gave last (a destroy also ends a component's owner).
+    const KeptTransformAnswer& KeptTransform() const { return m_KeptTransform; }
 
 private:
-    // Only a destroy can change a live component's owner or the owner's
-    // transform, or unbind either wrapper: the generation guards all of them.
-    mutable Transform* m_KeptTransform = nullptr;
-    mutable uint32_t m_KeptTransformGeneration = 0;
+    KeptTransformAnswer m_KeptTransform;
     // The owner's GetComponentsInChildren (descendants, into the list).
     void GetComponentsInChildrenOfOwner(Ref<ScriptRuntime::TypeObject> type, bool includeInactive,
                                         Ref<ScriptRuntime::Object> results) const;

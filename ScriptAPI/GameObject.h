@@ -102,23 +102,11 @@ public:
                          int32_t options) const;
     void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                 int32_t options) const;
-    // The transform get_transform gave while no object was destroyed since
-    // (the destroy generation is the one it was kept at); else null.
-    Transform* KeptTransform(uint32_t generation) const
-    {
-        return m_KeptTransformGeneration == generation ? m_KeptTransform : nullptr;
-    }
-    void KeepTransform(Transform* transform, uint32_t generation) const
-    {
-        m_KeptTransform = transform;
-        m_KeptTransformGeneration = generation;
-    }
+    // What get_transform gave last.
+    const KeptTransformAnswer& KeptTransform() const { return m_KeptTransform; }
 
 private:
-    // As for a component: only a destroy (or a repair after loading) changes
-    // a live game object's transform or unbinds a wrapper.
-    mutable Transform* m_KeptTransform = nullptr;
-    mutable uint32_t m_KeptTransformGeneration = 0;
+    KeptTransformAnswer m_KeptTransform;
 };
 
 } // namespace OrvexEngine

@@ -139,43 +139,45 @@ Ref<Transform> ScriptTransformOf(::Transform* transform)
 // class they hand out.
 namespace
 {
-[[gnu::noinline]] Ref<Transform> LookUpComponentTransform(const Component* self, uint32_t generation)
+::Transform* NativeTransformOfComponent(const Component* self)
 {
     auto& native = *static_cast<::Component*>(GetNativeComponentOrThrow(const_cast<Component*>(self)));
     ::GameObject* go = native.GetGameObjectPtr();
     if (go == nullptr)
         RaiseOrvexException("The component is not attached to any game object!");
-    Ref<Transform> transform = ScriptTransformOf(go->GetTransformPtr());
+    return go->GetTransformPtr();
+}
+::Transform* NativeTransformOfGameObject(const GameObject* self)
+{
+    return static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(self)))->GetTransformPtr();
+}
+template <class Self, ::Transform* (*NativeTransformOf)(const Self*)>
+[[gnu::noinline]] Ref<Transform> LookUpTransform(const Self* self, uint32_t generation)
+{
+    Ref<Transform> transform = ScriptTransformOf(NativeTransformOf(self));
     // The generation was read before the lookup: a destroy during it leaves
-    // the memo stale from the start.
+    // the kept answer stale from the start.
     if (transform)
-        self->KeepTransform(transform.Get(), generation);
+        self->KeptTransform().Keep(transform.Get(), generation);
     return transform;
+}
+// Scripts ask for their own transform many times a frame.
+template <class Self, ::Transform* (*NativeTransformOf)(const Self*)>
+Ref<Transform> KeptOrLookedUpTransform(const Self* self)
+{
+    const uint32_t generation = GetObjectDestroyGeneration();
+    if (self != nullptr)
+        if (Transform* kept = self->KeptTransform().Get(generation))
+            return Ref<Transform>(kept);
+    return LookUpTransform<Self, NativeTransformOf>(self, generation);
 }
 Ref<Transform> Component_InternalGetTransform(const Component* self)
 {
-    // Scripts ask for their own transform many times a frame.
-    const uint32_t generation = GetObjectDestroyGeneration();
-    if (self != nullptr)
-        if (Transform* kept = self->KeptTransform(generation))
-            return Ref<Transform>(kept);
-    return LookUpComponentTransform(self, generation);
-}
-[[gnu::noinline]] Ref<Transform> LookUpGameObjectTransform(const GameObject* self, uint32_t generation)
-{
-    auto& native = *static_cast<::GameObject*>(GetNativeGameObjectOrThrow(const_cast<GameObject*>(self)));
-    Ref<Transform> transform = ScriptTransformOf(native.GetTransformPtr());
-    if (transform)
-        self->KeepTransform(transform.Get(), generation);
-    return transform;
+    return KeptOrLookedUpTransform<Component, NativeTransformOfComponent>(self);
 }
 Ref<Transform> GameObject_get_transform(const GameObject* self)
 {
-    const uint32_t generation = GetObjectDestroyGeneration();
-    if (self != nullptr)
-        if (Transform* kept = self->KeptTransform(generation))
-            return Ref<Transform>(kept);
-    return LookUpGameObjectTransform(self, generation);
+    return KeptOrLookedUpTransform<GameObject, NativeTransformOfGameObject>(self);
 }
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.Component::InternalGetTransform", Component_InternalGetTransform);
 ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.GameObject::get_transform", GameObject_get_transform);
