@@ -263,14 +263,15 @@ constexpr uint8_t NearOf(TerrainCodes::Code code)
                    uint8_t(uint16_t(code - 8) < 2));
 }
 
-constexpr bool NearOfMatchesTheTable()
+// True when a table-free form answers as its table does for every code.
+constexpr bool AgreesForEveryCode(uint8_t (*tableFree)(TerrainCodes::Code), bool (*table)(TerrainCodes::Code))
 {
     for (uint32_t code = 0; code <= 0xFFFF; code++)
-        if ((NearOf(TerrainCodes::Code(code)) != 0) != IsNearBorderCode(TerrainCodes::Code(code)))
+        if ((tableFree(TerrainCodes::Code(code)) != 0) != table(TerrainCodes::Code(code)))
             return false;
     return true;
 }
-static_assert(NearOfMatchesTheTable());
+static_assert(AgreesForEveryCode(NearOf, IsNearBorderCode));
 
 // IsBorderCandidate the same way: below 90, a units digit of no border (1, 8,
 // 9) on a colour other than white, or of no physics effect and no border (3).
@@ -282,14 +283,7 @@ constexpr uint8_t CandidateOf(TerrainCodes::Code code)
                    (uint8_t(digit == 3) | (uint8_t(tens != 0) & (uint8_t(digit == 1) | uint8_t(digit >= 8)))));
 }
 
-constexpr bool CandidateOfMatchesTheTable()
-{
-    for (uint32_t code = 0; code <= 0xFFFF; code++)
-        if ((CandidateOf(TerrainCodes::Code(code)) != 0) != IsBorderCandidate(TerrainCodes::Code(code)))
-            return false;
-    return true;
-}
-static_assert(CandidateOfMatchesTheTable());
+static_assert(AgreesForEveryCode(CandidateOf, IsBorderCandidate));
 } // namespace
 
 bool TerrainTextureReader::IsNearBorder(int32_t x, int32_t y) const
