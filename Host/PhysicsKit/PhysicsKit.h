@@ -100,6 +100,10 @@ enum SceneFlags : uint32_t
 {
     kSceneDisableSceneMutex = 1u << 0,
     kSceneSimulateSeparateThread = 1u << 1,
+    // A scene that holds actors but is never stepped: its contact and
+    // algorithm pools are small (a stepped scene's are megabytes). Only where
+    // a pair's blocks come from differs; a step past the pools runs the same.
+    kSceneFewContacts = 1u << 2,
 };
 
 enum TimeStepMethod

@@ -65,7 +65,12 @@ void CreatePhysicsScene()
 {
     const PhysicsKit::SceneDesc desc = MakeSceneDesc();
     if (gInactiveScene == nullptr)
-        gInactiveScene = gSDK->createScene(desc);
+    {
+        // Inactive bodies wait there unstepped: small pools do.
+        PhysicsKit::SceneDesc inactive = desc;
+        inactive.flags |= PhysicsKit::kSceneFewContacts;
+        gInactiveScene = gSDK->createScene(inactive);
+    }
     gScene = gSDK->createScene(desc);
     if (gScene == nullptr)
         return;

@@ -710,8 +710,9 @@ public:
     // A released scene's collision configuration, for the next scene made:
     // its contact and algorithm pools are megabytes that a level's load would
     // otherwise allocate and clear again. Declared before the scenes, which
-    // hand theirs back as they go.
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> TakeConfiguration();
+    // hand theirs back as they go. A scene of few contacts gets small pools of
+    // its own and hands nothing back.
+    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> TakeConfiguration(bool fewContacts);
     void KeepConfiguration(std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration);
 
     UserAllocator* allocator;

@@ -154,8 +154,15 @@ void BtSDK::releaseScene(Scene& scene)
     EraseOwned(scenes, &scene);
 }
 
-std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> BtSDK::TakeConfiguration()
+std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> BtSDK::TakeConfiguration(bool fewContacts)
 {
+    if (fewContacts)
+    {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 16;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+        return std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(info);
+    }
     if (spareConfiguration)
         return std::move(spareConfiguration);
     return std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();

@@ -166,7 +166,7 @@ BtScene::BtScene(BtSDK& owner, const SceneDesc& description)
     for (auto& row : collisionFlags)
         for (bool& flag : row)
             flag = true;
-    configuration = owner.TakeConfiguration();
+    configuration = owner.TakeConfiguration((description.flags & kSceneFewContacts) != 0);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -198,7 +198,8 @@ BtScene::~BtScene()
     filter.reset();
     dispatcher.reset();
     solver.reset();
-    sdk->KeepConfiguration(std::move(configuration));
+    if ((desc.flags & kSceneFewContacts) == 0)
+        sdk->KeepConfiguration(std::move(configuration));
 }
 
 void BtScene::setGravity(const Vec3& g)

@@ -632,6 +632,62 @@ TEST_F(BulletTest, ASceneMadeAgainAfterAReleaseSimulatesAsAFreshOne)
     EXPECT_EQ(fresh, FallenPileHash()) << "the pile fell otherwise in the scene made again";
 }
 
+TEST_F(BulletTest, APileFallsTheSameInAnUnsteppedScenesSmallPoolsAsInAFullScene)
+{
+    // Eighty boxes on a ground: more touching pairs than the small pools hold,
+    // so the step runs past them. Every pose's bits must match.
+    auto fall = [](uint32_t flags)
+    {
+        PhysicsKit::SceneDesc desc;
+        desc.flags = flags;
+        PhysicsKit::Scene* scene = GetPhysicsSDK()->createScene(desc);
+        scene->setGravity(PhysicsKit::Vec3(0.0f, -9.81f, 0.0f));
+        PhysicsKit::ShapeDesc groundBox;
+        groundBox.dimensions = PhysicsKit::Vec3(20.0f, 0.5f, 20.0f);
+        PhysicsKit::ActorDesc ground;
+        ground.globalPose.t = PhysicsKit::Vec3(0.0f, -0.5f, 0.0f);
+        ground.shapes.push_back(&groundBox);
+        scene->createActor(ground);
+        PhysicsKit::ShapeDesc box;
+        box.dimensions = PhysicsKit::Vec3(0.5f, 0.5f, 0.5f);
+        PhysicsKit::BodyDesc body;
+        body.mass = 1.0f;
+        std::vector<PhysicsKit::Actor*> boxes;
+        for (int i = 0; i < 80; ++i)
+        {
+            PhysicsKit::ActorDesc actor;
+            actor.body = &body;
+            actor.globalPose.t =
+                PhysicsKit::Vec3(float(i % 4) * 1.02f, 0.6f + float(i / 16) * 1.1f, float((i / 4) % 4) * 1.02f);
+            actor.shapes.push_back(&box);
+            boxes.push_back(scene->createActor(actor));
+        }
+        std::vector<float> poses;
+        for (int step = 0; step < 150; ++step)
+        {
+            scene->simulate(0.02f);
+            scene->flushStream();
+            scene->fetchResults(PhysicsKit::kRigidBodyFinished, true);
+        }
+        for (PhysicsKit::Actor* actor : boxes)
+        {
+            const PhysicsKit::Pose pose = actor->getGlobalPose();
+            poses.insert(poses.end(), {pose.t.x, pose.t.y, pose.t.z});
+            for (const auto& row : pose.M.m)
+                poses.insert(poses.end(), std::begin(row), std::end(row));
+        }
+        GetPhysicsSDK()->releaseScene(*scene);
+        return poses;
+    };
+    const std::vector<float> full = fall(PhysicsKit::kSceneDisableSceneMutex);
+    const std::vector<float> few = fall(PhysicsKit::kSceneDisableSceneMutex | PhysicsKit::kSceneFewContacts);
+    ASSERT_EQ(full.size(), few.size());
+    EXPECT_GT(full[1], 0.4f) << "the lowest box rests on the ground";
+    EXPECT_LT(full[1], 0.6f) << "the lowest box rests on the ground";
+    EXPECT_EQ(0, std::memcmp(full.data(), few.data(), full.size() * sizeof(float)))
+        << "the small pools changed the fall";
+}
+
 TEST_F(BulletTest, AJointPulledHarderThanItsBreakForceSendsTheMessageAndGoes)
 {
     GameObject& anchor = NewGameObject("anchor");

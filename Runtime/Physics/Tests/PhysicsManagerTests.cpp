@@ -176,6 +176,9 @@ TEST_F(PhysicsTest, StartUpHandsTheKitItsSDKSceneAndMaterials)
 
     const auto& scene = RecordedScene(GetPhysicsScene());
     EXPECT_EQ(uint32_t(PhysicsKit::kSceneDisableSceneMutex), scene.desc.flags) << "simulate runs in the caller";
+    EXPECT_EQ(uint32_t(PhysicsKit::kSceneDisableSceneMutex | PhysicsKit::kSceneFewContacts),
+              RecordedScene(GetInactivePhysicsScene()).desc.flags)
+        << "inactive bodies wait unstepped, in small pools";
     EXPECT_EQ(1.0f, scene.timingStep);
     EXPECT_EQ(8u, scene.timingIterations);
     EXPECT_EQ(int(PhysicsKit::kTimeStepVariable), scene.timingMethod);
