@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ class WorldTestLogic : public QZ_Logic
     ORVEX_SCRIPT_OBJECT(WorldTestLogic, QZ_Logic)
 public:
     Ref<QZ_Logic> spawnOnFirstUpdate; // registered (sorted later) by the first frame step
+    Ref<QZ_HudElement> initializeOnPreReset; // marked initialised by this object's PreReset
 
     void UpdateLogic() override
     {
@@ -49,7 +51,12 @@ public:
         }
     }
     void Record(const char* what) { WorldTestCalls().push_back(std::string(what) + " " + get_name()->ToUtf8()); }
-    void PreReset() { Record("PreReset"); }
+    void PreReset()
+    {
+        Record("PreReset");
+        if (initializeOnPreReset)
+            initializeOnPreReset->isInitialized = true;
+    }
     void Reset() override
     {
         Record("Reset");
@@ -413,6 +420,28 @@ TEST_F(QZ_GameWorldManagerTest, ALevelResetSendsThreePassesAndSkipsUninitialised
     EXPECT_EQ(expected, WorldTestCalls());
     EXPECT_EQ(2, w->currentPhysicsFramesToSkip);
     EXPECT_FALSE(w->isPaused);
+}
+
+TEST_F(QZ_GameWorldManagerTest, AHudElementInitialisedByAnotherObjectsPreResetHearsTheLaterPasses)
+{
+    Ref<QZ_GameWorldManager> w = world.world;
+    Ref<WorldTestLogic> one = Logic("one");
+    GoRef hudLike = world.Make("hud two");
+    world.Add<WorldTestLogic>(hudLike);
+    one->initializeOnPreReset = world.Add<QZ_HudElement>(hudLike);
+    GoRef plainHud = world.Make("hud three");
+    world.Add<WorldTestLogic>(plainHud);
+    world.Add<QZ_HudElement>(plainHud);
+    WorldTestCalls().clear();
+    w->ResetLevel();
+    const std::vector<std::string>& calls = WorldTestCalls();
+    auto heard = [&](const std::string& call) { return std::count(calls.begin(), calls.end(), call); };
+    EXPECT_EQ(1, heard("PreReset one"));
+    EXPECT_EQ(0, heard("PreReset hud two")) << "it was not initialised yet";
+    EXPECT_EQ(1, heard("Reset hud two")) << "initialised since the first pass";
+    EXPECT_EQ(1, heard("LateReset hud two"));
+    for (const char* pass : {"PreReset", "Reset", "LateReset"})
+        EXPECT_EQ(0, heard(std::string(pass) + " hud three")) << pass;
 }
 
 TEST_F(QZ_GameWorldManagerTest, ALevelChangeSavesBeforeTheEndLevelMessageAndClosesTheFrame)

@@ -1,6 +1,8 @@
 #include "Game/Widgets/QZ_HudElement.h"
 
 #include <bit>
+#include <string>
+#include <unordered_map>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
@@ -14,6 +16,20 @@
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
+
+namespace
+{
+// A layer or child name as a managed string, made once: every element's
+// initialisation asks for the same few names.
+const Ref<ScriptRuntime::String>& NameText(const char* name)
+{
+    static std::unordered_map<std::string, Ref<ScriptRuntime::String>> texts;
+    auto [it, made] = texts.try_emplace(name);
+    if (made)
+        it->second = Game::Text(name);
+    return it->second;
+}
+} // namespace
 
 QZ_HudElement::~QZ_HudElement() = default;
 
@@ -41,11 +57,11 @@ void QZ_HudElement::Initialize()
     const int32_t layer = go->get_layer();
     bool keepsLayer = false;
     for (const char* name : {GameTexts::kLayerHudFixed, GameTexts::kLayerHudTV, GameTexts::kLayerHudGamepad})
-        keepsLayer = keepsLayer || OrvexEngine::LayerMask::NameToLayer(Game::Text(name)) == layer;
+        keepsLayer = keepsLayer || OrvexEngine::LayerMask::NameToLayer(NameText(name)) == layer;
     if (!keepsLayer)
         PutOnLayer(go, GameTexts::kLayerHud);
     gwm = Game::FindObject<QZ_GameWorld>();
-    if (Ref<OrvexEngine::Transform> text = transform->FindChild(Game::Text(GameTexts::kHudTextChild)))
+    if (Ref<OrvexEngine::Transform> text = transform->FindChild(NameText(GameTexts::kHudTextChild)))
         PutOnLayer(text->get_gameObject(), GameTexts::kLayerHud);
     hudManager = Game::FindObject<QZ_HudControl>();
     inputManager = Game::FindObject<QZ_InputManager>();
@@ -444,7 +460,7 @@ void QZ_HudElement::SetRendererEnabled(bool on)
 
 void QZ_HudElement::PutOnLayer(const Ref<OrvexEngine::GameObject>& go, const char* layerName)
 {
-    const int32_t layer = OrvexEngine::LayerMask::NameToLayer(Game::Text(layerName));
+    const int32_t layer = OrvexEngine::LayerMask::NameToLayer(NameText(layerName));
     if (layer >= 0)
         go->set_layer(layer);
 }

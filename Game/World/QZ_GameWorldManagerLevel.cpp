@@ -256,17 +256,28 @@ void QZ_GameWorldManager::ResetLevel()
         screenManager->ReturnToLastCheckPoint(currentCheckPoint->GetCameraModeWhenSaved());
     physicsManager->ReturnToLastCheckPoint();
     const std::vector<Ref<OrvexEngine::GameObject>> objects = Game::FindObjects<OrvexEngine::GameObject>();
-    auto skipped = [](const Ref<OrvexEngine::GameObject>& go)
-    {
-        Ref<QZ_HudItem> hud = go->GetComponent<QZ_HudItem>();
-        return hud && !hud->IsInitialized();
-    };
+    // Each object's HUD item is looked up once for the three passes (no
+    // reset adds one), and again should it be gone; whether it is initialised
+    // is asked in every pass, as a reset may initialise it.
+    std::vector<Ref<QZ_HudItem>> huds(objects.size());
+    std::vector<bool> looked(objects.size(), false);
     for (GameMessage message : {GameMessage::PreReset, GameMessage::Reset, GameMessage::LateReset})
     {
         GameTrace::Record("world.ResetLevel pass ", GameMessageName(message));
-        for (const Ref<OrvexEngine::GameObject>& go : objects)
-            if (Game::Alive(go) && !skipped(go))
+        for (size_t i = 0; i < objects.size(); i++)
+        {
+            const Ref<OrvexEngine::GameObject>& go = objects[i];
+            if (!Game::Alive(go))
+                continue;
+            Ref<QZ_HudItem>& hud = huds[i];
+            if (!looked[i] || (hud && !Game::Alive(hud)))
+            {
+                hud = go->GetComponent<QZ_HudItem>();
+                looked[i] = true;
+            }
+            if (!hud || hud->IsInitialized())
                 SendGameMessage(go, message);
+        }
     }
     const Vector3 p = GetCurrentCheckPointRespawnPosition();
     if (Game::Alive(born))
