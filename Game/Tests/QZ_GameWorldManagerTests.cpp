@@ -38,7 +38,7 @@ class WorldTestLogic : public QZ_Logic
 {
     ORVEX_SCRIPT_OBJECT(WorldTestLogic, QZ_Logic)
 public:
-    Ref<QZ_Logic> spawnOnFirstUpdate; // registered (sorted later) by the first frame step
+    Ref<QZ_Logic> spawnOnFirstUpdate;        // registered (sorted later) by the first frame step
     Ref<QZ_HudElement> initializeOnPreReset; // marked initialised by this object's PreReset
 
     void UpdateLogic() override
