@@ -707,18 +707,25 @@ public:
 
     void Report(int code, const char* message) const { ReportKitError(output, code, message); }
 
-    // A released scene's collision configuration, for the next scene made:
-    // its contact and algorithm pools are megabytes that a level's load would
-    // otherwise allocate and clear again. Declared before the scenes, which
-    // hand theirs back as they go. A scene of few contacts gets small pools of
-    // its own and hands nothing back.
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> TakeConfiguration(bool fewContacts);
-    void KeepConfiguration(std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration);
+    // A released scene's collision configuration and dispatcher, for the next
+    // scene made: the pools are megabytes that a level's load would otherwise
+    // allocate and clear again, and the dispatcher's tables are the
+    // configuration's (it keeps no manifold once its world is gone). Declared
+    // before the scenes, which hand theirs back as they go. A scene of few
+    // contacts gets small pools of its own and hands nothing back.
+    struct Collision
+    {
+        // The configuration first: the dispatcher reads its pools until it goes.
+        std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration;
+        std::unique_ptr<btCollisionDispatcher> dispatcher;
+    };
+    Collision TakeCollision(bool fewContacts);
+    void KeepCollision(Collision collision);
 
     UserAllocator* allocator;
     UserOutputStream* output;
     float parameters[kParamCount];
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> spareConfiguration;
+    Collision spareCollision;
     std::vector<std::unique_ptr<BtScene>> scenes;
     std::vector<std::unique_ptr<BtConvexMesh>> convexMeshes;
     std::vector<std::unique_ptr<BtTriangleMesh>> triangleMeshes;

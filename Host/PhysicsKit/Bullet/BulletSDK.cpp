@@ -154,23 +154,34 @@ void BtSDK::releaseScene(Scene& scene)
     EraseOwned(scenes, &scene);
 }
 
-std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> BtSDK::TakeConfiguration(bool fewContacts)
+BtSDK::Collision BtSDK::TakeCollision(bool fewContacts)
 {
+    Collision taken;
     if (fewContacts)
     {
         btDefaultCollisionConstructionInfo info;
         info.m_defaultMaxPersistentManifoldPoolSize = 16;
         info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
-        return std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(info);
+        taken.configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(info);
     }
-    if (spareConfiguration)
-        return std::move(spareConfiguration);
-    return std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    else if (spareCollision.configuration)
+        taken = std::move(spareCollision);
+    else
+        taken.configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    if (!taken.dispatcher)
+        taken.dispatcher = std::make_unique<btCollisionDispatcher>(taken.configuration.get());
+    return taken;
 }
 
-void BtSDK::KeepConfiguration(std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> configuration)
+void BtSDK::KeepCollision(Collision collision)
 {
-    spareConfiguration = std::move(configuration);
+    // A dispatcher that still holds a manifold is not a fresh one's equal.
+    if (collision.dispatcher && collision.dispatcher->getNumManifolds() != 0)
+        collision.dispatcher.reset();
+    // A spare already kept goes, its dispatcher before its configuration.
+    spareCollision.dispatcher.reset();
+    spareCollision.configuration.reset();
+    spareCollision = std::move(collision);
 }
 
 ConvexMesh* BtSDK::createConvexMesh(const Stream& stream)

@@ -166,8 +166,9 @@ BtScene::BtScene(BtSDK& owner, const SceneDesc& description)
     for (auto& row : collisionFlags)
         for (bool& flag : row)
             flag = true;
-    configuration = owner.TakeConfiguration((description.flags & kSceneFewContacts) != 0);
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    BtSDK::Collision collision = owner.TakeCollision((description.flags & kSceneFewContacts) != 0);
+    configuration = std::move(collision.configuration);
+    dispatcher = std::move(collision.dispatcher);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -192,14 +193,14 @@ BtScene::~BtScene()
     joints.clear();
     actors.clear();
     // The world gives every pair's algorithm and contact back to the
-    // configuration's pools as it goes; then the next scene may take them.
+    // configuration's pools as it goes; then the next scene may take them
+    // with the dispatcher.
     world.reset();
     broadphase.reset();
     filter.reset();
-    dispatcher.reset();
     solver.reset();
     if ((desc.flags & kSceneFewContacts) == 0)
-        sdk->KeepConfiguration(std::move(configuration));
+        sdk->KeepCollision({std::move(configuration), std::move(dispatcher)});
 }
 
 void BtScene::setGravity(const Vec3& g)
