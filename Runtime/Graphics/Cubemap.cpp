@@ -60,6 +60,7 @@ void Cubemap::UploadTexture(bool reupload)
 
 void Cubemap::RebuildMipMap()
 {
+    OwnImageData();
     if (m_Data == nullptr || !m_MipMap || !CanRebuildMipMaps(m_TextureFormat))
         return;
     if (m_ImageCount != kFaceCount)

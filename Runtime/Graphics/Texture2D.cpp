@@ -161,9 +161,31 @@ uint8_t* Texture2D::AllocateImageData(size_t bytes) const
 
 void Texture2D::FreeImageData()
 {
-    if (m_Data != nullptr)
+    if (m_BorrowedSource != nullptr)
+    {
+        m_BorrowedSource.reset();
+        m_BorrowedLength = 0;
+    }
+    else if (m_Data != nullptr)
         LabelFree(m_Data, GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture);
     m_Data = nullptr;
+}
+
+void Texture2D::CopyBorrowedImageData() const
+{
+    // The copy a read makes: the bytes and a zeroed pixel past them.
+    const size_t bpp = size_t(BytesPerPixelForBuffer(m_TextureFormat));
+    uint8_t* owned = AllocateImageData(m_BorrowedLength + bpp);
+    if (owned != nullptr)
+    {
+        std::memcpy(owned, m_Data, m_BorrowedLength);
+        std::memset(owned + m_BorrowedLength, 0, bpp);
+    }
+    else
+        ErrorStringObject(FormatString("Texture '%s' can not be read: out of memory", GetName()), GetInstanceID());
+    m_Data = owned;
+    m_BorrowedSource.reset();
+    m_BorrowedLength = 0;
 }
 
 void Texture2D::ReleaseData()
@@ -303,6 +325,7 @@ bool Texture2DDecodeTarget::InitTexture(int width, int height, int format)
 
 bool Texture2D::ExtractLevel(ImageReference& destination, int imageIndex, bool padded) const
 {
+    OwnImageData();
     if (m_Data == nullptr)
     {
         ErrorString(IsCompressedTextureFormat(m_TextureFormat) ? "Texture data can not be accessed"
@@ -428,6 +451,8 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
         // A device that drops the texels needs no padded or scaled copies of them.
         const bool sizesOnly = TextureDevice::DiscardsTexels();
+        if (!sizesOnly)
+            OwnImageData();
         UploadImage paddedCopy;
         paddedCopy.format = m_TextureFormat;
         paddedCopy.width = GetNextAllowedTextureSize(m_Width, m_MipMap, m_TextureFormat);
@@ -535,6 +560,7 @@ void Texture2D::ApplySettings()
 
 void Texture2D::RebuildMipMap()
 {
+    OwnImageData();
     if (m_Data == nullptr || !m_MipMap || !CanRebuildMipMaps(m_TextureFormat))
         return;
     for (int image = 0; image < m_ImageCount; ++image)
@@ -630,6 +656,7 @@ size_t Texture2D::GetPendingUploadCount()
 
 bool Texture2D::GetImageReference(ImageReference& reference, int imageIndex, int mipLevel)
 {
+    OwnImageData();
     if (m_Data == nullptr || IsCompressedTextureFormat(m_TextureFormat) || imageIndex < 0 ||
         imageIndex >= m_ImageCount || mipLevel < 0 || mipLevel >= LevelCount(m_Width, m_Height, m_MipMap))
         return false;
@@ -683,6 +710,7 @@ void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color)
 ColorRGBAf Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const
 {
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    OwnImageData();
     if (!CheckHasPixelData() || !CheckImageIndex("GetPixelBilinear", imageIndex, m_ImageCount))
         return white;
     return GetImagePixelBilinear(m_Data + size_t(imageIndex) * size_t(m_CompleteImageSize), m_Width, m_Height,
@@ -694,6 +722,7 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
 {
     if (blockWidth == 0 || blockHeight == 0)
         return true;
+    OwnImageData();
     if (!CheckHasPixelData())
         return false;
     if (mipLevel < 0 || mipLevel >= LevelCount(m_Width, m_Height, m_MipMap))
@@ -711,6 +740,7 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
 
 bool Texture2D::ReadPixels32(int mipLevel, ColorRGBA32* pixels, size_t pixelCapacity) const
 {
+    OwnImageData();
     if (m_Data == nullptr)
         return false;
     if (mipLevel < 0 || mipLevel >= LevelCount(m_Width, m_Height, m_MipMap))
@@ -920,6 +950,22 @@ void Texture2D::ReadImageData(StreamedBinaryRead& reader)
             m_TextureFormat = kTexFormatARGB32;
         UpdateDerivedSizes();
         return;
+    }
+    if (length > 0 && resourceBytes == nullptr && length <= cursor.GetBytesLeft() && TextureDevice::DiscardsTexels())
+    {
+        // A device that drops the texels never reads them: the bytes stay
+        // where they lie in the mapped file (kept open by the texture) until
+        // a pixel access copies them (OwnImageData).
+        if (std::shared_ptr<const void> source = reader.ShareInPlaceSource())
+            if (const uint8_t* inPlace = cursor.ReadInPlace(length))
+            {
+                reader.Align();
+                m_Data = const_cast<uint8_t*>(inPlace);
+                m_BorrowedSource = std::move(source);
+                m_BorrowedLength = length;
+                UpdateDerivedSizes();
+                return;
+            }
     }
     if (length > 0)
     {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Color.h"
@@ -105,8 +106,16 @@ public:
     int GetImageCount() const { return m_ImageCount; }
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     int GetCreationFlags() const { return m_CreationFlags; }
-    uint8_t* GetRawImageData() { return m_Data; }
-    const uint8_t* GetRawImageData() const { return m_Data; }
+    uint8_t* GetRawImageData()
+    {
+        OwnImageData();
+        return m_Data;
+    }
+    const uint8_t* GetRawImageData() const
+    {
+        OwnImageData();
+        return m_Data;
+    }
     // Bytes of all images.
     size_t GetRawImageDataSize() const { return size_t(m_ImageCount) * size_t(m_CompleteImageSize); }
     bool IsPowerOfTwoTexture() const { return m_PowerOfTwo; }
@@ -144,8 +153,16 @@ protected:
     // upload does; padded: unscaled copy with the border extended.
     bool ExtractLevel(ImageReference& destination, int imageIndex, bool padded) const;
     uint8_t* AllocateImageData(size_t bytes) const;
+    // Before anything but the upload touches the pixels: data still left in
+    // the file it was read from becomes the texture's own copy.
+    void OwnImageData() const
+    {
+        if (m_BorrowedSource != nullptr)
+            CopyBorrowedImageData();
+    }
 
-    uint8_t* m_Data = nullptr;
+    // Read-only while m_BorrowedSource is set (see ReadImageData).
+    mutable uint8_t* m_Data = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_TextureFormat = kTexFormatARGB32;
@@ -168,7 +185,12 @@ private:
     template <class TransferFunction>
     void TransferImageData(TransferFunction& transfer);
     void ReadImageData(class StreamedBinaryRead& reader);
+    void CopyBorrowedImageData() const;
     void RemoveFromPendingUploads();
+
+    // Keeps the mapped file that m_Data points into (null: m_Data is owned).
+    mutable std::shared_ptr<const void> m_BorrowedSource;
+    mutable size_t m_BorrowedLength = 0;
 
     // Where this texture sits in the pending-upload list, -1 when it is not
     // in it (guarded by the list's mutex); makes a removal constant time.

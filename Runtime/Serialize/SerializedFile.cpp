@@ -415,7 +415,7 @@ void SerializedFile::BeginWholeFileRead()
 {
     if (m_WholeFileReads++ > 0 || m_MemoryBacked != 0 || m_Cacher == nullptr)
         return;
-    auto mapped = std::make_unique<MappedFileReader>(m_Cacher->GetPathName());
+    auto mapped = std::make_shared<MappedFileReader>(m_Cacher->GetPathName());
     if (mapped->IsMapped())
         m_WholeFile = std::move(mapped);
 }
@@ -462,8 +462,11 @@ void SerializedFile::ReadObject(int localID, int instanceID, ObjectCreationMode 
     const size_t start = size_t(m_BaseOffset + entry.byteStart);
     CacheReaderBase& source = m_WholeFile != nullptr ? *m_WholeFile : *m_Cacher;
     if (m_WholeFile != nullptr)
+    {
         cursor.InitReadSingleBlock(source, static_cast<uint8_t*>(m_WholeFile->GetAddressOfMemory()),
                                    m_WholeFile->GetFileSize(), start, entry.byteSize);
+        reader.SetInPlaceSource(&m_WholeFile);
+    }
     else
         cursor.InitRead(source, start, entry.byteSize);
     cursor.SetResourceImageGroup(m_ResourceImages);

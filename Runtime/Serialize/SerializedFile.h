@@ -144,7 +144,8 @@ private:
     int m_TargetPlatform;
     std::string m_EngineVersion;
     std::unique_ptr<CacheReaderBase> m_Cacher;
-    std::unique_ptr<MappedFileReader> m_WholeFile;
+    // Shared: what an object reads in place may keep the mapping past the read.
+    std::shared_ptr<MappedFileReader> m_WholeFile;
     int m_WholeFileReads;
     LoadedNameTable m_Names; // of the objects read in the current whole-file read
     size_t m_NextReadIndex;  // table index after the last entry read

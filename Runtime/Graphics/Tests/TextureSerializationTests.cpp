@@ -1,11 +1,16 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Tests/TextureTestDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestFixture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Serialize/CacheReader.h"
@@ -317,4 +322,97 @@ TEST_F(TextureSerializationTest, ImageDataComesFromTheSelectedResourceImage)
     ASSERT_NE(copy.GetRawImageData(), nullptr);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(copy.GetRawImageData()[i], 104 + i) << i;
+}
+
+// Read from a mapped file on a device that drops texels, the image stays in
+// the mapping, which the texture keeps open after the file lets it go; any
+// pixel access first makes the bytes the texture's own (with the zeroed pixel
+// past them), so a write never reaches the mapping.
+TEST_F(TextureSerializationTest, ImageReadInPlaceOutlivesItsFileAndIsCopiedBeforeAnyPixelAccess)
+{
+    // The plain null device instead of the recording one, which keeps what it gets.
+    TextureTestDevice::Uninstall();
+    NullGfxDevice nullDevice;
+    SetGfxDevice(&nullDevice);
+    struct Restore
+    {
+        ~Restore() { TextureTestDevice::Install(); }
+    } restore;
+    Texture2D& original = MakeStoredTexture();
+    std::vector<uint8_t> stream;
+    WriteObjectToVector(original, stream);
+    TestSupport::TempFolder folder("texture_in_place");
+    const std::string path = folder.Join("texture.bin");
+    ASSERT_TRUE(WriteBytesToFile(stream.data(), stream.size(), path));
+    const size_t size = original.GetRawImageDataSize();
+    const std::vector<uint8_t> stored(original.GetRawImageData(), original.GetRawImageData() + size);
+    const size_t dataAt =
+        size_t(std::search(stream.begin(), stream.end(), stored.begin(), stored.end()) - stream.begin());
+    ASSERT_LT(dataAt, stream.size());
+
+    struct Access
+    {
+        const char* what;
+        void (*touch)(Texture2D&);
+    };
+    const Access accesses[] = {
+        {"SetPixel", [](Texture2D& t) { t.SetPixel(0, 1, 1, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)); }},
+        {"GetPixels",
+         [](Texture2D& t)
+         {
+             ColorRGBAf pixels[4];
+             t.GetPixels(0, 0, 2, 2, 0, pixels);
+         }},
+        {"RebuildMipMap", [](Texture2D& t) { t.RebuildMipMap(); }},
+        {"GetRawImageData", [](Texture2D& t) { t.GetRawImageData()[0] ^= 0xFF; }},
+    };
+    for (const Access& access : accesses)
+    {
+        auto mapped = std::make_shared<MappedFileReader>(path);
+        ASSERT_TRUE(mapped->IsMapped());
+        const uint8_t* fileBytes = static_cast<const uint8_t*>(mapped->GetAddressOfMemory());
+        StreamedBinaryRead reader;
+        CacheReadCursor& cursor = reader.Init(0);
+        cursor.InitReadSingleBlock(*mapped, static_cast<uint8_t*>(mapped->GetAddressOfMemory()), stream.size(), 0,
+                                   stream.size());
+        reader.SetInPlaceSource(&mapped);
+        Texture2D& copy = Make<Texture2D>();
+        copy.TransferRead(reader);
+        EXPECT_FALSE(cursor.IsOutOfBounds()) << access.what;
+        EXPECT_EQ(cursor.EndRead(), stream.size()) << access.what;
+        EXPECT_EQ(mapped.use_count(), 2) << access.what << ": the texture keeps the mapping";
+
+        std::weak_ptr<MappedFileReader> watch = mapped;
+        mapped.reset();
+        ASSERT_FALSE(watch.expired()) << access.what;
+        ASSERT_EQ(std::memcmp(fileBytes + dataAt, stored.data(), size), 0) << access.what;
+
+        access.touch(copy);
+        EXPECT_TRUE(watch.expired()) << access.what << ": the access copied the bytes and let the file go";
+        const uint8_t* own = copy.GetRawImageData();
+        ASSERT_NE(own, nullptr) << access.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(own[size + size_t(i)], 0) << access.what << ": byte " << i << " past the image";
+        if (std::string(access.what) == "GetPixels")
+        {
+            EXPECT_EQ(std::memcmp(own, stored.data(), size), 0) << access.what;
+        }
+        Destroy(copy);
+    }
+
+    // Destroyed while still borrowing: the last share closes the mapping.
+    auto mapped = std::make_shared<MappedFileReader>(path);
+    StreamedBinaryRead reader;
+    CacheReadCursor& cursor = reader.Init(0);
+    cursor.InitReadSingleBlock(*mapped, static_cast<uint8_t*>(mapped->GetAddressOfMemory()), stream.size(), 0,
+                               stream.size());
+    reader.SetInPlaceSource(&mapped);
+    Texture2D& copy = Make<Texture2D>();
+    copy.TransferRead(reader);
+    cursor.EndRead();
+    std::weak_ptr<MappedFileReader> watch = mapped;
+    mapped.reset();
+    EXPECT_FALSE(watch.expired());
+    Destroy(copy);
+    EXPECT_TRUE(watch.expired());
 }

@@ -6,6 +6,7 @@
 // message once) and leaves the container empty.
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ public:
     // owned; null: every byte array read is copied).
     void SetByteArrayLoans(ByteArrayLoans* loans) { m_Loans = loans; }
     ByteArrayLoans* GetByteArrayLoans() const { return m_Loans; }
+    // The owner of the whole-source block the cursor reads (not owned; null:
+    // none). A share keeps bytes read in place valid after the source closes.
+    void SetInPlaceSource(const std::shared_ptr<MappedFileReader>* source) { m_InPlaceSource = source; }
+    std::shared_ptr<const void> ShareInPlaceSource() const
+    {
+        return m_InPlaceSource != nullptr && m_Cursor.ReadsWholeSourceInPlace() ? *m_InPlaceSource : nullptr;
+    }
 
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }
@@ -256,6 +264,7 @@ private:
     CacheReadCursor m_Cursor;
     LoadedNameTable* m_Names = nullptr;
     ByteArrayLoans* m_Loans = nullptr;
+    const std::shared_ptr<MappedFileReader>* m_InPlaceSource = nullptr;
 };
 
 typedef StreamedBinaryRead BinaryStreamReader;
