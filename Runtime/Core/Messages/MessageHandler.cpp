@@ -80,20 +80,6 @@ void MessageHandlerTable::SetMessageCallbackBit(int classID, int messageID, bool
         m_Bits[bit >> 6] &= ~mask;
 }
 
-void MessageHandlerTable::HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const
-{
-    if (static_cast<unsigned>(classID) >= m_ClassHandlers.size())
-        return;
-    const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
-    MessageHandlerFunction handler = nullptr;
-    if (static_cast<unsigned>(messageID) < handlers.handlers.size())
-        handler = handlers.handlers[messageID];
-    if (handler == nullptr)
-        handler = handlers.generalHandler;
-    if (handler != nullptr)
-        handler(receiver, messageID, argument);
-}
-
 bool MessageHandlerTable::WillHandleMessage(Object* receiver, int classID, int messageID) const
 {
     if (!HasMessageCallback(classID, messageID) || static_cast<unsigned>(classID) >= m_ClassHandlers.size())

@@ -71,8 +71,21 @@ public:
     void SetMessageCallbackBit(int classID, int messageID, bool handles);
 
     // Calls the class's handler for the message, else its general handler. The
-    // caller has checked HasMessageCallback.
-    void HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const;
+    // caller has checked HasMessageCallback. Inline: a transform change sends
+    // to each moved object's renderers through here, tens of thousands a level.
+    void HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const
+    {
+        if (static_cast<unsigned>(classID) >= m_ClassHandlers.size())
+            return;
+        const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
+        MessageHandlerFunction handler = nullptr;
+        if (static_cast<unsigned>(messageID) < handlers.handlers.size())
+            handler = handlers.handlers[messageID];
+        if (handler == nullptr)
+            handler = handlers.generalHandler;
+        if (handler != nullptr)
+            handler(receiver, messageID, argument);
+    }
 
     // Would the receiver really act on the message? A handler of its own means
     // yes; otherwise a script-bound message asks the class's predicate.
