@@ -114,9 +114,13 @@ void QZ_InputManager::ProcessKeyboardPC()
     {
         const HudMode mode = hudManager->GetHudMode();
         const bool tilt = mode == HudMode::Accelerometer || mode == HudMode::AccelerometerWithJump;
-        const Vector2 slider = CalculateScreenPos(GetHudElementOrNull(Game::Text(PhysicsTexts::kHudSlider)));
-        const Vector2 jump2 = CalculateScreenPos(GetHudElementOrNull(Game::Text(PhysicsTexts::kHudJump)));
-        const Vector2 pause = CalculateScreenPos(GetHudElementOrNull(Game::Text(PhysicsTexts::kHudPause)));
+        // The names are asked for each frame of play: their script strings are made once.
+        static const Ref<ScriptRuntime::String> sliderName = Game::Text(PhysicsTexts::kHudSlider);
+        static const Ref<ScriptRuntime::String> jumpName = Game::Text(PhysicsTexts::kHudJump);
+        static const Ref<ScriptRuntime::String> pauseName = Game::Text(PhysicsTexts::kHudPause);
+        const Vector2 slider = CalculateScreenPos(GetHudElementOrNull(sliderName));
+        const Vector2 jump2 = CalculateScreenPos(GetHudElementOrNull(jumpName));
+        const Vector2 pause = CalculateScreenPos(GetHudElementOrNull(pauseName));
         const Vector3 jump(jump2.x, jump2.y, 0.0f);
         const float width = float(OrvexEngine::Screen::get_width());
         Ref<QZ_HudItem> touched;

@@ -211,6 +211,8 @@ private:
     Ref<ScriptRuntime::RijndaelManaged> MakeSaveFileCipher() const;
     // Base64 of cipher text to the plain bytes (not checked as UTF-8).
     std::string DecipherBytes(const std::string& base64) const;
+    // The cipher's base64 of the bytes, as Encrypt gives it in UTF-8.
+    std::string EncipherToBase64(const std::string& plain) const;
     int32_t MinigameIndex(const Ref<String>& aMinigame) const;
 
     // Slots with a profile save pending, written in slot order.

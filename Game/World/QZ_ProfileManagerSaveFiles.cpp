@@ -633,10 +633,14 @@ std::string QZ_ProfileManager::DecipherBytes(const std::string& base64) const
     return MakeSaveFileCipher()->CreateDecryptor()->Transform(ScriptRuntime::Convert::FromBase64(base64));
 }
 
+std::string QZ_ProfileManager::EncipherToBase64(const std::string& plain) const
+{
+    return ScriptRuntime::Convert::ToBase64(MakeSaveFileCipher()->CreateEncryptor()->Transform(plain));
+}
+
 Ref<String> QZ_ProfileManager::Encrypt(Ref<String> toEncrypt)
 {
-    return Game::Text(
-        ScriptRuntime::Convert::ToBase64(MakeSaveFileCipher()->CreateEncryptor()->Transform(Game::Utf8(toEncrypt))));
+    return Game::Text(EncipherToBase64(Game::Utf8(toEncrypt)));
 }
 
 Ref<String> QZ_ProfileManager::Decrypt(Ref<String> toDecrypt)
@@ -655,7 +659,8 @@ std::string QZ_ProfileManager::EncryptDocument(const std::string& plain)
     Ref<ScriptRuntime::XmlElement> root = document->get_DocumentElement();
     if (root->get_ChildCount() < 2)
         return plain;
-    root->SetInnerText(Game::Utf8(Encrypt(Game::Text(root->InnerXmlUtf8()))));
+    // Base64 is ASCII: the enciphered text goes in without a script string's round trip.
+    root->SetInnerText(EncipherToBase64(Game::Utf8(Game::Text(root->InnerXmlUtf8()))));
     return document->SaveToUtf8();
 }
 

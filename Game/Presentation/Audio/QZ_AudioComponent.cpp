@@ -73,8 +73,12 @@ void QZ_AudioComponent::SetVolume(float aVolume)
 
 bool QZ_AudioComponent::IsPlaying() const
 {
-    Ref<QZ_AudioSourceHandler> handler = BoundHandler();
-    return handler && handler->IsPlaying();
+    // The audio manager asks this of every effect each frame: the bound
+    // handler is read in place, without a reference of its own.
+    const QZ_AudioSourceHandler* handler = mHandler.Get();
+    if (!Game::Alive(handler) || handler->mAudioComponent.Get() != this)
+        return false;
+    return handler->IsPlaying();
 }
 
 void QZ_AudioComponent::AssignToGamePad()

@@ -538,20 +538,27 @@ void GameObject::SendMessageToComponents(const EngineMessage& message, MessageAr
     // message's row and the list are taken once, and again after a receiver
     // was resolved or ran (either may rebuild the table; a handler may append
     // components).
+    // A pointer walk: most components skip the message, and for them the step
+    // is the bit test alone.
     MessageHandlerTable::MessageRow row = table.GetMessageRow(messageID);
-    const ComponentPair* pairs = m_Component.data();
-    size_t count = m_Component.size();
-    for (size_t i = 0; i < count; i++)
+    const ComponentPair* pair = m_Component.data();
+    const ComponentPair* end = pair + m_Component.size();
+    for (; pair < end; ++pair)
     {
-        int classID = pairs[i].classID;
+        const int classID = pair->classID;
         if (!row.Has(classID))
             continue;
-        Component* component = pairs[i].component.Resolve();
+        const size_t index = static_cast<size_t>(pair - m_Component.data());
+        Component* component = pair->component.Resolve();
         if (component != nullptr)
             table.HandleMessage(component, classID, messageID, argument);
+        // The handler may have removed components: the walk goes on after
+        // the same index, as long as the list reaches it.
         row = table.GetMessageRow(messageID);
-        pairs = m_Component.data();
-        count = m_Component.size();
+        if (index >= m_Component.size())
+            break;
+        pair = m_Component.data() + index;
+        end = m_Component.data() + m_Component.size();
     }
 }
 

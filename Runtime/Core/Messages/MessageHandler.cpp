@@ -72,26 +72,7 @@ void MessageHandlerTable::SetMessageCallbackBit(int classID, int messageID, bool
     if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
         static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
         return;
-    size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount;
-    uint64_t mask = uint64_t(1) << (bit & 63);
-    if (handles)
-        m_Bits[bit >> 6] |= mask;
-    else
-        m_Bits[bit >> 6] &= ~mask;
-}
-
-void MessageHandlerTable::HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const
-{
-    if (static_cast<unsigned>(classID) >= m_ClassHandlers.size())
-        return;
-    const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
-    MessageHandlerFunction handler = nullptr;
-    if (static_cast<unsigned>(messageID) < handlers.handlers.size())
-        handler = handlers.handlers[messageID];
-    if (handler == nullptr)
-        handler = handlers.generalHandler;
-    if (handler != nullptr)
-        handler(receiver, messageID, argument);
+    m_Handles[static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount] = handles ? 1 : 0;
 }
 
 bool MessageHandlerTable::WillHandleMessage(Object* receiver, int classID, int messageID) const
@@ -246,8 +227,7 @@ void BuildClassMessageTables()
     MessageHandlerTable& table = *gTable;
     table.m_ClassHandlers.swap(pending);
     table.m_ClassCount = static_cast<int>(table.m_ClassHandlers.size());
-    table.m_BitCount = static_cast<size_t>(table.m_ClassCount) * table.m_MessageCount;
-    table.m_Bits.assign((table.m_BitCount + 63) / 64, 0);
+    table.m_Handles.assign(static_cast<size_t>(table.m_ClassCount) * table.m_MessageCount, 0);
 
     for (int classID = 0; classID < table.m_ClassCount; classID++)
     {

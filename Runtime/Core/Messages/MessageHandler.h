@@ -4,7 +4,7 @@
 // with what function. Start-up order:
 //   CreateMessageHandlerTable      numbers the registered messages (by name)
 //   RegisterMessageHandler / RegisterGeneralMessageHandler   from class callbacks
-//   BuildClassMessageTables        inheritance, parameter checks, the bit matrix
+//   BuildClassMessageTables        inheritance, parameter checks, the flag matrix
 // After that the table is read-only and messages may be sent. Before it every
 // class handles nothing, so an early send reaches nobody. Main thread only.
 
@@ -30,39 +30,34 @@ struct ClassMessageHandlers
 class MessageHandlerTable
 {
 public:
-    // The bit of (class, message): does the class receive it? Out-of-range ids
+    // The flag of (class, message): does the class receive it? Out-of-range ids
     // (unnumbered messages, unknown classes, a table not built yet) give false.
     bool HasMessageCallback(int classID, int messageID) const
     {
         if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
             static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
             return false;
-        size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount;
-        return (m_Bits[bit >> 6] >> (bit & 63)) & 1u;
+        return m_Handles[static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount] != 0;
     }
 
-    // One message's bits over the classes, for a send that tests many receivers:
+    // One message's flags over the classes, for a send that tests many receivers:
     // Has(classID) is HasMessageCallback(classID, messageID). A row of an
     // out-of-range message has no classes. It points into the table: take it
     // afresh after anything that may change the table (a handler's call).
     struct MessageRow
     {
-        const uint64_t* bits;
-        size_t first;
+        const uint8_t* handles;
         unsigned classCount;
         bool Has(int classID) const
         {
-            if (static_cast<unsigned>(classID) >= classCount)
-                return false;
-            size_t bit = first + static_cast<size_t>(classID);
-            return (bits[bit >> 6] >> (bit & 63)) & 1u;
+            return static_cast<unsigned>(classID) < classCount && handles[static_cast<unsigned>(classID)] != 0;
         }
     };
     MessageRow GetMessageRow(int messageID) const
     {
         if (static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
-            return MessageRow{nullptr, 0, 0};
-        return MessageRow{m_Bits.data(), static_cast<size_t>(messageID) * m_ClassCount,
+            return MessageRow{nullptr, 0};
+        return MessageRow{m_Handles.data() + static_cast<size_t>(messageID) * m_ClassCount,
                           static_cast<unsigned>(m_ClassCount)};
     }
 
@@ -71,8 +66,21 @@ public:
     void SetMessageCallbackBit(int classID, int messageID, bool handles);
 
     // Calls the class's handler for the message, else its general handler. The
-    // caller has checked HasMessageCallback.
-    void HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const;
+    // caller has checked HasMessageCallback. Inline: a transform change sends
+    // to each moved object's renderers through here, tens of thousands a level.
+    void HandleMessage(Object* receiver, int classID, int messageID, MessageArgument& argument) const
+    {
+        if (static_cast<unsigned>(classID) >= m_ClassHandlers.size())
+            return;
+        const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
+        MessageHandlerFunction handler = nullptr;
+        if (static_cast<unsigned>(messageID) < handlers.handlers.size())
+            handler = handlers.handlers[messageID];
+        if (handler == nullptr)
+            handler = handlers.generalHandler;
+        if (handler != nullptr)
+            handler(receiver, messageID, argument);
+    }
 
     // Would the receiver really act on the message? A handler of its own means
     // yes; otherwise a script-bound message asks the class's predicate.
@@ -101,8 +109,9 @@ private:
         bool operator()(const char* a, const char* b) const;
     };
 
-    std::vector<uint64_t> m_Bits;
-    size_t m_BitCount = 0;
+    // A byte per (message, class), message-major: a send's test of each
+    // component is one load, where a bit took a shift and a mask more.
+    std::vector<uint8_t> m_Handles;
     std::vector<ClassMessageHandlers> m_ClassHandlers;
     int m_ClassCount = 0;
     int m_MessageCount = 0;
@@ -127,7 +136,7 @@ void BuildClassMessageTables();
 void DestroyMessageHandlerTable();
 
 // Delivers when the receiver's class handles the message; otherwise nothing.
-// Inline: a send to an uninterested receiver is one bit test.
+// Inline: a send to an uninterested receiver is one flag test.
 inline void SendMessageToObject(Object* receiver, const EngineMessage& message, MessageArgument& argument)
 {
     if (receiver == nullptr)

@@ -504,3 +504,74 @@ TEST_F(MessageDispatch, AGameObjectSendSeesWhatAHandlerChangedForTheComponentsAf
     gSendTarget = nullptr;
     gAppended = nullptr;
 }
+
+namespace
+{
+// On its first call: takes the components from index `gRemoveFrom` (as many
+// as `gRemoveCount`) off the game object being sent to.
+int gRemoveFrom = 0;
+int gRemoveCount = 0;
+bool gRemoved = false;
+void RemovingHandler(Object* receiver, int messageID, MessageArgument& argument)
+{
+    RecordingHandler<9>(receiver, messageID, argument);
+    if (gRemoved)
+        return;
+    gRemoved = true;
+    for (int i = 0; i < gRemoveCount; i++)
+        gSendTarget->RemoveComponentAtIndex(gRemoveFrom);
+}
+} // namespace
+
+TEST_F(MessageDispatch, AGameObjectSendGoesOnAfterTheSameIndexWhenAHandlerRemovesComponents)
+{
+    RegisterMessageHandler(ClassID(MeshRenderer), kOnBecameVisible, RemovingHandler, 0);
+    BuildClassMessageTables();
+    struct Case
+    {
+        int removeFrom;
+        int removeCount;
+        std::vector<int> received; // indices into the first list of four
+    };
+    const Case cases[] = {
+        {0, 1, {0, 2, 3}}, // itself: the next one slides into its place and is passed over
+        {1, 1, {0, 2, 3}}, // the next one
+        {1, 3, {0}},       // all after it
+        {0, 4, {0}},       // all, itself too: the walk ends
+        {0, 2, {0, 3}},    // itself and the next
+        {2, 2, {0, 1}},    // the last two
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* go = static_cast<GameObject*>(
+            Object::AssignNewInstanceID(ProduceObject<GameObject>(kMemBaseObject, kCreateObjectDefault)));
+        std::vector<Object*> components;
+        for (int i = 0; i < 4; i++)
+        {
+            components.push_back(
+                Object::AssignNewInstanceID(ProduceObject<MessageMeshRenderer>(kMemBaseObject, kCreateObjectDefault)));
+            go->AddComponentInternal(static_cast<Component*>(components.back()));
+        }
+        gDeliveries.clear();
+        gSendTarget = go;
+        gRemoveFrom = c.removeFrom;
+        gRemoveCount = c.removeCount;
+        gRemoved = false;
+
+        MessageArgument argument = MessageArgument::Int(1);
+        go->SendMessageToComponents(kOnBecameVisible, argument);
+        std::vector<Object*> expected;
+        for (int index : c.received)
+            expected.push_back(components[index]);
+        std::vector<Object*> receivers;
+        for (const Delivery& d : gDeliveries)
+            receivers.push_back(d.receiver);
+        EXPECT_EQ(receivers, expected) << "removing " << c.removeCount << " from " << c.removeFrom;
+        EXPECT_EQ(go->GetComponentCount(), 4 - c.removeCount);
+
+        for (Object* component : components)
+            DeleteObjectNow(component);
+        DeleteObjectNow(go);
+        gSendTarget = nullptr;
+    }
+}
