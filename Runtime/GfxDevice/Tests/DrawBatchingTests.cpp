@@ -605,8 +605,10 @@ TEST_F(BatchRendering, SkinnedMeshesAndMeshParticlesAreNeverBatched)
     batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
     batcher.Add(&billboards1, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
     batcher.Add(&billboards2, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    // Into the open run of batched particles: drawn at once all the same.
+    batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
     batcher.Flush();
-    EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Batch p q"));
+    EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Render m 0", "Batch p q"));
 }
 
 namespace
@@ -628,7 +630,7 @@ TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
 {
     TexGenDevice texGen;
     SetGfxDevice(&texGen);
-    TracedRenderer a("a", 1), b("b", 1), c("c", 1), d("d", 1), e("e", 1), f("f", 1);
+    TracedRenderer a("a", 1), b("b", 1), c("c", 1), d("d", 1), e("e", 1), f("f", 1), g("g", 1);
     const BatchPass first{&passA, nullptr, true}, second{&passB, nullptr, true};
     BatchRenderer batcher;
     batcher.Add(&a, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
@@ -644,12 +646,14 @@ TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
     batcher.Flush();
     texGen.normal = true;
     batcher.Add(&f, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
+    // The same pass and type right after a draw made at once: asked again, still generating.
+    batcher.Add(&g, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
     EXPECT_EQ(0u, batcher.GetPendingCount());
     std::vector<std::string> draws;
     for (const std::string& call : texGen.GetCalls())
         if (call.rfind("Render", 0) == 0 || call.rfind("Batch", 0) == 0)
             draws.push_back(call);
-    EXPECT_THAT(draws, ElementsAre("Batch a b", "Render c 0", "Batch d e", "Render f 0"));
+    EXPECT_THAT(draws, ElementsAre("Batch a b", "Render c 0", "Batch d e", "Render f 0", "Render g 0"));
     SetGfxDevice(&device);
 }
 
