@@ -189,7 +189,7 @@ public:
         for (int i = 0; i < kBatched; ++i)
         {
             matrix.SetTranslate(Vector3f(float(i), float(frame % 5), 0.0f));
-            device.DynamicBatchMesh(matrix, batch, 0, 24, IndexBufferView{m_BatchIndices.data(), 24}, 0, 24);
+            device.DynamicBatchMesh(matrix, batch, 0, 24, IndexBufferView{m_BatchIndices.data(), 24}, 0, 24, nullptr);
         }
         device.EndDynamicBatching(kNoScaleTransform);
         device.BeginStaticBatching(m_Channels, kPrimitiveTriangles);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/DrawBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -388,6 +389,8 @@ struct PreparedSource
 {
     VertexDataView vertices = {};
     IndexBufferView indices = {};
+    // The batch's plan for these views, made by the first mesh drawn from them.
+    DynamicBatchPlanSlot plan;
 };
 constexpr size_t kPreparedSourceSlots = 256;
 constexpr size_t kPreparedSourceProbes = 8;
@@ -583,11 +586,12 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         source.GetIndexBufferData(indices);
                         slot.vertices = vertices.ToView();
                         slot.indices = IndexBufferView{indices.indices, indices.count};
+                        slot.plan.batch = 0;
                         // Set once, after the reads: the mesh's other renderers set the same.
                         source.SetRenderFence(fence);
                     }
                     device.DynamicBatchMesh(*matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
-                                            slot.indices, run.sub->firstByte, run.sub->indexCount);
+                                            slot.indices, run.sub->firstByte, run.sub->indexCount, &slot.plan);
                 }
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)

@@ -75,8 +75,8 @@ void BatchRenderer::Add(BatchableRenderer* renderer, int subsetIndex, const Batc
     Add(renderer, renderer->GetRendererType(), subsetIndex, pass, transform, transformType);
 }
 
-void BatchRenderer::Add(BatchableRenderer* renderer, int type, int subsetIndex, const BatchPass& pass,
-                        const Matrix4x4f& transform, TransformType transformType)
+void BatchRenderer::AddToNewRunOrDraw(BatchableRenderer* renderer, int type, int subsetIndex, const BatchPass& pass,
+                                      const Matrix4x4f& transform, TransformType transformType)
 {
     if (pass.identity != m_Pass.identity || type != m_RendererType)
     {

@@ -74,7 +74,20 @@ public:
              TransformType transformType);
     // The same with the renderer's type as the caller already knows it.
     void Add(BatchableRenderer* renderer, int rendererType, int subsetIndex, const BatchPass& pass,
-             const Matrix4x4f& transform, TransformType transformType);
+             const Matrix4x4f& transform, TransformType transformType)
+    {
+        // Most draws join the open run of their pass, whose texture generation
+        // is known to be off: inline, without a call.
+        if (pass.identity == m_Pass.identity && rendererType == m_RendererType && m_TexGenFree > 0 &&
+            pass.allowsBatching &&
+            (rendererType == BatchableRenderer::kMeshRenderer || rendererType == BatchableRenderer::kSpriteRenderer) &&
+            m_Instances.size() < m_Instances.capacity())
+        {
+            m_Instances.emplace_back(transform, renderer, subsetIndex, transformType);
+            return;
+        }
+        AddToNewRunOrDraw(renderer, rendererType, subsetIndex, pass, transform, transformType);
+    }
     // Draws what is collected: one instance on its own, more through the
     // drawer of their type (one by one when the type has none).
     void Flush();
@@ -89,6 +102,10 @@ public:
 
 private:
     static void DrawOne(const BatchInstance& instance, const BatchPass& pass);
+    // Every case of Add: a new run, texture generation to ask about, a draw
+    // that is not batched, an array to grow.
+    void AddToNewRunOrDraw(BatchableRenderer* renderer, int rendererType, int subsetIndex, const BatchPass& pass,
+                           const Matrix4x4f& transform, TransformType transformType);
 
     std::vector<BatchInstance> m_Instances;
     BatchPass m_Pass;

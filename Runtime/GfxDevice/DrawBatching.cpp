@@ -176,22 +176,8 @@ int GetPrimitiveCountForIndices(int topology, int indexCount)
 
 namespace
 {
-// What to do for one output channel of every vertex, worked out once per mesh.
-struct ChannelStep
-{
-    enum Kind : uint8_t
-    {
-        kCopy,
-        kPoint,
-        kDirection,
-        kTangent,
-        kZero,
-    };
-    const uint8_t* base;
-    uint32_t stride;
-    uint8_t size;
-    Kind kind;
-};
+using ChannelStep = BatchChannelStep;
+using VertexPlan = BatchVertexPlan;
 
 inline void CopyFixed(uint8_t* out, const uint8_t* in, uint8_t size)
 {
@@ -253,16 +239,6 @@ bool FindChannelWithSizes(const VertexDataView& vertices, int channel, const Cha
 
 namespace
 {
-// The steps of every vertex for one view and channel set; the bases point at
-// vertex 0, so one plan serves any first vertex.
-struct VertexPlan
-{
-    ChannelStep steps[kShaderChannelCount];
-    int stepCount = 0;
-    // Sprites and unlit meshes: a moved position followed by copied channels.
-    bool pointThenCopies = false;
-};
-
 void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, VertexPlan& plan)
 {
     static const ChannelSizes sizes;
@@ -307,11 +283,13 @@ struct PointMover
     }
     void Move(const uint8_t* in, uint8_t* out) const
     {
-        float p[3];
-        std::memcpy(p, in, sizeof(p));
-        const __m128 xy =
-            _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(p[0])), _mm_mul_ps(column[1], _mm_set1_ps(p[1])));
-        const __m128 moved = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(p[2]))), column[3]);
+        // Each coordinate loaded on its own: straight into a register, not through the stack.
+        float x, y, z;
+        std::memcpy(&x, in, sizeof(x));
+        std::memcpy(&y, in + 4, sizeof(y));
+        std::memcpy(&z, in + 8, sizeof(z));
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(x)), _mm_mul_ps(column[1], _mm_set1_ps(y)));
+        const __m128 moved = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(z))), column[3]);
         _mm_storel_pi(reinterpret_cast<__m64*>(out), moved);
         _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(moved, moved));
     }
@@ -454,7 +432,7 @@ bool SameStreams(const VertexStreamLayout* a, const VertexStreamLayout* b)
 // Views whose hashes meet would take each other's slot at every turn: the
 // next few slots are tried too, the first of another batch taken, and when
 // all are the open batch's the home slot is made again.
-const VertexPlan& BatchVertexPlan(const VertexDataView& vertices, uint32_t channelMask)
+const VertexPlan& FindBatchVertexPlan(const VertexDataView& vertices, uint32_t channelMask)
 {
     const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(vertices.data)) * 0x9E3779B97F4A7C15ull;
     static_assert(kCachedVertexPlanSlots == 128, "the slot is the hash's top seven bits");
@@ -572,7 +550,7 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
 
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                  uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
-                                 uint32_t indexCount)
+                                 uint32_t indexCount, DynamicBatchPlanSlot* planSlot)
 {
     DynamicBatch& batch = gDynamicBatch;
     ORVEX_ASSERT(batch.open, "DynamicBatchMesh outside a dynamic batch");
@@ -602,7 +580,20 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     const int offset = int(batch.vertices) - int(firstVertex);
     batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset);
     batch.indices += needed;
-    const VertexPlan& plan = BatchVertexPlan(vertices, batch.channelMask);
+    // The caller's slot, when given, spares the lookup among the batch's plans.
+    const VertexPlan* found = nullptr;
+    if (planSlot == nullptr)
+        found = &FindBatchVertexPlan(vertices, batch.channelMask);
+    else
+    {
+        if (planSlot->batch != gVertexPlanBatch)
+        {
+            planSlot->batch = gVertexPlanBatch;
+            MakeVertexPlan(vertices, batch.channelMask, planSlot->plan);
+        }
+        found = &planSlot->plan;
+    }
+    const VertexPlan& plan = *found;
     batch.vertexWrite = IsPointAndUvPlan(plan)
                             ? TransformPointAndUv(matrix, plan, firstVertex, vertexCount, batch.vertexWrite)
                             : TransformWithPlan(matrix, plan, firstVertex, vertexCount, batch.vertexWrite);

@@ -30,3 +30,40 @@ int GetPrimitiveCountForIndices(int topology, int indexCount);
 // Returns the end of what was written.
 uint8_t* TransformVertices(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t channelMask,
                            uint32_t firstVertex, uint32_t vertexCount, uint8_t* out);
+
+// What to do for one output channel of every vertex, worked out once per mesh.
+struct BatchChannelStep
+{
+    enum Kind : uint8_t
+    {
+        kCopy,
+        kPoint,
+        kDirection,
+        kTangent,
+        kZero,
+    };
+    const uint8_t* base;
+    uint32_t stride;
+    uint8_t size;
+    Kind kind;
+};
+
+// The steps of every vertex for one view and channel set; the bases point at
+// vertex 0, so one plan serves any first vertex.
+struct BatchVertexPlan
+{
+    BatchChannelStep steps[kShaderChannelCount];
+    int stepCount = 0;
+    // Sprites and unlit meshes: a moved position followed by copied channels.
+    bool pointThenCopies = false;
+};
+
+// A plan kept by a caller that batches one view many times into the open
+// dynamic batch: made on the view's first mesh, read on the rest. It holds
+// for the batch it was made in only; a slot given for another view must be
+// new (batch 0).
+struct DynamicBatchPlanSlot
+{
+    uint64_t batch = 0;
+    BatchVertexPlan plan;
+};

@@ -34,6 +34,7 @@ class ShaderPassPrograms;
 class ShaderPropertySheet;
 struct BoneInfluence;
 struct CreateGpuProgramOutput;
+struct DynamicBatchPlanSlot;
 struct SkinMeshInfo;
 struct VertexChannelBindings;
 namespace Tintforge
@@ -225,9 +226,10 @@ public:
     virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType);
     virtual void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
                                       uint32_t maxIndices, GfxPrimitiveType topology);
+    // planSlot (may be null): a plan the caller keeps for this view (DrawBatching.h).
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
-                                  uint32_t indexCount);
+                                  uint32_t indexCount, DynamicBatchPlanSlot* planSlot);
     virtual void EndDynamicBatching(TransformType transformType);
     virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                                     const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);

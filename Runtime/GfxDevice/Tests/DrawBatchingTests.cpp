@@ -94,7 +94,7 @@ TEST_F(DrawBatching, DynamicQuadsBecomeTrianglesAddressingTheChunk)
     matrix.SetTranslate(Vector3f(10, 0, 0));
     device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 8, 8, kPrimitiveQuads);
     EXPECT_EQ("GetChunk(1, 8, 12, 6)", device.GetCalls().back()) << "12 triangle indices, drawn as indexed triangles";
-    device.DynamicBatchMesh(matrix, mesh.view, 0, 8, {quads, 8}, 0, 8);
+    device.DynamicBatchMesh(matrix, mesh.view, 0, 8, {quads, 8}, 0, 8, nullptr);
     device.EndDynamicBatching(kNoScaleTransform);
     EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAre(0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7));
     const float* positions = reinterpret_cast<const float*>(Dynamic().GetChunkVertexBytes().data());
@@ -110,8 +110,8 @@ TEST_F(DrawBatching, LaterMeshesOfADynamicBatchAreOffsetToTheirVertices)
     const uint16_t triangle[] = {0, 1, 2};
     Mesh mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, 1u << kShaderChannelVertex);
     device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 6, 6, kPrimitiveTriangles);
-    device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 0, 3, {triangle, 3}, 0, 3);
-    device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 1, 2, {triangle + 1, 2}, 0, 2);
+    device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 0, 3, {triangle, 3}, 0, 3, nullptr);
+    device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 1, 2, {triangle + 1, 2}, 0, 2, nullptr);
     device.EndDynamicBatching(kNoScaleTransform);
     EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAre(0, 1, 2, 3, 4)) << "indices minus first vertex plus written";
 }
@@ -271,12 +271,44 @@ TEST_F(DrawBatching, ABatchWritesWhatTheTransformWritesForEveryViewEvenOfSharedD
         for (const VertexDataView* view : views)
         {
             at = TransformVertices(matrix, *view, mask, first, 2, at);
-            device.DynamicBatchMesh(matrix, *view, first, 2, {indices, 3}, 0, 2);
+            device.DynamicBatchMesh(matrix, *view, first, 2, {indices, 3}, 0, 2, nullptr);
             first = 1 - first;
         }
         device.EndDynamicBatching(kNoScaleTransform);
         EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
             << "channel set " << mask << ": a view read with another view's layout";
+    }
+}
+
+// A caller's plan slot kept from batch to batch under other channel sets:
+// each batch must make the slot's plan again, and every mesh after the first
+// read it, writing what the transform writes.
+TEST_F(DrawBatching, APlanSlotServesOnlyTheBatchItWasMadeIn)
+{
+    std::vector<float> floats(40);
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = float(i) * 0.75f - 5.0f;
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    VertexDataView view = {};
+    view.data = reinterpret_cast<const uint8_t*>(floats.data());
+    view.vertexCount = 4;
+    view.streams[0] = {vertex, 0, 12};
+    view.streams[1] = {uv, 60, 8};
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(4, 4, 1));
+    matrix.SetPosition(Vector3f(-3, 9, 0.25f));
+    const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+    DynamicBatchPlanSlot slot;
+    for (const uint32_t mask : {vertex | uv, vertex, uv, vertex | uv})
+    {
+        std::vector<uint8_t> expected(VertexStrideForChannelMask(mask) * 7);
+        uint8_t* at = TransformVertices(matrix, view, mask, 0, 4, expected.data());
+        TransformVertices(matrix, view, mask, 1, 3, at);
+        device.BeginDynamicBatching(channels, mask, 8, 12, kPrimitiveTriangles);
+        device.DynamicBatchMesh(matrix, view, 0, 4, {indices, 6}, 0, 6, &slot);
+        device.DynamicBatchMesh(matrix, view, 1, 3, {indices, 6}, 0, 6, &slot);
+        device.EndDynamicBatching(kNoScaleTransform);
+        EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes()) << "channel set " << mask << ": a stale plan read";
     }
 }
 
@@ -316,7 +348,7 @@ TEST_F(DrawBatching, ABatchOfManyViewsReadsEachByItsOwnLayout)
     {
         const VertexDataView& view = views[visit < kViews ? visit : (visit * 7) % kViews];
         at = TransformVertices(matrix, view, mask, 0, 2, at);
-        device.DynamicBatchMesh(matrix, view, 0, 2, {indices, 3}, 0, 2);
+        device.DynamicBatchMesh(matrix, view, 0, 2, {indices, 3}, 0, 2, nullptr);
     }
     device.EndDynamicBatching(kNoScaleTransform);
     EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes()) << "a view read with another view's plan";
@@ -573,8 +605,10 @@ TEST_F(BatchRendering, SkinnedMeshesAndMeshParticlesAreNeverBatched)
     batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
     batcher.Add(&billboards1, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
     batcher.Add(&billboards2, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    // Into the open run of batched particles: drawn at once all the same.
+    batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
     batcher.Flush();
-    EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Batch p q"));
+    EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Render m 0", "Batch p q"));
 }
 
 namespace
@@ -596,7 +630,7 @@ TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
 {
     TexGenDevice texGen;
     SetGfxDevice(&texGen);
-    TracedRenderer a("a", 1), b("b", 1), c("c", 1), d("d", 1), e("e", 1), f("f", 1);
+    TracedRenderer a("a", 1), b("b", 1), c("c", 1), d("d", 1), e("e", 1), f("f", 1), g("g", 1);
     const BatchPass first{&passA, nullptr, true}, second{&passB, nullptr, true};
     BatchRenderer batcher;
     batcher.Add(&a, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
@@ -612,12 +646,14 @@ TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
     batcher.Flush();
     texGen.normal = true;
     batcher.Add(&f, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
+    // The same pass and type right after a draw made at once: asked again, still generating.
+    batcher.Add(&g, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
     EXPECT_EQ(0u, batcher.GetPendingCount());
     std::vector<std::string> draws;
     for (const std::string& call : texGen.GetCalls())
         if (call.rfind("Render", 0) == 0 || call.rfind("Batch", 0) == 0)
             draws.push_back(call);
-    EXPECT_THAT(draws, ElementsAre("Batch a b", "Render c 0", "Batch d e", "Render f 0"));
+    EXPECT_THAT(draws, ElementsAre("Batch a b", "Render c 0", "Batch d e", "Render f 0", "Render g 0"));
     SetGfxDevice(&device);
 }
 

@@ -1194,11 +1194,11 @@ void GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& channels
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                        uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
-                                       uint32_t indexCount)
+                                       uint32_t indexCount, DynamicBatchPlanSlot* planSlot)
 {
     if (!SendsJobsToWorker())
-        return m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte,
-                                        indexCount);
+        return m_Real->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount,
+                                        planSlot);
     ++m_BatchedMeshes;
     WriteCommand(kGfxCmd_DynamicBatchMesh);
     auto* record = static_cast<GfxWorkerDynamicBatchMeshRecord*>(

@@ -269,9 +269,10 @@ public:
     void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType transformType) override;
     void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
                               uint32_t maxIndices, GfxPrimitiveType topology) override;
+    // Recorded, the plan slot is not passed on: the worker finds its own plan.
     void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
-                          uint32_t indexCount) override;
+                          uint32_t indexCount, DynamicBatchPlanSlot* planSlot) override;
     void EndDynamicBatching(TransformType transformType) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;

@@ -204,7 +204,7 @@ void GfxDeviceWorker::RunBatchingCommand(int32_t id, ThreadedStreamBuffer& strea
             stream.GetReadDataPointer(sizeof(GfxWorkerDynamicBatchMeshRecord), 8));
         if (r != nullptr)
             device.DynamicBatchMesh(MatrixOf(r->matrix), r->vertices, r->firstVertex, r->vertexCount, r->indices,
-                                    r->firstIndexByte, r->indexCount);
+                                    r->firstIndexByte, r->indexCount, nullptr);
         break;
     }
     case kGfxCmd_DynamicBatchSprite:

@@ -192,8 +192,8 @@ void DrawScene(GfxDevice& device, int frame)
     device.StaticBatchMesh(0, 4, IndexBufferView{indices, 6}, 6, 3);
     device.EndStaticBatching(*vbo, TestMatrix(4.0f), kNoScaleTransform);
     device.BeginDynamicBatching(channels, 1, 8, 12, kPrimitiveTriangles);
-    device.DynamicBatchMesh(TestMatrix(5.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
-    device.DynamicBatchMesh(TestMatrix(6.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6);
+    device.DynamicBatchMesh(TestMatrix(5.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6, nullptr);
+    device.DynamicBatchMesh(TestMatrix(6.0f), data, 0, 4, IndexBufferView{indices, 6}, 0, 6, nullptr);
     device.EndDynamicBatching(kNoScaleTransform);
     device.WaitOnCPUFence(device.InsertCPUFence());
     device.DeleteVBO(vbo);
@@ -688,7 +688,7 @@ TEST(GfxDeviceClient, BatchesLeaveTheWorldMatrixTheirDrawSet)
         if (dynamic)
         {
             device.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
-            device.DynamicBatchMesh(TestMatrix(2.0f), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+            device.DynamicBatchMesh(TestMatrix(2.0f), data, 0, 3, IndexBufferView{indices, 3}, 0, 3, nullptr);
             device.EndDynamicBatching(kNoScaleTransform);
         }
         else
@@ -837,8 +837,8 @@ TEST(GfxDeviceClient, BorrowedContextSendsCallsStraightToTheRealDevice)
     const uint16_t* indices = triangle.indices;
     VertexChannelBindings channels;
     client.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveTriangles);
-    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
-    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3);
+    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3, nullptr);
+    client.DynamicBatchMesh(Matrix4x4f::Identity(), data, 0, 3, IndexBufferView{indices, 3}, 0, 3, nullptr);
     client.EndDynamicBatching(kNoScaleTransform);
     EXPECT_EQ(real.CountCalls("DrawChunk"), 1) << "drawn on this thread, at once";
     client.ReleaseContextFromThisThread();
