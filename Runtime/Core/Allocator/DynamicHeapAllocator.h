@@ -22,7 +22,8 @@ class DynamicHeapAllocator : public BaseAllocator
 {
 public:
     // poolSize: bytes of a new pool. Requests whose padded size is below
-    // splitLimit use the first pool list, all others the second.
+    // splitLimit use the first pool list, all others the second. The heap
+    // always locks (its lists and counters are shared), whatever useLocking says.
     DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool useLocking, const char* name);
     ~DynamicHeapAllocator() override;
 
@@ -87,7 +88,6 @@ private:
     PoolList m_SmallPools;
     PoolList m_LargePools;
     mutable std::recursive_mutex m_Mutex;
-    bool m_UseLocking;
     uint32_t m_PoolSize;
     LargeAllocation* m_FirstLargeAllocation;
     // Emptied pools, linked through next: their pages are retired, not freed.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -178,6 +179,64 @@ TEST(DynamicHeapAllocator, StalePointerIntoAnEmptiedPoolIsSafeForOtherHeaps)
     EXPECT_EQ(0x100000u, heap.GetReservedSizeTotal());
     EXPECT_TRUE(heap.CheckIntegrity());
     heap.Deallocate(block);
+}
+
+TEST(DynamicHeapAllocator, ThreadsSharingTheHeapKeepBlocksAndCountersWhole)
+{
+    // The pools, the large list and the counters are shared: with or without
+    // useLocking, concurrent callers must not lose blocks or counts.
+    for (bool useLocking : {true, false})
+    {
+        Heap heap(0x40000, 0, useLocking, "TEST_HEAP");
+        constexpr int kThreads = 4;
+        constexpr int kRounds = 400;
+        std::vector<std::thread> threads;
+        std::vector<int> damaged(kThreads, 0);
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([&heap, &damaged, t] {
+                std::vector<std::pair<unsigned char*, size_t>> held;
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    // Mostly pool blocks, now and then one for the large list.
+                    const size_t size = round % 50 == 7 ? 0x20000 : 16 + size_t((round * 37 + t * 11) % 900);
+                    auto* block = static_cast<unsigned char*>(heap.Allocate(size, round % 3 == 0 ? 64 : 16));
+                    if (block == nullptr)
+                    {
+                        ++damaged[t];
+                        continue;
+                    }
+                    std::memset(block, t * 16 + round % 16, size);
+                    held.emplace_back(block, size);
+                    if (round % 3 == 2)
+                    {
+                        auto [old, oldSize] = held[held.size() / 2];
+                        const unsigned char fill = old[0];
+                        for (size_t i = 0; i < oldSize; ++i)
+                            damaged[t] += old[i] != fill;
+                        heap.Deallocate(old);
+                        held.erase(held.begin() + long(held.size() / 2));
+                    }
+                }
+                for (auto [block, size] : held)
+                {
+                    for (size_t i = 0; i < size; ++i)
+                        damaged[t] += block[i] != block[0];
+                    heap.Deallocate(block);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_EQ(0, damaged[t]) << "thread " << t << ", useLocking " << useLocking;
+        EXPECT_EQ(0, heap.GetNumberOfAllocations()) << "useLocking " << useLocking;
+        EXPECT_EQ(0u, heap.GetAllocatedMemorySize()) << "useLocking " << useLocking;
+        EXPECT_EQ(0u, heap.GetReservedSizeTotal()) << "useLocking " << useLocking;
+        EXPECT_EQ(0, heap.GetPoolCount());
+        EXPECT_EQ(0, heap.GetLargeAllocationCount());
+        EXPECT_TRUE(heap.CheckIntegrity());
+    }
 }
 
 TEST(DynamicHeapAllocator, PoolSizeIsHalvedWhenTheSystemRefusesAFullPool)
