@@ -194,37 +194,39 @@ TEST(DynamicHeapAllocator, ThreadsSharingTheHeapKeepBlocksAndCountersWhole)
         std::vector<int> damaged(kThreads, 0);
         for (int t = 0; t < kThreads; ++t)
         {
-            threads.emplace_back([&heap, &damaged, t] {
-                std::vector<std::pair<unsigned char*, size_t>> held;
-                for (int round = 0; round < kRounds; ++round)
+            threads.emplace_back(
+                [&heap, &damaged, t]
                 {
-                    // Mostly pool blocks, now and then one for the large list.
-                    const size_t size = round % 50 == 7 ? 0x20000 : 16 + size_t((round * 37 + t * 11) % 900);
-                    auto* block = static_cast<unsigned char*>(heap.Allocate(size, round % 3 == 0 ? 64 : 16));
-                    if (block == nullptr)
+                    std::vector<std::pair<unsigned char*, size_t>> held;
+                    for (int round = 0; round < kRounds; ++round)
                     {
-                        ++damaged[t];
-                        continue;
+                        // Mostly pool blocks, now and then one for the large list.
+                        const size_t size = round % 50 == 7 ? 0x20000 : 16 + size_t((round * 37 + t * 11) % 900);
+                        auto* block = static_cast<unsigned char*>(heap.Allocate(size, round % 3 == 0 ? 64 : 16));
+                        if (block == nullptr)
+                        {
+                            ++damaged[t];
+                            continue;
+                        }
+                        std::memset(block, t * 16 + round % 16, size);
+                        held.emplace_back(block, size);
+                        if (round % 3 == 2)
+                        {
+                            auto [old, oldSize] = held[held.size() / 2];
+                            const unsigned char fill = old[0];
+                            for (size_t i = 0; i < oldSize; ++i)
+                                damaged[t] += old[i] != fill;
+                            heap.Deallocate(old);
+                            held.erase(held.begin() + long(held.size() / 2));
+                        }
                     }
-                    std::memset(block, t * 16 + round % 16, size);
-                    held.emplace_back(block, size);
-                    if (round % 3 == 2)
+                    for (auto [block, size] : held)
                     {
-                        auto [old, oldSize] = held[held.size() / 2];
-                        const unsigned char fill = old[0];
-                        for (size_t i = 0; i < oldSize; ++i)
-                            damaged[t] += old[i] != fill;
-                        heap.Deallocate(old);
-                        held.erase(held.begin() + long(held.size() / 2));
+                        for (size_t i = 0; i < size; ++i)
+                            damaged[t] += block[i] != block[0];
+                        heap.Deallocate(block);
                     }
-                }
-                for (auto [block, size] : held)
-                {
-                    for (size_t i = 0; i < size; ++i)
-                        damaged[t] += block[i] != block[0];
-                    heap.Deallocate(block);
-                }
-            });
+                });
         }
         for (std::thread& thread : threads)
             thread.join();
