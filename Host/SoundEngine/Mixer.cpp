@@ -360,6 +360,31 @@ double MixSampleRun(int channels, const float* data, double position, double ste
                ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs)
                : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs);
 }
+
+// A child group's sum into its parent, sample by sample (each is one
+// multiply and one add, in that order, at any vector width): AVX2 where the
+// machine has it.
+__attribute__((target_clones("avx2", "default"))) void StoreGained(float* to, const float* from, float gain,
+                                                                   size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] = from[i] * gain + 0.0f;
+}
+__attribute__((target_clones("avx2", "default"))) void StorePlain(float* to, const float* from, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] = from[i] + 0.0f;
+}
+__attribute__((target_clones("avx2", "default"))) void AddGained(float* to, const float* from, float gain, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] += from[i] * gain;
+}
+__attribute__((target_clones("avx2", "default"))) void AddPlain(float* to, const float* from, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] += from[i];
+}
 } // namespace MixerCpp
 
 void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
@@ -503,11 +528,9 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 group.buffer.resize(samples);
             float* buffer = group.buffer.data();
             if (gain != 1.0f)
-                for (size_t i = 0; i < samples; ++i)
-                    buffer[i] = c[i] * gain + 0.0f;
+                MixerCpp::StoreGained(buffer, c, gain, samples);
             else
-                for (size_t i = 0; i < samples; ++i)
-                    buffer[i] = c[i] + 0.0f;
+                MixerCpp::StorePlain(buffer, c, samples);
             group.live = true;
             group.arithmetic = true;
             liveGroups.push_back(&group);
@@ -515,11 +538,9 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
         }
         float* buffer = group.buffer.data();
         if (gain != 1.0f)
-            for (size_t i = 0; i < samples; ++i)
-                buffer[i] += c[i] * gain;
+            MixerCpp::AddGained(buffer, c, gain, samples);
         else
-            for (size_t i = 0; i < samples; ++i)
-                buffer[i] += c[i];
+            MixerCpp::AddPlain(buffer, c, samples);
     }
     if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
     {

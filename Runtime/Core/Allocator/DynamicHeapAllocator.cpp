@@ -327,6 +327,29 @@ void DynamicHeapAllocator<LLAllocator>::FreePoolBlock(PoolListElement* pool, cha
 }
 
 template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::FreeOwnedUnlocked(void* ptr)
+{
+    const AH::Fields fields = AH::Read(ptr);
+    char* raw = AH::RawFromPointer(ptr, fields);
+    AH::ClearTag(ptr);
+    RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
+    if (PoolListElement* pool = FindPoolContaining(raw))
+    {
+        pool->allocationSize -= size_t(fields.size);
+        FreePoolBlock(pool, raw);
+        return;
+    }
+    LargeAllocation** link = &m_FirstLargeAllocation;
+    while (*link != nullptr && (*link)->returnedPtr != ptr)
+        link = &(*link)->next;
+    LargeAllocation* large = *link;
+    *link = large->next;
+    m_TotalReservedMemory -= large->size;
+    LLAllocator::Free(large->allocation);
+    LLAllocator::Free(large);
+}
+
+template <class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
@@ -335,28 +358,22 @@ void DynamicHeapAllocator<LLAllocator>::Deallocate(void* ptr)
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (ContainsUnlocked(ptr))
         {
-            const AH::Fields fields = AH::Read(ptr);
-            char* raw = AH::RawFromPointer(ptr, fields);
-            AH::ClearTag(ptr);
-            RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
-            if (PoolListElement* pool = FindPoolContaining(raw))
-            {
-                pool->allocationSize -= size_t(fields.size);
-                FreePoolBlock(pool, raw);
-                return;
-            }
-            LargeAllocation** link = &m_FirstLargeAllocation;
-            while (*link != nullptr && (*link)->returnedPtr != ptr)
-                link = &(*link)->next;
-            LargeAllocation* large = *link;
-            *link = large->next;
-            m_TotalReservedMemory -= large->size;
-            LLAllocator::Free(large->allocation);
-            LLAllocator::Free(large);
+            FreeOwnedUnlocked(ptr);
             return;
         }
     }
     ErrorString("Could not find reallocpointer in LargeAllocationlist");
+}
+
+template <class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
+{
+    // The ownership test and the free under one hold of the lock.
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (!ContainsUnlocked(ptr))
+        return false;
+    FreeOwnedUnlocked(ptr);
+    return true;
 }
 
 template <class LLAllocator>

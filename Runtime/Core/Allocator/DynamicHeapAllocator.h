@@ -37,6 +37,7 @@ public:
     void FillUsedBlockSizeHistogram(uint32_t* counts, int n) override;
     size_t GetPtrSize(const void* ptr) const override;
     const void* GetAllocationHeader(const void* ptr) const override;
+    bool DeallocateIfOwned(void* ptr) override;
 
     static constexpr size_t kBookKeepingPerBlock = 19;
 
@@ -77,6 +78,8 @@ private:
     void MoveToFront(PoolList& list, PoolListElement* pool);
     void Unlink(PoolList& list, PoolListElement* pool);
     void FreePoolBlock(PoolListElement* pool, char* raw);
+    // Frees a block ContainsUnlocked has owned; the lock is held.
+    void FreeOwnedUnlocked(void* ptr);
     // Unlinked already; keeps the record and the address range for a later pool.
     void RetirePool(PoolListElement* pool);
     // Pages for a new pool of at most m_PoolSize bytes and at least enough
