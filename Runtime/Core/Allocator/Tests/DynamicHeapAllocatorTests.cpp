@@ -130,6 +130,44 @@ TEST(DynamicHeapAllocator, ForeignAndStalePointersAreNotContained)
     other.Deallocate(theirs);
 }
 
+TEST(DynamicHeapAllocator, DeallocateIfOwnedFreesOnlyItsOwnLiveBlocks)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap other(0x100000, 0, true, "OTHER_HEAP");
+    void* keep = heap.Allocate(64, 16); // keeps the pool alive
+    void* theirs = other.Allocate(64, 16);
+    alignas(16) char local[32];
+    struct Case
+    {
+        size_t size; // 0: no block of this heap
+        const char* what;
+    };
+    const Case cases[] = {{64, "pool block"}, {2000000, "large block"}, {0, "foreign pointer"}};
+    for (const Case& c : cases)
+    {
+        void* ptr = c.size != 0 ? heap.Allocate(c.size, 64) : theirs;
+        const int count = heap.GetNumberOfAllocations();
+        const size_t bytes = heap.GetAllocatedMemorySize();
+        const size_t reserved = heap.GetReservedSizeTotal();
+        LogCapture capture;
+        EXPECT_EQ(c.size != 0, heap.DeallocateIfOwned(ptr)) << c.what;
+        EXPECT_EQ(count - (c.size != 0 ? 1 : 0), heap.GetNumberOfAllocations()) << c.what;
+        EXPECT_EQ(bytes - c.size, heap.GetAllocatedMemorySize()) << c.what;
+        EXPECT_EQ(reserved - (c.size > 0x100000 ? c.size : 0), heap.GetReservedSizeTotal()) << c.what;
+        EXPECT_FALSE(heap.Contains(ptr)) << c.what;
+        // A second time it is no longer ours, and says nothing.
+        EXPECT_FALSE(heap.DeallocateIfOwned(ptr)) << c.what;
+        EXPECT_FALSE(capture.Contains("Could not find")) << c.what << ": " << capture.AllText();
+    }
+    EXPECT_FALSE(heap.DeallocateIfOwned(local));
+    EXPECT_FALSE(heap.DeallocateIfOwned(nullptr));
+    EXPECT_TRUE(other.Contains(theirs)) << "another heap's block is left alone";
+    EXPECT_EQ(1, heap.GetNumberOfAllocations());
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.Deallocate(keep);
+    other.Deallocate(theirs);
+}
+
 // Whether the header in front of ptr lies in mapped memory that nobody has
 // freed: what the headered heaps' ownership test reads without a range check.
 bool HeaderIsLiveMemory(const void* ptr)
