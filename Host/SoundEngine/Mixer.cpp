@@ -233,11 +233,19 @@ __attribute__((target("avx2"))) double MixMonoOctets(const float* data, double p
         const __m128i wholeHigh = _mm256_cvttpd_epi32(high);
         const __m128 fractionLow = _mm256_cvtpd_ps(_mm256_sub_pd(low, _mm256_cvtepi32_pd(wholeLow)));
         const __m128 fractionHigh = _mm256_cvtpd_ps(_mm256_sub_pd(high, _mm256_cvtepi32_pd(wholeHigh)));
-        const __m256i whole = _mm256_setr_m128i(wholeLow, wholeHigh);
         const __m256 fraction = _mm256_setr_m128(fractionLow, fractionHigh);
-        // Each frame and the one after it (inside the sound in a run).
-        const __m256 now = _mm256_i32gather_ps(data, whole, 4);
-        const __m256 next = _mm256_i32gather_ps(data + 1, whole, 4);
+        // Each frame and the one after it (inside the sound in a run), eight
+        // bytes at a time: plain loads beat a gather on many machines.
+        const int64_t at01 = _mm_cvtsi128_si64(wholeLow);
+        const int64_t at23 = _mm_extract_epi64(wholeLow, 1);
+        const int64_t at45 = _mm_cvtsi128_si64(wholeHigh);
+        const int64_t at67 = _mm_extract_epi64(wholeHigh, 1);
+        const __m128 ab = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at01))), MonoFrames(data + (at01 >> 32)));
+        const __m128 cd = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at23))), MonoFrames(data + (at23 >> 32)));
+        const __m128 ef = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at45))), MonoFrames(data + (at45 >> 32)));
+        const __m128 gh = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at67))), MonoFrames(data + (at67 >> 32)));
+        const __m256 now = _mm256_setr_m128(_mm_movelh_ps(ab, cd), _mm_movelh_ps(ef, gh));
+        const __m256 next = _mm256_setr_m128(_mm_movehl_ps(cd, ab), _mm_movehl_ps(gh, ef));
         const __m256 mixed = _mm256_add_ps(now, _mm256_mul_ps(fraction, _mm256_sub_ps(next, now)));
         // [m0, m0, m1, m1 | m4, m4, m5, m5] and [m2, m2, m3, m3 | m6, m6, m7, m7]
         const __m256 lo = _mm256_unpacklo_ps(mixed, mixed);
