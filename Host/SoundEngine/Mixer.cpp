@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "Host/SoundEngine/Internal/SystemImpl.h"
 
@@ -179,6 +182,90 @@ double MixSamplePairs(const float* data, double position, double step, unsigned&
     }
     return _mm_cvtsd_f64(positions);
 }
+
+#if defined(__x86_64__)
+// Eight mono frames at a time where the machine has AVX2, with the pairs'
+// order: every position is the one before it plus the step (adding 0 to a
+// positive one changes no bit), and each lane does the scalar frame's
+// operations in its order. No FMA is asked for, so nothing is contracted.
+__attribute__((target("avx2"))) inline __m256d FourPositionsAfter(__m256d before, __m256d step,
+                                                                  const __m256d (&ramp)[3])
+{
+    // [r, r, r, r] with r the last position plus the step, then
+    // [r, r + s, (r + s) + s, ((r + s) + s) + s].
+    const __m256d r = _mm256_add_pd(_mm256_permute4x64_pd(before, 0xFF), step);
+    return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(r, ramp[0]), ramp[1]), ramp[2]);
+}
+
+template <bool Store>
+__attribute__((target("avx2"))) inline void PutOctet(__m256 sample, __m256 gains, float*& out)
+{
+    const __m256 gained = _mm256_mul_ps(sample, gains);
+    _mm256_storeu_ps(out,
+                     Store ? _mm256_add_ps(gained, _mm256_setzero_ps()) : _mm256_add_ps(_mm256_loadu_ps(out), gained));
+    out += 8;
+}
+
+// Voices without a reverb send. Returns the position after the frames mixed;
+// count becomes the frames left (0 to 7).
+template <bool Store>
+__attribute__((target("avx2"))) double MixMonoOctets(const float* data, double position, double step, unsigned& count,
+                                                     float left, float right, float*& out)
+{
+    if (count < 8)
+        return position;
+    const __m256d steps = _mm256_set1_pd(step);
+    const __m256d ramp[3] = {_mm256_setr_pd(0.0, step, step, step), _mm256_setr_pd(0.0, 0.0, step, step),
+                             _mm256_setr_pd(0.0, 0.0, 0.0, step)};
+    const __m256 gains = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    // The first four: the run's position as it is (a -0 stays -0), then r,
+    // r + s and (r + s) + s with r the position plus the step (positive).
+    const __m256d first = _mm256_set1_pd(position + step);
+    __m256d low = _mm256_blend_pd(_mm256_add_pd(_mm256_add_pd(first, ramp[1]), ramp[2]), _mm256_set1_pd(position), 1);
+    // A local: the stores through it could otherwise be taken for writes to
+    // the caller's pointer.
+    float* o = out;
+    unsigned remaining = count;
+    for (; remaining >= 8; remaining -= 8)
+    {
+        const __m256d high = FourPositionsAfter(low, steps, ramp);
+        const __m128i wholeLow = _mm256_cvttpd_epi32(low);
+        const __m128i wholeHigh = _mm256_cvttpd_epi32(high);
+        const __m128 fractionLow = _mm256_cvtpd_ps(_mm256_sub_pd(low, _mm256_cvtepi32_pd(wholeLow)));
+        const __m128 fractionHigh = _mm256_cvtpd_ps(_mm256_sub_pd(high, _mm256_cvtepi32_pd(wholeHigh)));
+        const __m256 fraction = _mm256_setr_m128(fractionLow, fractionHigh);
+        // Each frame and the one after it (inside the sound in a run), eight
+        // bytes at a time: plain loads beat a gather on many machines.
+        const int64_t at01 = _mm_cvtsi128_si64(wholeLow);
+        const int64_t at23 = _mm_extract_epi64(wholeLow, 1);
+        const int64_t at45 = _mm_cvtsi128_si64(wholeHigh);
+        const int64_t at67 = _mm_extract_epi64(wholeHigh, 1);
+        const __m128 ab = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at01))), MonoFrames(data + (at01 >> 32)));
+        const __m128 cd = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at23))), MonoFrames(data + (at23 >> 32)));
+        const __m128 ef = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at45))), MonoFrames(data + (at45 >> 32)));
+        const __m128 gh = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at67))), MonoFrames(data + (at67 >> 32)));
+        const __m256 now = _mm256_setr_m128(_mm_movelh_ps(ab, cd), _mm_movelh_ps(ef, gh));
+        const __m256 next = _mm256_setr_m128(_mm_movehl_ps(cd, ab), _mm_movehl_ps(gh, ef));
+        const __m256 mixed = _mm256_add_ps(now, _mm256_mul_ps(fraction, _mm256_sub_ps(next, now)));
+        // [m0, m0, m1, m1 | m4, m4, m5, m5] and [m2, m2, m3, m3 | m6, m6, m7, m7]
+        const __m256 lo = _mm256_unpacklo_ps(mixed, mixed);
+        const __m256 hi = _mm256_unpackhi_ps(mixed, mixed);
+        PutOctet<Store>(_mm256_permute2f128_ps(lo, hi, 0x20), gains, o);
+        PutOctet<Store>(_mm256_permute2f128_ps(lo, hi, 0x31), gains, o);
+        low = FourPositionsAfter(high, steps, ramp);
+    }
+    out = o;
+    count = remaining;
+    // The next position is low's first lane: ((last + s) + 0) + 0 + 0.
+    return _mm256_cvtsd_f64(low);
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 #endif
 
 // The frames of a run in which the next source frame is always inside the
@@ -214,8 +301,17 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
     }
 #if defined(__SSE2__)
     if (pairs)
+    {
+#if defined(__x86_64__)
+        if constexpr (Channels == 1 && !Send)
+        {
+            if (HasAvx2())
+                position = MixMonoOctets<Store>(data, position, step, count, left, right, out);
+        }
+#endif
         position =
             MixSamplePairs<Channels, Send, Store>(data, position, step, count, left, right, sendGain, out, sendOut);
+    }
 #else
     (void)pairs;
 #endif
@@ -271,6 +367,31 @@ double MixSampleRun(int channels, const float* data, double position, double ste
     return channels == 1
                ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs)
                : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs);
+}
+
+// A child group's sum into its parent, sample by sample (each is one
+// multiply and one add, in that order, at any vector width): AVX2 where the
+// machine has it.
+__attribute__((target_clones("avx2", "default"))) void StoreGained(float* to, const float* from, float gain,
+                                                                   size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] = from[i] * gain + 0.0f;
+}
+__attribute__((target_clones("avx2", "default"))) void StorePlain(float* to, const float* from, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] = from[i] + 0.0f;
+}
+__attribute__((target_clones("avx2", "default"))) void AddGained(float* to, const float* from, float gain, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] += from[i] * gain;
+}
+__attribute__((target_clones("avx2", "default"))) void AddPlain(float* to, const float* from, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] += from[i];
 }
 } // namespace MixerCpp
 
@@ -415,11 +536,9 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
                 group.buffer.resize(samples);
             float* buffer = group.buffer.data();
             if (gain != 1.0f)
-                for (size_t i = 0; i < samples; ++i)
-                    buffer[i] = c[i] * gain + 0.0f;
+                MixerCpp::StoreGained(buffer, c, gain, samples);
             else
-                for (size_t i = 0; i < samples; ++i)
-                    buffer[i] = c[i] + 0.0f;
+                MixerCpp::StorePlain(buffer, c, samples);
             group.live = true;
             group.arithmetic = true;
             liveGroups.push_back(&group);
@@ -427,11 +546,9 @@ void System::Impl::ProcessGroup(GroupImpl& group, unsigned frames)
         }
         float* buffer = group.buffer.data();
         if (gain != 1.0f)
-            for (size_t i = 0; i < samples; ++i)
-                buffer[i] += c[i] * gain;
+            MixerCpp::AddGained(buffer, c, gain, samples);
         else
-            for (size_t i = 0; i < samples; ++i)
-                buffer[i] += c[i];
+            MixerCpp::AddPlain(buffer, c, samples);
     }
     if (&group == master && reverb && reverbZone != nullptr && reverbWeight > 0.0f)
     {

@@ -149,8 +149,16 @@ TEST(SoundMixer, AResampledVoiceIsTheLinearInterpolationAtItsPositionBitForBit)
         float secondRate; // 0: one voice
     };
     const Case cases[] = {
-        {1, 44100.0f, 0, 0.0f}, {1, 22050.0f, 3, 33333.0f},  {2, 44100.0f, 0, 47999.0f}, {2, 30011.0f, 7, 0.0f},
-        {1, 96000.0f, 1, 0.0f}, {2, 123457.0f, 0, 22050.0f}, {1, 47999.0f, 0, 44100.0f}, {2, 48000.5f, 2, 0.0f},
+        {1, 44100.0f, 0, 0.0f},
+        {1, 22050.0f, 3, 33333.0f},
+        {2, 44100.0f, 0, 47999.0f},
+        {2, 30011.0f, 7, 0.0f},
+        {1, 96000.0f, 1, 0.0f},
+        {2, 123457.0f, 0, 22050.0f},
+        {1, 47999.0f, 0, 44100.0f},
+        {2, 48000.5f, 2, 0.0f},
+        // Millions of frames in: whole frames past 2^21 and fewer fraction bits.
+        {1, 22050.0f, 3000001, 0.0f},
     };
     constexpr unsigned kFrames = 48000;
     constexpr double kPi = 3.14159265358979323846;

@@ -41,11 +41,10 @@ void NoopWalker(void*, size_t, int, void*) {}
 } // namespace
 
 template <class LLAllocator>
-DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool useLocking,
+DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool /*useLocking*/,
                                                         const char* name)
     : BaseAllocator(name),
       m_SplitLimit(splitLimit),
-      m_UseLocking(useLocking),
       m_PoolSize(poolSize),
       m_FirstLargeAllocation(nullptr),
       m_RetiredPools(nullptr),
@@ -167,7 +166,6 @@ template <class LLAllocator>
 void* DynamicHeapAllocator<LLAllocator>::AllocateFromPools(PoolList& list, size_t size, size_t padded,
                                                            PoolListElement** poolOut)
 {
-    std::lock_guard<std::recursive_mutex> listLock(m_Mutex);
     if (list.first != nullptr)
     {
         if (void* raw = tlsf_malloc(list.first->tlsfPool, padded))
@@ -267,10 +265,9 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
         return nullptr;
     const size_t padded = PaddedSize(size, align);
 
-    std::unique_lock<std::recursive_mutex> lock(m_Mutex, std::defer_lock);
-    if (m_UseLocking)
-        lock.lock();
-
+    // The pool lists, the large list and the counters all need the lock: it
+    // is taken once for the whole call.
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     PoolList& list = padded < m_SplitLimit ? m_SmallPools : m_LargePools;
     PoolListElement* pool = nullptr;
     char* raw = static_cast<char*>(AllocateFromPools(list, size, padded, &pool));
@@ -283,15 +280,12 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
     }
     else
     {
-        std::lock_guard<std::recursive_mutex> listLock(m_Mutex);
         const size_t largeAlign = AH::PlacementAlign(size, align);
         LargeAllocation* large = static_cast<LargeAllocation*>(LLAllocator::Malloc(sizeof(LargeAllocation)));
         raw = large != nullptr ? static_cast<char*>(LLAllocator::Malloc(PaddedSize(size, largeAlign))) : nullptr;
         if (raw == nullptr)
         {
             LLAllocator::Free(large);
-            if (lock.owns_lock())
-                lock.unlock();
             ConsolePrintf("%s\n", "DynamicHeapAllocator out of memory - Could not get memory for large allocation");
             return nullptr;
         }
@@ -304,7 +298,6 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
         m_TotalReservedMemory += size;
     }
     AH::Write(ptr, size, uint32_t(ptr - AH::kSize - raw), m_Cookie);
-    std::lock_guard<std::recursive_mutex> countLock(m_Mutex);
     RegisterAllocationData(size, kBookKeepingPerBlock);
     return ptr;
 }
@@ -334,6 +327,29 @@ void DynamicHeapAllocator<LLAllocator>::FreePoolBlock(PoolListElement* pool, cha
 }
 
 template <class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::FreeOwnedUnlocked(void* ptr)
+{
+    const AH::Fields fields = AH::Read(ptr);
+    char* raw = AH::RawFromPointer(ptr, fields);
+    AH::ClearTag(ptr);
+    RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
+    if (PoolListElement* pool = FindPoolContaining(raw))
+    {
+        pool->allocationSize -= size_t(fields.size);
+        FreePoolBlock(pool, raw);
+        return;
+    }
+    LargeAllocation** link = &m_FirstLargeAllocation;
+    while (*link != nullptr && (*link)->returnedPtr != ptr)
+        link = &(*link)->next;
+    LargeAllocation* large = *link;
+    *link = large->next;
+    m_TotalReservedMemory -= large->size;
+    LLAllocator::Free(large->allocation);
+    LLAllocator::Free(large);
+}
+
+template <class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
@@ -342,28 +358,22 @@ void DynamicHeapAllocator<LLAllocator>::Deallocate(void* ptr)
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (ContainsUnlocked(ptr))
         {
-            const AH::Fields fields = AH::Read(ptr);
-            char* raw = AH::RawFromPointer(ptr, fields);
-            AH::ClearTag(ptr);
-            RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
-            if (PoolListElement* pool = FindPoolContaining(raw))
-            {
-                pool->allocationSize -= size_t(fields.size);
-                FreePoolBlock(pool, raw);
-                return;
-            }
-            LargeAllocation** link = &m_FirstLargeAllocation;
-            while (*link != nullptr && (*link)->returnedPtr != ptr)
-                link = &(*link)->next;
-            LargeAllocation* large = *link;
-            *link = large->next;
-            m_TotalReservedMemory -= large->size;
-            LLAllocator::Free(large->allocation);
-            LLAllocator::Free(large);
+            FreeOwnedUnlocked(ptr);
             return;
         }
     }
     ErrorString("Could not find reallocpointer in LargeAllocationlist");
+}
+
+template <class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
+{
+    // The ownership test and the free under one hold of the lock.
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (!ContainsUnlocked(ptr))
+        return false;
+    FreeOwnedUnlocked(ptr);
+    return true;
 }
 
 template <class LLAllocator>

@@ -22,7 +22,8 @@ class DynamicHeapAllocator : public BaseAllocator
 {
 public:
     // poolSize: bytes of a new pool. Requests whose padded size is below
-    // splitLimit use the first pool list, all others the second.
+    // splitLimit use the first pool list, all others the second. The heap
+    // always locks (its lists and counters are shared), whatever useLocking says.
     DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool useLocking, const char* name);
     ~DynamicHeapAllocator() override;
 
@@ -36,6 +37,7 @@ public:
     void FillUsedBlockSizeHistogram(uint32_t* counts, int n) override;
     size_t GetPtrSize(const void* ptr) const override;
     const void* GetAllocationHeader(const void* ptr) const override;
+    bool DeallocateIfOwned(void* ptr) override;
 
     static constexpr size_t kBookKeepingPerBlock = 19;
 
@@ -76,6 +78,8 @@ private:
     void MoveToFront(PoolList& list, PoolListElement* pool);
     void Unlink(PoolList& list, PoolListElement* pool);
     void FreePoolBlock(PoolListElement* pool, char* raw);
+    // Frees a block ContainsUnlocked has owned; the lock is held.
+    void FreeOwnedUnlocked(void* ptr);
     // Unlinked already; keeps the record and the address range for a later pool.
     void RetirePool(PoolListElement* pool);
     // Pages for a new pool of at most m_PoolSize bytes and at least enough
@@ -87,7 +91,6 @@ private:
     PoolList m_SmallPools;
     PoolList m_LargePools;
     mutable std::recursive_mutex m_Mutex;
-    bool m_UseLocking;
     uint32_t m_PoolSize;
     LargeAllocation* m_FirstLargeAllocation;
     // Emptied pools, linked through next: their pages are retired, not freed.

@@ -272,10 +272,26 @@ void MemoryLabelManager::DeallocateUncached(void* ptr, MemLabelId label)
 
 void MemoryLabelManager::DeallocateByOwner(void* ptr, MemLabelId label)
 {
-    if (BaseAllocator* owner = FindAllocatorContaining(ptr))
+    // FindAllocatorContaining's order; the fallback heap tests and frees in
+    // one step.
+    if (ptr != nullptr)
     {
-        owner->Deallocate(ptr);
-        return;
+        for (int i = 0; i < m_NumAllocators; ++i)
+        {
+            BaseAllocator* allocator = m_Allocators[i];
+            if (allocator->IsAvailable() && allocator->Contains(ptr))
+            {
+                allocator->Deallocate(ptr);
+                return;
+            }
+        }
+        if (m_FallbackAllocator->DeallocateIfOwned(ptr))
+            return;
+        if (m_InitialFallbackTempAllocator != nullptr && m_InitialFallbackTempAllocator->Contains(ptr))
+        {
+            m_InitialFallbackTempAllocator->Deallocate(ptr);
+            return;
+        }
     }
     // Handing an unknown pointer to the system heap would crash on anything it
     // did not make (a stack address, a block inside a thread stack, a double

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -129,6 +130,44 @@ TEST(DynamicHeapAllocator, ForeignAndStalePointersAreNotContained)
     other.Deallocate(theirs);
 }
 
+TEST(DynamicHeapAllocator, DeallocateIfOwnedFreesOnlyItsOwnLiveBlocks)
+{
+    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap other(0x100000, 0, true, "OTHER_HEAP");
+    void* keep = heap.Allocate(64, 16); // keeps the pool alive
+    void* theirs = other.Allocate(64, 16);
+    alignas(16) char local[32];
+    struct Case
+    {
+        size_t size; // 0: no block of this heap
+        const char* what;
+    };
+    const Case cases[] = {{64, "pool block"}, {2000000, "large block"}, {0, "foreign pointer"}};
+    for (const Case& c : cases)
+    {
+        void* ptr = c.size != 0 ? heap.Allocate(c.size, 64) : theirs;
+        const int count = heap.GetNumberOfAllocations();
+        const size_t bytes = heap.GetAllocatedMemorySize();
+        const size_t reserved = heap.GetReservedSizeTotal();
+        LogCapture capture;
+        EXPECT_EQ(c.size != 0, heap.DeallocateIfOwned(ptr)) << c.what;
+        EXPECT_EQ(count - (c.size != 0 ? 1 : 0), heap.GetNumberOfAllocations()) << c.what;
+        EXPECT_EQ(bytes - c.size, heap.GetAllocatedMemorySize()) << c.what;
+        EXPECT_EQ(reserved - (c.size > 0x100000 ? c.size : 0), heap.GetReservedSizeTotal()) << c.what;
+        EXPECT_FALSE(heap.Contains(ptr)) << c.what;
+        // A second time it is no longer ours, and says nothing.
+        EXPECT_FALSE(heap.DeallocateIfOwned(ptr)) << c.what;
+        EXPECT_FALSE(capture.Contains("Could not find")) << c.what << ": " << capture.AllText();
+    }
+    EXPECT_FALSE(heap.DeallocateIfOwned(local));
+    EXPECT_FALSE(heap.DeallocateIfOwned(nullptr));
+    EXPECT_TRUE(other.Contains(theirs)) << "another heap's block is left alone";
+    EXPECT_EQ(1, heap.GetNumberOfAllocations());
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.Deallocate(keep);
+    other.Deallocate(theirs);
+}
+
 // Whether the header in front of ptr lies in mapped memory that nobody has
 // freed: what the headered heaps' ownership test reads without a range check.
 bool HeaderIsLiveMemory(const void* ptr)
@@ -178,6 +217,66 @@ TEST(DynamicHeapAllocator, StalePointerIntoAnEmptiedPoolIsSafeForOtherHeaps)
     EXPECT_EQ(0x100000u, heap.GetReservedSizeTotal());
     EXPECT_TRUE(heap.CheckIntegrity());
     heap.Deallocate(block);
+}
+
+TEST(DynamicHeapAllocator, ThreadsSharingTheHeapKeepBlocksAndCountersWhole)
+{
+    // The pools, the large list and the counters are shared: with or without
+    // useLocking, concurrent callers must not lose blocks or counts.
+    for (bool useLocking : {true, false})
+    {
+        Heap heap(0x40000, 0, useLocking, "TEST_HEAP");
+        constexpr int kThreads = 4;
+        constexpr int kRounds = 400;
+        std::vector<std::thread> threads;
+        std::vector<int> damaged(kThreads, 0);
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back(
+                [&heap, &damaged, t]
+                {
+                    std::vector<std::pair<unsigned char*, size_t>> held;
+                    for (int round = 0; round < kRounds; ++round)
+                    {
+                        // Mostly pool blocks, now and then one for the large list.
+                        const size_t size = round % 50 == 7 ? 0x20000 : 16 + size_t((round * 37 + t * 11) % 900);
+                        auto* block = static_cast<unsigned char*>(heap.Allocate(size, round % 3 == 0 ? 64 : 16));
+                        if (block == nullptr)
+                        {
+                            ++damaged[t];
+                            continue;
+                        }
+                        std::memset(block, t * 16 + round % 16, size);
+                        held.emplace_back(block, size);
+                        if (round % 3 == 2)
+                        {
+                            auto [old, oldSize] = held[held.size() / 2];
+                            const unsigned char fill = old[0];
+                            for (size_t i = 0; i < oldSize; ++i)
+                                damaged[t] += old[i] != fill;
+                            heap.Deallocate(old);
+                            held.erase(held.begin() + long(held.size() / 2));
+                        }
+                    }
+                    for (auto [block, size] : held)
+                    {
+                        for (size_t i = 0; i < size; ++i)
+                            damaged[t] += block[i] != block[0];
+                        heap.Deallocate(block);
+                    }
+                });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_EQ(0, damaged[t]) << "thread " << t << ", useLocking " << useLocking;
+        EXPECT_EQ(0, heap.GetNumberOfAllocations()) << "useLocking " << useLocking;
+        EXPECT_EQ(0u, heap.GetAllocatedMemorySize()) << "useLocking " << useLocking;
+        EXPECT_EQ(0u, heap.GetReservedSizeTotal()) << "useLocking " << useLocking;
+        EXPECT_EQ(0, heap.GetPoolCount());
+        EXPECT_EQ(0, heap.GetLargeAllocationCount());
+        EXPECT_TRUE(heap.CheckIntegrity());
+    }
 }
 
 TEST(DynamicHeapAllocator, PoolSizeIsHalvedWhenTheSystemRefusesAFullPool)
