@@ -350,6 +350,17 @@ TEST_F(TextureSerializationTest, ImageReadInPlaceOutlivesItsFileAndIsCopiedBefor
         size_t(std::search(stream.begin(), stream.end(), stored.begin(), stored.end()) - stream.begin());
     ASSERT_LT(dataAt, stream.size());
 
+    // The reader as the loader sets it up for a whole file: one block, in place.
+    auto readWholeFile = [&stream](std::shared_ptr<MappedFileReader>& mapped,
+                                   StreamedBinaryRead& reader) -> CacheReadCursor&
+    {
+        CacheReadCursor& cursor = reader.Init(0);
+        cursor.InitReadSingleBlock(*mapped, static_cast<uint8_t*>(mapped->GetAddressOfMemory()), stream.size(), 0,
+                                   stream.size());
+        reader.SetInPlaceSource(&mapped);
+        return cursor;
+    };
+
     struct Access
     {
         const char* what;
@@ -372,10 +383,7 @@ TEST_F(TextureSerializationTest, ImageReadInPlaceOutlivesItsFileAndIsCopiedBefor
         ASSERT_TRUE(mapped->IsMapped());
         const uint8_t* fileBytes = static_cast<const uint8_t*>(mapped->GetAddressOfMemory());
         StreamedBinaryRead reader;
-        CacheReadCursor& cursor = reader.Init(0);
-        cursor.InitReadSingleBlock(*mapped, static_cast<uint8_t*>(mapped->GetAddressOfMemory()), stream.size(), 0,
-                                   stream.size());
-        reader.SetInPlaceSource(&mapped);
+        CacheReadCursor& cursor = readWholeFile(mapped, reader);
         Texture2D& copy = Make<Texture2D>();
         copy.TransferRead(reader);
         EXPECT_FALSE(cursor.IsOutOfBounds()) << access.what;
@@ -403,10 +411,7 @@ TEST_F(TextureSerializationTest, ImageReadInPlaceOutlivesItsFileAndIsCopiedBefor
     // Destroyed while still borrowing: the last share closes the mapping.
     auto mapped = std::make_shared<MappedFileReader>(path);
     StreamedBinaryRead reader;
-    CacheReadCursor& cursor = reader.Init(0);
-    cursor.InitReadSingleBlock(*mapped, static_cast<uint8_t*>(mapped->GetAddressOfMemory()), stream.size(), 0,
-                               stream.size());
-    reader.SetInPlaceSource(&mapped);
+    CacheReadCursor& cursor = readWholeFile(mapped, reader);
     Texture2D& copy = Make<Texture2D>();
     copy.TransferRead(reader);
     cursor.EndRead();
