@@ -125,7 +125,7 @@ if(DEFINED EXPECT_PIXELS)
   if(NOT DEFINED PYTHON)
     set(PYTHON python3)
   endif()
-  execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/../../scripts/png-pixels.py ${EXPECT_PNG} ${EXPECT_PIXELS}
+  execute_process(COMMAND ${PYTHON} -S ${CMAKE_CURRENT_LIST_DIR}/../../scripts/png-pixels.py ${EXPECT_PNG} ${EXPECT_PIXELS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE pixels ERROR_VARIABLE pixels)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${EXPECT_PNG} does not show the expected picture:\n${pixels}")
