@@ -4,7 +4,9 @@ the five row filters the writer chose: pictures of flat areas, gradients,
 sharp edges and noise are written with each filter on every row (and with the
 filters mixed row by row), in RGB and RGBA, and every byte read must be the
 one written. Exit status 0 when all are, 1 otherwise."""
+import contextlib
 import importlib.util
+import io
 import os
 import random
 import struct
@@ -102,6 +104,26 @@ def main():
                                             (what, x, y, list(got[y][x * bpp:(x + 1) * bpp]),
                                              list(rows[y][x * bpp:(x + 1) * bpp])))
                             break
+                    # The top left part alone (as single-pixel probes read it)
+                    # holds the same bytes.
+                    for top, left in ((1, 1), (5, 20), (9, 37), (20, 50)):
+                        part = reader.read_png(path, top, left)[3]
+                        want = [row[:left * bpp] for row in rows[:top]]
+                        if part != want:
+                            failures.append("%s: the first %d rows' first %d pixels read wrong" % (what, top, left))
+                    # Probes of single pixels: the bottom right one's colour
+                    # holds, another does not, nor a probe below the picture.
+                    last = ",".join(str(v) for v in rows[8][36 * bpp:36 * bpp + 3])
+                    other = ",".join(str((v + 128) & 255) for v in rows[8][36 * bpp:36 * bpp + 3])
+                    for probe, holds in (("36,8=" + last, True), ("36,8=" + other, False), ("0,9=" + last, False)):
+                        try:
+                            with contextlib.redirect_stdout(io.StringIO()):
+                                held = reader.main(["png-pixels.py", path,
+                                                    "0,0=" + ",".join(str(v) for v in rows[0][:3]), probe]) == 0
+                        except IndexError:
+                            held = False
+                        if held != holds:
+                            failures.append("%s: probe %s %s" % (what, probe, "failed" if holds else "held"))
     for failure in failures:
         print(failure)
     return 1 if failures else 0

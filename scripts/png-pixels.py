@@ -104,7 +104,11 @@ def _add_bytes(x, y):
 _MASKS = {}
 
 
-def read_png(path):
+def read_png(path, top=None, left=None):
+    """The picture's size, bytes a pixel and rows. With top and left, only
+    the first `top` rows, and of each its first `left` pixels: the filters
+    predict a byte from bytes left of it and above it only, so these come out
+    as in the whole picture."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -124,12 +128,17 @@ def read_png(path):
     bpp = 3 if colour == 2 else 4
     raw = zlib.decompress(idat)
     stride = width * bpp
-    rows, prev = [], bytes(stride)
+    cut = stride if left is None else min(left, width) * bpp
+    # Every row's filter is checked, also of rows not read.
     for y in range(height):
         kind = raw[y * (stride + 1)]
         if kind > 4:
             raise ValueError("%s: row %d has an unknown filter %d" % (path, y, kind))
-        line = _unfilter_row(kind, raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)], prev, bpp)
+    rows, prev = [], bytes(cut)
+    for y in range(height if top is None else min(top, height)):
+        kind = raw[y * (stride + 1)]
+        start = y * (stride + 1) + 1
+        line = _unfilter_row(kind, raw[start:start + cut], prev, bpp)
         rows.append(line)
         prev = line
     return width, height, bpp, rows
@@ -200,7 +209,14 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__)
         return 2
-    width, height, bpp, rows = read_png(argv[1])
+    # Probes of single pixels only need the rows down to the lowest and the
+    # pixels up to the rightmost of them.
+    top = left = None
+    points = [p.split("=")[0].split(",") for p in argv[2:] if ":" not in p]
+    if len(points) == len(argv) - 2 and all(len(p) == 2 and all(v.isdigit() for v in p) for p in points):
+        left = max(int(p[0]) for p in points) + 1
+        top = max(int(p[1]) for p in points) + 1
+    width, height, bpp, rows = read_png(argv[1], top, left)
     failed = False
     for probe in argv[2:]:
         error = None

@@ -5,7 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/RunDemoFolder.cmake)
 if(NOT EXISTS ${WAV})
   message(FATAL_ERROR "the run wrote no ${WAV}")
 endif()
-execute_process(COMMAND ${PYTHON} ${CHECKER} ${WAV} ${WAV_FRAMES} 48000 ${WINDOWS}
+execute_process(COMMAND ${PYTHON} -S ${CHECKER} ${WAV} ${WAV_FRAMES} 48000 ${WINDOWS}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "the mixed audio is not the demo's:\n${out}${err}")

@@ -119,9 +119,13 @@ if(DEFINED EXPECT_PNG)
     message(FATAL_ERROR "${EXPECT_PNG} is not an 8-bit RGB picture (bit depth and colour type ${type})")
   endif()
 endif()
-# EXPECT_PIXELS: "<x>,<y>=<r>,<g>,<b>" colours of EXPECT_PNG (from its top left).
+# EXPECT_PIXELS: "<x>,<y>=<r>,<g>,<b>" colours of EXPECT_PNG (from its top left),
+# probed by PYTHON (the configured interpreter; python3 from PATH if none).
 if(DEFINED EXPECT_PIXELS)
-  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/../../scripts/png-pixels.py ${EXPECT_PNG} ${EXPECT_PIXELS}
+  if(NOT DEFINED PYTHON)
+    set(PYTHON python3)
+  endif()
+  execute_process(COMMAND ${PYTHON} -S ${CMAKE_CURRENT_LIST_DIR}/../../scripts/png-pixels.py ${EXPECT_PNG} ${EXPECT_PIXELS}
                   RESULT_VARIABLE status OUTPUT_VARIABLE pixels ERROR_VARIABLE pixels)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${EXPECT_PNG} does not show the expected picture:\n${pixels}")

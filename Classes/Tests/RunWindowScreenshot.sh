@@ -4,9 +4,9 @@
 # whole picture, scaled up, as the engine's own copy draws it. Skips (status
 # 77) without Xvfb.
 #
-#   RunWindowScreenshot.sh <player> <data builder> <cmake> <description> <work folder>
+#   RunWindowScreenshot.sh <player> <data builder> <cmake> <description> <work folder> [<python3>]
 set -euo pipefail
-player=$1 builder=$2 cmake=$3 description=$4 work=$5
+player=$1 builder=$2 cmake=$3 description=$4 work=$5 python=${6:-python3}
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/ProbeData.sh"
@@ -29,7 +29,7 @@ if grep -q "OpenGLES error" "$work/out.log"; then fail "the copy to the window m
 # The second level's picture over the whole window: background in the
 # corners, the red, green and half transparent quads where a full-size frame
 # has them.
-python3 "$here/../../scripts/png-pixels.py" "$work/frame.png" 5,5=64,51,89 1018,5=64,51,89 5,762=64,51,89 1018,762=64,51,89 \
+"$python" -S "$here/../../scripts/png-pixels.py" "$work/frame.png" 5,5=64,51,89 1018,5=64,51,89 5,762=64,51,89 1018,762=64,51,89 \
   300,300=230,51,51 700,300=51,204,76 512,540=160,153,70 430,420=243,153,51 \
   || fail "the window does not show the whole frame"
 echo "window screenshot passed"

@@ -47,7 +47,7 @@ if(NOT status STREQUAL "0")
 endif()
 
 function(check_picture file)
-  execute_process(COMMAND ${PYTHON} ${CHECKER} ${file} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE checked
+  execute_process(COMMAND ${PYTHON} -S ${CHECKER} ${file} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE checked
                   ERROR_VARIABLE checked)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${file} does not show what the check expects:\n${checked}\nThe run printed:\n${out}")

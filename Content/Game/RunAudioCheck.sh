@@ -27,7 +27,7 @@ for stretch in "$@"; do
   case $stretch in *:*) name=${stretch%%:*} stretch=${stretch#*:} ;; esac
   range=${stretch%%=*} rms=${stretch#*=} hz=
   case $rms in *@*) hz=${rms#*@} rms=${rms%@*} ;; esac
-  if ! "$python" "$loudness" "$mix" "${range%-*}" "${range#*-}" "$rms" $hz; then
+  if ! "$python" -S "$loudness" "$mix" "${range%-*}" "${range#*-}" "$rms" $hz; then
     [ -n "$name" ] && echo "$name is not heard between ${range%-*} s and ${range#*-} s"
     status=1
   fi

@@ -233,7 +233,7 @@ foreach(run ${runs})
   endforeach()
   set(serverPid)
   if(DEFINED SERVE)
-    execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/ServeFolder.py" "${SERVE}" 120
+    execute_process(COMMAND "${PYTHON}" -S "${CMAKE_CURRENT_LIST_DIR}/ServeFolder.py" "${SERVE}" 120
                     OUTPUT_VARIABLE served RESULT_VARIABLE serving OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT serving EQUAL 0 OR NOT served MATCHES "^([0-9]+) ([0-9]+)$")
       message(FATAL_ERROR "${NAME}: ${SERVE} could not be served (${serving}): ${served}")

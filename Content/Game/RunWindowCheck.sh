@@ -20,7 +20,7 @@ failed=0
 fail() { echo "$*"; failed=1; }
 # Probes a picture (png-pixels.py's) and says what it should show.
 probe() {
-  "$python" "$pixels" "$1" $3 > "$work/probe.log" 2>&1 || { fail "$1 does not show $2:"; cat "$work/probe.log"; }
+  "$python" -S "$pixels" "$1" $3 > "$work/probe.log" 2>&1 || { fail "$1 does not show $2:"; cat "$work/probe.log"; }
 }
 run() { # <name> <input> [player options...]
   name=$1 input=$2; shift 2
@@ -56,7 +56,7 @@ if grep -q "Sanitizer" "$work/level.log"; then fail "the player's sanitizers rep
 for file in 00_profile.xml 01_profile.xml 0_profiles.xml 1_profiles.xml; do
   [ "$work/level/Documents/$file" -nt "$work/before-kill" ] || fail "$file was not saved when the window went"
 done
-"$python" - "$work/level/run.wav" <<'PY' || fail "the WAV capture is not a whole WAV file"
+"$python" -S - "$work/level/run.wav" <<'PY' || fail "the WAV capture is not a whole WAV file"
 import sys, wave
 with wave.open(sys.argv[1]) as w:
     sys.exit(0 if w.getnframes() > 48000 and w.getframerate() == 48000 else 1)
@@ -70,7 +70,7 @@ probe "$work/level-964.png" "the level resumed by Escape held, not paused again"
 # After the resize the frame keeps its 960 x 640 (a stretched one would be
 # 1000 wide) and the player stands round where it stood.
 probe "$work/level-1064.png" "the level in its own shape in the wider window" "$playing 480,378=240,236,220"
-"$python" - "$work/level-1064.png" <<'PY' || fail "the frame after the resize is not 960 x 640"
+"$python" -S - "$work/level-1064.png" <<'PY' || fail "the frame after the resize is not 960 x 640"
 import struct, sys
 with open(sys.argv[1], "rb") as f:
     head = f.read(24)

@@ -31,7 +31,7 @@ set(background 50,50=51,51,102 1000,700=51,51,102 660,384=51,51,102 768,290=51,5
 set(mirrored inside:154,332,257,435=0,255,0 inside:254,332,357,435=255,0,0 158,336=0,255,0 253,431=0,255,0
              258,336=255,0,0 353,431=255,0,0)
 set(super inside:686,302,849,465=255,255,0 690,306=255,255,0 845,461=255,255,0 768,384=255,255,0)
-execute_process(COMMAND ${PYTHON} ${CHECKER} ${OUT}/frame3.png ${background} ${mirrored} ${super}
+execute_process(COMMAND ${PYTHON} -S ${CHECKER} ${OUT}/frame3.png ${background} ${mirrored} ${super}
                 RESULT_VARIABLE status OUTPUT_VARIABLE checked ERROR_VARIABLE checked)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "${OUT}/frame3.png does not show what the level draws:\n${checked}\nThe run printed:\n${out}${err}")

@@ -29,7 +29,7 @@ using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 using State = QZ_Logic::LogicState;
-namespace T = CreatureTexts;
+namespace CT = CreatureTexts;
 
 QZ_LogicDevuradidu::~QZ_LogicDevuradidu() = default;
 
@@ -95,7 +95,7 @@ void QZ_LogicDevuradidu::Reset()
     }
     sprite->Enable();
     physicsComponent->Enable();
-    StopSound(T::kDevuradiduRunSound);
+    StopSound(CT::kDevuradiduRunSound);
     hasPlayedWalkFxThisCycle = false;
     isDead = false;
     isAtBorderLeft = false;
@@ -289,13 +289,13 @@ void QZ_LogicDevuradidu::DoWalkMovement()
 
 void QZ_LogicDevuradidu::PlayWalkFx()
 {
-    PlaySound(T::kDevuradiduStepSound);
+    PlaySound(CT::kDevuradiduStepSound);
 }
 
 void QZ_LogicDevuradidu::PlayRunFx()
 {
-    if (!gameWorldManager->IsFxPlaying(Game::Text(T::kDevuradiduRunSound), GetFxGameObject()))
-        PlaySound(T::kDevuradiduRunSound);
+    if (!gameWorldManager->IsFxPlaying(Game::Text(CT::kDevuradiduRunSound), GetFxGameObject()))
+        PlaySound(CT::kDevuradiduRunSound);
 }
 
 void QZ_LogicDevuradidu::ChasePrey(Vector3)
@@ -449,7 +449,7 @@ State QZ_LogicDevuradidu::UpdateChaseLike(bool onIce)
     auto leave = [&](State next)
     {
         if (!onIce)
-            StopSound(T::kDevuradiduRunSound);
+            StopSound(CT::kDevuradiduRunSound);
         return next;
     };
     if (isDead)
@@ -536,7 +536,7 @@ State QZ_LogicDevuradidu::UpdateState()
             return State::TurnToChase;
         if (body.HasChangedDirection())
         {
-            SetAnimationFacing(T::kDevuradiduIdle, true);
+            SetAnimationFacing(CT::kDevuradiduIdle, true);
             RecalculateChaseRangeQuad(false);
         }
         StopMovement();
@@ -627,7 +627,7 @@ State QZ_LogicDevuradidu::UpdateState()
         if (const State s = deathOrBody(true); s != State::Idle)
             return s;
         if (done)
-            SetAnimationFacing(T::kDevuradiduScream, true);
+            SetAnimationFacing(CT::kDevuradiduScream, true);
         return current;
     case State::LosingTargetScream:
     case State::CrashMorphed:
@@ -698,7 +698,7 @@ State QZ_LogicDevuradidu::UpdateState()
         if (!bouncing && !body.IsOnAir())
             return morphed ? State::LandingMorphed : State::LandingUnmorphed;
         if (body.HasChangedDirection())
-            SetAnimationFacing(morphed ? T::kDevuradiduFallChase : T::kDevuradiduFallWalk, true);
+            SetAnimationFacing(morphed ? CT::kDevuradiduFallChase : CT::kDevuradiduFallWalk, true);
         return current;
     }
     case State::LandingUnmorphed:
@@ -755,7 +755,7 @@ void QZ_LogicDevuradidu::Respawn()
                          zPositionRespawnWhenDeadParticles);
         gameWorldManager->InitParticle(ParticleType::Paint, OrvexEngine::TextAnchor::MiddleCenter, at,
                                        OrvexEngine::Quaternion::get_identity(), scale,
-                                       Game::Text(T::kDevuradiduRespawnParticle));
+                                       Game::Text(CT::kDevuradiduRespawnParticle));
     }
 }
 
@@ -771,29 +771,29 @@ void QZ_LogicDevuradidu::ChangeState(LogicState state)
     switch (state)
     {
     case State::Idle:
-        SetAnimationFacing(T::kDevuradiduIdle, true);
+        SetAnimationFacing(CT::kDevuradiduIdle, true);
         RecalculateChaseRangeQuad(false);
         break;
     case State::Walk:
     case State::IceWalkLoop:
-        SetAnimationFacing(T::kDevuradiduWalk, true);
+        SetAnimationFacing(CT::kDevuradiduWalk, true);
         if (currentState != State::Walk && currentState != State::IceWalkLoop)
             patrol->SetNodeWithCurrentDirection(body.GetPosition(), body.isLookingRight);
         RecalculateChaseRangeQuad(false);
         break;
     case State::Turn:
-        SetAnimationFacing(T::kDevuradiduTurn, false);
+        SetAnimationFacing(CT::kDevuradiduTurn, false);
         RecalculateChaseRangeQuad(false);
         break;
     case State::TurnToChase:
         SetChasingDirection(prey);
         RecalculateChaseRangeQuad(true);
         hasBeenChasing = true;
-        SetAnimationFacing(T::kDevuradiduTurn, false);
+        SetAnimationFacing(CT::kDevuradiduTurn, false);
         break;
     case State::WalkToChase:
-        SetAnimationFacing(T::kDevuradiduTransform, true, true);
-        PlaySound(T::kDevuradiduRoarSound);
+        SetAnimationFacing(CT::kDevuradiduTransform, true, true);
+        PlaySound(CT::kDevuradiduRoarSound);
         hasBeenChasing = true;
         SetChasingDirection(prey);
         RecalculateChaseRangeQuad(true);
@@ -804,52 +804,53 @@ void QZ_LogicDevuradidu::ChangeState(LogicState state)
         hasBeenChasing = true;
         // The run faces away from the body, the ice run faces it.
         if (state == State::Chase)
-            SetAnimationFacing(T::kDevuradiduChase, false);
+            SetAnimationFacing(CT::kDevuradiduChase, false);
         else
-            SetAnimationFacing(T::kDevuradiduIceChase, true);
+            SetAnimationFacing(CT::kDevuradiduIceChase, true);
         RecalculateChaseRangeQuad(true);
         break;
     case State::Attack:
-        SetAnimationFacing(T::kDevuradiduAttack, true);
+        SetAnimationFacing(CT::kDevuradiduAttack, true);
         KillBorn();
         break;
     case State::LosingTargetScream:
     case State::ScreamAfterAttack:
-        PlaySound(T::kDevuradiduRoarSound);
-        SetAnimationFacing(T::kDevuradiduScream, true);
+        PlaySound(CT::kDevuradiduRoarSound);
+        SetAnimationFacing(CT::kDevuradiduScream, true);
         break;
     case State::LosingTargetToWalk:
-        SetAnimationFacing(T::kDevuradiduTransform, true);
+        SetAnimationFacing(CT::kDevuradiduTransform, true);
         break;
     case State::CrashMorphed:
-        SetAnimationFacing(T::kDevuradiduCrashChase, true);
+        SetAnimationFacing(CT::kDevuradiduCrashChase, true);
         ForceChangeDirection();
-        PlaySound(T::kDevuradiduCrashSound);
+        PlaySound(CT::kDevuradiduCrashSound);
         break;
     case State::CrashUnmorphed:
         ForceChangeDirection();
-        SetAnimationFacing(T::kDevuradiduCrashWalk, true);
+        SetAnimationFacing(CT::kDevuradiduCrashWalk, true);
         break;
     case State::SlideLoopUnmorphed:
     case State::SlideLoopMorphed:
-        sprite->SetAnimation(Game::Text(state == State::SlideLoopMorphed ? T::kDevuradiduIceChase : T::kDevuradiduWalk),
-                             body.isSlidingRight, false);
+        sprite->SetAnimation(
+            Game::Text(state == State::SlideLoopMorphed ? CT::kDevuradiduIceChase : CT::kDevuradiduWalk),
+            body.isSlidingRight, false);
         break;
     case State::FallUnmorphed:
     case State::BouncingUnmorphed:
-        SetAnimationFacing(T::kDevuradiduFallWalk, true);
+        SetAnimationFacing(CT::kDevuradiduFallWalk, true);
         break;
     case State::FallMorphed:
-        PlaySound(T::kDevuradiduRoarSound);
-        SetAnimationFacing(T::kDevuradiduFallChase, true);
+        PlaySound(CT::kDevuradiduRoarSound);
+        SetAnimationFacing(CT::kDevuradiduFallChase, true);
         break;
     case State::BouncingMorphed:
-        SetAnimationFacing(T::kDevuradiduFallChase, true);
+        SetAnimationFacing(CT::kDevuradiduFallChase, true);
         break;
     case State::LandingUnmorphed:
     case State::LandingMorphed:
-        PlaySound(T::kDevuradiduCrashSound);
-        SetAnimationFacing(state == State::LandingMorphed ? T::kDevuradiduLandChase : T::kDevuradiduLandWalk, true);
+        PlaySound(CT::kDevuradiduCrashSound);
+        SetAnimationFacing(state == State::LandingMorphed ? CT::kDevuradiduLandChase : CT::kDevuradiduLandWalk, true);
         break;
     case State::StickedStartUnmorphed:
     case State::StickedStartMorphed:
@@ -858,12 +859,12 @@ void QZ_LogicDevuradidu::ChangeState(LogicState state)
     {
         body.Disable();
         const bool start = state == State::StickedStartUnmorphed || state == State::StickedStartMorphed;
-        const char* wall = state == State::StickedStartUnmorphed  ? T::kDevuradiduStuckWallStartWalk
-                           : state == State::StickedStartMorphed  ? T::kDevuradiduStuckWallStartChase
-                           : state == State::StickedLoopUnmorphed ? T::kDevuradiduStuckWallLoopWalk
-                                                                  : T::kDevuradiduStuckWallLoopChase;
+        const char* wall = state == State::StickedStartUnmorphed  ? CT::kDevuradiduStuckWallStartWalk
+                           : state == State::StickedStartMorphed  ? CT::kDevuradiduStuckWallStartChase
+                           : state == State::StickedLoopUnmorphed ? CT::kDevuradiduStuckWallLoopWalk
+                                                                  : CT::kDevuradiduStuckWallLoopChase;
         if (body.isStickedToTop)
-            SetAnimationFacing(T::kDevuradiduStuckRoof, false);
+            SetAnimationFacing(CT::kDevuradiduStuckRoof, false);
         else if (body.isStickedToLeft || body.isStickedToRight)
         {
             const bool left = body.isStickedToLeft;
@@ -875,13 +876,13 @@ void QZ_LogicDevuradidu::ChangeState(LogicState state)
     }
     case State::DieUnmorphed:
     case State::DieMorphed:
-        PlaySound(T::kDevuradiduDeathSound);
+        PlaySound(CT::kDevuradiduDeathSound);
         body.SetForceUnattachAllParticles(true);
         body.Disable();
-        SetAnimationFacing(state == State::DieMorphed ? T::kDevuradiduDieChase : T::kDevuradiduDieWalk, true);
+        SetAnimationFacing(state == State::DieMorphed ? CT::kDevuradiduDieChase : CT::kDevuradiduDieWalk, true);
         break;
     case State::DieByFalling:
-        PlaySound(T::kDevuradiduDeathSound, true);
+        PlaySound(CT::kDevuradiduDeathSound, true);
         break;
     case State::Disactivated:
         HideAndStop();

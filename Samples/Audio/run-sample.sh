@@ -20,8 +20,8 @@ for device in es3 es2; do
   if grep -E "Exception|Could not produce class|Can't add component|doesn't exist!" "$work/player-$device.log"; then
     echo "$device: the run reported a fault"; status=1
   fi
-  "$python" "$sample/check-audio.py" "$work/mix-$device.wav" "$work/player-$device.log" || status=1
+  "$python" -S "$sample/check-audio.py" "$work/mix-$device.wav" "$work/player-$device.log" || status=1
   # The frame is not blank: the speaker's quad shows in its colour.
-  "$python" "$pixels" "$work/frame-$device.png" "inside:0,0,4095,4095=242,178,51" || { echo "$device: the frame shows no speaker"; status=1; }
+  "$python" -S "$pixels" "$work/frame-$device.png" "inside:0,0,4095,4095=242,178,51" || { echo "$device: the frame shows no speaker"; status=1; }
 done
 exit $status

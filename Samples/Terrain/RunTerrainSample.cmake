@@ -1,5 +1,8 @@
 # Runs the terrain sample on both OpenGL ES devices: each run must rest the
 # ball on the terrain and draw a frame that is not blank.
+if(NOT DEFINED PYTHON)
+  set(PYTHON python3)
+endif()
 foreach(device GLES3 GLES2)
   set(run ${OUT}/${device})
   set(environment)
@@ -18,7 +21,7 @@ foreach(device GLES3 GLES2)
     message(FATAL_ERROR "${device}: ${out}${err}")
   endif()
   # The bowl's bottom, below the ball: the grass layer.
-  execute_process(COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/frame-not-blank.py ${run}/Frame.png 512,300=green
+  execute_process(COMMAND ${PYTHON} -S ${CMAKE_CURRENT_LIST_DIR}/frame-not-blank.py ${run}/Frame.png 512,300=green
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "${device}: ${out}${err}")

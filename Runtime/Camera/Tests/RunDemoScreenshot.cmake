@@ -12,7 +12,7 @@ execute_process(COMMAND ${PLAYER} ${DATA} ${FRAMES} --headless --gles --screensh
 if(NOT status STREQUAL "0" OR NOT EXISTS ${PNG})
   message(FATAL_ERROR "the run failed ('${status}') or wrote no ${PNG}:\n${out}${err}")
 endif()
-execute_process(COMMAND ${PYTHON} ${CHECKER} ${PNG} ${PIXELS} RESULT_VARIABLE status OUTPUT_VARIABLE out
+execute_process(COMMAND ${PYTHON} -S ${CHECKER} ${PNG} ${PIXELS} RESULT_VARIABLE status OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "the demo frame does not show the expected colours:\n${out}${err}")
