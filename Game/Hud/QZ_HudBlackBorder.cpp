@@ -92,9 +92,11 @@ void QZ_HudBlackBorderDistorsion::ApplyHudElementEffects()
         SetRendererEnabled(false);
         return;
     }
-    SetRendererEnabled(true);
-    const Vector2 band = CalculateBand();
+    // The renderer turned on is the one whose material takes the band.
     Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+    if (renderer)
+        renderer->set_enabled(true);
+    const Vector2 band = CalculateBand();
     Ref<OrvexEngine::Material> material = renderer ? renderer->get_material() : nullptr;
     if (!material)
         return;

@@ -96,7 +96,14 @@ void QZ_HudManager::Reset()
 
 Ref<OrvexEngine::Camera> QZ_HudManager::GetHudCamera()
 {
-    return hudCamera->get_gameObject()->GetComponent<OrvexEngine::Camera>();
+    const OrvexEngine::Object* const owner = hudCamera.Get();
+    if (owner == keptComponentCamera.Get() && Game::Alive(owner) && Game::Alive(keptCamera.Get()))
+        return keptCamera;
+    // A missing camera is asked every time: it fails as it always did.
+    Ref<OrvexEngine::Camera> camera = hudCamera->get_gameObject()->GetComponent<OrvexEngine::Camera>();
+    keptComponentCamera = hudCamera;
+    keptCamera = camera;
+    return camera;
 }
 
 Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const

@@ -137,6 +137,10 @@ private:
     // reads it several times a frame, and a live camera keeps its transform.
     mutable ScriptRuntime::Ref<QZ_GameCamera> keptTransformCamera;
     mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptCameraTransform;
+    // The same for its Camera component: a live component stays first among
+    // the object's cameras, as later ones are added after it.
+    ScriptRuntime::Ref<QZ_GameCamera> keptComponentCamera;
+    ScriptRuntime::Ref<OrvexEngine::Camera> keptCamera;
 
     void SortWhenNeeded();
     // The search shared by DoClick and CheckIfItWouldClick.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "Game/Physics/QZ_LogicBorn.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/World/QZ_ConfigurationManager.h"
+#include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Screen.h"
 #include "ScriptAPI/Transform.h"
@@ -68,6 +70,55 @@ TEST(QZ_HudConversions, ScreenAndHudAreInverseWithAndWithoutBorders)
             EXPECT_FLOAT_EQ(0.0f, hud->ScreenToHudClickY(s.band / 2.0f)) << "the lower band";
             EXPECT_FLOAT_EQ(hud->hudSize.y, hud->ScreenToHudClickY(float(s.h) - s.band / 2.0f)) << "the upper band";
         }
+    }
+}
+
+// A touch is read through the HUD camera the manager has now: a changed
+// size, a camera component put in place of a destroyed one, and another
+// camera object each move the same screen point.
+TEST(QZ_HudConversions, ATouchReadsTheHudCameraItHasNow)
+{
+    HudScene scene(1136, 640); // the game's shape: no border term
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    const float y = 32.0f, h = 640.0f;
+    Ref<OrvexEngine::Camera> first = hud->GetHudCamera();
+    ASSERT_TRUE(Game::Alive(first));
+    const float size = first->get_orthographicSize();
+    EXPECT_FLOAT_EQ(y * (2.0f * size) / h, hud->ScreenToHudClickY(y));
+
+    const auto swapCamera = [&](float factor) -> float
+    {
+        Ref<OrvexEngine::GameObject> object = hud->hudCamera->get_gameObject();
+        OrvexEngine::Object::DestroyImmediate(hud->GetHudCamera());
+        scene.world.Add<OrvexEngine::Camera>(object)->set_orthographicSize(size * factor);
+        return factor;
+    };
+    const auto otherCameraObject = [&](float factor) -> float
+    {
+        Ref<OrvexEngine::GameObject> object = scene.world.Make("OtherHudCamera");
+        scene.world.Add<OrvexEngine::Camera>(object)->set_orthographicSize(size * factor);
+        hud->hudCamera = scene.world.Add<QZ_GameCamera>(object);
+        return factor;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<float()> change; // gives the new size over the first
+    } cases[] = {
+        {"a resized camera",
+         [&]
+         {
+             first->set_orthographicSize(size * 0.5f);
+             return 0.5f;
+         }},
+        {"a camera put in place of a destroyed one", [&] { return swapCamera(0.25f); }},
+        {"another camera object", [&] { return otherCameraObject(0.125f); }},
+    };
+    for (const auto& c : cases)
+    {
+        hud->ScreenToHudClickX(y); // read once before the change
+        const float factor = c.change();
+        EXPECT_FLOAT_EQ(y * (2.0f * size * factor) / h, hud->ScreenToHudClickY(y)) << c.what;
     }
 }
 
