@@ -422,8 +422,8 @@ void Renderer::KeepChildUpdate(const Transform& transform, TransformType type, c
                 depth = -1;
                 break;
             }
-            kept.chain[depth] = ChildUpdate::Link{a->GetLocalPosition(), a->GetLocalRotation(), a->GetLocalScale(),
-                                                  a->GetScaleKind()};
+            kept.chain[depth] =
+                ChildUpdate::Link{a->GetLocalPosition(), a->GetLocalRotation(), a->GetLocalScale(), a->GetScaleKind()};
         }
         kept.chainDepth = depth;
     }
