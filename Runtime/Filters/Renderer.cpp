@@ -370,13 +370,83 @@ void Renderer::UpdateTransformInfo()
     UpdateTransformInfoFully(transform);
 }
 
+namespace
+{
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
+bool Renderer::ReuseChildUpdate(const Transform& transform, TransformType type) const
+{
+    const ChildUpdate* kept = m_ChildUpdate.get();
+    if (kept == nullptr || kept->type != type || !SameBits(kept->composed, m_WorldMatrix) ||
+        !SameBits(kept->boundsRead, m_LocalAABB))
+        return false;
+    if (!IsNonUniformScaleTransform(type))
+        return true;
+    if (kept->chainDepth < 0)
+        return false;
+    int depth = 0;
+    for (const Transform* a = &transform; a != nullptr; a = a->GetParent(), ++depth)
+    {
+        if (depth == kept->chainDepth)
+            return false;
+        const ChildUpdate::Link& link = kept->chain[depth];
+        if (link.kind != a->GetScaleKind() || !SameBits(link.position, a->GetLocalPosition()) ||
+            !SameBits(link.rotation, a->GetLocalRotation()) || !SameBits(link.scale, a->GetLocalScale()))
+            return false;
+    }
+    return depth == kept->chainDepth;
+}
+
+void Renderer::KeepChildUpdate(const Transform& transform, TransformType type, const Matrix4x4f& composed,
+                               const AABB& boundsRead)
+{
+    if (m_ChildUpdate == nullptr)
+        m_ChildUpdate = std::make_unique<ChildUpdate>();
+    ChildUpdate& kept = *m_ChildUpdate;
+    kept.composed = composed;
+    kept.type = type;
+    kept.boundsRead = boundsRead;
+    kept.chainDepth = -1;
+    if (IsNonUniformScaleTransform(type))
+    {
+        int depth = 0;
+        for (const Transform* a = &transform; a != nullptr; a = a->GetParent(), ++depth)
+        {
+            if (depth == ChildUpdate::kChainCapacity)
+            {
+                depth = -1;
+                break;
+            }
+            kept.chain[depth] =
+                ChildUpdate::Link{a->GetLocalPosition(), a->GetLocalRotation(), a->GetLocalScale(), a->GetScaleKind()};
+        }
+        kept.chainDepth = depth;
+    }
+    kept.worldMatrix = m_WorldMatrix;
+    kept.worldAABB = m_WorldAABB;
+    kept.localAABB = m_LocalAABB;
+    kept.inverseScale = m_InverseScale;
+}
+
 // Out of line: the cached move above then needs no stack frame this size.
 __attribute__((noinline)) void Renderer::UpdateTransformInfoFully(Transform* transform)
 {
     const bool root = transform != nullptr && transform->GetParent() == nullptr && !transform->HasCachedMatrix();
+    // Under a parent the composition below is CalculateLocalToWorldMatrix
+    // and, with non-uniform scale, CalculateMatrixSplitScale; the first runs
+    // always (it fills the transforms' matrices), the second only when the
+    // last update's results do not hold.
+    const bool child = transform != nullptr && transform->GetParent() != nullptr;
     Matrix4x4f withoutScale;
     Matrix4x4f scaleMatrix;
-    if (transform != nullptr)
+    if (child)
+        m_TransformType = transform->CalculateLocalToWorldMatrix(m_WorldMatrix);
+    else if (transform != nullptr)
         m_TransformType = transform->CalculateLocalToWorldMatrixAndSplitScale(m_WorldMatrix, withoutScale, scaleMatrix);
     else
     {
@@ -390,6 +460,26 @@ __attribute__((noinline)) void Renderer::UpdateTransformInfoFully(Transform* tra
     const bool nonUniform = transform != nullptr && IsNonUniformScaleTransform(m_TransformType);
     if (m_BoundsDirty || nonUniform)
         UpdateLocalAABB();
+    if (child && ReuseChildUpdate(*transform, m_TransformType))
+    {
+        const ChildUpdate& kept = *m_ChildUpdate;
+        m_WorldMatrix = kept.worldMatrix;
+        m_WorldAABB = kept.worldAABB;
+        m_LocalAABB = kept.localAABB;
+        m_InverseScale = kept.inverseScale;
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+        m_MoveCache.localAABB = m_LocalAABB;
+        m_MoveCacheValid = false;
+        return;
+    }
+    const Matrix4x4f composed = m_WorldMatrix;
+    const AABB boundsRead = m_LocalAABB;
+    if (child && nonUniform)
+    {
+        float uniformScale = 1.0f;
+        transform->CalculateMatrixSplitScale(withoutScale, scaleMatrix, uniformScale);
+    }
     TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
     if (root)
     {
@@ -417,4 +507,6 @@ __attribute__((noinline)) void Renderer::UpdateTransformInfoFully(Transform* tra
     m_BoundsDirty = false;
     m_MoveCache.localAABB = m_LocalAABB;
     m_MoveCacheValid = root;
+    if (child)
+        KeepChildUpdate(*transform, m_TransformType, composed, boundsRead);
 }

@@ -193,6 +193,37 @@ private:
     // UpdateTransformInfo past the move cache: the matrix and bounds made anew.
     void UpdateTransformInfoFully(Transform* transform);
     MoveCache m_MoveCache;
+
+    // What the last full update of a transform with a parent read and wrote.
+    // Its fields are a function of the composed matrix and type, the local
+    // bounds read and, with non-uniform scale, the local values up the chain
+    // (the split scale's only inputs): the same bits read give the same bits
+    // written, without splitting the scale or moving the bounds again.
+    struct ChildUpdate
+    {
+        static constexpr int kChainCapacity = 4;
+        struct Link
+        {
+            Vector3f position;
+            Quaternionf rotation;
+            Vector3f scale;
+            TransformType kind;
+        };
+        Matrix4x4f composed;
+        TransformType type;
+        AABB boundsRead;
+        // -1 when the chain was not kept (uniform scale, or too deep).
+        int chainDepth;
+        Link chain[kChainCapacity];
+        Matrix4x4f worldMatrix;
+        AABB worldAABB;
+        AABB localAABB;
+        float inverseScale;
+    };
+    bool ReuseChildUpdate(const Transform& transform, TransformType type) const;
+    void KeepChildUpdate(const Transform& transform, TransformType type, const Matrix4x4f& composed,
+                         const AABB& boundsRead);
+    std::unique_ptr<ChildUpdate> m_ChildUpdate;
 };
 
 template <class TransferFunction>

@@ -305,6 +305,94 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
         << "a move left the transform without the matrix a full update keeps";
 }
 
+// A renderer under a parent takes back its last full update while what that
+// update read is unchanged. After each step its transform information must
+// be bit for bit what a renderer meeting the same hierarchy for the first
+// time works out, with uniform and non-uniform scale up the chain.
+TEST_F(MeshRendererTest, ChildRendererMatchesAFreshOneBitForBit)
+{
+    Mesh* mesh = NewTriangleMesh();
+    mesh->RecalculateBounds();
+    GameObject& grand = NewGameObject({});
+    GameObject& parent = NewGameObject({});
+    parent.GetTransform().SetParent(&grand.GetTransform(), kLocalPositionStays);
+    parent.GetTransform().SetLocalScale(Vector3f(4, 2, 1));
+    parent.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 15));
+    GameObject& moved = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+    moved.GetTransform().SetParent(&parent.GetTransform(), kLocalPositionStays);
+    moved.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer* renderer = moved.QueryComponent<MeshRenderer>();
+    renderer->GetWorldAABB();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    Transform& child = moved.GetTransform();
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"child moved", [&] { child.SetLocalPosition(Vector3f(1.5f, -2, 0)); }},
+        {"child rotated", [&] { child.SetLocalEulerAngles(Vector3f(0, 0, 40)); }},
+        {"parent rotated", [&] { parent.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, -25)); }},
+        {"grandparent scaled", [&] { grand.GetTransform().SetLocalScale(Vector3f(1, 3, 1)); }},
+        {"grandparent moved", [&] { grand.GetTransform().SetLocalPosition(Vector3f(9, 8, 7)); }},
+        {"nothing changed again", [] {}},
+        {"parent scaled uniformly", [&] { parent.GetTransform().SetLocalScale(Vector3f(2, 2, 2)); }},
+        {"grandparent unscaled", [&] { grand.GetTransform().SetLocalScale(Vector3f(1, 1, 1)); }},
+        {"child moved while scaled uniformly", [&] { child.SetLocalPosition(Vector3f(-4, 1, 0)); }},
+        {"child scaled non-uniformly", [&] { child.SetLocalScale(Vector3f(1, 5, 1)); }},
+        {"mesh bounds changed",
+         [&]
+         {
+             const Vector3f positions[3] = {{-2, 0, 0}, {1, 5, 0}, {0, 1, 3}};
+             mesh->SetVertices(positions, 3);
+             mesh->RecalculateBounds();
+         }},
+        {"moved to the grandparent", [&] { child.SetParent(&grand.GetTransform()); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        renderer->SetTransformInfoDirty();
+        const AABB world = renderer->GetWorldAABB();
+
+        GameObject& fresh = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        Transform& f = fresh.GetTransform();
+        f.SetParent(child.GetParent(), kLocalPositionStays);
+        f.SetLocalPosition(child.GetLocalPosition());
+        f.SetLocalRotation(child.GetLocalRotation());
+        f.SetLocalScale(child.GetLocalScale());
+        fresh.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer* reference = fresh.QueryComponent<MeshRenderer>();
+        const AABB expected = reference->GetWorldAABB();
+
+        EXPECT_EQ(std::memcmp(&world, &expected, sizeof(AABB)), 0) << "world bounds after: " << step.name;
+        EXPECT_EQ(std::memcmp(&renderer->GetLocalAABB(), &reference->GetLocalAABB(), sizeof(AABB)), 0)
+            << "local bounds after: " << step.name;
+        EXPECT_EQ(std::memcmp(&renderer->GetWorldMatrix(), &reference->GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
+            << "world matrix after: " << step.name;
+        EXPECT_EQ(renderer->GetTransformType(), reference->GetTransformType()) << step.name;
+        const float inverseScales[2] = {renderer->GetInverseScale(), reference->GetInverseScale()};
+        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
+            << "inverse scale after: " << step.name;
+    }
+    // A position set without notice leaves the composed matrix the transform
+    // keeps as it was, but the matrix without the scale is split from the
+    // local values as they are now.
+    child.SetParent(&parent.GetTransform());
+    parent.GetTransform().SetLocalScale(Vector3f(4, 2, 1));
+    renderer->GetWorldAABB();
+    child.SetPositionWithoutNotification(child.GetPosition() + Vector3f(3, 0, 0));
+    renderer->SetTransformInfoDirty();
+    renderer->GetWorldAABB();
+    Matrix4x4f withoutScale;
+    Matrix4x4f scaleMatrix;
+    float uniformScale = 1.0f;
+    child.CalculateMatrixSplitScale(withoutScale, scaleMatrix, uniformScale);
+    EXPECT_EQ(std::memcmp(&renderer->GetWorldMatrix(), &withoutScale, sizeof(Matrix4x4f)), 0)
+        << "the split scale was taken from an update that read other local values";
+}
+
 // A renderer keeps the transform it found between frames. Each case changes
 // what the owner's transform is after one was found; the renderer must then
 // answer its game object's transform (or none) and take its matrix from it,
