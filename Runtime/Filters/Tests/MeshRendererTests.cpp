@@ -40,6 +40,32 @@ protected:
         mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
         return mesh;
     }
+
+    // The renderer's transform information against a renderer meeting the
+    // same place in the hierarchy for the first time, bit for bit.
+    void ExpectMatchesAFreshRenderer(MeshRenderer& renderer, const Transform& t, Mesh* mesh, const char* step)
+    {
+        const AABB world = renderer.GetWorldAABB();
+        GameObject& fresh = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        Transform& f = fresh.GetTransform();
+        f.SetParent(t.GetParent(), kLocalPositionStays);
+        f.SetLocalPosition(t.GetLocalPosition());
+        f.SetLocalRotation(t.GetLocalRotation());
+        f.SetLocalScale(t.GetLocalScale());
+        fresh.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer* reference = fresh.QueryComponent<MeshRenderer>();
+        const AABB expected = reference->GetWorldAABB();
+
+        EXPECT_EQ(std::memcmp(&world, &expected, sizeof(AABB)), 0) << "world bounds after: " << step;
+        EXPECT_EQ(std::memcmp(&renderer.GetLocalAABB(), &reference->GetLocalAABB(), sizeof(AABB)), 0)
+            << "local bounds after: " << step;
+        EXPECT_EQ(std::memcmp(&renderer.GetWorldMatrix(), &reference->GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
+            << "world matrix after: " << step;
+        EXPECT_EQ(renderer.GetTransformType(), reference->GetTransformType()) << step;
+        const float inverseScales[2] = {renderer.GetInverseScale(), reference->GetInverseScale()};
+        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
+            << "inverse scale after: " << step;
+    }
 };
 } // namespace
 
@@ -273,27 +299,7 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
         Transform& t = moved.GetTransform();
         step.change(t);
         EXPECT_TRUE(renderer->IsTransformInfoDirty()) << step.name;
-        const AABB world = renderer->GetWorldAABB();
-
-        GameObject& fresh = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
-        Transform& f = fresh.GetTransform();
-        f.SetParent(t.GetParent(), kLocalPositionStays);
-        f.SetLocalPosition(t.GetLocalPosition());
-        f.SetLocalRotation(t.GetLocalRotation());
-        f.SetLocalScale(t.GetLocalScale());
-        fresh.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
-        MeshRenderer* reference = fresh.QueryComponent<MeshRenderer>();
-        const AABB expected = reference->GetWorldAABB();
-
-        EXPECT_EQ(std::memcmp(&world, &expected, sizeof(AABB)), 0) << "world bounds after: " << step.name;
-        EXPECT_EQ(std::memcmp(&renderer->GetLocalAABB(), &reference->GetLocalAABB(), sizeof(AABB)), 0)
-            << "local bounds after: " << step.name;
-        EXPECT_EQ(std::memcmp(&renderer->GetWorldMatrix(), &reference->GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
-            << "world matrix after: " << step.name;
-        EXPECT_EQ(renderer->GetTransformType(), reference->GetTransformType()) << step.name;
-        const float inverseScales[2] = {renderer->GetInverseScale(), reference->GetInverseScale()};
-        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
-            << "inverse scale after: " << step.name;
+        ExpectMatchesAFreshRenderer(*renderer, t, mesh, step.name);
     }
     // A position set without notice stays out of the bounds while the
     // transform keeps the matrix of the last update, whether that update was
@@ -354,27 +360,7 @@ TEST_F(MeshRendererTest, ChildRendererMatchesAFreshOneBitForBit)
     {
         step.change();
         renderer->SetTransformInfoDirty();
-        const AABB world = renderer->GetWorldAABB();
-
-        GameObject& fresh = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
-        Transform& f = fresh.GetTransform();
-        f.SetParent(child.GetParent(), kLocalPositionStays);
-        f.SetLocalPosition(child.GetLocalPosition());
-        f.SetLocalRotation(child.GetLocalRotation());
-        f.SetLocalScale(child.GetLocalScale());
-        fresh.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
-        MeshRenderer* reference = fresh.QueryComponent<MeshRenderer>();
-        const AABB expected = reference->GetWorldAABB();
-
-        EXPECT_EQ(std::memcmp(&world, &expected, sizeof(AABB)), 0) << "world bounds after: " << step.name;
-        EXPECT_EQ(std::memcmp(&renderer->GetLocalAABB(), &reference->GetLocalAABB(), sizeof(AABB)), 0)
-            << "local bounds after: " << step.name;
-        EXPECT_EQ(std::memcmp(&renderer->GetWorldMatrix(), &reference->GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
-            << "world matrix after: " << step.name;
-        EXPECT_EQ(renderer->GetTransformType(), reference->GetTransformType()) << step.name;
-        const float inverseScales[2] = {renderer->GetInverseScale(), reference->GetInverseScale()};
-        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
-            << "inverse scale after: " << step.name;
+        ExpectMatchesAFreshRenderer(*renderer, child, mesh, step.name);
     }
     // A position set without notice leaves the composed matrix the transform
     // keeps as it was, but the matrix without the scale is split from the
