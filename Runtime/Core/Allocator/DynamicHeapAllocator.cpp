@@ -41,8 +41,7 @@ void NoopWalker(void*, size_t, int, void*) {}
 } // namespace
 
 template <class LLAllocator>
-DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool /*useLocking*/,
-                                                        const char* name)
+DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, const char* name)
     : BaseAllocator(name),
       m_SplitLimit(splitLimit),
       m_PoolSize(poolSize),

@@ -23,8 +23,8 @@ class DynamicHeapAllocator : public BaseAllocator
 public:
     // poolSize: bytes of a new pool. Requests whose padded size is below
     // splitLimit use the first pool list, all others the second. The heap
-    // always locks (its lists and counters are shared), whatever useLocking says.
-    DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, bool useLocking, const char* name);
+    // always locks: its lists and counters are shared.
+    DynamicHeapAllocator(uint32_t poolSize, size_t splitLimit, const char* name);
     ~DynamicHeapAllocator() override;
 
     void* Allocate(size_t size, size_t align) override;

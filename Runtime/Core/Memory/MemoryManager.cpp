@@ -61,11 +61,6 @@ constinit std::atomic<MemoryLabelManager*> gManager{nullptr};
 constinit DefaultAllocator* gThreadCachedHeaps[kMemLabelCount] = {};
 constinit std::atomic<int> gManagerCreation{0};
 
-// Label NewDelete's allocator while the manager routes, else null; the label
-// never changes allocator in between, so operator new and delete go straight
-// to it.
-constinit IphoneNewLabelAllocator* gNewDeleteHeap = nullptr;
-
 // Set while this thread builds an out-of-memory report: a failure inside the
 // report must not start another one.
 constinit thread_local bool tReportingOutOfMemory = false;
@@ -110,7 +105,7 @@ MemoryLabelManager::MemoryLabelManager()
       m_AllocatorsCreated(false),
       m_IsActive(false),
       m_InitialFallbackTempAllocator(nullptr),
-      m_FallbackAllocator(ArenaNew<FallbackAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK")),
+      m_FallbackAllocator(ArenaNew<FallbackAllocator>(kFallbackPoolSize, 0, "ALLOC_FALLBACK")),
       m_Allocators{}
 {
     for (BaseAllocator*& entry : m_AllocatorMap)
@@ -144,14 +139,44 @@ BaseAllocator* MemoryLabelManager::GetFallbackAllocator() const
     return m_FallbackAllocator;
 }
 
-namespace
-{
 // A failed NewDelete request, reported as the general path reports it.
-__attribute__((noinline)) void* NewDeleteOutOfMemory(size_t size, int options, const char* file, int line)
+void* NewDeleteOutOfMemory(size_t size, int options, const char* file, int line)
 {
     if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         GetMemoryLabelManager().ReportOutOfMemory(size, 16, kMemNewDelete, line, file);
     return nullptr;
+}
+
+namespace
+{
+// Out of line, so the other labels' common path keeps its arguments in
+// registers across no call and needs no stack frame.
+__attribute__((noinline)) void* AllocateNewDelete(IphoneNewLabelAllocator* heap, size_t size, int options,
+                                                  const char* file, int line)
+{
+    if (void* ptr = heap->AllocateAligned16(size))
+        return ptr;
+    return NewDeleteOutOfMemory(size, options, file, line);
+}
+
+inline void DeallocateFromLabelHeaps(void* ptr, MemLabelId label)
+{
+    if (unsigned(label) < unsigned(kMemLabelCount))
+    {
+        if (DefaultAllocator* heap = gThreadCachedHeaps[label])
+        {
+            if (heap->DeallocateCachedKnownSlot(ptr))
+                return;
+        }
+    }
+    MemoryLabelManager::DeallocateUncachedEntry(ptr, label);
+}
+
+__attribute__((noinline)) void DeallocateNewDelete(IphoneNewLabelAllocator* heap, void* ptr)
+{
+    if (ptr == nullptr || heap->FreeIfOwned(ptr))
+        return;
+    DeallocateFromLabelHeaps(ptr, kMemNewDelete);
 }
 
 inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -159,11 +184,7 @@ inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int opti
     if (label == kMemNewDelete && align <= 16)
     {
         if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
-        {
-            if (void* ptr = heap->AllocateAligned16(size))
-                return ptr;
-            return NewDeleteOutOfMemory(size, options, file, line);
-        }
+            return AllocateNewDelete(heap, size, options, file, line);
     }
     if (align <= 16 && unsigned(label) < unsigned(kMemLabelCount))
     {
@@ -182,21 +203,18 @@ inline void DeallocateEntry(void* ptr, MemLabelId label)
     {
         if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
         {
-            if (ptr == nullptr || heap->FreeIfOwned(ptr))
-                return;
+            DeallocateNewDelete(heap, ptr);
+            return;
         }
     }
-    if (unsigned(label) < unsigned(kMemLabelCount))
-    {
-        if (DefaultAllocator* heap = gThreadCachedHeaps[label])
-        {
-            if (heap->DeallocateCachedKnownSlot(ptr))
-                return;
-        }
-    }
-    MemoryLabelManager::DeallocateUncachedEntry(ptr, label);
+    DeallocateFromLabelHeaps(ptr, label);
 }
 } // namespace
+
+void FreeOutsideNewDeleteHeap(void* ptr)
+{
+    DeallocateFromLabelHeaps(ptr, kMemNewDelete);
+}
 
 void* MemoryLabelManager::Allocate(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Memory/MemoryLabels.h"
 
 class BaseAllocator;
+class IphoneNewLabelAllocator;
 class LowLevelAllocator;
 class StackAllocator;
 template <class LLAllocator>
@@ -102,3 +103,14 @@ void ThreadCleanupMemory();
 void RegisterExternalAllocation(const void* key, size_t size, const void* owner, const char* file, int line);
 void UnregisterExternalAllocation(const void* key);
 size_t GetRegisteredExternalAllocationSize();
+
+// Label NewDelete's allocator while the manager routes, else null; the label
+// never changes allocator in between, so the global operator new and delete
+// go straight to it.
+inline constinit IphoneNewLabelAllocator* gNewDeleteHeap = nullptr;
+
+// The rest of a NewDelete request once gNewDeleteHeap has failed it (the
+// out-of-memory report unless options say "may fail"); null.
+__attribute__((noinline, cold)) void* NewDeleteOutOfMemory(size_t size, int options, const char* file, int line);
+// The rest of a NewDelete free whose block gNewDeleteHeap does not own.
+__attribute__((noinline)) void FreeOutsideNewDeleteHeap(void* ptr);

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <new>
 
+#include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
 {
@@ -23,26 +25,69 @@ void* NewOrThrow(size_t size, size_t align, const char* file)
         throw std::bad_alloc();
     return ptr;
 }
+
+[[noreturn]] __attribute__((noinline, cold)) void ReportAndThrow(size_t size, const char* file)
+{
+    NewDeleteOutOfMemory(size, kAllocateOptionNone, file, 0);
+    throw std::bad_alloc();
+}
+
+// LabelAlloc(size, 16, kMemNewDelete, ...) without the label dispatch: while
+// the manager routes, the heap serves it (one system request, as there).
+inline void* NewAligned16(size_t size, const char* file)
+{
+    if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
+    {
+        if (void* ptr = heap->AllocateAligned16(size))
+            return ptr;
+        ReportAndThrow(size, file);
+    }
+    return NewOrThrow(size, kNewAlign, file);
+}
+
+inline void* NewAligned16NoThrow(size_t size, const char* file)
+{
+    if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
+    {
+        if (void* ptr = heap->AllocateAligned16(size))
+            return ptr;
+        return NewDeleteOutOfMemory(size, kAllocateOptionNone, file, 0);
+    }
+    return LabelAlloc(size, kNewAlign, kMemNewDelete, kAllocateOptionNone, file, 0);
+}
+
+// LabelFree(ptr, kMemNewDelete), likewise.
+inline void Delete(void* ptr)
+{
+    if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
+    {
+        if (ptr == nullptr || heap->FreeIfOwned(ptr))
+            return;
+        FreeOutsideNewDeleteHeap(ptr);
+        return;
+    }
+    LabelFree(ptr, kMemNewDelete);
+}
 } // namespace
 
 void* operator new(size_t size)
 {
-    return NewOrThrow(size == 0 ? 4 : size, kNewAlign, "Overloaded New");
+    return NewAligned16(size == 0 ? 4 : size, "Overloaded New");
 }
 
 void* operator new[](size_t size)
 {
-    return NewOrThrow(size == 0 ? 4 : size, kNewAlign, "Overloaded New[]");
+    return NewAligned16(size == 0 ? 4 : size, "Overloaded New[]");
 }
 
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
-    return LabelAlloc(size, kNewAlign, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+    return NewAligned16NoThrow(size, "Overloaded New");
 }
 
 void* operator new[](size_t size, const std::nothrow_t&) noexcept
 {
-    return LabelAlloc(size, kNewAlign, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+    return NewAligned16NoThrow(size, "Overloaded New[]");
 }
 
 void* operator new(size_t size, std::align_val_t align)
@@ -67,60 +112,60 @@ void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&)
 
 void operator delete(void* ptr) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, const std::nothrow_t&) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, const std::nothrow_t&) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, size_t) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, size_t) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, std::align_val_t) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, std::align_val_t) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, size_t, std::align_val_t) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, size_t, std::align_val_t) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    LabelFree(ptr, kMemNewDelete);
+    Delete(ptr);
 }

@@ -23,7 +23,7 @@ typedef DynamicHeapAllocator<LowLevelAllocator> Heap;
 
 TEST(DynamicHeapAllocator, SmallRequestsUsePoolsAndLargeOnesTheLargeList)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     void* large = heap.Allocate(300000, 16); // above a quarter of the pool size, no pool yet
     ASSERT_NE(nullptr, large);
     EXPECT_EQ(0, heap.GetPoolCount());
@@ -52,7 +52,7 @@ TEST(DynamicHeapAllocator, SmallRequestsUsePoolsAndLargeOnesTheLargeList)
 
 TEST(DynamicHeapAllocator, BlocksAreAlignedAndKeepTheirContents)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     const size_t aligns[] = {16, 32, 64, 256, 4096};
     std::vector<std::pair<unsigned char*, size_t>> blocks;
     for (size_t align : aligns)
@@ -79,7 +79,7 @@ TEST(DynamicHeapAllocator, BlocksAreAlignedAndKeepTheirContents)
 
 TEST(DynamicHeapAllocator, ReallocationKeepsDataAcrossPoolAndLargeBlocks)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     unsigned char* block = static_cast<unsigned char*>(heap.Allocate(100, 16));
     for (int i = 0; i < 100; ++i)
         block[i] = static_cast<unsigned char>(i);
@@ -107,8 +107,8 @@ TEST(DynamicHeapAllocator, ReallocationKeepsDataAcrossPoolAndLargeBlocks)
 
 TEST(DynamicHeapAllocator, ForeignAndStalePointersAreNotContained)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
-    Heap other(0x100000, 0, true, "OTHER_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
+    Heap other(0x100000, 0, "OTHER_HEAP");
     void* mine = heap.Allocate(64, 16);
     void* theirs = other.Allocate(64, 16);
     alignas(16) char local[32];
@@ -132,8 +132,8 @@ TEST(DynamicHeapAllocator, ForeignAndStalePointersAreNotContained)
 
 TEST(DynamicHeapAllocator, DeallocateIfOwnedFreesOnlyItsOwnLiveBlocks)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
-    Heap other(0x100000, 0, true, "OTHER_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
+    Heap other(0x100000, 0, "OTHER_HEAP");
     void* keep = heap.Allocate(64, 16); // keeps the pool alive
     void* theirs = other.Allocate(64, 16);
     alignas(16) char local[32];
@@ -187,7 +187,7 @@ bool HeaderIsLiveMemory(const void* ptr)
 // ownership test, which reads the 16 bytes in front of the pointer.
 TEST(DynamicHeapAllocator, StalePointerIntoAnEmptiedPoolIsSafeForOtherHeaps)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     OrvexDefaultAllocator<LowLevelAllocator> general("TEST_GENERAL");
     general.EnableThreadCaches();
     IphoneNewLabelAllocator newDelete;
@@ -221,67 +221,64 @@ TEST(DynamicHeapAllocator, StalePointerIntoAnEmptiedPoolIsSafeForOtherHeaps)
 
 TEST(DynamicHeapAllocator, ThreadsSharingTheHeapKeepBlocksAndCountersWhole)
 {
-    // The pools, the large list and the counters are shared: with or without
-    // useLocking, concurrent callers must not lose blocks or counts.
-    for (bool useLocking : {true, false})
+    // The pools, the large list and the counters are shared: concurrent
+    // callers must not lose blocks or counts.
+    Heap heap(0x40000, 0, "TEST_HEAP");
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 400;
+    std::vector<std::thread> threads;
+    std::vector<int> damaged(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
     {
-        Heap heap(0x40000, 0, useLocking, "TEST_HEAP");
-        constexpr int kThreads = 4;
-        constexpr int kRounds = 400;
-        std::vector<std::thread> threads;
-        std::vector<int> damaged(kThreads, 0);
-        for (int t = 0; t < kThreads; ++t)
-        {
-            threads.emplace_back(
-                [&heap, &damaged, t]
+        threads.emplace_back(
+            [&heap, &damaged, t]
+            {
+                std::vector<std::pair<unsigned char*, size_t>> held;
+                for (int round = 0; round < kRounds; ++round)
                 {
-                    std::vector<std::pair<unsigned char*, size_t>> held;
-                    for (int round = 0; round < kRounds; ++round)
+                    // Mostly pool blocks, now and then one for the large list.
+                    const size_t size = round % 50 == 7 ? 0x20000 : 16 + size_t((round * 37 + t * 11) % 900);
+                    auto* block = static_cast<unsigned char*>(heap.Allocate(size, round % 3 == 0 ? 64 : 16));
+                    if (block == nullptr)
                     {
-                        // Mostly pool blocks, now and then one for the large list.
-                        const size_t size = round % 50 == 7 ? 0x20000 : 16 + size_t((round * 37 + t * 11) % 900);
-                        auto* block = static_cast<unsigned char*>(heap.Allocate(size, round % 3 == 0 ? 64 : 16));
-                        if (block == nullptr)
-                        {
-                            ++damaged[t];
-                            continue;
-                        }
-                        std::memset(block, t * 16 + round % 16, size);
-                        held.emplace_back(block, size);
-                        if (round % 3 == 2)
-                        {
-                            auto [old, oldSize] = held[held.size() / 2];
-                            const unsigned char fill = old[0];
-                            for (size_t i = 0; i < oldSize; ++i)
-                                damaged[t] += old[i] != fill;
-                            heap.Deallocate(old);
-                            held.erase(held.begin() + long(held.size() / 2));
-                        }
+                        ++damaged[t];
+                        continue;
                     }
-                    for (auto [block, size] : held)
+                    std::memset(block, t * 16 + round % 16, size);
+                    held.emplace_back(block, size);
+                    if (round % 3 == 2)
                     {
-                        for (size_t i = 0; i < size; ++i)
-                            damaged[t] += block[i] != block[0];
-                        heap.Deallocate(block);
+                        auto [old, oldSize] = held[held.size() / 2];
+                        const unsigned char fill = old[0];
+                        for (size_t i = 0; i < oldSize; ++i)
+                            damaged[t] += old[i] != fill;
+                        heap.Deallocate(old);
+                        held.erase(held.begin() + long(held.size() / 2));
                     }
-                });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-        for (int t = 0; t < kThreads; ++t)
-            EXPECT_EQ(0, damaged[t]) << "thread " << t << ", useLocking " << useLocking;
-        EXPECT_EQ(0, heap.GetNumberOfAllocations()) << "useLocking " << useLocking;
-        EXPECT_EQ(0u, heap.GetAllocatedMemorySize()) << "useLocking " << useLocking;
-        EXPECT_EQ(0u, heap.GetReservedSizeTotal()) << "useLocking " << useLocking;
-        EXPECT_EQ(0, heap.GetPoolCount());
-        EXPECT_EQ(0, heap.GetLargeAllocationCount());
-        EXPECT_TRUE(heap.CheckIntegrity());
+                }
+                for (auto [block, size] : held)
+                {
+                    for (size_t i = 0; i < size; ++i)
+                        damaged[t] += block[i] != block[0];
+                    heap.Deallocate(block);
+                }
+            });
     }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(0, damaged[t]) << "thread " << t;
+    EXPECT_EQ(0, heap.GetNumberOfAllocations());
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, heap.GetReservedSizeTotal());
+    EXPECT_EQ(0, heap.GetPoolCount());
+    EXPECT_EQ(0, heap.GetLargeAllocationCount());
+    EXPECT_TRUE(heap.CheckIntegrity());
 }
 
 TEST(DynamicHeapAllocator, PoolSizeIsHalvedWhenTheSystemRefusesAFullPool)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     ScopedLowLevelFailure failure = ScopedLowLevelFailure::AtLeast(0x80000);
     void* block = heap.Allocate(1000, 16);
     ASSERT_NE(nullptr, block);
@@ -292,7 +289,7 @@ TEST(DynamicHeapAllocator, PoolSizeIsHalvedWhenTheSystemRefusesAFullPool)
 
 TEST(DynamicHeapAllocator, LargeRequestTheSystemRefusesPrintsAndReturnsNull)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     ScopedLowLevelFailure failure = ScopedLowLevelFailure::AtLeast(0x100000);
     LogCapture capture;
     EXPECT_EQ(nullptr, heap.Allocate(0x200000, 16));
@@ -303,7 +300,7 @@ TEST(DynamicHeapAllocator, LargeRequestTheSystemRefusesPrintsAndReturnsNull)
 
 TEST(DynamicHeapAllocator, HistogramsCountFreeAndUsedBlocks)
 {
-    Heap heap(0x100000, 0, true, "TEST_HEAP");
+    Heap heap(0x100000, 0, "TEST_HEAP");
     void* a = heap.Allocate(100, 16);
     void* b = heap.Allocate(5000, 16);
     uint32_t used[32] = {};
