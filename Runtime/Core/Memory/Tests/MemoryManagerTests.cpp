@@ -662,7 +662,7 @@ TEST(ExternalAllocations, RegistryKeepsTheFirstRecordAndATrueTotal)
 // side table: it must be entered there, or its free is taken for a foreign
 // pointer and the block leaks. Small blocks of one size step through the page
 // offsets, so one of them soon starts a page.
-TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
+void CheckPageStartNewDeleteBlockIsOwnedAndFreedOnce(void* (*allocate)(size_t), void (*release)(void*))
 {
     BaseAllocator* newDelete = Manager().GetAllocator(kMemNewDelete);
     std::vector<void*> blocks;
@@ -673,7 +673,7 @@ TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
     {
         for (int i = 0; i < 4096 && pageStart == nullptr; ++i)
         {
-            void* block = LabelAlloc(size, 16, kMemNewDelete, kAllocateOptionNone, __FILE__, __LINE__);
+            void* block = allocate(size);
             ASSERT_NE(nullptr, block);
             if (reinterpret_cast<uintptr_t>(block) % 4096 == 0)
             {
@@ -685,7 +685,7 @@ TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
         }
     }
     for (void* block : blocks)
-        LabelFree(block, kMemNewDelete);
+        release(block);
     if (pageStart == nullptr)
         GTEST_SKIP() << "the system heap placed no small block at a page start";
 
@@ -693,13 +693,20 @@ TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
     EXPECT_EQ(pageStartSize, newDelete->GetPtrSize(pageStart));
     {
         LogCapture capture;
-        LabelFree(pageStart, kMemNewDelete);
+        release(pageStart);
         EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
     }
     EXPECT_EQ(nullptr, Manager().FindAllocatorContaining(pageStart)) << "page-start block still owned after free";
     LogCapture capture;
-    LabelFree(pageStart, kMemNewDelete);
+    release(pageStart);
     EXPECT_TRUE(capture.Contains("no allocator owns")) << capture.AllText();
+}
+
+TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
+{
+    CheckPageStartNewDeleteBlockIsOwnedAndFreedOnce(
+        [](size_t size) { return LabelAlloc(size, 16, kMemNewDelete, kAllocateOptionNone, __FILE__, __LINE__); },
+        [](void* block) { LabelFree(block, kMemNewDelete); });
 }
 
 #if ORVEX_REPLACE_NEW
@@ -707,6 +714,9 @@ TEST(MemoryManager, SmallNewDeleteBlockAtAPageStartIsOwnedAndFreedOnce)
 void* (*volatile gOperatorNew)(size_t) = &::operator new;
 void* (*volatile gOperatorNewArray)(size_t) = &::operator new[];
 void* (*volatile gOperatorNewNothrow)(size_t, const std::nothrow_t&) noexcept = &::operator new;
+void (*volatile gOperatorDelete)(void*) noexcept = &::operator delete;
+void (*volatile gOperatorDeleteArray)(void*) noexcept = &::operator delete[];
+void (*volatile gOperatorDeleteSized)(void*, size_t) noexcept = &::operator delete;
 
 TEST(OverloadedNew, ZeroBytesGiveDistinctFourByteBlocksFromTheNewDeleteAllocator)
 {
@@ -745,6 +755,50 @@ TEST(OverloadedNew, ThrowingFormsThrowBadAllocAfterTheReport)
         LogCapture capture;
         EXPECT_EQ(nullptr, gOperatorNewNothrow(impossible, std::nothrow));
         EXPECT_TRUE(capture.Contains("Line:0 in Overloaded New\n")) << capture.AllText();
+    }
+}
+
+TEST(OverloadedNew, SmallBlockAtAPageStartIsOwnedAndFreedOnce)
+{
+    CheckPageStartNewDeleteBlockIsOwnedAndFreedOnce([](size_t size) { return gOperatorNew(size); },
+                                                    [](void* block) { gOperatorDelete(block); });
+}
+
+// operator delete is handed blocks of every allocator (a container's memory
+// made under another label, a block from before start-up): each goes back to
+// its owner, counters and all.
+TEST(OverloadedNew, DeleteOfAnotherAllocatorsBlockFreesItThroughItsOwner)
+{
+    const MemLabelId labels[] = {kMemDefault,  kMemBaseObject,   kMemTexture,
+                                 kMemProfiler, kMemStaticString, kMemTempAlloc};
+    void (*const deletes[])(void*) = {gOperatorDelete, gOperatorDeleteArray,
+                                      [](void* block) { gOperatorDeleteSized(block, 96); }};
+    // Twice over: the second round's blocks come from the lists the first round's frees filled.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (MemLabelId label : labels)
+        {
+            for (void (*release)(void*) : deletes)
+            {
+                LogCapture capture;
+                void* block = LabelAlloc(96, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+                BaseAllocator* owner = Manager().FindAllocatorContaining(block);
+                ASSERT_NE(nullptr, owner);
+                ASSERT_NE(Manager().GetAllocator(kMemNewDelete), owner);
+                const size_t allocatedBefore = owner->GetAllocatedMemorySize();
+                const int liveBefore = owner->GetNumberOfAllocations();
+                release(block);
+                EXPECT_EQ(allocatedBefore - 96, owner->GetAllocatedMemorySize()) << GetMemoryLabelName(label);
+                if (liveBefore > 0) // the thread stacks' wrapper counts bytes alone
+                {
+                    EXPECT_EQ(liveBefore - 1, owner->GetNumberOfAllocations()) << GetMemoryLabelName(label);
+                }
+                EXPECT_NE(owner, Manager().FindAllocatorContaining(block))
+                    << GetMemoryLabelName(label) << " block still owned after delete";
+                EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
+            }
+        }
     }
 }
 
