@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Core/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Core/Allocator/Internal/Tlsf.h"
@@ -55,7 +56,7 @@ template <class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
 {
     // Large allocations are left alone: their owners may still use them.
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
     {
         PoolListElement* pool = list->first;
@@ -131,7 +132,7 @@ bool DynamicHeapAllocator<LLAllocator>::ContainsUnlocked(const void* ptr) const
 template <class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::Contains(const void* ptr) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     return ContainsUnlocked(ptr);
 }
 
@@ -266,7 +267,7 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t align)
 
     // The pool lists, the large list and the counters all need the lock: it
     // is taken once for the whole call.
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     PoolList& list = padded < m_SplitLimit ? m_SmallPools : m_LargePools;
     PoolListElement* pool = nullptr;
     char* raw = static_cast<char*>(AllocateFromPools(list, size, padded, &pool));
@@ -354,7 +355,7 @@ void DynamicHeapAllocator<LLAllocator>::Deallocate(void* ptr)
     if (ptr == nullptr)
         return;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        std::lock_guard<RecursiveLock> lock(m_Mutex);
         if (ContainsUnlocked(ptr))
         {
             FreeOwnedUnlocked(ptr);
@@ -368,7 +369,7 @@ template <class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
 {
     // The ownership test and the free under one hold of the lock.
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     if (!ContainsUnlocked(ptr))
         return false;
     FreeOwnedUnlocked(ptr);
@@ -383,7 +384,7 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size
     if (align < 16 || size > LLAllocator::kMaxRequest || align > LLAllocator::kMaxRequest)
         return nullptr;
 
-    std::unique_lock<std::recursive_mutex> lock(m_Mutex);
+    std::unique_lock<RecursiveLock> lock(m_Mutex);
     if (!ContainsUnlocked(ptr))
     {
         lock.unlock();
@@ -429,7 +430,7 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size
 template <class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::CheckIntegrity()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     int errors = 0;
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
     {
@@ -447,7 +448,7 @@ void DynamicHeapAllocator<LLAllocator>::FillBlockSizeHistogram(uint32_t* counts,
 {
     if (counts == nullptr || n <= 0)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     std::fill(counts, counts + n, 0u);
     HistogramWalk walk{counts, n, 0};
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
@@ -460,7 +461,7 @@ void DynamicHeapAllocator<LLAllocator>::FillUsedBlockSizeHistogram(uint32_t* cou
 {
     if (counts == nullptr || n <= 0)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     HistogramWalk walk{counts, n, 1};
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
         for (PoolListElement* pool = list->first; pool != nullptr; pool = pool->next)
@@ -470,7 +471,7 @@ void DynamicHeapAllocator<LLAllocator>::FillUsedBlockSizeHistogram(uint32_t* cou
 template <class LLAllocator>
 size_t DynamicHeapAllocator<LLAllocator>::GetPtrSize(const void* ptr) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     return ContainsUnlocked(ptr) ? size_t(AH::Read(ptr).size) : 0;
 }
 
@@ -483,7 +484,7 @@ const void* DynamicHeapAllocator<LLAllocator>::GetAllocationHeader(const void* p
 template <class LLAllocator>
 int DynamicHeapAllocator<LLAllocator>::GetPoolCount() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     int count = 0;
     for (const PoolList* list : {&m_SmallPools, &m_LargePools})
         for (PoolListElement* pool = list->first; pool != nullptr; pool = pool->next)
@@ -494,7 +495,7 @@ int DynamicHeapAllocator<LLAllocator>::GetPoolCount() const
 template <class LLAllocator>
 int DynamicHeapAllocator<LLAllocator>::GetLargeAllocationCount() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     int count = 0;
     for (LargeAllocation* large = m_FirstLargeAllocation; large != nullptr; large = large->next)
         ++count;

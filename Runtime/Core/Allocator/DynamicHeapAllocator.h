@@ -13,9 +13,8 @@
 // they are handed, and a stale one into an emptied pool must still point at
 // mapped memory that no one has freed.
 
-#include <mutex>
-
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Threads/RecursiveLock.h"
 
 template <class LLAllocator>
 class DynamicHeapAllocator : public BaseAllocator
@@ -90,7 +89,7 @@ private:
     size_t m_SplitLimit;
     PoolList m_SmallPools;
     PoolList m_LargePools;
-    mutable std::recursive_mutex m_Mutex;
+    mutable RecursiveLock m_Mutex;
     uint32_t m_PoolSize;
     LargeAllocation* m_FirstLargeAllocation;
     // Emptied pools, linked through next: their pages are retired, not freed.

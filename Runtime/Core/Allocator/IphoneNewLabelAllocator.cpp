@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Core/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
@@ -56,7 +57,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 
 void* IphoneNewLabelAllocator::RecordPageStart(char* raw, char* ptr)
 {
-    std::lock_guard<std::mutex> lock(m_PageStartMutex);
+    std::lock_guard<RecursiveLock> lock(m_PageStartMutex);
     if (!m_PageStartBlocks.Insert(ptr))
     {
         std::free(raw);
@@ -84,7 +85,7 @@ void IphoneNewLabelAllocator::FreeOwned(void* ptr)
     const AH::Fields fields = AH::Read(ptr);
     if (AH::IsPageStart(ptr))
     {
-        std::lock_guard<std::mutex> lock(m_PageStartMutex);
+        std::lock_guard<RecursiveLock> lock(m_PageStartMutex);
         m_PageStartBlocks.Remove(ptr);
     }
     AH::ClearTag(ptr);
@@ -105,7 +106,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
     {
         {
             // The moved block may start a page: recording it must not fail later.
-            std::lock_guard<std::mutex> lock(m_PageStartMutex);
+            std::lock_guard<RecursiveLock> lock(m_PageStartMutex);
             if (!m_PageStartBlocks.ReserveOneMore())
                 return nullptr;
         }
@@ -116,7 +117,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
         AH::Write(newPtr, size, 0, m_Cookie);
         if (AH::IsPageStart(ptr) || AH::IsPageStart(newPtr))
         {
-            std::lock_guard<std::mutex> lock(m_PageStartMutex);
+            std::lock_guard<RecursiveLock> lock(m_PageStartMutex);
             if (AH::IsPageStart(ptr))
                 m_PageStartBlocks.Remove(ptr);
             if (AH::IsPageStart(newPtr))
@@ -139,7 +140,7 @@ bool IphoneNewLabelAllocator::Contains(const void* ptr) const
         return false;
     if (AH::IsPageStart(ptr))
     {
-        std::lock_guard<std::mutex> lock(m_PageStartMutex);
+        std::lock_guard<RecursiveLock> lock(m_PageStartMutex);
         return m_PageStartBlocks.Contains(ptr);
     }
     return AH::HasTag(ptr, m_Cookie);

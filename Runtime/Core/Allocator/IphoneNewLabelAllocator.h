@@ -7,11 +7,11 @@
 // own.
 
 #include <cstdlib>
-#include <mutex>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Core/Allocator/Internal/PointerSet.h"
+#include "Runtime/Core/Threads/RecursiveLock.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -65,7 +65,7 @@ private:
     // Frees a block Contains has owned: the ownership test is made once.
     void FreeOwned(void* ptr);
 
-    mutable std::mutex m_PageStartMutex;
+    mutable RecursiveLock m_PageStartMutex;
     PointerSet m_PageStartBlocks;
     uint32_t m_Cookie;
 };

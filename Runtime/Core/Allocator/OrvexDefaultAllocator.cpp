@@ -49,7 +49,7 @@ void OrvexDefaultAllocator<LLAllocator>::CountAllocation(size_t size)
         ThreadCache::CountAllocation(ThreadCache::Current(), m_CounterSlot, size);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     RegisterAllocationData(size, kBookKeepingPerBlock);
     m_TotalReservedMemory += size + kBookKeepingPerBlock;
 }
@@ -62,7 +62,7 @@ void OrvexDefaultAllocator<LLAllocator>::CountDeallocation(size_t size)
         ThreadCache::CountDeallocation(ThreadCache::Current(), m_CounterSlot, size);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<RecursiveLock> lock(m_Mutex);
     RegisterDeallocationData(size, kBookKeepingPerBlock);
     m_TotalReservedMemory -= size + kBookKeepingPerBlock;
 }
@@ -80,6 +80,20 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
         if (void* cached = AllocateCached(size))
             return cached;
     }
+    return AllocateFromSystem(size, align);
+}
+
+template <class LLAllocator>
+void* OrvexDefaultAllocator<LLAllocator>::AllocateAfterCacheMiss(size_t size)
+{
+    if (size > LLAllocator::kMaxRequest)
+        return nullptr;
+    return AllocateFromSystem(size, 16);
+}
+
+template <class LLAllocator>
+void* OrvexDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, size_t align)
+{
     align = AH::PlacementAlign(size, align);
 
     const int slot = m_CounterSlot;
@@ -92,7 +106,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
 
     if (slot < 0)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<RecursiveLock> lock(m_Mutex);
         if (AH::IsPageStart(ptr) && !m_PageStartBlocks.Insert(ptr))
         {
             LLAllocator::Free(raw);
@@ -104,7 +118,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t align)
     }
     if (AH::IsPageStart(ptr))
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<RecursiveLock> lock(m_Mutex);
         if (!m_PageStartBlocks.Insert(ptr))
         {
             LLAllocator::Free(raw);
@@ -125,6 +139,14 @@ void OrvexDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 template <class LLAllocator>
 bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
 {
+    if (DeallocateCached(ptr))
+        return true;
+    return DeallocateIfOwnedAfterCacheMiss(ptr);
+}
+
+template <class LLAllocator>
+bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwnedAfterCacheMiss(void* ptr)
+{
     if (!AH::CanHoldHeader(ptr))
         return false;
     const int slot = m_CounterSlot;
@@ -133,7 +155,7 @@ bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
         // Never cached: their ownership lives in the side table.
         AH::Fields fields;
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
+            std::lock_guard<RecursiveLock> lock(m_Mutex);
             if (!m_PageStartBlocks.Contains(ptr))
                 return false;
             m_PageStartBlocks.Remove(ptr);
@@ -151,8 +173,6 @@ bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
         return true;
     }
 
-    if (DeallocateCached(ptr))
-        return true;
     const AH::Fields fields = AH::Read(ptr);
     if (fields.tag != AH::ComputeTag(ptr, fields.size, m_Cookie))
         return false;
@@ -161,7 +181,7 @@ bool OrvexDefaultAllocator<LLAllocator>::DeallocateIfOwned(void* ptr)
     if (slot < 0)
     {
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
+            std::lock_guard<RecursiveLock> lock(m_Mutex);
             RegisterDeallocationData(size_t(fields.size), kBookKeepingPerBlock);
             m_TotalReservedMemory -= size_t(fields.size) + kBookKeepingPerBlock;
         }
@@ -186,7 +206,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
 
     AH::Fields old;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<RecursiveLock> lock(m_Mutex);
         if (!ContainsUnlocked(ptr))
             return nullptr;
         // The moved block may start a page: make sure recording it cannot fail
@@ -213,7 +233,7 @@ void* OrvexDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
 
     if (AH::IsPageStart(ptr) || AH::IsPageStart(newPtr))
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<RecursiveLock> lock(m_Mutex);
         if (AH::IsPageStart(ptr))
             m_PageStartBlocks.Remove(ptr);
         if (AH::IsPageStart(newPtr))
@@ -242,7 +262,7 @@ bool OrvexDefaultAllocator<LLAllocator>::Contains(const void* ptr) const
     // Only the side table needs the lock; a header belongs to its block.
     if (AH::IsPageStart(ptr))
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<RecursiveLock> lock(m_Mutex);
         return m_PageStartBlocks.Contains(ptr);
     }
     return AH::HasTag(ptr, m_Cookie);

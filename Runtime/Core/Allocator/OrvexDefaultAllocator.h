@@ -15,6 +15,7 @@
 #include "Runtime/Core/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Core/Allocator/Internal/PointerSet.h"
 #include "Runtime/Core/Allocator/Internal/ThreadCache.h"
+#include "Runtime/Core/Threads/RecursiveLock.h"
 
 template <class LLAllocator>
 class OrvexDefaultAllocator : public BaseAllocator
@@ -53,6 +54,11 @@ public:
     // The same for a caller that knows this heap keeps thread caches.
     void* AllocateCachedKnownSlot(size_t size) { return PopCached(m_CounterSlot, size); }
     bool DeallocateCachedKnownSlot(void* ptr) { return PushCached(m_CounterSlot, ptr); }
+
+    // Allocate(size, 16) and DeallocateIfOwned for a caller whose try of the
+    // calling thread's lists has just failed: the lists are not tried again.
+    void* AllocateAfterCacheMiss(size_t size);
+    bool DeallocateIfOwnedAfterCacheMiss(void* ptr);
 
 private:
     // Every block this heap makes with no padding has room for its size
@@ -111,13 +117,15 @@ private:
         return true;
     }
 
+    // Allocate past the lists: one system block per call.
+    void* AllocateFromSystem(size_t size, size_t align);
     bool ContainsUnlocked(const void* ptr) const;
     void CountAllocation(size_t size);
     void CountDeallocation(size_t size);
     static void ReleaseCachedBlock(void* ptr);
 
     // Never taken twice by one thread: nothing under it calls back in.
-    mutable std::mutex m_Mutex;
+    mutable RecursiveLock m_Mutex;
     uint32_t m_Cookie;
     // Live blocks that start a page: their header may not be read for a
     // foreign pointer, so they are looked up here instead.

@@ -159,6 +159,14 @@ __attribute__((noinline)) void* AllocateNewDelete(IphoneNewLabelAllocator* heap,
     return NewDeleteOutOfMemory(size, options, file, line);
 }
 
+// A free the thread's lists refused: the label's heap frees its own blocks
+// straight away; anyone else's take the manager's path.
+__attribute__((noinline)) void DeallocateAfterCacheMiss(DefaultAllocator* heap, void* ptr, MemLabelId label)
+{
+    if (!heap->DeallocateIfOwnedAfterCacheMiss(ptr))
+        MemoryLabelManager::DeallocateUncachedEntry(ptr, label);
+}
+
 inline void DeallocateFromLabelHeaps(void* ptr, MemLabelId label)
 {
     if (unsigned(label) < unsigned(kMemLabelCount))
@@ -167,6 +175,8 @@ inline void DeallocateFromLabelHeaps(void* ptr, MemLabelId label)
         {
             if (heap->DeallocateCachedKnownSlot(ptr))
                 return;
+            DeallocateAfterCacheMiss(heap, ptr, label);
+            return;
         }
     }
     MemoryLabelManager::DeallocateUncachedEntry(ptr, label);
@@ -177,6 +187,18 @@ __attribute__((noinline)) void DeallocateNewDelete(IphoneNewLabelAllocator* heap
     if (ptr == nullptr || heap->FreeIfOwned(ptr))
         return;
     DeallocateFromLabelHeaps(ptr, kMemNewDelete);
+}
+
+// A general heap's request its thread's lists could not serve: straight to
+// the heap, as the manager's own path would take it.
+__attribute__((noinline)) void* AllocateAfterCacheMiss(DefaultAllocator* heap, size_t size, MemLabelId label,
+                                                       int options, const char* file, int line)
+{
+    if (void* ptr = heap->AllocateAfterCacheMiss(size))
+        return ptr;
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        GetMemoryLabelManager().ReportOutOfMemory(size, 16, label, line, file);
+    return nullptr;
 }
 
 inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -192,6 +214,7 @@ inline void* AllocateEntry(size_t size, size_t align, MemLabelId label, int opti
         {
             if (void* ptr = heap->AllocateCachedKnownSlot(size))
                 return ptr;
+            return AllocateAfterCacheMiss(heap, size, label, options, file, line);
         }
     }
     return MemoryLabelManager::AllocateUncachedEntry(size, align, label, options, file, line);
@@ -437,6 +460,10 @@ void MemoryLabelManager::CreateAllocators()
     for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_AllocatorMap[label] = profiler;
 
+    // Routing is on before any label goes straight to its heap: a cache miss
+    // is then served as the routed path would serve it.
+    m_AllocatorsCreated = true;
+    m_IsActive = true;
     for (int label = 0; label < kMemLabelCount; ++label)
     {
         for (DefaultAllocator* heap : {defaultAllocator, gameObject, gfx, profiler})
@@ -445,8 +472,6 @@ void MemoryLabelManager::CreateAllocators()
                 gThreadCachedHeaps[label] = heap;
         }
     }
-    m_AllocatorsCreated = true;
-    m_IsActive = true;
     gNewDeleteHeap = newDelete;
 }
 
@@ -480,11 +505,11 @@ void MemoryLabelManager::ThreadCleanup()
         return;
     // Shutdown: everything goes back to the fallback heap. Blocks of the
     // destroyed allocators are no longer freed.
-    m_InitialFallbackTempAllocator = nullptr;
-    m_IsActive = false;
     gNewDeleteHeap = nullptr;
     for (DefaultAllocator*& entry : gThreadCachedHeaps)
         entry = nullptr;
+    m_InitialFallbackTempAllocator = nullptr;
+    m_IsActive = false;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();

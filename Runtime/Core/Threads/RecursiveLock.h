@@ -61,6 +61,11 @@ public:
         return true;
     }
 
+    // The standard names, so std::lock_guard and std::unique_lock take it.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+    bool try_lock() { return TryLock(); }
+
     bool IsHeldByCurrentThread() const { return m_Owner.load(std::memory_order_relaxed) == CurrentThreadToken(); }
 
     class AutoLock

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Runtime/Core/Threads/RecursiveLock.h"
+
 namespace ThreadCache
 {
 namespace
@@ -23,7 +25,7 @@ struct SlotState
 // Guards the thread list, the slot table and every record's lists when
 // another thread than the owner touches them. Never held while calling into a
 // heap (release hands blocks straight to the system).
-constinit std::mutex gRegistryMutex;
+constinit RecursiveLock gRegistryMutex;
 constinit ThreadRecord* gFirstRecord = nullptr;
 constinit SlotState gSlots[kMaxSlots] = {};
 constinit pthread_key_t gExitKey = 0;
@@ -68,7 +70,7 @@ void DestroyRecord(void* value)
     tRecord = nullptr;
     tTornDown = true;
     {
-        std::lock_guard<std::mutex> lock(gRegistryMutex);
+        std::lock_guard<RecursiveLock> lock(gRegistryMutex);
         for (int slot = 0; slot < kMaxSlots; ++slot)
         {
             SlotState& state = gSlots[slot];
@@ -95,7 +97,7 @@ ThreadRecord* CreateCurrent()
     if (tTornDown)
         return nullptr;
     {
-        std::lock_guard<std::mutex> lock(gRegistryMutex);
+        std::lock_guard<RecursiveLock> lock(gRegistryMutex);
         if (!gExitKeyMade)
             gExitKeyMade = pthread_key_create(&gExitKey, DestroyRecord) == 0;
         if (!gExitKeyMade)
@@ -110,7 +112,7 @@ ThreadRecord* CreateCurrent()
         return nullptr;
     }
     {
-        std::lock_guard<std::mutex> lock(gRegistryMutex);
+        std::lock_guard<RecursiveLock> lock(gRegistryMutex);
         record->next = gFirstRecord;
         if (gFirstRecord != nullptr)
             gFirstRecord->prev = record;
@@ -122,7 +124,7 @@ ThreadRecord* CreateCurrent()
 
 int ClaimSlot(ReleaseBlock release)
 {
-    std::lock_guard<std::mutex> lock(gRegistryMutex);
+    std::lock_guard<RecursiveLock> lock(gRegistryMutex);
     for (int slot = 0; slot < kMaxSlots; ++slot)
     {
         if (!gSlots[slot].claimed)
@@ -136,7 +138,7 @@ int ClaimSlot(ReleaseBlock release)
 
 void ReleaseSlot(int slot)
 {
-    std::lock_guard<std::mutex> lock(gRegistryMutex);
+    std::lock_guard<RecursiveLock> lock(gRegistryMutex);
     for (ThreadRecord* thread = gFirstRecord; thread != nullptr; thread = thread->next)
     {
         SlotRecord& record = thread->slots[slot];
@@ -150,7 +152,7 @@ void ReleaseSlot(int slot)
 
 void AddRetired(int slot, int64_t requested, int64_t count)
 {
-    std::lock_guard<std::mutex> lock(gRegistryMutex);
+    std::lock_guard<RecursiveLock> lock(gRegistryMutex);
     gSlots[slot].retiredRequested += requested;
     gSlots[slot].retiredCount += count;
     RaisePeakLocked(slot);
@@ -158,7 +160,7 @@ void AddRetired(int slot, int64_t requested, int64_t count)
 
 void NotePeak(int slot, SlotRecord& record)
 {
-    std::lock_guard<std::mutex> lock(gRegistryMutex);
+    std::lock_guard<RecursiveLock> lock(gRegistryMutex);
     const int64_t total = SumRequestedLocked(slot);
     SlotState& state = gSlots[slot];
     state.peak = std::max(state.peak, total);
@@ -175,7 +177,7 @@ void* NotePeakFor(int slot, SlotRecord& record, void* block)
 
 Totals Sum(int slot)
 {
-    std::lock_guard<std::mutex> lock(gRegistryMutex);
+    std::lock_guard<RecursiveLock> lock(gRegistryMutex);
     Totals totals{gSlots[slot].retiredRequested, gSlots[slot].retiredCount, 0};
     for (ThreadRecord* thread = gFirstRecord; thread != nullptr; thread = thread->next)
     {

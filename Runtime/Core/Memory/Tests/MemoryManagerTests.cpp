@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,47 @@ TEST(MemoryManager, FreeUnderAnotherLabelStillFreesTheBlock)
             EXPECT_NE(owner, Manager().FindAllocatorContaining(block)) << "block still owned after free";
             EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
         }
+    }
+}
+
+// Blocks the calling thread's lists cannot serve or keep (too big, a page of
+// their own, more than a list holds) go to the system and back: the heap's
+// bytes, count and peak move by exactly the blocks'.
+TEST(MemoryManager, GeneralHeapBlocksPastTheThreadListsKeepCountsAndPeaks)
+{
+    const struct
+    {
+        MemLabelId label;
+        size_t size;
+        int blocks;
+    } cases[] = {
+        {kMemDefault, 600, 8},   {kMemBaseObject, 4000, 4}, {kMemTexture, 70000, 3},
+        {kMemProfiler, 1000, 5}, {kMemDefault, 64, 100},    {kMemBaseObject, 24, 130},
+    };
+    for (const auto& c : cases)
+    {
+        BaseAllocator* heap = Manager().GetAllocator(c.label);
+        const size_t bytes = heap->GetAllocatedMemorySize();
+        const int count = heap->GetNumberOfAllocations();
+        const size_t peak = std::max(heap->GetPeakAllocatedMemorySize(), bytes + c.size * size_t(c.blocks));
+        std::vector<void*> blocks;
+        for (int i = 0; i < c.blocks; ++i)
+        {
+            blocks.push_back(LabelAlloc(c.size, 16, c.label, kAllocateOptionNone, __FILE__, __LINE__));
+            ASSERT_EQ(heap, Manager().FindAllocatorContaining(blocks.back()));
+        }
+        EXPECT_EQ(bytes + c.size * size_t(c.blocks), heap->GetAllocatedMemorySize()) << c.size;
+        EXPECT_EQ(count + c.blocks, heap->GetNumberOfAllocations()) << c.size;
+        EXPECT_EQ(peak, heap->GetPeakAllocatedMemorySize()) << c.size;
+        LogCapture capture;
+        for (void* block : blocks)
+            LabelFree(block, c.label);
+        EXPECT_TRUE(capture.Prints().empty()) << capture.AllText();
+        EXPECT_EQ(bytes, heap->GetAllocatedMemorySize()) << c.size;
+        EXPECT_EQ(count, heap->GetNumberOfAllocations()) << c.size;
+        EXPECT_EQ(peak, heap->GetPeakAllocatedMemorySize()) << c.size;
+        for (void* block : blocks)
+            EXPECT_EQ(nullptr, Manager().FindAllocatorContaining(block)) << c.size;
     }
 }
 
