@@ -50,6 +50,14 @@ public:
     {
         if (!AllocationHeader::CanHoldHeader(ptr) || AllocationHeader::IsPageStart(ptr))
             return IphoneNewLabelAllocator::DeallocateIfOwned(ptr);
+        return FreeIfPlainBlock(ptr);
+    }
+    // FreeIfOwned's common case alone: frees a live block of this heap that
+    // starts no page; anything else is left as it is (false), for FreeIfOwned.
+    bool FreeIfPlainBlock(void* ptr)
+    {
+        if (!AllocationHeader::CanHoldHeader(ptr) || AllocationHeader::IsPageStart(ptr))
+            return false;
         const AllocationHeader::Fields fields = AllocationHeader::Read(ptr);
         if (fields.tag != AllocationHeader::ComputeTag(ptr, fields.size, m_Cookie))
             return false;

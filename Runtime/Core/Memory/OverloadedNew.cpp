@@ -57,7 +57,7 @@ inline void* NewAligned16NoThrow(size_t size, const char* file)
 }
 
 // LabelFree(ptr, kMemNewDelete), likewise.
-inline void Delete(void* ptr)
+__attribute__((noinline)) void DeleteAnyBlock(void* ptr) noexcept
 {
     if (IphoneNewLabelAllocator* heap = gNewDeleteHeap)
     {
@@ -67,6 +67,16 @@ inline void Delete(void* ptr)
         return;
     }
     LabelFree(ptr, kMemNewDelete);
+}
+
+// The common block inline, everything else out of line: this path then
+// keeps nothing across a call.
+inline void Delete(void* ptr) noexcept
+{
+    IphoneNewLabelAllocator* heap = gNewDeleteHeap;
+    if (heap != nullptr && heap->FreeIfPlainBlock(ptr))
+        return;
+    DeleteAnyBlock(ptr);
 }
 } // namespace
 
