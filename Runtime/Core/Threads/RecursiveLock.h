@@ -16,7 +16,9 @@ public:
     RecursiveLock(const RecursiveLock&) = delete;
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
-    void Lock()
+    // Always inline: out of line, the compiler gives the common path a stack
+    // frame for the rare wait.
+    __attribute__((always_inline)) void Lock()
     {
         const uintptr_t self = CurrentThreadToken();
         // Only this thread ever stores its own token, so seeing it means this
@@ -33,7 +35,7 @@ public:
         m_Depth = 1;
     }
 
-    void Unlock()
+    __attribute__((always_inline)) void Unlock()
     {
         if (--m_Depth != 0)
             return;
