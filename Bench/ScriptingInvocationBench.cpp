@@ -9,6 +9,7 @@
 //   ...StartResolved / ...SendMessageResolved  the same resolved once per class
 //   ...SendMessageToGameObject     SendMessage with a value to a game object's
 //                                  four behaviours through the engine's path
+//   ...SendMessageByScriptString   the same named by a script string
 
 #include <benchmark/benchmark.h>
 
@@ -354,6 +355,33 @@ void BM_ScriptingInvocationSendMessageToGameObject(benchmark::State& state)
     DestroyObjectWithChecks(&go);
 }
 BENCHMARK(BM_ScriptingInvocationSendMessageToGameObject);
+
+// The same send named by a script string, as scripts send: the name's text
+// and hash come from the string's kept record, not a conversion per send.
+void BM_ScriptingInvocationSendMessageByScriptString(benchmark::State& state)
+{
+    EnsureScriptBehaviourClasses();
+    GameObject& go = CreateGameObject("Receivers", "Transform", nullptr);
+    MonoBehaviour* last = nullptr;
+    for (int i = 0; i < kReceivers; ++i)
+    {
+        last = static_cast<MonoBehaviour*>(
+            Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+        last->SetScriptClass(&MessageBehaviour::StaticClass());
+        go.AddComponentInternal(last);
+    }
+    ScriptingObjectRef value = SR::Box(int32_t(1));
+    const SR::Ref<SR::String> name = SR::String::FromUtf8("OnMessage");
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(SendMessageToGameObject(go, name.Get(), value.Get()));
+        benchmark::ClobberMemory();
+    }
+    if (static_cast<MessageBehaviour*>(last->GetInstance())->counter == 0)
+        state.SkipWithError("OnMessage did not run");
+    DestroyObjectWithChecks(&go);
+}
+BENCHMARK(BM_ScriptingInvocationSendMessageByScriptString);
 
 constexpr int kObjects = 1000000;
 

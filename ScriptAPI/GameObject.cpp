@@ -226,11 +226,11 @@ void GameObject_SetActive(GameObject* self, int32_t value)
 }
 void GameObject_SendMessage(const GameObject* self, SR::String* methodName, SR::Object* value, int32_t)
 {
-    SendMessageToGameObject(Self(self), ScriptStringArg(ScriptingCheckNotNull(methodName)).ToUTF8(), value);
+    SendMessageToGameObject(Self(self), ScriptingCheckNotNull(methodName), value);
 }
 void GameObject_SendMessageUpwards(const GameObject* self, SR::String* methodName, SR::Object* value, int32_t)
 {
-    ::SendMessageUpwards(Self(self), ScriptStringArg(ScriptingCheckNotNull(methodName)).ToUTF8(), value);
+    ::SendMessageUpwards(Self(self), ScriptingCheckNotNull(methodName), value);
 }
 
 #define GAMEOBJECT_CALL(name) ORVEX_ENGINE_INTERNAL_CALL("OrvexEngine.GameObject::" #name, GameObject_##name)
@@ -439,13 +439,13 @@ void GameObject::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, R
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
                    const Ref<ScriptRuntime::Object>& value)
 {
-    SendMessageToGameObject(go, MethodName(methodName), value.Get());
+    SendMessageToGameObject(go, ScriptingCheckNotNull(methodName.Get()), value.Get());
 }
 
 void SendMessageUpwardsFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
                             const Ref<ScriptRuntime::Object>& value)
 {
-    ::SendMessageUpwards(go, MethodName(methodName), value.Get());
+    ::SendMessageUpwards(go, ScriptingCheckNotNull(methodName.Get()), value.Get());
 }
 
 void BroadcastMessageFrom(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,

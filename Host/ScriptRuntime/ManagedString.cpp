@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ScriptRuntime
 {
 struct StringAccess
@@ -84,18 +88,39 @@ void Detail::AppendUtf8(std::string& out, uint32_t codePoint)
     }
 }
 
+namespace
+{
+// Narrows the ASCII run at the front of the units into out (room for all of
+// them); its length. Eight units at a time where the target has SSE2.
+size_t NarrowAsciiRun(const char16_t* units, size_t count, char* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<int16_t>(0xFF80));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+            break; // the unit-by-unit loop finds where the run ends
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(eight, eight));
+    }
+#endif
+    for (; i < count && units[i] < 0x80; ++i)
+        out[i] = static_cast<char>(units[i]);
+    return i;
+}
+} // namespace
+
 std::string Utf16ToUtf8(std::u16string_view text)
 {
-    // The ASCII run at the front (most texts whole) is narrowed in place; the
-    // rest goes through the encoder.
-    size_t ascii = 0;
-    while (ascii < text.size() && text[ascii] < 0x80)
-        ++ascii;
-    std::string out(ascii, '\0');
-    for (size_t i = 0; i < ascii; ++i)
-        out[i] = static_cast<char>(text[i]);
+    // Made for the ASCII text most are, one byte per unit: the ASCII run at
+    // the front (most texts whole) is narrowed straight into it; the rest
+    // goes through the encoder.
+    std::string out(text.size(), '\0');
+    const size_t ascii = NarrowAsciiRun(text.data(), text.size(), out.data());
     if (ascii == text.size())
         return out;
+    out.resize(ascii);
     out.reserve(ascii + (text.size() - ascii) * 3);
     for (size_t i = ascii; i < text.size(); ++i)
     {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -34,18 +36,45 @@ public:
         ScriptingMethodPtr method = nullptr;
         ScriptingResolvedCall resolved;
     };
-    // A message name with its hash, taken once per send for all its receivers.
+    // A message name with its hash, taken once per send for all its receivers;
+    // `interned` is the name's record in the message name table (null for a
+    // name that is not there), which lives for the process.
     struct Name
     {
         std::string_view text;
         size_t hash;
+        const void* interned = nullptr;
         explicit Name(std::string_view name)
             : text(name),
               hash(std::hash<std::string_view>()(name))
         {
         }
+        Name(std::string_view name, size_t nameHash, const void* record)
+            : text(name),
+              hash(nameHash),
+              interned(record)
+        {
+        }
     };
     Found Find(ScriptingClassPtr klass, const Name& name)
+    {
+        if (name.interned == nullptr)
+            return FindShared(klass, name);
+        // A class and a name record both live for the process: the pair's
+        // answer, once taken from the shared memo, is kept by the thread
+        // without the lock and the hash look-up.
+        Remembered& slot = RememberedSlot(
+            ((reinterpret_cast<uintptr_t>(klass) >> 4) ^ (reinterpret_cast<uintptr_t>(name.interned) >> 3)) %
+            kRememberedCount);
+        if (slot.klass == klass && slot.name == name.interned) [[likely]]
+            return slot.found;
+        const Found found = FindShared(klass, name);
+        slot = Remembered{klass, name.interned, found};
+        return found;
+    }
+
+private:
+    Found FindShared(ScriptingClassPtr klass, const Name& name)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto it = m_Methods.find(Key{klass, name.text, name.hash});
@@ -60,7 +89,19 @@ public:
         return found;
     }
 
-private:
+    struct Remembered
+    {
+        ScriptingClassPtr klass = nullptr;
+        const void* name = nullptr;
+        Found found;
+    };
+    static constexpr size_t kRememberedCount = 256;
+    static Remembered& RememberedSlot(size_t index)
+    {
+        static thread_local Remembered slots[kRememberedCount];
+        return slots[index];
+    }
+
     struct Key
     {
         ScriptingClassPtr klass;
@@ -104,6 +145,88 @@ MessageMethodMemo& GetMessageMethodMemo()
 {
     static MessageMethodMemo memo;
     return memo;
+}
+
+// The UTF-8 text and hash of the names scripts send messages by, made once
+// per distinct name and kept for the process, and found again from the script
+// string: scripts send the same few names from the same strings every frame.
+// A thread remembers the record per string object, and takes it only when the
+// string's text is the record's (the object may have died and another taken
+// its place).
+class MessageNameTable
+{
+public:
+    struct Record
+    {
+        std::u16string chars;
+        std::string text;
+        size_t hash;
+    };
+    // Null once the table holds kMaxNames names (the caller converts the name
+    // itself).
+    const Record* Find(const ScriptRuntime::String& name)
+    {
+        Slot& slot = SlotOf(name);
+        const std::u16string_view chars = name.View();
+        // Compared as bytes: the units' own comparison goes unit by unit.
+        if (slot.string == &name && slot.record->chars.size() == chars.size() &&
+            std::memcmp(slot.record->chars.data(), chars.data(), chars.size() * sizeof(char16_t)) == 0) [[likely]]
+            return slot.record;
+        const Record* record = Intern(chars);
+        if (record != nullptr)
+            slot = Slot{&name, record};
+        return record;
+    }
+
+private:
+    const Record* Intern(std::u16string_view chars)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto it = m_Records.find(chars);
+        if (it != m_Records.end())
+            return it->second.get();
+        if (m_Records.size() >= kMaxNames)
+            return nullptr;
+        auto record = std::make_unique<Record>();
+        record->chars.assign(chars);
+        record->text = ScriptRuntime::Utf16ToUtf8(chars);
+        record->hash = std::hash<std::string_view>()(record->text);
+        const Record* kept = record.get();
+        m_Records.emplace(std::u16string_view(kept->chars), std::move(record));
+        return kept;
+    }
+
+    struct Slot
+    {
+        const ScriptRuntime::String* string = nullptr;
+        const Record* record = nullptr;
+    };
+    static constexpr size_t kSlotCount = 64;
+    static constexpr size_t kMaxNames = 4096;
+    static Slot& SlotOf(const ScriptRuntime::String& name)
+    {
+        static thread_local Slot slots[kSlotCount];
+        return slots[(reinterpret_cast<uintptr_t>(&name) >> 4) % kSlotCount];
+    }
+    std::mutex m_Mutex;
+    std::unordered_map<std::u16string_view, std::unique_ptr<Record>> m_Records;
+};
+
+MessageNameTable& GetMessageNameTable()
+{
+    static MessageNameTable table;
+    return table;
+}
+
+// Sends by a script string's name: its kept record's text and hash, or its
+// text converted for this send when the table is full.
+template <class Send>
+bool SendByScriptName(ScriptingStringPtr methodName, Send&& send)
+{
+    if (const MessageNameTable::Record* record = GetMessageNameTable().Find(*methodName)) [[likely]]
+        return send(MessageMethodMemo::Name(record->text, record->hash, record));
+    const std::string text = ScriptingStringToUtf8(methodName);
+    return send(MessageMethodMemo::Name(text));
 }
 
 // What a requested type is searched as: a native class id when the script
@@ -530,16 +653,9 @@ bool SendToBehaviours(GameObject& go, const MessageMethodMemo::Name& methodName,
     }
     return called;
 }
-} // namespace
 
-bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+bool SendUpwards(GameObject& go, const MessageMethodMemo::Name& name, ScriptingObjectPtr value)
 {
-    return SendToBehaviours(go, MessageMethodMemo::Name(methodName), ScriptingMessageValue(value));
-}
-
-bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
-{
-    const MessageMethodMemo::Name name(methodName);
     const ScriptingMessageValue argument(value);
     bool called = false;
     for (int id = go.GetInstanceID(); id != 0;)
@@ -556,6 +672,29 @@ bool SendMessageUpwards(GameObject& go, const std::string& methodName, Scripting
         id = parentGO != nullptr ? parentGO->GetInstanceID() : 0;
     }
     return called;
+}
+} // namespace
+
+bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+{
+    return SendToBehaviours(go, MessageMethodMemo::Name(methodName), ScriptingMessageValue(value));
+}
+
+bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+{
+    return SendByScriptName(methodName, [&](const MessageMethodMemo::Name& name)
+                            { return SendToBehaviours(go, name, ScriptingMessageValue(value)); });
+}
+
+bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
+{
+    return SendUpwards(go, MessageMethodMemo::Name(methodName), value);
+}
+
+bool SendMessageUpwards(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+{
+    return SendByScriptName(methodName,
+                            [&](const MessageMethodMemo::Name& name) { return SendUpwards(go, name, value); });
 }
 
 bool BroadcastMessage(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)

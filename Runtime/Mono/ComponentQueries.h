@@ -55,8 +55,12 @@ bool FindFirstObjectOfType(ScriptingObjectPtr systemType, ScriptingObjectPtr& fi
 // component order, with the value as argument (null = none). Stops at once when
 // a receiver destroyed the game object. True when at least one was called.
 bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value);
+// The same by a script string's name (not null), whose UTF-8 form is kept per
+// distinct name rather than made per send.
+bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // The game object, then each ancestor's up to the root.
 bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value);
+bool SendMessageUpwards(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // The game object, then each child's hierarchy depth first.
 bool BroadcastMessage(GameObject& go, const std::string& methodName, ScriptingObjectPtr value);
 

@@ -69,6 +69,47 @@ TEST(ManagedStringTest, Utf16EncodingRoundTrips)
     }
 }
 
+// ASCII runs of every length around the eight-unit steps the front run is
+// narrowed in, ended by each kind of unit that is not ASCII (0x80 and 0xFF
+// are the edges a test of the high byte alone misses) or by the text's end.
+TEST(ManagedStringTest, Utf16EncodingAfterAsciiRunsOfEveryLength)
+{
+    struct Ending
+    {
+        const char* name;
+        std::u16string utf16;
+        std::string utf8;
+    };
+    const Ending endings[] = {
+        {"end", u"", ""},
+        {"U+0080", u"\u0080z", "\xC2\x80z"},
+        {"U+00FF", u"\u00FF", "\xC3\xBF"},
+        {"U+0100", u"\u0100", "\xC4\x80"},
+        {"U+20AC then ASCII", u"\u20ACabcdefghij",
+         "\xE2\x82\xAC"
+         "abcdefghij"},
+        {"pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {"lone high surrogate", u"\xD800q", "\xED\xA0\x80q"},
+    };
+    for (const Ending& e : endings)
+        for (size_t run = 0; run <= 25; ++run)
+        {
+            SCOPED_TRACE(std::string(e.name) + " after " + std::to_string(run));
+            std::u16string utf16;
+            std::string utf8;
+            // The run's top and bottom units among letters.
+            for (size_t i = 0; i < run; ++i)
+            {
+                const char unit = i % 5 == 3 ? '\x7F' : i % 5 == 4 ? '\0' : static_cast<char>('a' + i % 26);
+                utf16.push_back(static_cast<char16_t>(unit));
+                utf8.push_back(unit);
+            }
+            utf16 += e.utf16;
+            utf8 += e.utf8;
+            EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+        }
+}
+
 TEST(ManagedStringTest, NullAndZeroTerminatedForms)
 {
     Initialize();

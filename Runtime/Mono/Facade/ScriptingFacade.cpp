@@ -1,5 +1,7 @@
 #include "Runtime/Mono/Facade/ScriptingFacade.h"
 
+#include <cstdint>
+
 namespace SR = ScriptRuntime;
 
 namespace
@@ -8,18 +10,24 @@ namespace
 // script manager and holds before one exists.
 bool IsEngineObjectClass(const SR::Class& klass)
 {
-    // A class's line never changes and its record lives for the process: the
-    // last answer of the thread holds for the next object of the same class
-    // (binding a wrapper asks three times).
-    thread_local const SR::Class* lastClass = nullptr;
-    thread_local bool lastAnswer = false;
-    if (&klass == lastClass)
-        return lastAnswer;
+    // A class's line never changes and its record lives for the process: a
+    // thread's answer for a class holds for every later object of it. Kept per
+    // class for the few dozen classes a frame binds and reads in turn (binding
+    // a wrapper alone asks three times).
+    struct Answer
+    {
+        const SR::Class* klass;
+        bool isEngineObject;
+    };
+    constexpr int kAnswerBits = 6;
+    thread_local Answer answers[size_t(1) << kAnswerBits] = {};
+    Answer& kept = answers[(reinterpret_cast<uintptr_t>(&klass) * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits)];
+    if (kept.klass == &klass)
+        return kept.isEngineObject;
     bool answer = false;
     for (const SR::Class* current = &klass; current != nullptr && !answer; current = current->GetParent())
         answer = current->GetName() == "Object" && current->GetNamespace() == "OrvexEngine";
-    lastClass = &klass;
-    lastAnswer = answer;
+    kept = Answer{&klass, answer};
     return answer;
 }
 

@@ -387,6 +387,51 @@ TEST_F(SendMessageTest, CallsEveryBehaviourInOrderDisabledOnesToo)
     DestroyObjectWithChecks(&go);
 }
 
+// Names sent as script strings, as scripts send them: each send reaches the
+// methods its string names now, for each receiver's class, however often the
+// same string objects were sent before and whatever they held then.
+TEST_F(SendMessageTest, ScriptStringNamesReachTheMethodsTheyNameNow)
+{
+    GameObject& go = NewGameObject("named");
+    AddScript(&go, ReceiverClass(), "first");
+    AddScript(&go, LoudClass(), "second");
+    Ref<ScriptRuntime::String> ping = ScriptRuntime::String::FromUtf8("Ping");
+    Ref<ScriptRuntime::String> take = ScriptRuntime::String::FromUtf8("Take");
+    Ref<ScriptRuntime::String> nobody = ScriptRuntime::String::FromUtf8("Nobody");
+    Ref<ScriptRuntime::String> value = ScriptRuntime::String::FromUtf8("payload");
+    struct Send
+    {
+        ScriptRuntime::String* name;
+        ScriptingObjectPtr value;
+        bool called;
+        std::vector<std::string> events;
+    };
+    const Send sends[] = {
+        {ping.Get(), nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {take.Get(), value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {nobody.Get(), nullptr, false, {}},
+        {ping.Get(), nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {take.Get(), value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {nobody.Get(), nullptr, false, {}},
+    };
+    for (const Send& send : sends)
+    {
+        SCOPED_TRACE(ScriptRuntime::ToUtf8(send.name));
+        Events().clear();
+        EXPECT_EQ(send.called, SendMessageToGameObject(go, send.name, send.value));
+        EXPECT_EQ(send.events, Events());
+    }
+
+    // The string object that named Ping now holds another name, as a new
+    // string made where a dead one was would.
+    const std::u16string_view takeChars = take->View();
+    std::copy(takeChars.begin(), takeChars.end(), const_cast<char16_t*>(ping->GetChars()));
+    Events().clear();
+    EXPECT_TRUE(SendMessageToGameObject(go, ping.Get(), value.Get()));
+    EXPECT_EQ(std::vector<std::string>({"first:Take:payload", "second:Take:payload"}), Events());
+    DestroyObjectWithChecks(&go);
+}
+
 TEST_F(SendMessageTest, ValueIsConvertedOrTheCallRefused)
 {
     GameObject& go = NewGameObject("numbers");

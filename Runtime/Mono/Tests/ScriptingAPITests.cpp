@@ -109,6 +109,43 @@ TEST_F(ScriptingAPITest, TwinFieldsOnlyOnEngineObjects)
     EXPECT_EQ(nullptr, ScriptingObjectGetNativeObject(nullptr));
 }
 
+// Objects of engine and other classes read and written in turn, as a frame's
+// wrappers are: each class keeps its own answer.
+TEST_F(ScriptingAPITest, TwinFieldsOnlyOnEngineObjectsOfClassesTakenInTurn)
+{
+    struct Case
+    {
+        const SR::Class* klass;
+        bool engine;
+    };
+    const Case cases[] = {
+        {&Texture2D::StaticClass(), true},
+        {&Node::StaticClass(), false},
+        {&Renderer::StaticClass(), true},
+        {&SearchDerived::StaticClass(), false},
+        {&MonoBehaviour::StaticClass(), true},
+        {&SearchBase::StaticClass(), false},
+        {&Calls::StaticClass(), true},
+        {&CoreShadow::StaticClass(), false},
+        {&ScriptableObject::StaticClass(), true},
+        {&SharedInEngine::StaticClass(), false},
+    };
+    std::vector<ScriptingObjectRef> objects;
+    for (const Case& c : cases)
+    {
+        objects.push_back(ScriptingObjectNew(c.klass));
+        ASSERT_NE(nullptr, objects.back().Get()) << c.klass->GetName();
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            SCOPED_TRACE(cases[i].klass->GetName());
+            const int id = int(i) * 2 + round + 2;
+            ScriptingObjectSetInstanceID(objects[i].Get(), id);
+            EXPECT_EQ(cases[i].engine ? id : 0, ScriptingObjectGetInstanceID(objects[i].Get()));
+        }
+}
+
 TEST_F(ScriptingAPITest, WrappersOfDestroyedObjectsCompareAsNull)
 {
     Object* live = NewNative(28);
