@@ -87,19 +87,13 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const auto buildStart = std::chrono::steady_clock::now();
     PrepareForRendering(results.replacementShader != nullptr);
 
-    // A scene draws with a few materials: each id met is looked up once a
-    // loop, with its shader and queue when they are its own (no replacement
-    // shader). Nothing is destroyed or changed while the lists are built.
-    struct MaterialMemo
-    {
-        int id = 0;
-        bool filled = false;
-        Material* material = nullptr;
-        Shader* shader = nullptr;
-        int queue = 0;
-    };
-    constexpr int kMaterialMemoShift = 27;
-    MaterialMemo memos[size_t(1) << (32 - kMaterialMemoShift)];
+    int lastMaterialID = 0;
+    Material* lastMaterial = nullptr;
+    // Without a replacement shader a material's shader and queue are its
+    // own: kept for the last material met, like the lookup.
+    const Material* queuedMaterial = nullptr;
+    Shader* queuedShader = nullptr;
+    int queuedQueue = 0;
     // Each renderer is fetched a few nodes ahead, its material list once the
     // renderer is in.
     constexpr size_t kAhead = 8;
@@ -122,23 +116,17 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const int count = fields.materialCount;
         for (int i = 0; i < count; ++i)
         {
+            // Neighbouring renderers mostly share materials: the last lookup
+            // is kept (nothing is destroyed while the lists are built).
             const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
-            MaterialMemo& memo = memos[(uint32_t(materialID) * 0x9E3779B1u) >> kMaterialMemoShift];
-            if (!memo.filled || memo.id != materialID)
+            if (materialID != lastMaterialID)
             {
-                memo.filled = true;
-                memo.id = materialID;
-                memo.material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
-                if (memo.material == nullptr)
-                    memo.material = Material::GetFallbackMaterial();
-                if (memo.material != nullptr && results.replacementShader == nullptr)
-                {
-                    memo.shader = memo.material->GetShader();
-                    memo.queue = memo.material->GetCustomRenderQueue() >= 0 ? memo.material->GetCustomRenderQueue()
-                                                                            : memo.material->GetActualRenderQueue();
-                }
+                lastMaterialID = materialID;
+                lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
             }
-            Material* material = memo.material;
+            Material* material = lastMaterial;
+            if (material == nullptr)
+                material = Material::GetFallbackMaterial();
             if (material == nullptr)
                 continue;
             Shader* shader = nullptr;
@@ -146,8 +134,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             int queue = 0;
             if (results.replacementShader == nullptr)
             {
-                shader = memo.shader;
-                queue = memo.queue;
+                if (material != queuedMaterial)
+                {
+                    queuedMaterial = material;
+                    queuedShader = material->GetShader();
+                    queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                        : material->GetActualRenderQueue();
+                }
+                shader = queuedShader;
+                queue = queuedQueue;
             }
             else
             {

@@ -75,9 +75,9 @@ TEST_F(CameraTest, EachMaterialSlotIsAnEntryWithItsOwnMaterialAndSubMesh)
     }
 }
 
-// Materials met again after others, more of them than the loop keeps
-// lookups for: every entry still has its own slot's material, shader and
-// queue (a custom queue, or else its shader's).
+// Neighbouring entries mostly share a material, which the loop takes
+// advantage of; materials met again after others still give every entry its
+// own slot's material, shader and queue (a custom queue, or else its shader's).
 TEST_F(CameraTest, MaterialsMetAgainAfterOthersKeepTheirOwnShaderAndQueue)
 {
     Tintforge::Initialize();
