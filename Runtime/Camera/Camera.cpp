@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CLASS(Camera)
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
@@ -478,11 +479,27 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
     return m_WorldToClipMatrix;
 }
 
+const Matrix4x4f& Camera::InverseOf(InverseMemo& memo, const Matrix4x4f& source)
+{
+    if (memo.valid && std::memcmp(&memo.source, &source, sizeof(Matrix4x4f)) == 0)
+        return memo.inverse;
+    // Made as a fresh identity inverted, whatever the inversion leaves.
+    Matrix4x4f out;
+    Matrix4x4f::InvertGeneral(source, out);
+    memo.source = source;
+    memo.inverse = out;
+    memo.valid = true;
+    return memo.inverse;
+}
+
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f out;
-    Matrix4x4f::InvertGeneral(GetWorldToCameraMatrix(), out);
-    return out;
+    return InverseOf(m_CameraToWorldMemo, GetWorldToCameraMatrix());
+}
+
+const Matrix4x4f& Camera::GetClipToWorldMatrix() const
+{
+    return InverseOf(m_ClipToWorldMemo, GetWorldToClipMatrix());
 }
 
 Vector3f Camera::GetPosition() const
@@ -623,8 +640,7 @@ bool Unproject(const Camera& camera, const Vector3f& s, Vector3f& out)
 {
     out = Vector3f(0, 0, 0);
     const RectInt r = RectfToRectInt(camera.GetScreenViewportRect(true));
-    Matrix4x4f inverse;
-    Matrix4x4f::InvertGeneral(camera.GetWorldToClipMatrix(), inverse);
+    const Matrix4x4f& inverse = camera.GetClipToWorldMatrix();
     const float nx = 2.0f * (s.x - float(r.x)) / float(r.width) - 1.0f;
     const float ny = 2.0f * (s.y - float(r.y)) / float(r.height) - 1.0f;
     const float nz = 0.95f;

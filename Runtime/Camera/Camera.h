@@ -159,6 +159,8 @@ public:
     const Matrix4x4f& GetProjectionMatrix() const;
     const Matrix4x4f& GetWorldToClipMatrix() const;
     Matrix4x4f GetCameraToWorldMatrix() const;
+    // The inverse of the world-to-clip matrix.
+    const Matrix4x4f& GetClipToWorldMatrix() const;
     Vector3f GetPosition() const;
     float GetProjectionNear() const;
     float GetProjectionFar() const;
@@ -283,6 +285,17 @@ private:
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
+    // A frame asks for the same inverses many times: the last one of each
+    // is kept with the bits of the matrix it was made of.
+    struct InverseMemo
+    {
+        Matrix4x4f source;
+        Matrix4x4f inverse;
+        bool valid = false;
+    };
+    static const Matrix4x4f& InverseOf(InverseMemo& memo, const Matrix4x4f& source);
+    mutable InverseMemo m_CameraToWorldMemo;
+    mutable InverseMemo m_ClipToWorldMemo;
     Matrix4x4f m_NonObliqueProjection;
     std::unique_ptr<RenderLoop> m_RenderLoop;
     IntermediateRenderers m_IntermediateRenderers;

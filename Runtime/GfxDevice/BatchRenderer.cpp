@@ -99,8 +99,7 @@ void BatchRenderer::AddToNewRunOrDraw(BatchableRenderer* renderer, int type, int
         DrawOne(BatchInstance{transform, renderer, subsetIndex, transformType}, pass);
         return;
     }
-    // Made in place: the matrix is copied once.
-    m_Instances.emplace_back(transform, renderer, subsetIndex, transformType);
+    Queue(renderer, subsetIndex, transform, transformType);
 }
 
 void BatchRenderer::Flush()

@@ -83,7 +83,7 @@ public:
             (rendererType == BatchableRenderer::kMeshRenderer || rendererType == BatchableRenderer::kSpriteRenderer) &&
             m_Instances.size() < m_Instances.capacity())
         {
-            m_Instances.emplace_back(transform, renderer, subsetIndex, transformType);
+            Queue(renderer, subsetIndex, transform, transformType);
             return;
         }
         AddToNewRunOrDraw(renderer, rendererType, subsetIndex, pass, transform, transformType);
@@ -102,6 +102,11 @@ public:
 
 private:
     static void DrawOne(const BatchInstance& instance, const BatchPass& pass);
+    // Joins the open run; made in place, so the matrix is copied once.
+    void Queue(BatchableRenderer* renderer, int subsetIndex, const Matrix4x4f& transform, TransformType transformType)
+    {
+        m_Instances.emplace_back(transform, renderer, subsetIndex, transformType);
+    }
     // Every case of Add: a new run, texture generation to ask about, a draw
     // that is not batched, an array to grow.
     void AddToNewRunOrDraw(BatchableRenderer* renderer, int rendererType, int subsetIndex, const BatchPass& pass,

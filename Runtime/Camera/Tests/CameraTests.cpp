@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -125,6 +127,45 @@ TEST_F(CameraViewTest, PerspectiveConversionsScaleWithDistance)
     bool ok = true;
     EXPECT_EQ(camera.WorldToScreenPoint(Vector3f(1, 0, -10), &ok), Vector3f(0, 0, 0));
     EXPECT_FALSE(ok) << "a point in the camera plane cannot be projected";
+}
+
+// The camera keeps its last inverses: after every change, and when a change
+// is undone, each is the fresh inversion of the matrix the camera has now.
+TEST_F(CameraViewTest, KeptInversesFollowEveryChangeOfTheirMatrix)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10));
+    Transform& transform = camera.GetGameObject().GetTransform();
+    const Quaternionf turned(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f));
+    Matrix4x4f explicitView;
+    explicitView.SetTranslate(Vector3f(1, 2, 3));
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { transform.SetPosition(Vector3f(3, -2, -7)); },
+        [&] { transform.SetRotation(turned); },
+        [&] { camera.SetOrthographic(true); },
+        [&] { camera.SetOrthographicSize(2.5f); },
+        [&] { camera.SetOrthographic(false); },
+        [&] { camera.SetWorldToCameraMatrix(explicitView); },
+        [&] { camera.ResetWorldToCameraMatrix(); },
+        [&] { transform.SetPosition(Vector3f(0, 0, -10)); },
+        [&] { transform.SetRotation(Quaternionf::identity()); },
+    };
+    int index = 0;
+    for (const auto& step : steps)
+    {
+        step();
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            Matrix4x4f cameraToWorld, clipToWorld;
+            Matrix4x4f::InvertGeneral(camera.GetWorldToCameraMatrix(), cameraToWorld);
+            Matrix4x4f::InvertGeneral(camera.GetWorldToClipMatrix(), clipToWorld);
+            const Matrix4x4f kept = camera.GetCameraToWorldMatrix();
+            EXPECT_EQ(std::memcmp(&kept, &cameraToWorld, sizeof(Matrix4x4f)), 0) << "step " << index << " ask " << ask;
+            EXPECT_EQ(std::memcmp(&camera.GetClipToWorldMatrix(), &clipToWorld, sizeof(Matrix4x4f)), 0)
+                << "step " << index << " ask " << ask;
+        }
+        ++index;
+    }
 }
 
 TEST_F(CameraViewTest, ExplicitMatricesAndTheirNearAndFar)

@@ -75,6 +75,54 @@ TEST_F(CameraTest, EachMaterialSlotIsAnEntryWithItsOwnMaterialAndSubMesh)
     }
 }
 
+// Neighbouring entries mostly share a material, which the loop takes
+// advantage of; materials met again after others still give every entry its
+// own slot's material, shader and queue (a custom queue, or else its shader's).
+TEST_F(CameraTest, MaterialsMetAgainAfterOthersKeepTheirOwnShaderAndQueue)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
+    constexpr int kMaterials = 40;
+    constexpr int kSlots = kMaterials * 2;
+    Orvex::Material* materials[kMaterials] = {};
+    Shader* shaders[kMaterials] = {};
+    for (int i = 0; i < kMaterials; ++i)
+    {
+        char text[128];
+        std::snprintf(text, sizeof(text), "Shader \"Test/Memo%d\" { SubShader { Pass { } } }", i);
+        shaders[i] = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+        Object::AssignNewInstanceID(shaders[i]);
+        ASSERT_TRUE(shaders[i]->SetScriptText(text));
+        Track(*shaders[i]);
+        materials[i] = Orvex::Material::CreateMaterial(shaders[i], 0);
+        Track(*materials[i]);
+        if (i % 2 == 0)
+            materials[i]->SetCustomRenderQueue(1000 + i);
+    }
+    // Each material twice, never next to itself.
+    auto materialOfSlot = [](int slot) { return (slot * 7) % kMaterials; };
+    quad.SetMaterialCount(kSlots);
+    for (int slot = 0; slot < kSlots; ++slot)
+        quad.SetMaterialInstanceID(materials[materialOfSlot(slot)]->GetInstanceID(), slot);
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().SetCurrentCamera(&camera);
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.visibleNodes.size(), 1u);
+    camera.Render(results, kRenderFlagSetRenderTarget);
+    const DynamicArray<RenderObjectEntry>& entries = camera.GetRenderLoop().GetOpaqueObjects();
+    ASSERT_EQ(entries.size(), size_t(kSlots));
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        const int m = materialOfSlot(slot);
+        const RenderObjectEntry& entry = entries[size_t(slot)];
+        EXPECT_EQ(entry.material, materials[m]) << "slot " << slot;
+        EXPECT_EQ(entry.shader, shaders[m]) << "slot " << slot;
+        EXPECT_EQ(int(entry.queue), m % 2 == 0 ? 1000 + m : 2000) << "slot " << slot;
+    }
+}
+
 // A list's draws are collected into an array the list keeps: a steady scene
 // makes it once, not again (and grown step by step) every frame.
 TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)

@@ -276,7 +276,17 @@ public:
     const void* GetBoneWeights(int bonesPerVertex);
 
     // ---- Device copy (MeshDeviceCopy.cpp) ----------------------------------
-    VBO* GetSharedVBO(uint32_t wantedChannels);
+    // A device copy already up to date for the channels is handed out
+    // inline; a first upload, new channels, changed data or a dynamic mesh
+    // (whose buffer may be lost) goes through UpdateSharedVBO.
+    VBO* GetSharedVBO(uint32_t wantedChannels)
+    {
+        if (m_VBO != nullptr && !m_Dynamic && wantedChannels != 0 && (wantedChannels & ~m_UploadedChannels) == 0 &&
+            !m_VerticesDirty && !m_IndicesDirty)
+            return m_VBO;
+        return UpdateSharedVBO(wantedChannels);
+    }
+    VBO* UpdateSharedVBO(uint32_t wantedChannels);
     void CreateOrUpdateVBO(uint32_t wantedChannels);
     void GetVertexBufferData(VertexBufferData& out, uint32_t channels);
     void GetIndexBufferData(IndexBufferData& out) const;

@@ -36,7 +36,7 @@ VertexDataView VertexBufferData::ToView() const
     return view;
 }
 
-VBO* Mesh::GetSharedVBO(uint32_t wanted)
+VBO* Mesh::UpdateSharedVBO(uint32_t wanted)
 {
     if (!m_IsReadable && !m_KeepVertices && m_VBO != nullptr)
         return m_VBO;

@@ -200,6 +200,49 @@ TEST_F(MeshTest, DeviceCopyFollowsWhatDrawsAsk)
     EXPECT_EQ(m_Device->CountCalls("UpdateIndexData"), 0);
 }
 
+// Once uploaded, the device copy is handed back as it is only while it holds
+// every channel asked for and nothing was edited since; each other case
+// uploads what changed.
+TEST_F(MeshTest, AnUploadedCopyIsReusedOnlyWhileItServesTheDraw)
+{
+    const Vector2f uv[3] = {{0, 0}, {1, 0}, {0, 1}};
+    const int32_t tri[3] = {0, 1, 2};
+    const struct
+    {
+        const char* name;
+        void (*change)(Mesh&, const Vector2f*, const int32_t*);
+        uint32_t asked;
+        int vertexUploads;
+        int indexUploads;
+    } cases[] = {
+        {"the same channels", [](Mesh&, const Vector2f*, const int32_t*) {}, kChannelMaskVertex, 0, 0},
+        {"no channel (positions)", [](Mesh&, const Vector2f*, const int32_t*) {}, 0, 0, 0},
+        {"a channel not uploaded", [](Mesh&, const Vector2f*, const int32_t*) {},
+         kChannelMaskVertex | kChannelMaskTexCoord0, 1, 0},
+        {"edited vertices", [](Mesh& mesh, const Vector2f* u, const int32_t*) { mesh.SetUv(0, u, 3); },
+         kChannelMaskVertex, 1, 0},
+        {"edited indices",
+         [](Mesh& mesh, const Vector2f*, const int32_t* t) { mesh.SetIndices(t, 3, 0, kPrimitiveTriangles); },
+         kChannelMaskVertex, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        Mesh* mesh = NewMesh();
+        const std::vector<Vector3f> positions = Line(3);
+        mesh->SetVertices(positions.data(), 3);
+        mesh->SetUv(0, uv, 3);
+        mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
+        VBO* vbo = mesh->GetSharedVBO(kChannelMaskVertex);
+        ASSERT_NE(vbo, nullptr) << c.name;
+        c.change(*mesh, uv, tri);
+        m_Device->ClearCalls();
+        EXPECT_EQ(mesh->GetSharedVBO(c.asked), vbo) << c.name;
+        EXPECT_EQ(m_Device->CountCalls("UpdateVertexData"), c.vertexUploads) << c.name;
+        EXPECT_EQ(m_Device->CountCalls("UpdateIndexData"), c.indexUploads) << c.name;
+        EXPECT_FALSE(mesh->AreVerticesDirty() || mesh->AreIndicesDirty()) << c.name;
+    }
+}
+
 TEST_F(MeshTest, UnreadableMeshGivesItsCpuCopyBack)
 {
     Mesh* mesh = NewStripMesh(4);
