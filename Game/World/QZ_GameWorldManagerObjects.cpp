@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
@@ -252,8 +253,20 @@ bool IsPersistentUnder(const Ref<OrvexEngine::GameObject>& go, RootPersistence& 
 // own components keep: such a root keeps every object under it, and its
 // minigame controllers went at that walk, so walking one of them again
 // destroys nothing. The pass lists children before their parents, so most
-// of them come again as a parent's children.
-using KeptForGood = std::unordered_set<const OrvexEngine::GameObject*>;
+// of them come again as a parent's children. Each is held, so that no other
+// object takes its address during the pass.
+struct KeptForGood
+{
+    std::unordered_set<const OrvexEngine::GameObject*> objects;
+    std::vector<Ref<OrvexEngine::GameObject>> held;
+
+    bool Has(const Ref<OrvexEngine::GameObject>& go) const { return objects.count(go.Get()) != 0; }
+    void Add(const Ref<OrvexEngine::GameObject>& go)
+    {
+        if (objects.insert(go.Get()).second)
+            held.push_back(go);
+    }
+};
 
 // The objects of the tree from `go` (its children first) that are not
 // persistent, and minigame controllers, are destroyed; true when `go` was.
@@ -267,7 +280,7 @@ bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPers
     {
         // A child destroyed at once has left the list: the same index holds the next one.
         const Ref<OrvexEngine::GameObject> child = transform->GetChild(i)->get_gameObject();
-        if ((keptForGood != nullptr && keptForGood->count(child.Get()) != 0) ||
+        if ((keptForGood != nullptr && keptForGood->Has(child)) ||
             !DestroyTreeIfNotPersistent(child, known, keptForGood))
             i++;
     }
@@ -277,7 +290,7 @@ bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPers
         return true;
     }
     if (keptForGood != nullptr && known.keptByItsComponents == 1 && Game::Alive(go))
-        keptForGood->insert(go.Get());
+        keptForGood->Add(go);
     return false;
 }
 } // namespace
@@ -338,10 +351,11 @@ void QZ_GameWorldManager::DestroyAllNonPersistentGameObjects()
     // root's components to change; a root that goes takes its whole tree.
     const std::vector<Ref<OrvexEngine::GameObject>> objects = Game::FindObjects<OrvexEngine::GameObject>();
     KeptForGood keptForGood;
-    keptForGood.reserve(objects.size());
+    keptForGood.objects.reserve(objects.size());
+    keptForGood.held.reserve(objects.size());
     std::unordered_map<const OrvexEngine::GameObject*, RootPersistence> roots;
     for (const Ref<OrvexEngine::GameObject>& go : objects)
-        if (Game::Alive(go) && keptForGood.count(go.Get()) == 0)
+        if (Game::Alive(go) && !keptForGood.Has(go))
         {
             Ref<OrvexEngine::GameObject> root = RootOf(go);
             RootPersistence& known = roots[root.Get()];
