@@ -436,6 +436,11 @@ void GameObject::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, R
     gGameObjectSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
 }
 
+void GameObject::SendMessageNamed(const std::string& methodName, const Ref<ScriptRuntime::Object>& value) const
+{
+    SendMessageToGameObject(GameObjectNativeOf(*this), methodName, value.Get());
+}
+
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
                    const Ref<ScriptRuntime::Object>& value)
 {

@@ -102,6 +102,9 @@ public:
                          int32_t options) const;
     void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                 int32_t options) const;
+    // SendMessage without a receiver required, the name given as the engine
+    // reads it: a caller sending its own few names often keeps them made.
+    void SendMessageNamed(const std::string& methodName, const Ref<ScriptRuntime::Object>& value) const;
     // What get_transform gave last.
     const KeptTransformAnswer& KeptTransform() const { return m_KeptTransform; }
 

@@ -1,6 +1,7 @@
 #include "Game/Base/GameMessages.h"
 
 #include <array>
+#include <string>
 
 #include "ScriptAPI/GameObject.h"
 
@@ -51,7 +52,16 @@ const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage mes
 void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
                      const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
 {
-    go->SendMessage(GameMessageText(message), value, int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
+    // A level's start and end send thousands: the name is not read out of a
+    // script string each time.
+    static const auto names = []
+    {
+        std::array<std::string, size_t(GameMessage::Count)> made;
+        for (size_t i = 0; i < made.size(); i++)
+            made[i] = kGameMessageNames[i];
+        return made;
+    }();
+    go->SendMessageNamed(names[size_t(message)], value);
 }
 
 void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,

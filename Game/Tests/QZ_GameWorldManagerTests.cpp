@@ -40,6 +40,7 @@ class WorldTestLogic : public QZ_Logic
 public:
     Ref<QZ_Logic> spawnOnFirstUpdate;        // registered (sorted later) by the first frame step
     Ref<QZ_HudElement> initializeOnPreReset; // marked initialised by this object's PreReset
+    Ref<ScriptRuntime::Object> held;         // held by this behaviour alone
 
     void UpdateLogic() override
     {
@@ -470,6 +471,22 @@ TEST_F(QZ_GameWorldManagerTest, ALevelChangeSavesBeforeTheEndLevelMessageAndClos
     EXPECT_EQ(std::vector<std::string>{"EndLevel level object"}, WorldTestCalls());
     EXPECT_TRUE(w->isLoadingLevelAsync);
     EXPECT_FALSE(w->IsLoadingAnotherLevel());
+}
+
+TEST_F(QZ_GameWorldManagerTest, ALevelChangeLeavesNoGarbageCycleOfTheOldLevelBehind)
+{
+    // A cycle that only a level object holds turns to garbage when the level
+    // change destroys the object; the change collects after that, so nothing
+    // is left for a collection later.
+    Ref<QZ_GameWorldManager> w = world.world;
+    {
+        auto cycle = ScriptRuntime::ArrayRef<Ref<ScriptRuntime::Object>>::New(1);
+        cycle[0] = Ref<ScriptRuntime::Object>(cycle.Get());
+        Logic("level object")->held = Ref<ScriptRuntime::Object>(cycle.Get());
+    }
+    w->LoadLevel(GameTesting::Text("Elsewhere"), false);
+    w->LateUpdate();
+    EXPECT_EQ(0u, ScriptRuntime::Collect().reclaimed) << "the level change left garbage for later";
 }
 
 TEST_F(QZ_GameWorldManagerTest, LevelFlagsAndEventsDeactivateLevelObjects)

@@ -96,6 +96,14 @@ TEST(QZ_ProfileSaveFilesTests, AProfileInEveryRowIsWrittenAsItsGoldenFilesAndRea
         EXPECT_EQ(ProfileTesting::RecordDifferences(pm.Profile(2), pm.Profile(3)), "");
         ASSERT_TRUE(pm.WriteProfile(3, 0));
         EXPECT_EQ(ReadFileBytes(folder.ProfileFile(3, 0)), golden) << "written again, the bytes changed";
+
+        // A save writes both copies, each the golden bytes.
+        for (int copy : {0, 1})
+            WriteFileBytes(folder.ProfileFile(2, copy), "stale");
+        pm.SaveGame(2);
+        pm.SaveIfNeeded();
+        for (int copy : {0, 1})
+            EXPECT_EQ(ReadFileBytes(folder.ProfileFile(2, copy)), golden) << "copy " << copy << " of a save";
     }
     // Building the enciphered copy in memory gives what enciphering the plain file gives.
     const std::string plainPath = folder.Join("plain.xml");
@@ -135,6 +143,13 @@ TEST(QZ_ProfileSaveFilesTests, TheMetaDataIsWrittenAsItsGoldenFilesAndReadBack)
         pm.EncryptData = encipher;
         ASSERT_TRUE(pm.SaveMetaProfileData(0));
         EXPECT_EQ(ReadFileBytes(folder.MetaFile(0)), golden);
+        // A save writes both copies, each the golden bytes.
+        for (int copy : {0, 1})
+            WriteFileBytes(folder.MetaFile(copy), "stale");
+        pm.SaveMetaProfileData();
+        pm.SaveIfNeeded();
+        for (int copy : {0, 1})
+            EXPECT_EQ(ReadFileBytes(folder.MetaFile(copy)), golden) << "copy " << copy << " of a save";
 
         setState(false);
         pm.defaultLanguge = Language::English;

@@ -393,8 +393,10 @@ void QZ_GameWorldManager::LateUpdate()
     isLoadingLevelAsync = true;
     if (debugging)
         OrvexEngine::Debug::Log(Game::Text("Loading " + target));
+    // No second collection here: dropping the text packs and starting the
+    // load only release objects no cycle holds, which go at once, and the
+    // collection above has taken the cycles the level's end left.
     OrvexEngine::Application::LoadLevelAsync(loadLevelName);
-    ScriptRuntime::Collect();
     if (debugging)
         OrvexEngine::Debug::Log(Game::Text("Loading " + target + " started"));
 }

@@ -173,7 +173,8 @@ void QZ_GameWorldManager::InitializeAllLogicGameObjects()
     {
         AddLogicObject(logic, false);
         Ref<OrvexEngine::GameObject> go = logic->get_gameObject();
-        if (IsPersistent(go) || logic->IsInitialized())
+        // The flag first: it answers most, and the persistence test only reads.
+        if (logic->IsInitialized() || IsPersistent(go))
             continue;
         if (Ref<QZ_HudItem> hud = go->GetComponent<QZ_HudItem>())
             if (hud->IsCopy() || hud->IsInitialized())

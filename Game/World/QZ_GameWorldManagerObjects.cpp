@@ -3,7 +3,10 @@
 // persistence tests, and destruction, one object or every non-persistent one.
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMessages.h"
@@ -246,9 +249,29 @@ bool IsPersistentUnder(const Ref<OrvexEngine::GameObject>& go, RootPersistence& 
     return known.keptOtherwise;
 }
 
+// Objects a pass over every object has walked and kept under a root that its
+// own components keep: such a root keeps every object under it, and its
+// minigame controllers went at that walk, so walking one of them again
+// destroys nothing. The pass lists children before their parents, so most
+// of them come again as a parent's children. Each is held, so that no other
+// object takes its address during the pass.
+struct KeptForGood
+{
+    std::unordered_set<const OrvexEngine::GameObject*> objects;
+    std::vector<Ref<OrvexEngine::GameObject>> held;
+
+    bool Has(const Ref<OrvexEngine::GameObject>& go) const { return objects.count(go.Get()) != 0; }
+    void Add(const Ref<OrvexEngine::GameObject>& go)
+    {
+        if (objects.insert(go.Get()).second)
+            held.push_back(go);
+    }
+};
+
 // The objects of the tree from `go` (its children first) that are not
 // persistent, and minigame controllers, are destroyed; true when `go` was.
-bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPersistence& known)
+bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPersistence& known,
+                                KeptForGood* keptForGood)
 {
     if (!Game::Alive(go))
         return false;
@@ -256,7 +279,9 @@ bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPers
     for (int32_t i = 0; i < transform->get_childCount();)
     {
         // A child destroyed at once has left the list: the same index holds the next one.
-        if (!DestroyTreeIfNotPersistent(transform->GetChild(i)->get_gameObject(), known))
+        const Ref<OrvexEngine::GameObject> child = transform->GetChild(i)->get_gameObject();
+        if ((keptForGood != nullptr && keptForGood->Has(child)) ||
+            !DestroyTreeIfNotPersistent(child, known, keptForGood))
             i++;
     }
     if (Game::Alive(go) && (!IsPersistentUnder(go, known) || QZ_GameWorldManager::IsMiniGameController(go)))
@@ -264,6 +289,8 @@ bool DestroyTreeIfNotPersistent(const Ref<OrvexEngine::GameObject>& go, RootPers
         OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(go));
         return true;
     }
+    if (keptForGood != nullptr && known.keptByItsComponents == 1 && Game::Alive(go))
+        keptForGood->Add(go);
     return false;
 }
 } // namespace
@@ -306,7 +333,7 @@ void QZ_GameWorldManager::DestroyGameObject(Ref<OrvexEngine::GameObject> go, boo
 bool QZ_GameWorldManager::DestroyGameObjectAndSonsIfNotPersistent(Ref<OrvexEngine::GameObject> go)
 {
     RootPersistence known;
-    return DestroyTreeIfNotPersistent(go, known);
+    return DestroyTreeIfNotPersistent(go, known, nullptr);
 }
 
 void QZ_GameWorldManager::DestroyAllNonPersistentGameObjects()
@@ -318,9 +345,24 @@ void QZ_GameWorldManager::DestroyAllNonPersistentGameObjects()
         audioManager->StopSong();
     physicsManager->DeleteAllPaintingObjects(true);
     gameCamera->DestroyVoidObjects();
-    for (const Ref<OrvexEngine::GameObject>& go : Game::FindObjects<OrvexEngine::GameObject>())
-        if (Game::Alive(go))
-            DestroyGameObjectAndSonsIfNotPersistent(go);
+    // Every object comes in the list, children too: a tree walked already is
+    // not walked again where that is sure to destroy nothing, and what a root
+    // answers is kept for the pass. The pass destroys objects and asks no
+    // root's components to change; a root that goes takes its whole tree.
+    const std::vector<Ref<OrvexEngine::GameObject>> objects = Game::FindObjects<OrvexEngine::GameObject>();
+    KeptForGood keptForGood;
+    keptForGood.objects.reserve(objects.size());
+    keptForGood.held.reserve(objects.size());
+    std::unordered_map<const OrvexEngine::GameObject*, RootPersistence> roots;
+    for (const Ref<OrvexEngine::GameObject>& go : objects)
+        if (Game::Alive(go) && !keptForGood.Has(go))
+        {
+            Ref<OrvexEngine::GameObject> root = RootOf(go);
+            RootPersistence& known = roots[root.Get()];
+            if (!known.root)
+                known.root = std::move(root);
+            DestroyTreeIfNotPersistent(go, known, &keptForGood);
+        }
 }
 
 void QZ_GameWorldManager::SendEndLevelMessageToAllGameObjects()

@@ -688,17 +688,6 @@ bool QZ_ProfileManager::SaveMetaProfileDataForReal()
     return written;
 }
 
-bool QZ_ProfileManager::WriteBothProfileCopies(int32_t profileSlot)
-{
-    // Copy 1 only over a copy 0 that holds the new save.
-    return WriteProfile(profileSlot, 0) && WriteProfile(profileSlot, 1);
-}
-
-bool QZ_ProfileManager::WriteMetaCopies()
-{
-    return SaveMetaProfileData(0) && SaveMetaProfileData(1);
-}
-
 Ref<ScriptRuntime::List<Ref<String>>> QZ_ProfileManager::GetAllProfilesId() const
 {
     return ScriptRuntime::New<ScriptRuntime::List<Ref<String>>>();

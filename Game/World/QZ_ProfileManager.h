@@ -203,6 +203,9 @@ private:
     void RequestSave(int32_t profileSlot);
     bool WriteBothProfileCopies(int32_t profileSlot);
     bool WriteMetaCopies();
+    // A copy's bytes; false (after logging `what` and the reason) when they could not be made.
+    bool MakeProfileBytes(int32_t profileSlot, const std::string& what, std::string& bytes);
+    bool MakeMetaBytes(const std::string& what, std::string& bytes);
     bool ReplaceSaveFile(const std::string& path, const std::string& bytes, const std::string& what);
     bool KeepDamagedFileAside(const std::string& path);
     void ResetProfile(int32_t profileSlot);

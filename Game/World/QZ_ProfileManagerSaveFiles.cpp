@@ -337,10 +337,21 @@ std::string QZ_ProfileManager::BuildMetaDocument()
     return writer->GetBytes();
 }
 
-bool QZ_ProfileManager::WriteProfile(int32_t profileSlot, int32_t fileCopyNumber)
+namespace
 {
-    const std::string what = "profile " + std::to_string(profileSlot) + " copy " + std::to_string(fileCopyNumber);
-    std::string bytes;
+std::string ProfileCopyText(int32_t profileSlot, int32_t fileCopyNumber)
+{
+    return "profile " + std::to_string(profileSlot) + " copy " + std::to_string(fileCopyNumber);
+}
+
+std::string MetaCopyText(int32_t fileCopyNumber)
+{
+    return "the profiles' meta data copy " + std::to_string(fileCopyNumber);
+}
+} // namespace
+
+bool QZ_ProfileManager::MakeProfileBytes(int32_t profileSlot, const std::string& what, std::string& bytes)
+{
     try
     {
         bytes = BuildProfileDocument(profileSlot);
@@ -352,13 +363,11 @@ bool QZ_ProfileManager::WriteProfile(int32_t profileSlot, int32_t fileCopyNumber
         OrvexEngine::Debug::LogError(Game::Text("Could not save " + what + ": " + ProfileSaveFiles::ReasonOf(e)));
         return false;
     }
-    return ReplaceSaveFile(Game::Utf8(GetProfileFile(profileSlot, fileCopyNumber)), bytes, what);
+    return true;
 }
 
-bool QZ_ProfileManager::SaveMetaProfileData(int32_t fileCopyNumber)
+bool QZ_ProfileManager::MakeMetaBytes(const std::string& what, std::string& bytes)
 {
-    const std::string what = "the profiles' meta data copy " + std::to_string(fileCopyNumber);
-    std::string bytes;
     try
     {
         bytes = BuildMetaDocument();
@@ -370,7 +379,42 @@ bool QZ_ProfileManager::SaveMetaProfileData(int32_t fileCopyNumber)
         OrvexEngine::Debug::LogError(Game::Text("Could not save " + what + ": " + ProfileSaveFiles::ReasonOf(e)));
         return false;
     }
-    return ReplaceSaveFile(Game::Utf8(GetProfileMetaDataFile(fileCopyNumber)), bytes, what);
+    return true;
+}
+
+bool QZ_ProfileManager::WriteProfile(int32_t profileSlot, int32_t fileCopyNumber)
+{
+    const std::string what = ProfileCopyText(profileSlot, fileCopyNumber);
+    std::string bytes;
+    return MakeProfileBytes(profileSlot, what, bytes) &&
+           ReplaceSaveFile(Game::Utf8(GetProfileFile(profileSlot, fileCopyNumber)), bytes, what);
+}
+
+bool QZ_ProfileManager::SaveMetaProfileData(int32_t fileCopyNumber)
+{
+    const std::string what = MetaCopyText(fileCopyNumber);
+    std::string bytes;
+    return MakeMetaBytes(what, bytes) &&
+           ReplaceSaveFile(Game::Utf8(GetProfileMetaDataFile(fileCopyNumber)), bytes, what);
+}
+
+// The two copies hold the same bytes: they are made once, as writing a file
+// changes nothing a document reads. Copy 1 only over a copy 0 that holds the
+// new save.
+bool QZ_ProfileManager::WriteBothProfileCopies(int32_t profileSlot)
+{
+    std::string bytes;
+    return MakeProfileBytes(profileSlot, ProfileCopyText(profileSlot, 0), bytes) &&
+           ReplaceSaveFile(Game::Utf8(GetProfileFile(profileSlot, 0)), bytes, ProfileCopyText(profileSlot, 0)) &&
+           ReplaceSaveFile(Game::Utf8(GetProfileFile(profileSlot, 1)), bytes, ProfileCopyText(profileSlot, 1));
+}
+
+bool QZ_ProfileManager::WriteMetaCopies()
+{
+    std::string bytes;
+    return MakeMetaBytes(MetaCopyText(0), bytes) &&
+           ReplaceSaveFile(Game::Utf8(GetProfileMetaDataFile(0)), bytes, MetaCopyText(0)) &&
+           ReplaceSaveFile(Game::Utf8(GetProfileMetaDataFile(1)), bytes, MetaCopyText(1));
 }
 
 bool QZ_ProfileManager::ReplaceSaveFile(const std::string& path, const std::string& bytes, const std::string& what)
