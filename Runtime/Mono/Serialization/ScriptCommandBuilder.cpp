@@ -1,5 +1,10 @@
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -17,6 +22,23 @@ ScriptSerializationClasses& ClassTable()
 {
     static ScriptSerializationClasses table;
     return table;
+}
+
+struct SharedCommandLists
+{
+    std::mutex mutex;
+    uint64_t generation = 0;
+    std::map<std::pair<const Class*, uint16_t>, ScriptTransferCommandList*> lists;
+    std::set<const Class*> quiet;
+    // Every list ever kept: caches made before a change of the classes may
+    // still point at one.
+    std::vector<std::unique_ptr<ScriptTransferCommandList>> owned;
+};
+
+SharedCommandLists& SharedLists()
+{
+    static SharedCommandLists shared;
+    return shared;
 }
 
 bool HasValueSize(const Class* klass, size_t size, const char* what)
@@ -266,6 +288,43 @@ void SetScriptSerializationClasses(const ScriptSerializationClasses& classes)
     if (!HasValueSize(checked.layerMask, 4, "BitField"))
         checked.layerMask = nullptr;
     ClassTable() = std::move(checked);
+    SharedCommandLists& shared = SharedLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.generation++;
+    shared.lists.clear();
+    shared.quiet.clear();
+}
+
+SharedScriptCommands FindSharedScriptCommands(const Class& klass, uint16_t key)
+{
+    SharedCommandLists& shared = SharedLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    SharedScriptCommands found;
+    found.generation = shared.generation;
+    found.classSaysNothing = shared.quiet.count(&klass) != 0;
+    auto it = shared.lists.find({&klass, key});
+    if (it != shared.lists.end())
+        found.list = it->second;
+    return found;
+}
+
+ScriptTransferCommandList* ShareScriptCommands(const Class& klass, uint16_t key, ScriptTransferCommandList* built,
+                                               uint64_t generation)
+{
+    SharedCommandLists& shared = SharedLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (generation != shared.generation)
+        return built;
+    shared.quiet.insert(&klass);
+    auto [it, inserted] = shared.lists.try_emplace({&klass, key}, built);
+    if (!inserted)
+    {
+        delete built;
+        return it->second;
+    }
+    built->shared = true;
+    shared.owned.emplace_back(built);
+    return built;
 }
 
 const ScriptSerializationClasses& GetScriptSerializationClasses()
