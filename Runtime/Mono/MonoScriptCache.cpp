@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Utilities/Hash.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -406,12 +407,15 @@ std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const M
 }
 // What a build that logged nothing found for a class, kept after its caches
 // are gone: every level load makes its scripts' caches anew, and a build
-// depends only on the class, the message table's slots and the registered
-// engine classes, none of which a load changes.
+// depends only on the class, the message table's slots, the registered
+// engine classes and the assemblies the script manager looks classes up in,
+// none of which a load changes.
 struct QuietBuild
 {
     uint64_t slotsGeneration = 0;
     uint32_t classEpoch = 0;
+    const MonoManager* manager = nullptr;
+    std::vector<ScriptingImagePtr> images;
     ScriptKind scriptKind = kScriptKindNotInitialized;
     std::vector<ScriptingMethodRef> methods;
     std::vector<ScriptingResolvedCall> callees;
@@ -441,8 +445,10 @@ bool CopyQuietBuild(MonoScriptCache& cache, const MessageHandlerTable& table)
     }
     std::lock_guard<std::mutex> lock(gQuietBuildsMutex);
     auto it = QuietBuilds().find(cache.klass);
+    const MonoManager* manager = GetMonoManagerIfPresent();
     if (it == QuietBuilds().end() || it->second.slotsGeneration != generation ||
-        it->second.classEpoch != GetClassRegistrationEpoch())
+        it->second.classEpoch != GetClassRegistrationEpoch() || it->second.manager != manager ||
+        (manager != nullptr && it->second.images != manager->GetAssemblyImages()))
         return false;
     cache.scriptKind = it->second.scriptKind;
     cache.methods = it->second.methods;
@@ -450,11 +456,14 @@ bool CopyQuietBuild(MonoScriptCache& cache, const MessageHandlerTable& table)
     return true;
 }
 
-void KeepQuietBuild(const MonoScriptCache& cache, uint64_t slotsGeneration, uint32_t classEpoch)
+void KeepQuietBuild(const MonoScriptCache& cache, uint64_t slotsGeneration, uint32_t classEpoch,
+                    const MonoManager* manager, std::vector<ScriptingImagePtr> images)
 {
     QuietBuild build;
     build.slotsGeneration = slotsGeneration;
     build.classEpoch = classEpoch;
+    build.manager = manager;
+    build.images = std::move(images);
     build.scriptKind = cache.scriptKind;
     build.methods = cache.methods;
     build.callees = cache.callees;
@@ -560,6 +569,10 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
         return cache;
     const uint32_t errorsBefore = tCacheErrorsLogged;
     const uint32_t classEpoch = GetClassRegistrationEpoch();
+    const MonoManager* manager = GetMonoManagerIfPresent();
+    std::vector<ScriptingImagePtr> images;
+    if (manager != nullptr)
+        images = manager->GetAssemblyImages();
     cache->scriptKind = ClassifyScript(klass);
     if (cache->scriptKind != kScriptKindMonoBehaviour && cache->scriptKind != kScriptKindScriptableObject)
         return cache;
@@ -594,7 +607,7 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     for (const ScriptingMethodRef& method : cache->methods)
         cache->callees.push_back(method ? ScriptingResolveCallFor(method.method, klass) : ScriptingResolvedCall());
     if (tCacheErrorsLogged == errorsBefore)
-        KeepQuietBuild(*cache, slotsGeneration, classEpoch);
+        KeepQuietBuild(*cache, slotsGeneration, classEpoch, manager, std::move(images));
     return cache;
 }
 
