@@ -375,8 +375,6 @@ struct SlotsByName
 // Caches are built on the loading thread and the main thread.
 std::mutex gSlotsByNameMutex;
 
-// The method each slot would call: the most derived declaration of its name
-// (the walk goes from the class to its bases). Null where the class has none.
 SlotsByName& GetSlotsByName()
 {
     static SlotsByName slotsByName;
@@ -392,6 +390,8 @@ uint64_t CurrentSlotsGeneration(const MessageHandlerTable& table)
     return slotsByName.generation;
 }
 
+// The method each slot would call: the most derived declaration of its name
+// (the walk goes from the class to its bases). Null where the class has none.
 std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table,
                                                 uint64_t& generation)
 {
@@ -405,6 +405,7 @@ std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const M
                 chosen[size_t(slot)] = method;
     return chosen;
 }
+
 // What a build that logged nothing found for a class, kept after its caches
 // are gone: every level load makes its scripts' caches anew, and a build
 // depends only on the class, the message table's slots, the registered
