@@ -288,21 +288,55 @@ void LivenessWalk::FromRoot(Object* root)
     Flush();
 }
 
+namespace
+{
+// The static fields of the registered classes, in class and field order. A
+// class is complete when it is registered and none is ever taken back, so the
+// list only grows by the classes registered since the last walk; looking
+// through every class's fields for the few static ones cost more than the
+// walk from them.
+struct StaticRoot
+{
+    void* address;
+    const std::vector<uint32_t>* valueReferenceOffsets; // null for a reference field
+};
+
+struct StaticRoots
+{
+    std::mutex mutex;
+    size_t classesSeen = 0;
+    std::vector<StaticRoot> roots;
+};
+
+StaticRoots& GetStaticRoots()
+{
+    static StaticRoots* roots = new StaticRoots(); // never destroyed: a walk may run during static destruction
+    return *roots;
+}
+} // namespace
+
 void LivenessWalk::FromStatics()
 {
-    for (const Class* klass : Registry::GetAllClasses())
-    {
-        for (const Field& field : klass->GetFields())
+    const std::vector<const Class*> classes = Registry::GetAllClasses();
+    StaticRoots& statics = GetStaticRoots();
+    std::lock_guard<std::mutex> lock(statics.mutex);
+    for (size_t i = statics.classesSeen; i < classes.size(); ++i)
+        for (const Field& field : classes[i]->GetFields())
         {
             if (!field.IsStatic() || !field.staticAddress)
                 continue;
             const Class& type = field.GetType().GetClass();
-            if (!type.IsValueType())
-                Walk(Detail::LoadSlot(field.staticAddress));
-            else
-                for (uint32_t offset : type.GetLayout().referenceOffsets)
-                    Walk(Detail::LoadSlot(static_cast<char*>(field.staticAddress) + offset - kObjectHeaderSize));
+            statics.roots.push_back(
+                {field.staticAddress, type.IsValueType() ? &type.GetLayout().referenceOffsets : nullptr});
         }
+    statics.classesSeen = classes.size();
+    for (const StaticRoot& root : statics.roots)
+    {
+        if (root.valueReferenceOffsets == nullptr)
+            Walk(Detail::LoadSlot(root.address));
+        else
+            for (uint32_t offset : *root.valueReferenceOffsets)
+                Walk(Detail::LoadSlot(static_cast<char*>(root.address) + offset - kObjectHeaderSize));
     }
     Flush();
 }

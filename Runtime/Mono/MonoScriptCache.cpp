@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Utilities/Hash.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -100,8 +101,12 @@ int ScriptManagerInstanceID()
     return manager != nullptr ? manager->GetInstanceID() : 0;
 }
 
+// Cache errors logged on this thread: a build that logged none may be copied.
+thread_local uint32_t tCacheErrorsLogged = 0;
+
 void LogCacheError(const std::string& message, Object* owner)
 {
+    tCacheErrorsLogged++;
     LogMessage(message, 0, kCacheFile, __LINE__, kError, owner != nullptr ? owner->GetInstanceID() : 0,
                ScriptManagerInstanceID());
 }
@@ -269,6 +274,30 @@ struct SlotsByName
     std::vector<std::string> messageNames; // by id; empty for messages not sent to scripts
     std::unordered_map<std::string_view, std::vector<int>> slots;
 
+    // What the checks of a build read of each message besides its name. The
+    // texts' addresses are kept too: messages are static records, so a text
+    // at the same address is the same text, and a build's look at the table
+    // compares addresses, where a string compare of every name cost more
+    // than the rest of most builds.
+    struct Seen
+    {
+        const char* name = nullptr;
+        int parameterType = 0;
+        const char* scriptTypeName = nullptr;
+        std::string scriptTypeNameText;
+    };
+    std::vector<Seen> seen;  // by id
+    uint64_t generation = 0; // counts builds
+
+    static const char* SentName(const EngineMessage& message)
+    {
+        return message.IsSendToScripts() ? message.GetName() : "";
+    }
+    static bool SameText(const char* a, const char* b)
+    {
+        return a == b || (a != nullptr && b != nullptr && std::strcmp(a, b) == 0);
+    }
+
     bool Matches(const MessageHandlerTable& table) const
     {
         if (messageNames.size() != size_t(table.GetMessageCount()))
@@ -276,8 +305,15 @@ struct SlotsByName
         for (int id = 0; id < table.GetMessageCount(); ++id)
         {
             const EngineMessage& message = table.GetMessage(id);
-            const char* name = message.IsSendToScripts() ? message.GetName() : "";
-            if (messageNames[size_t(id)] != name)
+            const Seen& known = seen[size_t(id)];
+            const char* name = SentName(message);
+            if (name != known.name && messageNames[size_t(id)] != name)
+                return false;
+            if (message.GetParameterType() != known.parameterType)
+                return false;
+            const char* typeName = message.GetScriptParameterTypeName();
+            if (typeName != known.scriptTypeName &&
+                !SameText(typeName, known.scriptTypeName != nullptr ? known.scriptTypeNameText.c_str() : nullptr))
                 return false;
         }
         return true;
@@ -286,10 +322,21 @@ struct SlotsByName
     void Build(const MessageHandlerTable& table)
     {
         slots.clear();
+        generation++;
         messageNames.assign(size_t(table.GetMessageCount()), std::string());
+        seen.assign(size_t(table.GetMessageCount()), Seen());
         for (int id = 0; id < table.GetMessageCount(); ++id)
-            if (table.GetMessage(id).IsSendToScripts())
-                messageNames[size_t(id)] = table.GetMessage(id).GetName();
+        {
+            const EngineMessage& message = table.GetMessage(id);
+            if (message.IsSendToScripts())
+                messageNames[size_t(id)] = message.GetName();
+            Seen& known = seen[size_t(id)];
+            known.name = SentName(message);
+            known.parameterType = message.GetParameterType();
+            known.scriptTypeName = message.GetScriptParameterTypeName();
+            if (known.scriptTypeName != nullptr)
+                known.scriptTypeNameText = known.scriptTypeName;
+        }
         for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
             slots[ScriptMethodNames[slot]].push_back(slot);
         for (size_t id = 0; id < messageNames.size(); ++id)
@@ -328,20 +375,101 @@ struct SlotsByName
 // Caches are built on the loading thread and the main thread.
 std::mutex gSlotsByNameMutex;
 
-// The method each slot would call: the most derived declaration of its name
-// (the walk goes from the class to its bases). Null where the class has none.
-std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table)
+SlotsByName& GetSlotsByName()
 {
-    std::vector<ScriptingMethodPtr> chosen(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
     static SlotsByName slotsByName;
-    std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
+    return slotsByName;
+}
+
+// The slot names' generation for the table, brought up to date. Lock held.
+uint64_t CurrentSlotsGeneration(const MessageHandlerTable& table)
+{
+    SlotsByName& slotsByName = GetSlotsByName();
     if (!slotsByName.Matches(table))
         slotsByName.Build(table);
+    return slotsByName.generation;
+}
+
+// The method each slot would call: the most derived declaration of its name
+// (the walk goes from the class to its bases). Null where the class has none.
+std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table,
+                                                uint64_t& generation)
+{
+    std::vector<ScriptingMethodPtr> chosen(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
+    SlotsByName& slotsByName = GetSlotsByName();
+    std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
+    generation = CurrentSlotsGeneration(table);
     for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
         for (const auto& [method, slot] : slotsByName.DeclaredBy(current))
             if (chosen[size_t(slot)] == nullptr)
                 chosen[size_t(slot)] = method;
     return chosen;
+}
+
+// What a build that logged nothing found for a class, kept after its caches
+// are gone: every level load makes its scripts' caches anew, and a build
+// depends only on the class, the message table's slots, the registered
+// engine classes and the assemblies the script manager looks classes up in,
+// none of which a load changes.
+struct QuietBuild
+{
+    uint64_t slotsGeneration = 0;
+    uint32_t classEpoch = 0;
+    const MonoManager* manager = nullptr;
+    std::vector<ScriptingImagePtr> images;
+    ScriptKind scriptKind = kScriptKindNotInitialized;
+    std::vector<ScriptingMethodRef> methods;
+    std::vector<ScriptingResolvedCall> callees;
+};
+
+std::mutex gQuietBuildsMutex;
+
+std::unordered_map<ScriptingClassPtr, QuietBuild>& QuietBuilds()
+{
+    static std::unordered_map<ScriptingClassPtr, QuietBuild> builds;
+    return builds;
+}
+
+// Fills the cache from the class's kept build when it is still current.
+bool CopyQuietBuild(MonoScriptCache& cache, const MessageHandlerTable& table)
+{
+    {
+        // Most classes met for the first time have none: the table is not looked at for them.
+        std::lock_guard<std::mutex> lock(gQuietBuildsMutex);
+        if (QuietBuilds().count(cache.klass) == 0)
+            return false;
+    }
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
+        generation = CurrentSlotsGeneration(table);
+    }
+    std::lock_guard<std::mutex> lock(gQuietBuildsMutex);
+    auto it = QuietBuilds().find(cache.klass);
+    const MonoManager* manager = GetMonoManagerIfPresent();
+    if (it == QuietBuilds().end() || it->second.slotsGeneration != generation ||
+        it->second.classEpoch != GetClassRegistrationEpoch() || it->second.manager != manager ||
+        (manager != nullptr && it->second.images != manager->GetAssemblyImages()))
+        return false;
+    cache.scriptKind = it->second.scriptKind;
+    cache.methods = it->second.methods;
+    cache.callees = it->second.callees;
+    return true;
+}
+
+void KeepQuietBuild(const MonoScriptCache& cache, uint64_t slotsGeneration, uint32_t classEpoch,
+                    const MonoManager* manager, std::vector<ScriptingImagePtr> images)
+{
+    QuietBuild build;
+    build.slotsGeneration = slotsGeneration;
+    build.classEpoch = classEpoch;
+    build.manager = manager;
+    build.images = std::move(images);
+    build.scriptKind = cache.scriptKind;
+    build.methods = cache.methods;
+    build.callees = cache.callees;
+    std::lock_guard<std::mutex> lock(gQuietBuildsMutex);
+    QuietBuilds()[cache.klass] = std::move(build);
 }
 } // namespace
 
@@ -437,13 +565,22 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     cache->klass = klass;
     cache->keyHash = hash;
     cache->key = key;
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    if (klass != nullptr && CopyQuietBuild(*cache, table))
+        return cache;
+    const uint32_t errorsBefore = tCacheErrorsLogged;
+    const uint32_t classEpoch = GetClassRegistrationEpoch();
+    const MonoManager* manager = GetMonoManagerIfPresent();
+    std::vector<ScriptingImagePtr> images;
+    if (manager != nullptr)
+        images = manager->GetAssemblyImages();
     cache->scriptKind = ClassifyScript(klass);
     if (cache->scriptKind != kScriptKindMonoBehaviour && cache->scriptKind != kScriptKindScriptableObject)
         return cache;
 
-    const MessageHandlerTable& table = GetMessageHandlerTable();
     const int messageCount = table.GetMessageCount();
-    const std::vector<ScriptingMethodPtr> chosen = FindSlotMethods(klass, table);
+    uint64_t slotsGeneration = 0;
+    const std::vector<ScriptingMethodPtr> chosen = FindSlotMethods(klass, table, slotsGeneration);
     cache->methods.assign(static_cast<size_t>(kScriptMessageSlotBase + messageCount), ScriptingMethodRef());
 
     const std::string className = ClassNameOrEmpty(klass);
@@ -470,6 +607,8 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     cache->callees.reserve(cache->methods.size());
     for (const ScriptingMethodRef& method : cache->methods)
         cache->callees.push_back(method ? ScriptingResolveCallFor(method.method, klass) : ScriptingResolvedCall());
+    if (tCacheErrorsLogged == errorsBefore)
+        KeepQuietBuild(*cache, slotsGeneration, classEpoch, manager, std::move(images));
     return cache;
 }
 

@@ -370,14 +370,13 @@ void CleanupAllObjects(bool keepDontSave)
 
 void CollectSceneGameObjectIDs(std::vector<int>& outIDs)
 {
-    std::vector<int> ids;
-    Object::FindInstanceIDsOfClass(ClassID(GameObject), &ids, false);
-    for (int id : ids)
-    {
-        Object* object = FindObjectByInstanceID(id);
-        if (object != nullptr && !object->IsPersistent() && !HasDontSave(*object))
-            outIDs.push_back(id);
-    }
+    // The objects themselves, in the same order: nothing runs between the
+    // search and the tests that could take one away.
+    std::vector<Object*> objects;
+    Object::FindObjectsOfClass(ClassID(GameObject), &objects, false);
+    for (Object* object : objects)
+        if (!object->IsPersistent() && !HasDontSave(*object))
+            outIDs.push_back(object->GetInstanceID());
 }
 
 void DestroyWorldObjects()

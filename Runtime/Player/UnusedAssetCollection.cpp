@@ -186,11 +186,16 @@ public:
             m_MarkStack.push_back(index);
     }
 
-    void CollectUnmarked(std::vector<int>& ids) const
+    // The unmarked ids, and those of them that are behaviours.
+    void CollectUnmarked(std::vector<int>& ids, std::vector<int>& behaviourIDs) const
     {
         for (const Entry& entry : m_Entries)
             if (!entry.marked)
+            {
                 ids.push_back(entry.instanceID);
+                if (entry.classID == ClassID(MonoBehaviour))
+                    behaviourIDs.push_back(entry.instanceID);
+            }
     }
 
 private:
@@ -317,10 +322,12 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
                     "crashes.");
 
     std::vector<int> unused;
-    collector.CollectUnmarked(unused);
+    std::vector<int> unusedBehaviours;
+    collector.CollectUnmarked(unused, unusedBehaviours);
     // Script objects are disabled before they are unloaded; the destroy below
-    // frees without messages.
-    for (int id : unused)
+    // frees without messages. Each is looked up again: a disable may destroy
+    // another. An object's class never changes, so the others need no look-up.
+    for (int id : unusedBehaviours)
     {
         Object* object = FindObjectByInstanceIDUnlocked(id);
         if (object != nullptr && object->GetClassID() == ClassID(MonoBehaviour))

@@ -164,6 +164,25 @@ TEST_F(CollectorTest, HandlesAreRootsAndWeakHandlesClear)
     EXPECT_EQ(NewHandle(nullptr, HandleKind::Strong), 0u);
 }
 
+// The static fields are read by every walk as they are then, not as the first walk saw them.
+TEST_F(CollectorTest, EachLivenessWalkReadsTheStaticFieldsAnew)
+{
+    const std::pair<float, bool> steps[] = {{11, true}, {12, true}, {0, false}, {13, true}};
+    for (const auto& [id, held] : steps)
+    {
+        Node::s_Root = nullptr;
+        if (held)
+        {
+            Node::s_Root = Node::Make(1);
+            Ref<GameLogic> object = New<GameLogic>();
+            object->speed = id;
+            Node::s_Root->other = object;
+        }
+        EXPECT_EQ(WalkIds({}, true), held ? std::set<int32_t>{int32_t(id)} : std::set<int32_t>{}) << id;
+    }
+    Node::s_Root = nullptr;
+}
+
 TEST_F(CollectorTest, LivenessWalkReportsExactlyTheReachableObjectsOfTheClass)
 {
     auto logic = [](float id)

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Facade/ScriptingFacade.h"
 
+#include <array>
 #include <cstdint>
 
 namespace SR = ScriptRuntime;
@@ -10,37 +11,39 @@ namespace
 // script manager and holds before one exists.
 bool IsEngineObjectClass(const SR::Class& klass)
 {
-    // A class's line never changes and its record lives for the process: a
-    // thread's answer for a class holds for every later object of it. Kept per
-    // class for the few dozen classes a frame binds and reads in turn (binding
-    // a wrapper alone asks three times).
-    struct Answer
-    {
-        const SR::Class* klass;
-        bool isEngineObject;
-    };
-    constexpr int kAnswerBits = 6;
-    thread_local Answer answers[size_t(1) << kAnswerBits] = {};
-    Answer& kept = answers[(reinterpret_cast<uintptr_t>(&klass) * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits)];
-    if (kept.klass == &klass)
-        return kept.isEngineObject;
-    bool answer = false;
-    for (const SR::Class* current = &klass; current != nullptr && !answer; current = current->GetParent())
-        answer = current->GetName() == "Object" && current->GetNamespace() == "OrvexEngine";
-    kept = Answer{&klass, answer};
-    return answer;
+    for (const SR::Class* current = &klass; current != nullptr; current = current->GetParent())
+        if (current->GetName() == "Object" && current->GetNamespace() == "OrvexEngine")
+            return true;
+    return false;
 }
 
 // Reading the two wrapper fields of an object that has none would run past its
 // end or scribble over another class's fields: only engine objects qualify.
+bool HasEngineObjectData(const SR::Class& klass)
+{
+    return !klass.IsValueType() && !klass.IsArray() &&
+           klass.GetInstanceSize() >= kScriptingEngineObjectDataOffset + sizeof(ScriptingEngineObjectData) &&
+           IsEngineObjectClass(klass);
+}
+
 ScriptingEngineObjectData* EngineObjectData(ScriptingObjectPtr object)
 {
     if (object == nullptr)
         return nullptr;
+    // A class's line and layout never change and its record lives for the
+    // process: the thread keeps the answers of the classes it met, by address
+    // (a walk over the objects of many classes asks for each object).
+    struct Answer
+    {
+        const SR::Class* klass = nullptr;
+        bool qualifies = false;
+    };
+    thread_local std::array<Answer, 64> answers{};
     const SR::Class& klass = object->GetClass();
-    if (klass.IsValueType() || klass.IsArray() ||
-        klass.GetInstanceSize() < kScriptingEngineObjectDataOffset + sizeof(ScriptingEngineObjectData) ||
-        !IsEngineObjectClass(klass))
+    Answer& answer = answers[(reinterpret_cast<uintptr_t>(&klass) >> 4) & (answers.size() - 1)];
+    if (answer.klass != &klass)
+        answer = {&klass, HasEngineObjectData(klass)};
+    if (!answer.qualifies)
         return nullptr;
     return reinterpret_cast<ScriptingEngineObjectData*>(reinterpret_cast<char*>(object) +
                                                         kScriptingEngineObjectDataOffset);

@@ -1,5 +1,10 @@
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -17,6 +22,23 @@ ScriptSerializationClasses& ClassTable()
 {
     static ScriptSerializationClasses table;
     return table;
+}
+
+struct SharedCommandLists
+{
+    std::mutex mutex;
+    uint64_t generation = 0;
+    std::map<std::pair<const Class*, uint16_t>, ScriptTransferCommandList*> lists;
+    std::set<const Class*> quiet;
+    // Every list ever kept: caches made before a change of the classes may
+    // still point at one.
+    std::vector<std::unique_ptr<ScriptTransferCommandList>> owned;
+};
+
+SharedCommandLists& SharedLists()
+{
+    static SharedCommandLists shared;
+    return shared;
 }
 
 bool HasValueSize(const Class* klass, size_t size, const char* what)
@@ -97,7 +119,7 @@ bool IsSerializedScriptField(ScriptFieldCandidate& candidate, const Class& walke
         }
         return false;
     }
-    if (std::string_view(candidate.name).find('.') != std::string_view::npos)
+    if (candidate.field->GetName().find('.') != std::string::npos)
         return false;
     if ((candidate.attributes & FieldAttr::AccessMask) == FieldAttr::Public)
         return true;
@@ -121,12 +143,23 @@ ScriptTransferCommand FieldDescriptor(const ScriptFieldCandidate& candidate)
     return data;
 }
 
-void AppendChildren(ScriptTransferCommandList& list, ScriptTransferCommand command,
-                    const ScriptTransferCommandList& children)
+// The command, then the commands of the class it nests built right after it:
+// building them apart and copying them in made and freed a list for every
+// nested class. Nothing is added when a references-only list would get no
+// child. The depth flag is the list's own: a nested build only ever sets it.
+void AddWithChildren(ScriptTransferCommandList& list, const ScriptTransferCommand& command,
+                     const ScriptCommandBuildContext& childContext, void* opaque, bool dropChildless)
 {
-    command.childCount = int32_t(children.commands.size());
+    const size_t at = list.commands.size();
     list.commands.push_back(command);
-    list.commands.insert(list.commands.end(), children.commands.begin(), children.commands.end());
+    BuildScriptTransferCommands(childContext, list, opaque, false);
+    const size_t children = list.commands.size() - at - 1;
+    if (dropChildless && children == 0)
+    {
+        list.commands.pop_back();
+        return;
+    }
+    list.commands[at].childCount = int32_t(children);
 }
 
 void AddSerializationCallbackCommand(const ScriptCommandKind& kind, const Class& klass, ScriptTransferCommandList& list,
@@ -154,17 +187,10 @@ void AddNestedScriptClassCommands(const ScriptCommandKind& kind, const ScriptFie
     const ScriptSerializationClasses& classes = *candidate.classes;
     if (!IsSerializableScriptClass(*candidate.klass, classes))
         return;
-    ScriptTransferCommandList children;
-    children.depthErrorReported = list.depthErrorReported;
-    BuildScriptTransferCommands({candidate.klass, candidate.klass, &classes, candidate.depth + 1, candidate.key},
-                                children, opaque, false);
-    if (children.depthErrorReported)
-        list.depthErrorReported = true;
-    if ((candidate.key & kScriptCommandsReferencesOnly) != 0 && children.commands.empty())
-        return;
     ScriptTransferCommand command = FieldDescriptor(candidate);
     command.function = kind.nestedClass;
-    AppendChildren(list, command, children);
+    AddWithChildren(list, command, {candidate.klass, candidate.klass, &classes, candidate.depth + 1, candidate.key},
+                    opaque, (candidate.key & kScriptCommandsReferencesOnly) != 0);
 }
 
 void AddScriptArrayFieldCommand(const ScriptCommandKind& kind, const ScriptFieldCandidate& candidate,
@@ -203,17 +229,10 @@ void AddScriptArrayFieldCommand(const ScriptCommandKind& kind, const ScriptField
         return;
     // The depth flag travels into and out of element lists too, so that a
     // cycle through arrays is reported once per build and not once per level.
-    ScriptTransferCommandList children;
-    children.depthErrorReported = list.depthErrorReported;
-    BuildScriptTransferCommands({element, element, &classes, elementCandidate.depth, candidate.key}, children, opaque,
-                                false);
-    if (children.depthErrorReported)
-        list.depthErrorReported = true;
-    if (referencesOnly && children.commands.empty())
-        return;
     command.elementCommand = kind.nestedClassArray;
     command.elementTypeName = element->GetName().c_str();
-    AppendChildren(list, command, children);
+    AddWithChildren(list, command, {element, element, &classes, elementCandidate.depth, candidate.key}, opaque,
+                    referencesOnly);
 }
 
 void AddScriptFieldCommand(const ScriptCommandKind& kind, const ScriptFieldCandidate& candidate,
@@ -266,6 +285,43 @@ void SetScriptSerializationClasses(const ScriptSerializationClasses& classes)
     if (!HasValueSize(checked.layerMask, 4, "BitField"))
         checked.layerMask = nullptr;
     ClassTable() = std::move(checked);
+    SharedCommandLists& shared = SharedLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.generation++;
+    shared.lists.clear();
+    shared.quiet.clear();
+}
+
+SharedScriptCommands FindSharedScriptCommands(const Class& klass, uint16_t key)
+{
+    SharedCommandLists& shared = SharedLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    SharedScriptCommands found;
+    found.generation = shared.generation;
+    found.classSaysNothing = shared.quiet.count(&klass) != 0;
+    auto it = shared.lists.find({&klass, key});
+    if (it != shared.lists.end())
+        found.list = it->second;
+    return found;
+}
+
+ScriptTransferCommandList* ShareScriptCommands(const Class& klass, uint16_t key, ScriptTransferCommandList* built,
+                                               uint64_t generation)
+{
+    SharedCommandLists& shared = SharedLists();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (generation != shared.generation)
+        return built;
+    shared.quiet.insert(&klass);
+    auto [it, inserted] = shared.lists.try_emplace({&klass, key}, built);
+    if (!inserted)
+    {
+        delete built;
+        return it->second;
+    }
+    built->shared = true;
+    shared.owned.emplace_back(built);
+    return built;
 }
 
 const ScriptSerializationClasses& GetScriptSerializationClasses()

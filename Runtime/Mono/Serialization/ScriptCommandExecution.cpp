@@ -17,18 +17,32 @@ const uint16_t kCacheKeyOrder[] = {kScriptCommandsRead, kScriptCommandsWrite, kS
                                    kScriptCommandsRemap};
 
 // The list of one key. Only the class's first build reports what it meets;
-// a later list's build walks the same fields and stays silent.
+// a later list's build walks the same fields and stays silent. The lists of a
+// class whose reporting build said nothing are shared: a build of theirs
+// again would say nothing either and make the same commands.
 ScriptTransferCommandList* BuildScriptCommandList(ScriptCommandCache& cache, const Class& klass, uint16_t key,
                                                   uint8_t& depthError)
 {
     const bool reports = !cache.reported.exchange(true, std::memory_order_acq_rel);
+    const SharedScriptCommands shared = FindSharedScriptCommands(klass, key);
+    if (shared.list != nullptr)
+    {
+        // A build that never meets the depth limit still passes on a flag it was given.
+        if (reports && depthError != 0)
+            depthError = 1;
+        return const_cast<ScriptTransferCommandList*>(shared.list);
+    }
+    const bool provesQuiet = reports && depthError == 0;
     auto* list = new ScriptTransferCommandList;
     ScriptEnumReportScope enumReports(!reports);
     list->depthErrorReported = !reports || depthError != 0;
     BuildScriptTransferCommands({&klass, &klass, &GetScriptSerializationClasses(), 0, key}, *list, nullptr, false);
+    const bool saidNothing = !list->depthErrorReported && !enumReports.ReportedAny();
     if (reports && list->depthErrorReported)
         depthError = 1;
     list->depthErrorReported = false;
+    if (shared.classSaysNothing || (provesQuiet && saidNothing))
+        return ShareScriptCommands(klass, key, list, shared.generation);
     return list;
 }
 
@@ -66,7 +80,11 @@ ScriptCommandCache::ScriptCommandCache()
 ScriptCommandCache::~ScriptCommandCache()
 {
     for (Slot& slot : slots)
-        delete slot.list.load(std::memory_order_relaxed);
+    {
+        ScriptTransferCommandList* list = slot.list.load(std::memory_order_relaxed);
+        if (list != nullptr && !list->shared)
+            delete list;
+    }
 }
 
 const ScriptTransferCommandList* GetScriptTransferCommands(const ScriptCommandCacheField* cache, uint16_t key,
@@ -101,7 +119,8 @@ const ScriptTransferCommandList* GetScriptTransferCommands(const ScriptCommandCa
     ScriptTransferCommandList* expected = nullptr;
     if (slot->list.compare_exchange_strong(expected, fresh, std::memory_order_seq_cst))
         return fresh;
-    delete fresh;
+    if (!fresh->shared)
+        delete fresh;
     return expected;
 }
 

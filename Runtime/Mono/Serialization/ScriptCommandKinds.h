@@ -44,6 +44,8 @@ public:
     ~ScriptEnumReportScope();
     ScriptEnumReportScope(const ScriptEnumReportScope&) = delete;
     ScriptEnumReportScope& operator=(const ScriptEnumReportScope&) = delete;
+    // True once a field was reported (or, silent, would have been).
+    bool ReportedAny() const { return !m_Reported.empty(); }
 
 private:
     std::vector<const ScriptRuntime::Field*> m_Reported;
@@ -71,3 +73,21 @@ ScriptTransferContext NestedScriptArrayElementContext(const ScriptArrayRef& arra
 // Runs the children once over each of the first `count` elements of the array.
 void RunNestedScriptCommandsOverArray(ScriptCommandCursor& children, const ScriptArrayRef& arrayRef, int32_t count,
                                       const ScriptRuntime::Class& elementClass, const ScriptTransferContext& parent);
+
+// Lists of classes whose reporting build logged nothing, kept across the
+// caches of their class: a class's caches are made anew by every level load,
+// and a list only depends on the class, the key and the serialization
+// classes. What a build reports does not depend on the key, so every key's
+// list of such a class is kept. Changing the serialization classes drops them.
+struct SharedScriptCommands
+{
+    const ScriptTransferCommandList* list = nullptr; // null: none kept
+    bool classSaysNothing = false;                   // a reporting build of the class logged nothing
+    uint64_t generation = 0;                         // of the serialization classes
+};
+SharedScriptCommands FindSharedScriptCommands(const ScriptRuntime::Class& klass, uint16_t key);
+// Keeps `built`, made under `generation` for a class that says nothing, as
+// the class's list of the key, unless one is kept already (`built` is then
+// freed) or the classes changed since (`built` is returned as it is).
+ScriptTransferCommandList* ShareScriptCommands(const ScriptRuntime::Class& klass, uint16_t key,
+                                               ScriptTransferCommandList* built, uint64_t generation);

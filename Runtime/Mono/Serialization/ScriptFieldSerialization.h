@@ -119,6 +119,7 @@ struct ScriptTransferCommandList
 {
     std::vector<ScriptTransferCommand> commands;
     bool depthErrorReported = false;
+    bool shared = false; // kept for the class's later caches: no cache frees it
 };
 
 // The four lists of one class, each built on its first use and never changed

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Tests/BehaviourTestSupport.h"
 #include "Runtime/TestSupport/Scripts/TestScriptBehaviour.h"
 
@@ -357,6 +358,59 @@ TEST_F(MonoScriptCacheTest, BehavioursShareOneCacheThatGoesWithTheLastOne)
         DestroyObjectWithChecks(go.Resolve());
     spawned.clear();
     EXPECT_EQ(nullptr, FindMethodCacheByKey(hash, key)) << "the cache outlived its last owner";
+}
+
+// Each level load makes its scripts' caches anew once the last ones went.
+TEST_F(MonoScriptCacheTest, ACacheMadeAgainFindsAndLogsWhatTheFirstDid)
+{
+    struct Case
+    {
+        const ScriptRuntime::Class& klass;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {BehBadUpdate::StaticClass(), 1},    {BehBadCollision::StaticClass(), 1},
+        {BehTwoParamQuit::StaticClass(), 1}, {BehOverride::StaticClass(), 0},
+        {BehInherit::StaticClass(), 0},      {BehCoroutineStart::StaticClass(), 0},
+        {BehBoolPause::StaticClass(), 0},    {BehObjectImageParams::StaticClass(), 0},
+    };
+    const size_t slots = size_t(kScriptMessageSlotBase + GetMessageHandlerTable().GetMessageCount());
+    size_t resolved = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.klass.GetName());
+        std::vector<std::string> firstMessages;
+        std::vector<std::pair<ScriptingMethodPtr, ScriptingMethodPtr>> firstSlots;
+        for (int round = 0; round < 3; ++round)
+        {
+            PreLogCapture capture;
+            MonoScriptCache* cache = Hold(c.klass);
+            EXPECT_EQ(kScriptKindMonoBehaviour, cache->GetScriptKind());
+            std::vector<std::pair<ScriptingMethodPtr, ScriptingMethodPtr>> found;
+            for (size_t slot = 0; slot < slots; ++slot)
+            {
+                const ScriptingMethodPtr method = cache->GetMethod(int(slot)).method;
+                found.emplace_back(method, cache->GetCallee(int(slot)).callee);
+                if (method == nullptr)
+                    continue;
+                EXPECT_EQ(ScriptingResolveCallFor(method, &c.klass).callee, found.back().second) << "slot " << slot;
+                resolved += found.back().second != nullptr ? 1 : 0;
+            }
+            if (round == 0)
+            {
+                firstMessages = Messages(capture);
+                firstSlots = found;
+                EXPECT_EQ(c.messages, firstMessages.size());
+            }
+            EXPECT_EQ(firstMessages, Messages(capture)) << "round " << round;
+            EXPECT_EQ(firstSlots, found) << "round " << round;
+            cache->Release();
+            EXPECT_EQ(nullptr, FindMethodCacheByKey(HashScriptClassKey(MakeScriptClassKey(&c.klass)),
+                                                    MakeScriptClassKey(&c.klass)))
+                << "the cache outlived its owner";
+        }
+    }
+    EXPECT_NE(0u, resolved) << "no slot has a resolved callee to compare";
 }
 
 TEST(ScriptKindMessages, NameTheClass)

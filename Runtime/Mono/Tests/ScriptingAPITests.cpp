@@ -109,41 +109,36 @@ TEST_F(ScriptingAPITest, TwinFieldsOnlyOnEngineObjects)
     EXPECT_EQ(nullptr, ScriptingObjectGetNativeObject(nullptr));
 }
 
-// Objects of engine and other classes read and written in turn, as a frame's
-// wrappers are: each class keeps its own answer.
-TEST_F(ScriptingAPITest, TwinFieldsOnlyOnEngineObjectsOfClassesTakenInTurn)
+TEST_F(ScriptingAPITest, TwinFieldsFollowEachObjectsClassAsClassesAlternate)
 {
+    // A walk meets objects of many classes in turn; each answer is its own class's.
     struct Case
     {
-        const SR::Class* klass;
-        bool engine;
+        ScriptingObjectRef object;
+        bool twin;
     };
-    const Case cases[] = {
-        {&Texture2D::StaticClass(), true},
-        {&Node::StaticClass(), false},
-        {&Renderer::StaticClass(), true},
-        {&SearchDerived::StaticClass(), false},
-        {&MonoBehaviour::StaticClass(), true},
-        {&SearchBase::StaticClass(), false},
-        {&Calls::StaticClass(), true},
-        {&CoreShadow::StaticClass(), false},
-        {&ScriptableObject::StaticClass(), true},
-        {&SharedInEngine::StaticClass(), false},
-    };
-    std::vector<ScriptingObjectRef> objects;
-    for (const Case& c : cases)
+    std::vector<Case> cases;
+    for (int i = 0; i < 3; ++i)
     {
-        objects.push_back(ScriptingObjectNew(c.klass));
-        ASSERT_NE(nullptr, objects.back().Get()) << c.klass->GetName();
+        cases.push_back({ScriptingObjectNew(&Texture2D::StaticClass()), true});
+        cases.push_back({ScriptingObjectNew(&Node::StaticClass()), false});
+        cases.push_back({ScriptingObjectNew(&EngineObject::StaticClass()), true});
+        cases.push_back({ScriptingObjectNew(&SR::List<int32_t>::StaticClass()), false});
+        cases.push_back({SR::Array::New(Node::StaticClass(), 4), false});
     }
-    for (int round = 0; round < 3; ++round)
-        for (size_t i = 0; i < objects.size(); ++i)
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < cases.size(); ++i)
         {
-            SCOPED_TRACE(cases[i].klass->GetName());
-            const int id = int(i) * 2 + round + 2;
-            ScriptingObjectSetInstanceID(objects[i].Get(), id);
-            EXPECT_EQ(cases[i].engine ? id : 0, ScriptingObjectGetInstanceID(objects[i].Get()));
+            SCOPED_TRACE(cases[i].object->GetClass().GetName() + " " + std::to_string(i));
+            const int id = int(100 + i + 1000 * size_t(round));
+            ScriptingObjectSetInstanceID(cases[i].object.Get(), id);
+            EXPECT_EQ(cases[i].twin ? id : 0, ScriptingObjectGetInstanceID(cases[i].object.Get()));
+            ScriptingObjectSetNativePointer(cases[i].object.Get(), reinterpret_cast<Object*>(0x1000 + 16 * i));
+            EXPECT_EQ(cases[i].twin ? reinterpret_cast<Object*>(0x1000 + 16 * i) : nullptr,
+                      ScriptingObjectGetNativeObject(cases[i].object.Get()));
         }
+    EXPECT_FALSE(static_cast<Node*>(cases[1].object.Get())->next) << "a node's reference was written over";
+    EXPECT_EQ(0, static_cast<SR::List<int32_t>*>(cases[3].object.Get())->Count()) << "a list was written over";
 }
 
 TEST_F(ScriptingAPITest, WrappersOfDestroyedObjectsCompareAsNull)

@@ -28,6 +28,29 @@ public:
     void OnDisable() { Calls().push_back("OnDisable"); }
     void OnDestroy() { Calls().push_back("OnDestroy"); }
 };
+
+// The instance ids of a pair of unused script objects, and whether one of
+// them destroyed the other yet.
+int gPairIDs[2] = {0, 0};
+bool gPairDestroyedOne = false;
+
+// The first of a pair to be disabled destroys the other.
+class UnusedPair : public OrvexEngine::ScriptableObject
+{
+    ORVEX_SCRIPT_OBJECT(UnusedPair, OrvexEngine::ScriptableObject)
+public:
+    void OnDisable()
+    {
+        Calls().push_back("OnDisable");
+        if (gPairDestroyedOne)
+            return;
+        gPairDestroyedOne = true;
+        const int self = ScriptingObjectGetInstanceID(this);
+        const int other = gPairIDs[0] == self ? gPairIDs[1] : gPairIDs[0];
+        if (::Object* object = FindObjectByInstanceID(other))
+            DestroyObjectWithChecks(object);
+    }
+};
 } // namespace UnusedAssetTesting
 
 using namespace UnusedAssetTesting;
@@ -36,6 +59,10 @@ ORVEX_SCRIPT_CLASS(UnusedAssetTesting::UnusedSettings, "Assembly-CSharp.dll", ""
 {
     c.Method<&UnusedSettings::OnDisable>("OnDisable");
     c.Method<&UnusedSettings::OnDestroy>("OnDestroy");
+}
+ORVEX_SCRIPT_CLASS(UnusedAssetTesting::UnusedPair, "Assembly-CSharp.dll", "", "UnusedAssetPair")
+{
+    c.Method<&UnusedPair::OnDisable>("OnDisable");
 }
 
 // A collected script object is disabled before it goes, as an unload does;
@@ -59,5 +86,34 @@ TEST(UnusedAssetCollection, ScriptObjectsNothingUsesAreDisabledThenFreed)
     GarbageCollectSharedAssets(false);
     EXPECT_EQ(nullptr, FindObjectByInstanceID(id)) << "an unused script object survived the collection";
     EXPECT_EQ((std::vector<std::string>{"OnDisable"}), Calls());
+    DeleteObjectNow(script);
+}
+
+// A disable may destroy another collected object: that one is neither
+// disabled nor destroyed again.
+TEST(UnusedAssetCollection, AnObjectADisableDestroyedIsLeftAlone)
+{
+    PlayerTests::StartEngineOnce();
+    PlayerTests::EnsureScriptManager();
+    MonoScript* script = CreateMonoScriptForClass(&UnusedPair::StaticClass());
+    ASSERT_NE(nullptr, script);
+    std::vector<ScriptingObjectRef> created;
+    for (int& id : gPairIDs)
+    {
+        created.emplace_back(CreateScriptableObjectByName("UnusedAssetPair"));
+        ASSERT_NE(nullptr, created.back().Get());
+        id = ScriptingObjectGetInstanceID(created.back().Get());
+        ASSERT_NE(0, id);
+        ASSERT_NE(nullptr, FindObjectByInstanceID(id));
+    }
+    script->SetHideFlags(kDontSave);
+    Calls().clear();
+    gPairDestroyedOne = false;
+    ConsoleCapture console;
+    GarbageCollectSharedAssets(false);
+    for (int id : gPairIDs)
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(id)) << "an unused script object survived the collection";
+    // The first disable's destroy disables the other, which the collection must not disable again.
+    EXPECT_EQ((std::vector<std::string>{"OnDisable", "OnDisable"}), Calls());
     DeleteObjectNow(script);
 }

@@ -78,6 +78,87 @@ TEST_F(ScriptFieldTest, UnsupportedEnumIsReportedOncePerCacheBuild)
     DestroyScriptCommandCache(commandCache);
 }
 
+// Every later level load makes its classes' caches anew.
+TEST_F(ScriptFieldTest, EachNewCacheOfAClassReportsAndStreamsAsTheFirst)
+{
+    struct Case
+    {
+        const ScriptRuntime::Class* klass;
+        Ref<SObject> (*make)();
+        size_t reports;
+        uint8_t depthError;
+    };
+    const Case cases[] = {
+        {&Excluded::StaticClass(), [] { return Ref<SObject>(NewScript<Excluded>()); }, 1, 0},
+        {&CycleHolder::StaticClass(), [] { return Ref<SObject>(NewScript<CycleHolder>()); }, 1, 1},
+        {&AllTypes::StaticClass(), [] { return Ref<SObject>(NewScript<AllTypes>()); }, 0, 0},
+        {&OuterReceiver::StaticClass(), [] { return Ref<SObject>(NewScript<OuterReceiver>()); }, 0, 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.klass->GetName());
+        PreLogCapture log;
+        std::vector<uint8_t> firstBytes;
+        for (int load = 0; load < 3; ++load)
+        {
+            void* commandCache = nullptr;
+            ScriptCommandCacheField cache{&commandCache, test.klass};
+            const size_t before = log.Count();
+            uint8_t depthError = 0;
+            // The references list first: the one that reports need not be the read list.
+            ASSERT_NE(GetScriptTransferCommands(&cache, kScriptCommandsRemap, depthError), nullptr);
+            ASSERT_NE(GetScriptTransferCommands(&cache, kScriptCommandsWrite, depthError), nullptr);
+            EXPECT_EQ(log.Count() - before, test.reports) << "load " << load;
+            EXPECT_EQ(depthError, test.depthError) << "load " << load;
+            // Streamed after the earlier loads' caches were freed.
+            const std::vector<uint8_t> bytes = WriteScriptFields(test.make().Get(), &cache);
+            if (load == 0)
+                firstBytes = bytes;
+            EXPECT_EQ(bytes, firstBytes) << "load " << load;
+            Ref<SObject> copy = test.make();
+            EXPECT_EQ(ReadScriptFields(copy.Get(), bytes, &cache).consumed, bytes.size()) << "load " << load;
+            DestroyScriptCommandCache(commandCache);
+        }
+    }
+}
+
+TEST_F(ScriptFieldTest, ACacheMadeAfterTheSerializationClassesChangeFollowsThem)
+{
+    auto shape = [](const ScriptTransferCommandList& list)
+    {
+        std::vector<std::pair<std::string, ScriptTransferFunction>> out;
+        for (const ScriptTransferCommand& command : list.commands)
+            out.emplace_back(command.name != nullptr ? command.name : "", command.function);
+        return out;
+    };
+    auto cachedShape = [&]
+    {
+        void* commandCache = nullptr;
+        ScriptCommandCacheField cache{&commandCache, &AllTypes::StaticClass()};
+        uint8_t depthError = 0;
+        auto result = shape(*GetScriptTransferCommands(&cache, kScriptCommandsRead, depthError));
+        DestroyScriptCommandCache(commandCache);
+        return result;
+    };
+    auto freshShape = [&]
+    {
+        ScriptTransferCommandList list;
+        BuildScriptTransferCommands({&AllTypes::StaticClass(), &AllTypes::StaticClass(),
+                                     &GetScriptSerializationClasses(), 0, kScriptCommandsRead},
+                                    list);
+        return shape(list);
+    };
+    const auto before = cachedShape();
+    EXPECT_EQ(before, freshShape());
+    ScriptSerializationClasses changed = GetScriptSerializationClasses();
+    changed.vector3 = nullptr;
+    changed.color = nullptr;
+    SetScriptSerializationClasses(changed);
+    const auto after = freshShape();
+    ASSERT_NE(after, before) << "the change makes no other list";
+    EXPECT_EQ(cachedShape(), after) << "a new cache was given the list of the classes before";
+}
+
 TEST_F(ScriptFieldTest, TypeTreeShapesOfFieldKinds)
 {
     TypeTree root;
