@@ -333,9 +333,7 @@ void QZ_HudLoadingBall::UpdateJustRotation()
 {
     if (!IsDrawn())
         return;
-    Ref<OrvexEngine::Transform> transform = get_transform();
-    transform->set_rotation(OrvexEngine::Quaternion::get_identity());
-    TurnToFaceView(*transform, zRotation);
+    FaceView(*get_transform(), OrvexEngine::Quaternion::get_identity(), zRotation);
     Spin();
 }
 

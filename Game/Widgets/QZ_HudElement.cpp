@@ -1,6 +1,7 @@
 #include "Game/Widgets/QZ_HudElement.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,11 @@ const Ref<ScriptRuntime::String>& NameText(const char* name)
     if (made)
         it->second = Game::Text(name);
     return it->second;
+}
+
+bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 } // namespace
 
@@ -122,12 +128,10 @@ void QZ_HudElement::SetScale()
 
 void QZ_HudElement::SetRotation()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
-    transform->set_rotation(HudCameraTransform()->get_rotation());
-    TurnToFaceView(*transform, zRotation);
+    FaceView(*get_transform(), HudCameraTransform()->get_rotation(), zRotation);
 }
 
-void QZ_HudElement::TurnToFaceView(OrvexEngine::Transform& transform, float degrees)
+void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(degrees);
     if (!hasKeptViewTurn || bits != keptViewTurnDegrees)
@@ -135,8 +139,27 @@ void QZ_HudElement::TurnToFaceView(OrvexEngine::Transform& transform, float degr
         keptViewTurn = OrvexEngine::Quaternion::Euler(Vector3(0.0f, 180.0f, degrees));
         keptViewTurnDegrees = bits;
         hasKeptViewTurn = true;
+        hasKeptFacing = false;
     }
-    transform.set_localRotation(transform.get_localRotation() * keptViewTurn);
+    // The local rotation the world set leaves is a function of the rotation
+    // and the parent's world rotation (identity-free on a root).
+    const Ref<OrvexEngine::Transform> parent = transform.get_parent();
+    const bool root = !parent;
+    const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();
+    if (hasKeptFacing && root == keptFacingOnRoot && SameBits(rotation, keptFacingFrom) &&
+        SameBits(above, keptFacingAbove))
+    {
+        transform.set_localRotation(keptFacing);
+        return;
+    }
+    transform.set_rotation(rotation);
+    const OrvexEngine::Quaternion facing = transform.get_localRotation() * keptViewTurn;
+    transform.set_localRotation(facing);
+    keptFacingFrom = rotation;
+    keptFacingAbove = above;
+    keptFacingOnRoot = root;
+    keptFacing = facing;
+    hasKeptFacing = true;
 }
 
 void QZ_HudElement::SetPosition()

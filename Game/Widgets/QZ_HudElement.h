@@ -193,14 +193,25 @@ protected:
     void SetRendererEnabled(bool on);
     // Puts the object on the named layer (nothing for a layer the project lacks).
     static void PutOnLayer(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, const char* layerName);
-    // What Transform.Rotate(0, 180, degrees) does to the transform: its local
-    // rotation times that turn. The turn is a pure function of the angle, so
-    // the one made for the last angle (by its bits) is kept and reused: the
-    // HUD turns every element every frame, mostly by one angle.
-    void TurnToFaceView(OrvexEngine::Transform& transform, float degrees);
+    // transform.rotation = rotation, then what Transform.Rotate(0, 180,
+    // degrees) does: the local rotation times that turn. The turn is a pure
+    // function of the angle, so the one made for the last angle (by its bits)
+    // is kept: the HUD turns every element every frame, mostly by one angle.
+    // The local rotation the world set leaves is a function of the rotation
+    // and the parent's, so the turned one made from the same bits of both is
+    // set at once: the world set's change message would reach the same
+    // receivers just before the local set's, with nothing read between.
+    void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
 
 private:
     OrvexEngine::Quaternion keptViewTurn{};
     uint32_t keptViewTurnDegrees = 0; // the bits of the angle keptViewTurn was made for
     bool hasKeptViewTurn = false;
+    // The local rotation FaceView last set and the rotation, the parent's
+    // rotation and the turn it came from; dropped when the turn changes.
+    OrvexEngine::Quaternion keptFacingFrom{};
+    OrvexEngine::Quaternion keptFacingAbove{};
+    OrvexEngine::Quaternion keptFacing{};
+    bool keptFacingOnRoot = false;
+    bool hasKeptFacing = false;
 };
