@@ -27,7 +27,7 @@ void QZ_HudBlackBorder::SetPosition()
     Ref<OrvexEngine::Transform> transform = get_transform();
     const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
-    transform->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+    PlaceAt(*transform, AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
 QZ_HudBlackBorderDistorsion::~QZ_HudBlackBorderDistorsion() = default;

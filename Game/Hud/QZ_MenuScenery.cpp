@@ -159,8 +159,9 @@ float QZ_MenuBackgroundMagenta::CorrectSpeed(float s)
     return s;
 }
 
-void QZ_MenuBackgroundMagenta::ScrollTexture(OrvexEngine::Material* material, const Ref<ScriptRuntime::String>& property,
-                                             Vector2& offset, float speedX, float speedY, float dt)
+void QZ_MenuBackgroundMagenta::ScrollTexture(OrvexEngine::Material* material,
+                                             const Ref<ScriptRuntime::String>& property, Vector2& offset, float speedX,
+                                             float speedY, float dt)
 {
     if (material != nullptr)
         material->SetTextureOffset(property, offset);

@@ -149,6 +149,8 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     if (hasKeptFacing && root == keptFacingOnRoot && SameBits(rotation, keptFacingFrom) &&
         SameBits(above, keptFacingAbove))
     {
+        if (placedInLateUpdate && SameBits(transform.get_localRotation(), keptFacingStored))
+            return;
         transform.set_localRotation(keptFacing);
         return;
     }
@@ -159,7 +161,14 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     keptFacingAbove = above;
     keptFacingOnRoot = root;
     keptFacing = facing;
+    keptFacingStored = transform.get_localRotation();
     hasKeptFacing = true;
+}
+
+void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
+{
+    transform.set_position(position);
+    placedInLateUpdate = inLateUpdate;
 }
 
 void QZ_HudElement::SetPosition()
@@ -167,7 +176,7 @@ void QZ_HudElement::SetPosition()
     Ref<OrvexEngine::Transform> transform = get_transform();
     const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
-    transform->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+    PlaceAt(*transform, AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
 void QZ_HudElement::RecalculateTransforms()
@@ -187,8 +196,21 @@ void QZ_HudElement::LateUpdate()
 {
     if (!isAddedToHudManager)
         return;
-    SetPosition();
-    SetRotation();
+    {
+        // Cleared however the two steps end.
+        struct LatePlacement
+        {
+            QZ_HudElement& e;
+            explicit LatePlacement(QZ_HudElement& element)
+                : e(element)
+            {
+                e.inLateUpdate = true;
+            }
+            ~LatePlacement() { e.inLateUpdate = e.placedInLateUpdate = false; }
+        } late(*this);
+        SetPosition();
+        SetRotation();
+    }
     if (Game::Alive(screenToAttach))
         SetClickQuad();
     DoSync();

@@ -201,7 +201,18 @@ protected:
     // and the parent's, so the turned one made from the same bits of both is
     // set at once: the world set's change message would reach the same
     // receivers just before the local set's, with nothing read between.
+    //
+    // Inside LateUpdate, once the position set (PlaceAt) has sent its change
+    // message through the element's hierarchy, a rotation set that would
+    // store the bits already there is left out: its message would only mark
+    // again what that one marked (renderers are the only receivers a HUD
+    // object has, and nothing clears their marks in between).
     void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
+    // transform.position = position, noted for the rotation step of LateUpdate.
+    void PlaceAt(OrvexEngine::Transform& transform, OrvexEngine::Vector3 position);
+    // True between PlaceAt and the end of LateUpdate's rotation step: the
+    // element's own hierarchy has been told of a change this LateUpdate.
+    bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
 
 private:
     OrvexEngine::Quaternion keptViewTurn{};
@@ -212,6 +223,9 @@ private:
     OrvexEngine::Quaternion keptFacingFrom{};
     OrvexEngine::Quaternion keptFacingAbove{};
     OrvexEngine::Quaternion keptFacing{};
+    OrvexEngine::Quaternion keptFacingStored{}; // what the local set left, read back
     bool keptFacingOnRoot = false;
     bool hasKeptFacing = false;
+    bool inLateUpdate = false;
+    bool placedInLateUpdate = false;
 };
