@@ -24,7 +24,7 @@ void QZ_HudBlackBorder::Initialize()
 
 void QZ_HudBlackBorder::SetPosition()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Ref<OrvexEngine::Transform>& transform = OwnTransform();
     const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
     PlaceAt(*transform, AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));

@@ -144,7 +144,7 @@ void QZ_HudButtonWithText::SetRotation()
     if (!textMesh)
         return;
     Ref<OrvexEngine::Transform> child = TextChild();
-    const OrvexEngine::Quaternion turn = get_transform()->get_rotation();
+    const OrvexEngine::Quaternion turn = OwnTransform()->get_rotation();
     // As for its z: a set from the rotation that left the bits the text has
     // would leave them again.
     if (IsPlacedThisLateUpdate() && hasKeptTextTurn && std::memcmp(&turn, &keptTextTurnFrom, sizeof turn) == 0)

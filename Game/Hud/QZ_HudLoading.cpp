@@ -340,8 +340,8 @@ void QZ_HudLoadingBall::UpdateJustRotation()
 void QZ_HudLoadingBall::SetPosition()
 {
     const Vector2 visible = QZ_ConfigurationManager::GetInstance().GetGamePlusBordersSize();
-    PlaceAt(*get_transform(), AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y,
-                                                                      visible.x * 0.5f, visible.y * 0.5f)));
+    PlaceAt(*OwnTransform(), AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y,
+                                                                     visible.x * 0.5f, visible.y * 0.5f)));
 }
 
 void QZ_HudLoadingBall::Sync(Ref<QZ_HudElement> from)

@@ -116,19 +116,19 @@ void QZ_HudElement::SetClickQuad()
 {
     // The attachment offset is already in the position SetPosition gave: it
     // is not added a second time.
-    const Vector3 scale = get_transform()->get_localScale();
+    const Vector3 scale = OwnTransform()->get_localScale();
     quad = ClickQuadForSize(scale.x, scale.y);
 }
 
 void QZ_HudElement::SetScale()
 {
     const Vector2 size = AuthoredHudSize();
-    get_transform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
+    OwnTransform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
 }
 
 void QZ_HudElement::SetRotation()
 {
-    FaceView(*get_transform(), HudCameraTransform()->get_rotation(), zRotation);
+    FaceView(*OwnTransform(), HudCameraTransform()->get_rotation(), zRotation);
 }
 
 void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees)
@@ -173,7 +173,7 @@ void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
 
 void QZ_HudElement::SetPosition()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Ref<OrvexEngine::Transform>& transform = OwnTransform();
     const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
     PlaceAt(*transform, AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
@@ -370,7 +370,7 @@ Vector3 QZ_HudElement::AlignedPosition(float sx, float sy, float hx, float hy) c
 
 QZ_Quad QZ_HudElement::ClickQuadForSize(float sx, float sy)
 {
-    const Vector3 d = get_transform()->get_position() - HudCameraTransform()->get_position();
+    const Vector3 d = OwnTransform()->get_position() - HudCameraTransform()->get_position();
     const Vector2 half = hudManager->GetHalfHudSize();
     const float L = clickQuadOffsetLeft;
     const float R = clickQuadOffsetRight;
@@ -480,6 +480,17 @@ void QZ_HudElement::CloneAndSync()
 }
 
 // ---- Helpers -----------------------------------------------------------------------------------
+
+const Ref<OrvexEngine::Transform>& QZ_HudElement::OwnTransform() const
+{
+    const void* native = GetNativeObject();
+    if (native == nullptr || native != keptOwnTransformOf)
+    {
+        keptOwnTransform = get_transform();
+        keptOwnTransformOf = native;
+    }
+    return keptOwnTransform;
+}
 
 Ref<OrvexEngine::Transform> QZ_HudElement::HudCameraTransform() const
 {

@@ -185,6 +185,9 @@ public:
     ScriptRuntime::Ref<QZ_HudItem> GetHudItemSyncedFrom() const override { return hudElementSyncedFrom; }
 
 protected:
+    // get_transform(): a live component's transform is its object's for the
+    // component's life, so the one found for this native object is kept.
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const;
     // The HUD camera's transform (the game camera's).
     ScriptRuntime::Ref<OrvexEngine::Transform> HudCameraTransform() const;
     // Logs once that the element lacks the part; returns false.
@@ -228,4 +231,6 @@ private:
     bool hasKeptFacing = false;
     bool inLateUpdate = false;
     bool placedInLateUpdate = false;
+    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptOwnTransform;
+    mutable const void* keptOwnTransformOf = nullptr; // the native object it was found for
 };

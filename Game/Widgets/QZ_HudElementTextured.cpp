@@ -72,7 +72,7 @@ void QZ_HudElementTextured::SetScale()
 void QZ_HudElementTextured::SetPosition()
 {
     const Vector2 half = hudManager->GetHalfHudSize();
-    PlaceAt(*get_transform(),
+    PlaceAt(*OwnTransform(),
             AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y, half.x, half.y)));
 }
 
