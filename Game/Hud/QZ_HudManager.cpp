@@ -316,13 +316,14 @@ void QZ_HudManager::PrepareForNextRead()
     // An element whose object went with its level leaves the HUD here.
     for (int32_t i = 0; hudElements && i < hudElements->Count();)
     {
-        Ref<QZ_HudElement> element = (*hudElements)[i];
-        if (Game::Alive(element))
+        const Ref<QZ_HudElement>& slot = (*hudElements)[i];
+        if (Game::Alive(slot))
         {
-            element->PrepareForNextRead();
+            slot->PrepareForNextRead();
             i++;
             continue;
         }
+        const Ref<QZ_HudElement> element = slot; // held past its removal
         hudElements->RemoveAt(i);
         std::vector<Ref<String>> names;
         for (const auto& entry : hudElementsDictionary->Entries())
