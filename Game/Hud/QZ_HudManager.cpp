@@ -106,7 +106,7 @@ Ref<OrvexEngine::Camera> QZ_HudManager::GetHudCamera()
     return camera;
 }
 
-Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const
+const Ref<OrvexEngine::Transform>& QZ_HudManager::GetHudCameraTransform() const
 {
     if (hudCamera.Get() == keptTransformCamera.Get() && Game::Alive(hudCamera))
         return keptCameraTransform;
@@ -114,7 +114,7 @@ Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const
     Ref<OrvexEngine::Transform> transform = hudCamera->get_transform();
     keptTransformCamera = hudCamera;
     keptCameraTransform = transform;
-    return transform;
+    return keptCameraTransform;
 }
 
 QZ_HudManager::QZ_Device QZ_HudManager::GetDevice()

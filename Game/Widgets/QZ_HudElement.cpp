@@ -492,7 +492,7 @@ const Ref<OrvexEngine::Transform>& QZ_HudElement::OwnTransform() const
     return keptOwnTransform;
 }
 
-Ref<OrvexEngine::Transform> QZ_HudElement::HudCameraTransform() const
+const Ref<OrvexEngine::Transform>& QZ_HudElement::HudCameraTransform() const
 {
     return hudManager->GetHudCameraTransform();
 }

@@ -189,7 +189,7 @@ protected:
     // component's life, so the one found for this native object is kept.
     const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const;
     // The HUD camera's transform (the game camera's).
-    ScriptRuntime::Ref<OrvexEngine::Transform> HudCameraTransform() const;
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& HudCameraTransform() const;
     // Logs once that the element lacks the part; returns false.
     bool ReportMissingPart(const std::string& what);
     // The element's renderer on or off (nothing when it has none).
