@@ -142,7 +142,7 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
         hasKeptFacing = false;
     }
     // The local rotation the world set leaves is a function of the rotation
-    // and the parent's world rotation (identity-free on a root).
+    // and the parent's world rotation (none on a root).
     const Ref<OrvexEngine::Transform> parent = transform.get_parent();
     const bool root = !parent;
     const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();

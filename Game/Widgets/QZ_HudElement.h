@@ -209,7 +209,8 @@ protected:
     // message through the element's hierarchy, a rotation set that would
     // store the bits already there is left out: its message would only mark
     // again what that one marked (renderers are the only receivers a HUD
-    // object has, and nothing clears their marks in between).
+    // object has, and nothing clears their marks in between). The transform
+    // is the element's own.
     void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
     // transform.position = position, noted for the rotation step of LateUpdate.
     void PlaceAt(OrvexEngine::Transform& transform, OrvexEngine::Vector3 position);
