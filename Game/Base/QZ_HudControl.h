@@ -51,8 +51,9 @@ public:
     virtual OrvexEngine::Vector2 GetBasicHudSize() const = 0;
     // The z of the HUD's plane.
     virtual float GetHudZPosition() const = 0;
-    // The transform of the camera the HUD is centred on.
-    virtual ScriptRuntime::Ref<OrvexEngine::Transform> GetHudCameraTransform() const = 0;
+    // The transform of the camera the HUD is centred on (held by the HUD,
+    // valid until the HUD's camera next changes).
+    virtual const ScriptRuntime::Ref<OrvexEngine::Transform>& GetHudCameraTransform() const = 0;
     virtual void SetSelected(ScriptRuntime::Ref<QZ_HudElement> aHudElement) = 0;
     // The layers a mirror copy's source and the copy go on.
     virtual void SetToHudGamepadLayer(ScriptRuntime::Ref<OrvexEngine::GameObject> h) = 0;

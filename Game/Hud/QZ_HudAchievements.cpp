@@ -113,8 +113,8 @@ void QZ_HudAchievementUnlocked::SetAlpha(float value)
 void QZ_HudAchievementUnlocked::SetPosition()
 {
     const Vector2 visible = QZ_ConfigurationManager::GetInstance().GetGamePlusBordersSize();
-    get_transform()->set_position(AddAttachToScreenOffset(
-        AlignedPosition(meshDimensions.x, meshDimensions.y, visible.x * 0.5f, visible.y * 0.5f)));
+    PlaceAt(*OwnTransform(), AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y,
+                                                                     visible.x * 0.5f, visible.y * 0.5f)));
 }
 
 void QZ_HudAchievementUnlocked::LateUpdate()

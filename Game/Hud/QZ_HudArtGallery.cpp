@@ -679,9 +679,7 @@ void QZ_HudButtonArtGalleryChangePage::Initialize()
 void QZ_HudButtonArtGalleryChangePage::SetRotation()
 {
     // The HUD's own turn, the arrow's fixed angle about the view axis.
-    Ref<OrvexEngine::Transform> transform = get_transform();
-    transform->set_rotation(HudCameraTransform()->get_rotation());
-    TurnToFaceView(*transform, mRotationZ);
+    FaceView(*get_transform(), HudCameraTransform()->get_rotation(), mRotationZ);
 }
 
 void QZ_HudButtonArtGalleryChangePage::OnFocus()

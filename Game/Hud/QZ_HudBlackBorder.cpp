@@ -24,10 +24,10 @@ void QZ_HudBlackBorder::Initialize()
 
 void QZ_HudBlackBorder::SetPosition()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Ref<OrvexEngine::Transform>& transform = OwnTransform();
     const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
-    transform->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+    PlaceAt(*transform, AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
 QZ_HudBlackBorderDistorsion::~QZ_HudBlackBorderDistorsion() = default;

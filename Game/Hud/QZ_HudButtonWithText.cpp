@@ -1,5 +1,9 @@
 #include "Game/Hud/QZ_HudButtonWithText.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTexts.h"
@@ -30,7 +34,13 @@ bool QZ_HudButtonWithText::HasTextChild() const
 
 Ref<OrvexEngine::Transform> QZ_HudButtonWithText::TextChild() const
 {
-    return textMesh ? textMesh->get_transform() : get_transform()->FindChild(Game::Text(GameTexts::kHudTextChild));
+    if (!textMesh)
+        return get_transform()->FindChild(Game::Text(GameTexts::kHudTextChild));
+    if (textMesh.Get() == keptTextChildOf && Game::Alive(textMesh))
+        return keptTextChild;
+    keptTextChild = textMesh->get_transform();
+    keptTextChildOf = Game::Alive(textMesh) ? textMesh.Get() : nullptr;
+    return keptTextChild;
 }
 
 Ref<OrvexEngine::Renderer> QZ_HudButtonWithText::TextRenderer() const
@@ -120,6 +130,10 @@ void QZ_HudButtonWithText::SetPosition()
         return;
     Ref<OrvexEngine::Transform> child = TextChild();
     const Vector3 local = child->get_localPosition();
+    // The text is the button's child: once the button is placed in
+    // LateUpdate, a set of the z it already has would only tell it again.
+    if (IsPlacedThisLateUpdate() && std::bit_cast<uint32_t>(local.z) == std::bit_cast<uint32_t>(textZ))
+        return;
     child->set_localPosition(Vector3(local.x, local.y, textZ));
 }
 
@@ -127,8 +141,22 @@ void QZ_HudButtonWithText::SetRotation()
 {
     QZ_HudElement::SetRotation();
     // The button's half turn taken once more: the text reads the right way round.
-    if (textMesh)
-        TextChild()->set_localRotation(get_transform()->get_rotation());
+    if (!textMesh)
+        return;
+    Ref<OrvexEngine::Transform> child = TextChild();
+    const OrvexEngine::Quaternion turn = OwnTransform()->get_rotation();
+    // As for its z: a set from the rotation that left the bits the text has
+    // would leave them again.
+    if (IsPlacedThisLateUpdate() && hasKeptTextTurn && std::memcmp(&turn, &keptTextTurnFrom, sizeof turn) == 0)
+    {
+        const OrvexEngine::Quaternion now = child->get_localRotation();
+        if (std::memcmp(&now, &keptTextTurnStored, sizeof now) == 0)
+            return;
+    }
+    child->set_localRotation(turn);
+    keptTextTurnFrom = turn;
+    keptTextTurnStored = child->get_localRotation();
+    hasKeptTextTurn = true;
 }
 
 void QZ_HudButtonWithText::SetTouched(bool touched)

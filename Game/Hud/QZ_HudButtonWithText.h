@@ -47,6 +47,15 @@ protected:
     ScriptRuntime::Ref<OrvexEngine::Transform> TextChild() const;
     ScriptRuntime::Ref<OrvexEngine::Renderer> TextRenderer() const;
     void SetTextRendererEnabled(bool on);
+
+private:
+    // The live text mesh's transform, which is its object's for its life.
+    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptTextChild;
+    mutable const OrvexEngine::TextMesh* keptTextChildOf = nullptr;
+    // The text's last local rotation set, and what the set left.
+    OrvexEngine::Quaternion keptTextTurnFrom{};
+    OrvexEngine::Quaternion keptTextTurnStored{};
+    bool hasKeptTextTurn = false;
 };
 
 class QZ_HudButtonDisplay : public QZ_HudButtonWithText

@@ -333,17 +333,15 @@ void QZ_HudLoadingBall::UpdateJustRotation()
 {
     if (!IsDrawn())
         return;
-    Ref<OrvexEngine::Transform> transform = get_transform();
-    transform->set_rotation(OrvexEngine::Quaternion::get_identity());
-    TurnToFaceView(*transform, zRotation);
+    FaceView(*get_transform(), OrvexEngine::Quaternion::get_identity(), zRotation);
     Spin();
 }
 
 void QZ_HudLoadingBall::SetPosition()
 {
     const Vector2 visible = QZ_ConfigurationManager::GetInstance().GetGamePlusBordersSize();
-    get_transform()->set_position(AddAttachToScreenOffset(
-        AlignedPosition(meshDimensions.x, meshDimensions.y, visible.x * 0.5f, visible.y * 0.5f)));
+    PlaceAt(*OwnTransform(), AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y,
+                                                                     visible.x * 0.5f, visible.y * 0.5f)));
 }
 
 void QZ_HudLoadingBall::Sync(Ref<QZ_HudElement> from)

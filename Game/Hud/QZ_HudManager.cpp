@@ -106,7 +106,7 @@ Ref<OrvexEngine::Camera> QZ_HudManager::GetHudCamera()
     return camera;
 }
 
-Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const
+const Ref<OrvexEngine::Transform>& QZ_HudManager::GetHudCameraTransform() const
 {
     if (hudCamera.Get() == keptTransformCamera.Get() && Game::Alive(hudCamera))
         return keptCameraTransform;
@@ -114,7 +114,7 @@ Ref<OrvexEngine::Transform> QZ_HudManager::GetHudCameraTransform() const
     Ref<OrvexEngine::Transform> transform = hudCamera->get_transform();
     keptTransformCamera = hudCamera;
     keptCameraTransform = transform;
-    return transform;
+    return keptCameraTransform;
 }
 
 QZ_HudManager::QZ_Device QZ_HudManager::GetDevice()
@@ -316,13 +316,14 @@ void QZ_HudManager::PrepareForNextRead()
     // An element whose object went with its level leaves the HUD here.
     for (int32_t i = 0; hudElements && i < hudElements->Count();)
     {
-        Ref<QZ_HudElement> element = (*hudElements)[i];
-        if (Game::Alive(element))
+        const Ref<QZ_HudElement>& slot = (*hudElements)[i];
+        if (Game::Alive(slot))
         {
-            element->PrepareForNextRead();
+            slot->PrepareForNextRead();
             i++;
             continue;
         }
+        const Ref<QZ_HudElement> element = slot; // held past its removal
         hudElements->RemoveAt(i);
         std::vector<Ref<String>> names;
         for (const auto& entry : hudElementsDictionary->Entries())

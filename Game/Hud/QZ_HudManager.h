@@ -69,7 +69,7 @@ public:
     OrvexEngine::Vector2 GetHalfHudSize() const override { return halfHudSize; }
     OrvexEngine::Vector2 GetBasicHudSize() const override { return basicHudSize; }
     float GetHudZPosition() const override { return hudZposition; }
-    ScriptRuntime::Ref<OrvexEngine::Transform> GetHudCameraTransform() const override;
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& GetHudCameraTransform() const override;
     QZ_Device GetDevice() override;
     // Screen pixels <-> HUD coordinates. Both directions place the game area
     // in the middle of the borders, so they are inverse to each other; a

@@ -440,8 +440,7 @@ void QZ_HudPalette::SetTexturePalette(Ref<OrvexEngine::Mesh> textureMesh)
 void QZ_HudPalette::SetRotation()
 {
     Ref<OrvexEngine::Transform> transform = get_transform();
-    transform->set_rotation(HudCameraTransform()->get_rotation());
-    TurnToFaceView(*transform, 0.0f);
+    FaceView(*transform, HudCameraTransform()->get_rotation(), 0.0f);
     transform->Rotate(currentRotationDisplacement);
 }
 

@@ -159,11 +159,12 @@ float QZ_MenuBackgroundMagenta::CorrectSpeed(float s)
     return s;
 }
 
-void QZ_MenuBackgroundMagenta::ScrollTexture(const char* property, Vector2& offset, float speedX, float speedY,
-                                             float dt)
+void QZ_MenuBackgroundMagenta::ScrollTexture(OrvexEngine::Material* material,
+                                             const Ref<ScriptRuntime::String>& property, Vector2& offset, float speedX,
+                                             float speedY, float dt)
 {
-    if (Ref<OrvexEngine::Material> m = OwnMaterialOf(*this))
-        m->SetTextureOffset(Game::Text(property), offset);
+    if (material != nullptr)
+        material->SetTextureOffset(property, offset);
     const float step = dt * currentMagentaFactor;
     offset = Vector2(WrapOffset(offset.x + speedX * step), WrapOffset(offset.y + speedY * step));
 }
@@ -192,8 +193,13 @@ void QZ_MenuBackgroundMagenta::UpdateTextureOffset()
             *speeds[i] = CorrectSpeed(s + (0.5f - MenuSceneryRandom()) * s * moveSpeedVariancePerc);
         }
     }
-    ScrollTexture(SceneryTexts::kMagentaFirstTexture, currentOffset1, currentMoveSpeed1X, currentMoveSpeed1Y, dt);
-    ScrollTexture(SceneryTexts::kMagentaSecondTexture, currentOffset2, currentMoveSpeed2X, currentMoveSpeed2Y, dt);
+    // One look-up serves both: the first makes the renderer's own copy when
+    // it has none, and the second would find that copy.
+    static const Ref<ScriptRuntime::String> first = Game::Text(SceneryTexts::kMagentaFirstTexture);
+    static const Ref<ScriptRuntime::String> second = Game::Text(SceneryTexts::kMagentaSecondTexture);
+    const Ref<OrvexEngine::Material> material = OwnMaterialOf(*this);
+    ScrollTexture(material.Get(), first, currentOffset1, currentMoveSpeed1X, currentMoveSpeed1Y, dt);
+    ScrollTexture(material.Get(), second, currentOffset2, currentMoveSpeed2X, currentMoveSpeed2Y, dt);
 }
 
 void QZ_MenuBackgroundMagenta::StartSpark()

@@ -11,6 +11,10 @@
 
 class QZ_AudioManager;
 class QZ_BrushManager;
+namespace OrvexEngine
+{
+class Material;
+} // namespace OrvexEngine
 
 namespace MenuScenery
 {
@@ -86,8 +90,10 @@ private:
     bool MagentaPainted() const;
     float DrawSparkLength() const;
     void StartSpark();
-    // Moves one texture's offset by its speed; the offset written is last frame's.
-    void ScrollTexture(const char* property, OrvexEngine::Vector2& offset, float speedX, float speedY, float dt);
+    // Moves one texture's offset by its speed; the offset written (to the
+    // material when there is one) is last frame's.
+    void ScrollTexture(OrvexEngine::Material* material, const ScriptRuntime::Ref<ScriptRuntime::String>& property,
+                       OrvexEngine::Vector2& offset, float speedX, float speedY, float dt);
 };
 
 ORVEX_SCRIPT_ENUM(QZ_MenuBackgroundMagenta::ColorMode, "Assembly-CSharp.dll", "", "QZ_MenuBackgroundMagenta/ColorMode")

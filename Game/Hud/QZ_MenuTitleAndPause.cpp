@@ -91,8 +91,11 @@ void QZ_MenuQuorvantheTitle::UpdateEffects()
             ScriptRuntime::As<OrvexEngine::Renderer>(get_gameObject()->get_renderer()))
         if (Ref<OrvexEngine::Material> material = renderer->get_material())
         {
-            material->SetTextureOffset(Game::Text(MenuTexts::kTitleTextureProperty), Vector2(0.0f, currentOffset));
-            material->SetFloat(Game::Text(MenuTexts::kTitleAlphaProperty), currentA);
+            // The property names as managed strings, made once: the title sets both every frame.
+            static const Ref<ScriptRuntime::String> texture = Game::Text(MenuTexts::kTitleTextureProperty);
+            static const Ref<ScriptRuntime::String> alpha = Game::Text(MenuTexts::kTitleAlphaProperty);
+            material->SetTextureOffset(texture, Vector2(0.0f, currentOffset));
+            material->SetFloat(alpha, currentA);
         }
     currentOffset += dt * offsetDisplacementSpeed;
     if (currentOffset >= 1.0f)

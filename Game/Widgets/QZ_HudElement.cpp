@@ -1,6 +1,7 @@
 #include "Game/Widgets/QZ_HudElement.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,11 @@ const Ref<ScriptRuntime::String>& NameText(const char* name)
     if (made)
         it->second = Game::Text(name);
     return it->second;
+}
+
+bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 } // namespace
 
@@ -110,24 +116,22 @@ void QZ_HudElement::SetClickQuad()
 {
     // The attachment offset is already in the position SetPosition gave: it
     // is not added a second time.
-    const Vector3 scale = get_transform()->get_localScale();
+    const Vector3 scale = OwnTransform()->get_localScale();
     quad = ClickQuadForSize(scale.x, scale.y);
 }
 
 void QZ_HudElement::SetScale()
 {
     const Vector2 size = AuthoredHudSize();
-    get_transform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
+    OwnTransform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
 }
 
 void QZ_HudElement::SetRotation()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
-    transform->set_rotation(HudCameraTransform()->get_rotation());
-    TurnToFaceView(*transform, zRotation);
+    FaceView(*OwnTransform(), HudCameraTransform()->get_rotation(), zRotation);
 }
 
-void QZ_HudElement::TurnToFaceView(OrvexEngine::Transform& transform, float degrees)
+void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(degrees);
     if (!hasKeptViewTurn || bits != keptViewTurnDegrees)
@@ -135,16 +139,44 @@ void QZ_HudElement::TurnToFaceView(OrvexEngine::Transform& transform, float degr
         keptViewTurn = OrvexEngine::Quaternion::Euler(Vector3(0.0f, 180.0f, degrees));
         keptViewTurnDegrees = bits;
         hasKeptViewTurn = true;
+        hasKeptFacing = false;
     }
-    transform.set_localRotation(transform.get_localRotation() * keptViewTurn);
+    // The local rotation the world set leaves is a function of the rotation
+    // and the parent's world rotation (none on a root).
+    const Ref<OrvexEngine::Transform> parent = transform.get_parent();
+    const bool root = !parent;
+    const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();
+    if (hasKeptFacing && root == keptFacingOnRoot && SameBits(rotation, keptFacingFrom) &&
+        SameBits(above, keptFacingAbove))
+    {
+        if (placedInLateUpdate && SameBits(transform.get_localRotation(), keptFacingStored))
+            return;
+        transform.set_localRotation(keptFacing);
+        return;
+    }
+    transform.set_rotation(rotation);
+    const OrvexEngine::Quaternion facing = transform.get_localRotation() * keptViewTurn;
+    transform.set_localRotation(facing);
+    keptFacingFrom = rotation;
+    keptFacingAbove = above;
+    keptFacingOnRoot = root;
+    keptFacing = facing;
+    keptFacingStored = transform.get_localRotation();
+    hasKeptFacing = true;
+}
+
+void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
+{
+    transform.set_position(position);
+    placedInLateUpdate = inLateUpdate;
 }
 
 void QZ_HudElement::SetPosition()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    const Ref<OrvexEngine::Transform>& transform = OwnTransform();
     const Vector3 scale = transform->get_localScale();
     const Vector2 half = hudManager->GetHalfHudSize();
-    transform->set_position(AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
+    PlaceAt(*transform, AddAttachToScreenOffset(AlignedPosition(scale.x, scale.y, half.x, half.y)));
 }
 
 void QZ_HudElement::RecalculateTransforms()
@@ -164,8 +196,21 @@ void QZ_HudElement::LateUpdate()
 {
     if (!isAddedToHudManager)
         return;
-    SetPosition();
-    SetRotation();
+    {
+        // Cleared however the two steps end.
+        struct LatePlacement
+        {
+            QZ_HudElement& e;
+            explicit LatePlacement(QZ_HudElement& element)
+                : e(element)
+            {
+                e.inLateUpdate = true;
+            }
+            ~LatePlacement() { e.inLateUpdate = e.placedInLateUpdate = false; }
+        } late(*this);
+        SetPosition();
+        SetRotation();
+    }
     if (Game::Alive(screenToAttach))
         SetClickQuad();
     DoSync();
@@ -325,7 +370,7 @@ Vector3 QZ_HudElement::AlignedPosition(float sx, float sy, float hx, float hy) c
 
 QZ_Quad QZ_HudElement::ClickQuadForSize(float sx, float sy)
 {
-    const Vector3 d = get_transform()->get_position() - HudCameraTransform()->get_position();
+    const Vector3 d = OwnTransform()->get_position() - HudCameraTransform()->get_position();
     const Vector2 half = hudManager->GetHalfHudSize();
     const float L = clickQuadOffsetLeft;
     const float R = clickQuadOffsetRight;
@@ -436,7 +481,18 @@ void QZ_HudElement::CloneAndSync()
 
 // ---- Helpers -----------------------------------------------------------------------------------
 
-Ref<OrvexEngine::Transform> QZ_HudElement::HudCameraTransform() const
+const Ref<OrvexEngine::Transform>& QZ_HudElement::OwnTransform() const
+{
+    const void* native = GetNativeObject();
+    if (native == nullptr || native != keptOwnTransformOf)
+    {
+        keptOwnTransform = get_transform();
+        keptOwnTransformOf = native;
+    }
+    return keptOwnTransform;
+}
+
+const Ref<OrvexEngine::Transform>& QZ_HudElement::HudCameraTransform() const
 {
     return hudManager->GetHudCameraTransform();
 }

@@ -185,22 +185,53 @@ public:
     ScriptRuntime::Ref<QZ_HudItem> GetHudItemSyncedFrom() const override { return hudElementSyncedFrom; }
 
 protected:
+    // get_transform(): a live component's transform is its object's for the
+    // component's life, so the one found for this native object is kept.
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const;
     // The HUD camera's transform (the game camera's).
-    ScriptRuntime::Ref<OrvexEngine::Transform> HudCameraTransform() const;
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& HudCameraTransform() const;
     // Logs once that the element lacks the part; returns false.
     bool ReportMissingPart(const std::string& what);
     // The element's renderer on or off (nothing when it has none).
     void SetRendererEnabled(bool on);
     // Puts the object on the named layer (nothing for a layer the project lacks).
     static void PutOnLayer(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, const char* layerName);
-    // What Transform.Rotate(0, 180, degrees) does to the transform: its local
-    // rotation times that turn. The turn is a pure function of the angle, so
-    // the one made for the last angle (by its bits) is kept and reused: the
-    // HUD turns every element every frame, mostly by one angle.
-    void TurnToFaceView(OrvexEngine::Transform& transform, float degrees);
+    // transform.rotation = rotation, then what Transform.Rotate(0, 180,
+    // degrees) does: the local rotation times that turn. The turn is a pure
+    // function of the angle, so the one made for the last angle (by its bits)
+    // is kept: the HUD turns every element every frame, mostly by one angle.
+    // The local rotation the world set leaves is a function of the rotation
+    // and the parent's, so the turned one made from the same bits of both is
+    // set at once: the world set's change message would reach the same
+    // receivers just before the local set's, with nothing read between.
+    //
+    // Inside LateUpdate, once the position set (PlaceAt) has sent its change
+    // message through the element's hierarchy, a rotation set that would
+    // store the bits already there is left out: its message would only mark
+    // again what that one marked (renderers are the only receivers a HUD
+    // object has, and nothing clears their marks in between). The transform
+    // is the element's own.
+    void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
+    // transform.position = position, noted for the rotation step of LateUpdate.
+    void PlaceAt(OrvexEngine::Transform& transform, OrvexEngine::Vector3 position);
+    // True between PlaceAt and the end of LateUpdate's rotation step: the
+    // element's own hierarchy has been told of a change this LateUpdate.
+    bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
 
 private:
     OrvexEngine::Quaternion keptViewTurn{};
     uint32_t keptViewTurnDegrees = 0; // the bits of the angle keptViewTurn was made for
     bool hasKeptViewTurn = false;
+    // The local rotation FaceView last set and the rotation, the parent's
+    // rotation and the turn it came from; dropped when the turn changes.
+    OrvexEngine::Quaternion keptFacingFrom{};
+    OrvexEngine::Quaternion keptFacingAbove{};
+    OrvexEngine::Quaternion keptFacing{};
+    OrvexEngine::Quaternion keptFacingStored{}; // what the local set left, read back
+    bool keptFacingOnRoot = false;
+    bool hasKeptFacing = false;
+    bool inLateUpdate = false;
+    bool placedInLateUpdate = false;
+    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptOwnTransform;
+    mutable const void* keptOwnTransformOf = nullptr; // the native object it was found for
 };

@@ -72,8 +72,8 @@ void QZ_HudElementTextured::SetScale()
 void QZ_HudElementTextured::SetPosition()
 {
     const Vector2 half = hudManager->GetHalfHudSize();
-    get_transform()->set_position(
-        AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y, half.x, half.y)));
+    PlaceAt(*OwnTransform(),
+            AddAttachToScreenOffset(AlignedPosition(meshDimensions.x, meshDimensions.y, half.x, half.y)));
 }
 
 void QZ_HudElementTextured::SetClickQuad()

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/World/QZ_Screen.h"
+#include "Runtime/Filters/Renderer.h"
 #include "ScriptAPI/Input.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/TextMesh.h"
 #include "ScriptAPI/Transform.h"
 
 using HudTesting::HudScene;
@@ -53,10 +61,208 @@ public:
             Flags{isElementActivated(), isElementPressDown(), isElementPressUp(), isElementPressUpAndFingerReleased()};
     }
 };
+// A textured element whose placement leaves its position alone.
+class HudUnplacedProbe : public QZ_HudElementTextured
+{
+    ORVEX_SCRIPT_OBJECT(HudUnplacedProbe, QZ_HudElementTextured)
+public:
+    void SetPosition() override {}
+};
+
+bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const Vector3& a, const Vector3& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+::Renderer& NativeRenderer(const Ref<OrvexEngine::GameObject>& go)
+{
+    return *static_cast<::Renderer*>(go->GetComponent<OrvexEngine::Renderer>()->GetNativeObject());
+}
 } // namespace HudElementTestsDetail
 using namespace HudElementTestsDetail;
 
 ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudFlagProbe, "Assembly-CSharp.dll", "", "HudFlagProbe") {}
+ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudUnplacedProbe, "Assembly-CSharp.dll", "", "HudUnplacedProbe") {}
+
+// The element faces the view by the world set of the camera's rotation and
+// then the turn about its own axes; however often it is placed, the local
+// rotation it is left with has the bits of those two sets made afresh, as
+// the camera, the parent, the angle or a script's own set change between
+// placements, on a root and under a parent.
+TEST(QZ_HudElement, FacingTheViewLeavesTheBitsOfTheWorldSetAndTheTurn)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<OrvexEngine::Transform> camera = hud->GetHudCameraTransform();
+    const Quaternion cameraAtStart = camera->get_rotation();
+    for (bool parented : {false, true})
+    {
+        camera->set_rotation(cameraAtStart);
+        const std::string tag = parented ? "Under" : "Root";
+        Ref<OrvexEngine::GameObject> parent = scene.world.Make(tag + "Parent");
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(tag + "Facing", parented ? parent : nullptr);
+        go->get_transform()->set_localScale(Vector3(0.25f, 0.125f, 1.0f));
+        Ref<QZ_HudElement> e = scene.world.Add<QZ_HudElement>(go);
+        e->alignment = HudAlignment::Center;
+        hud->AddHudElement(go->get_name());
+        Ref<OrvexEngine::Transform> reference =
+            scene.world.Make(tag + "Reference", parented ? parent : nullptr)->get_transform();
+        struct Step
+        {
+            const char* what;
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"first placement", [] {}},
+            {"placed again", [] {}},
+            {"camera turned", [&] { camera->set_rotation(Quaternion::Euler(0.0f, 0.0f, 10.0f)); }},
+            {"placed again after the turn", [] {}},
+            {"parent turned", [&] { parent->get_transform()->set_rotation(Quaternion::Euler(5.0f, 20.0f, -35.0f)); }},
+            {"placed again under the turned parent", [] {}},
+            {"angle changed", [&] { e->zRotation = 30.0f; }},
+            {"a script's own set",
+             [&] { go->get_transform()->set_localRotation(Quaternion::Euler(1.0f, 2.0f, 3.0f)); }},
+            {"placed again after the script", [] {}},
+            {"camera back", [&] { camera->set_rotation(cameraAtStart); }},
+        };
+        for (const Step& step : steps)
+        {
+            step.change();
+            e->LateUpdate();
+            reference->set_rotation(camera->get_rotation());
+            reference->set_localRotation(reference->get_localRotation() *
+                                         Quaternion::Euler(Vector3(0.0f, 180.0f, e->zRotation)));
+            EXPECT_TRUE(SameBits(reference->get_localRotation(), go->get_transform()->get_localRotation()))
+                << tag << ": " << step.what;
+        }
+    }
+}
+
+// Placement in LateUpdate marks every renderer of the element's hierarchy
+// (its own and its text's) as moved, as the sets it makes always did, even
+// when nothing moved and the rotation is left as it was; an element whose
+// placement does not set its position has its rotation set all the same.
+TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    const auto plate = [&](const std::string& name)
+    {
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(name, hud->get_gameObject());
+        HudTestContent::GiveMesh(go, HudTestContent::Quad(name + ".Mesh", 40.0f, 20.0f),
+                                 HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+        return go;
+    };
+    struct Case
+    {
+        const char* what;
+        Ref<OrvexEngine::GameObject> go;
+        Ref<QZ_HudElement> element;
+        std::vector<Ref<OrvexEngine::GameObject>> drawn;
+    };
+    std::vector<Case> cases;
+    {
+        Ref<OrvexEngine::GameObject> go = plate("MarkedPlate");
+        cases.push_back({"textured", go, scene.world.Add<QZ_HudElementTextured>(go), {go}});
+    }
+    {
+        Ref<OrvexEngine::GameObject> go = plate("MarkedButton");
+        Ref<OrvexEngine::GameObject> text = scene.world.Make(GameTexts::kHudTextChild, go);
+        text->AddComponent(Game::Text("MeshRenderer"));
+        text->GetComponent<OrvexEngine::Renderer>()->set_sharedMaterial(
+            HudTestContent::FlatMaterial(OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+        scene.world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
+        Ref<QZ_HudButtonWithText> button = scene.world.Add<QZ_HudButtonWithText>(go);
+        button->doNotLoadText = true;
+        cases.push_back({"button with text", go, button, {go, text}});
+    }
+    {
+        Ref<OrvexEngine::GameObject> go = plate("MarkedUnplaced");
+        cases.push_back({"unplaced", go, scene.world.Add<HudUnplacedProbe>(go), {go}});
+    }
+    for (Case& c : cases)
+    {
+        c.element->alignment = HudAlignment::Center;
+        hud->AddHudElement(c.go->get_name());
+        ASSERT_TRUE(c.element->IsAddedToHudManager()) << c.what;
+        for (int frame = 0; frame < 3; frame++)
+        {
+            c.element->LateUpdate();
+            std::vector<Vector3> positions;
+            std::vector<OrvexEngine::Quaternion> rotations;
+            for (const Ref<OrvexEngine::GameObject>& d : c.drawn)
+            {
+                NativeRenderer(d).UpdateTransformInfo();
+                ASSERT_FALSE(NativeRenderer(d).IsTransformInfoDirty()) << c.what;
+                positions.push_back(d->get_transform()->get_localPosition());
+                rotations.push_back(d->get_transform()->get_localRotation());
+            }
+            c.element->LateUpdate();
+            for (size_t i = 0; i < c.drawn.size(); i++)
+            {
+                const Ref<OrvexEngine::GameObject>& d = c.drawn[i];
+                const std::string where =
+                    std::string(c.what) + ", " + Game::Utf8(d->get_name()) + ", frame " + std::to_string(frame);
+                EXPECT_TRUE(NativeRenderer(d).IsTransformInfoDirty()) << where;
+                EXPECT_TRUE(NativeRenderer(d).AreBoundsDirty()) << where;
+                EXPECT_TRUE(SameBits(positions[i], d->get_transform()->get_localPosition())) << where;
+                EXPECT_TRUE(SameBits(rotations[i], d->get_transform()->get_localRotation())) << where;
+            }
+        }
+    }
+}
+
+// A text button's text sits at the button's text depth and takes the
+// button's world rotation each placement: moved or turned by a script (or
+// the button turned) between placements, it is put back the same bits as
+// the sets made afresh would.
+TEST(QZ_HudElement, ATextButtonsTextIsPutBackAfterAScriptMovesIt)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("Texted", hud->get_gameObject());
+    HudTestContent::GiveMesh(go, HudTestContent::Quad("Texted.Mesh", 40.0f, 20.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+    Ref<OrvexEngine::GameObject> text = scene.world.Make(GameTexts::kHudTextChild, go);
+    text->AddComponent(Game::Text("MeshRenderer"));
+    scene.world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
+    Ref<QZ_HudButtonWithText> button = scene.world.Add<QZ_HudButtonWithText>(go);
+    button->doNotLoadText = true;
+    button->alignment = HudAlignment::Center;
+    hud->AddHudElement(go->get_name());
+    Ref<OrvexEngine::Transform> child = text->get_transform();
+    Ref<OrvexEngine::Transform> reference = scene.world.Make("TextReference", go)->get_transform();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"placed", [] {}},
+        {"placed again", [] {}},
+        {"text moved in depth", [&] { child->set_localPosition(child->get_localPosition() + Vector3(0, 0, 0.5f)); }},
+        {"text turned", [&] { child->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 40.0f)); }},
+        {"text depth changed", [&] { button->textZ = 0.07f; }},
+        {"button's angle changed", [&] { button->zRotation = 15.0f; }},
+        {"placed once more", [] {}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        button->LateUpdate();
+        reference->set_localRotation(go->get_transform()->get_rotation());
+        EXPECT_EQ(std::bit_cast<uint32_t>(button->textZ), std::bit_cast<uint32_t>(child->get_localPosition().z))
+            << step.what;
+        EXPECT_TRUE(SameBits(reference->get_localRotation(), child->get_localRotation())) << step.what;
+    }
+}
 
 // Every alignment with and without offsets, with sizes from the basic game
 // size or from the HUD size: the element's anchor-side corner sits the
