@@ -65,6 +65,7 @@ void QZ_Profiler::Initialize()
     profiledTimeStart.clear();
     profiledNumberCalls.clear();
     sectionCache.sections.clear();
+    sectionCache.generation++;
     canStartUpdating = true;
     printedResultsFrame = false;
     ResetAllCounters();
@@ -116,20 +117,45 @@ QZ_Profiler::SectionEntries& QZ_Profiler::EntriesOf(std::string_view id)
 
 void QZ_Profiler::StartSectionUtf8(std::string_view id)
 {
+    BeginSectionUtf8(id);
+}
+
+QZ_Profiler::SectionHandle QZ_Profiler::BeginSectionUtf8(std::string_view id)
+{
     if (!activateProfiler)
-        return;
+        return SectionHandle();
     SectionEntries& entries = EntriesOf(id);
     const float now = OrvexEngine::Time::get_realtimeSinceStartup();
     if (entries.start == nullptr)
         entries.start = &ProfilerSlot(profiledTimeStart, id);
     *entries.start = now;
+    // The entries only grow between clears: this one stays at its place with its name.
+    SectionHandle handle;
+    handle.index = int32_t(&entries - sectionCache.sections.data());
+    handle.generation = sectionCache.generation;
+    return handle;
+}
+
+void QZ_Profiler::EndSectionUtf8(std::string_view id, SectionHandle begun)
+{
+    if (!activateProfiler)
+        return;
+    std::vector<SectionEntries>& sections = sectionCache.sections;
+    if (begun.index >= 0 && size_t(begun.index) < sections.size() && begun.generation == sectionCache.generation)
+        EndSectionOf(sections[size_t(begun.index)], id);
+    else
+        EndSectionOf(EntriesOf(id), id);
 }
 
 void QZ_Profiler::EndSectionUtf8(std::string_view id)
 {
     if (!activateProfiler)
         return;
-    SectionEntries& entries = EntriesOf(id);
+    EndSectionOf(EntriesOf(id), id);
+}
+
+void QZ_Profiler::EndSectionOf(SectionEntries& entries, std::string_view id)
+{
     if (entries.start == nullptr)
     {
         const auto start = profiledTimeStart.find(id);

@@ -38,6 +38,15 @@ public:
     // back for each cost more than the timing.
     void StartSectionUtf8(std::string_view id);
     void EndSectionUtf8(std::string_view id);
+    // The same, with what the start found kept for the end, so that the
+    // end need not look the name up again.
+    struct SectionHandle
+    {
+        int32_t index = -1;
+        uint32_t generation = 0;
+    };
+    SectionHandle BeginSectionUtf8(std::string_view id);
+    void EndSectionUtf8(std::string_view id, SectionHandle begun);
     void ResetAllCounters();
     void UpdateProfiler();
     void PrintStatus();
@@ -78,7 +87,9 @@ private:
         SectionCache(const SectionCache&) {}
         SectionCache& operator=(const SectionCache&) { return *this; }
         std::vector<SectionEntries> sections;
+        uint32_t generation = 0; // counts the clears: a handle of an earlier one is stale
     };
     SectionCache sectionCache;
     SectionEntries& EntriesOf(std::string_view id);
+    void EndSectionOf(SectionEntries& entries, std::string_view id);
 };

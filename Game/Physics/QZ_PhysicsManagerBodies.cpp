@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
@@ -66,24 +67,25 @@ bool WorldBoxesOverlap(QZ_Physics& a, QZ_Physics& b)
 class FrameSection
 {
 public:
-    FrameSection(QZ_PhysicsManager& manager, const char* name)
+    FrameSection(QZ_PhysicsManager& manager, std::string_view name)
         : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.profiler) ? manager.profiler.Get() : nullptr),
           m_Name(name)
     {
         if (m_Profiler)
-            m_Profiler->StartSectionUtf8(m_Name);
+            m_Begun = m_Profiler->BeginSectionUtf8(m_Name);
     }
     ~FrameSection()
     {
         if (m_Profiler)
-            m_Profiler->EndSectionUtf8(m_Name);
+            m_Profiler->EndSectionUtf8(m_Name, m_Begun);
     }
     FrameSection(const FrameSection&) = delete;
     FrameSection& operator=(const FrameSection&) = delete;
 
 private:
     QZ_Profiler* m_Profiler;
-    const char* m_Name;
+    std::string_view m_Name;
+    QZ_Profiler::SectionHandle m_Begun;
 };
 } // namespace PhysicsFrameDetail
 
