@@ -46,6 +46,9 @@ public:
         uint32_t generation = 0;
     };
     SectionHandle BeginSectionUtf8(std::string_view id);
+    // The same given the handle of this name's last begin, which spares the
+    // look-up while the entries it points into are still the ones it found.
+    SectionHandle BeginSectionUtf8(std::string_view id, SectionHandle last);
     void EndSectionUtf8(std::string_view id, SectionHandle begun);
     void ResetAllCounters();
     void UpdateProfiler();
@@ -87,8 +90,12 @@ private:
         SectionCache(const SectionCache&) {}
         SectionCache& operator=(const SectionCache&) { return *this; }
         std::vector<SectionEntries> sections;
-        uint32_t generation = 0; // counts the clears: a handle of an earlier one is stale
+        // New for each profiler, copy and clear: a handle of another is stale.
+        uint32_t generation = NextGeneration();
+        static uint32_t NextGeneration();
     };
+    bool Holds(SectionHandle handle) const;
+    SectionHandle Begin(SectionEntries& entries, std::string_view id);
     SectionCache sectionCache;
     SectionEntries& EntriesOf(std::string_view id);
     void EndSectionOf(SectionEntries& entries, std::string_view id);

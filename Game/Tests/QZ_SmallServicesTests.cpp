@@ -189,6 +189,30 @@ TEST_F(QZ_SmallServicesTest, TheProfilerEndsAKeptSectionAsItWouldByName)
     EXPECT_FLOAT_EQ(0.125f, profiler->GetTotalTime("bravo"));
     EXPECT_EQ(1, profiler->GetCallCount("bravo"));
     EXPECT_EQ(0, profiler->GetCallCount("alpha"));
+
+    // A begin given the name's last handle: good, of cleared maps (its place
+    // now another's) and of another profiler.
+    const QZ_Profiler::SectionHandle next = profiler->BeginSectionUtf8("bravo", fresh);
+    clock.Advance(0.25);
+    profiler->EndSectionUtf8("bravo", next);
+    EXPECT_FLOAT_EQ(0.375f, profiler->GetTotalTime("bravo"));
+    profiler->Initialize();
+    const QZ_Profiler::SectionHandle charlie = profiler->BeginSectionUtf8("charlie"); // bravo's old place
+    const QZ_Profiler::SectionHandle cleared = profiler->BeginSectionUtf8("bravo", next);
+    clock.Advance(0.5);
+    profiler->EndSectionUtf8("bravo");
+    profiler->EndSectionUtf8("charlie", charlie);
+    EXPECT_FLOAT_EQ(0.5f, profiler->GetTotalTime("bravo"));
+    EXPECT_FLOAT_EQ(0.5f, profiler->GetTotalTime("charlie")) << "charlie's start stays its own";
+    Ref<QZ_Profiler> other = world.MakeWith<QZ_Profiler>("another profiler");
+    other->Initialize();
+    other->BeginSectionUtf8("delta");
+    other->BeginSectionUtf8("echo"); // the place of bravo's handle in the first
+    const QZ_Profiler::SectionHandle foreign = other->BeginSectionUtf8("bravo", cleared);
+    clock.Advance(0.25);
+    other->EndSectionUtf8("bravo", foreign);
+    EXPECT_FLOAT_EQ(0.25f, other->GetTotalTime("bravo"));
+    EXPECT_EQ(0, other->GetCallCount("echo"));
 }
 
 TEST_F(QZ_SmallServicesTest, TheBornLightBorrowsTheScenesDarknessAndForcedShowsOpenAtOnce)
