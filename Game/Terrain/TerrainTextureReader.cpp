@@ -618,7 +618,8 @@ int32_t TerrainTextureReader::RemovePhysicsColors(int32_t minX, int32_t maxX, in
 
 void TerrainTextureReader::RestoreTerrainColor()
 {
-    if (state == TerrainReaderState::OK)
+    // A level's reset restores maps read moments before: nothing to copy then.
+    if (state == TerrainReaderState::OK && !terrainChared.SameCodes(terrainCharedOriginal))
         terrainChared.CopyFrom(terrainCharedOriginal);
 }
 
