@@ -1,5 +1,6 @@
 #include "Game/Base/QZ_Profiler.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "Game/Base/GameLookup.h"
@@ -65,6 +66,7 @@ void QZ_Profiler::Initialize()
     profiledTimeStart.clear();
     profiledNumberCalls.clear();
     sectionCache.sections.clear();
+    sectionCache.generation = SectionCache::NextGeneration();
     canStartUpdating = true;
     printedResultsFrame = false;
     ResetAllCounters();
@@ -116,20 +118,64 @@ QZ_Profiler::SectionEntries& QZ_Profiler::EntriesOf(std::string_view id)
 
 void QZ_Profiler::StartSectionUtf8(std::string_view id)
 {
+    BeginSectionUtf8(id);
+}
+
+uint32_t QZ_Profiler::SectionCache::NextGeneration()
+{
+    static std::atomic<uint32_t> last{0};
+    return ++last;
+}
+
+bool QZ_Profiler::Holds(SectionHandle handle) const
+{
+    // The entries only grow between clears: an entry keeps its place and name.
+    return handle.generation == sectionCache.generation && handle.index >= 0 &&
+           size_t(handle.index) < sectionCache.sections.size();
+}
+
+QZ_Profiler::SectionHandle QZ_Profiler::BeginSectionUtf8(std::string_view id)
+{
     if (!activateProfiler)
-        return;
-    SectionEntries& entries = EntriesOf(id);
+        return SectionHandle();
+    return Begin(EntriesOf(id), id);
+}
+
+QZ_Profiler::SectionHandle QZ_Profiler::BeginSectionUtf8(std::string_view id, SectionHandle last)
+{
+    if (!activateProfiler)
+        return SectionHandle();
+    return Begin(Holds(last) ? sectionCache.sections[size_t(last.index)] : EntriesOf(id), id);
+}
+
+QZ_Profiler::SectionHandle QZ_Profiler::Begin(SectionEntries& entries, std::string_view id)
+{
     const float now = OrvexEngine::Time::get_realtimeSinceStartup();
     if (entries.start == nullptr)
         entries.start = &ProfilerSlot(profiledTimeStart, id);
     *entries.start = now;
+    SectionHandle handle;
+    handle.index = int32_t(&entries - sectionCache.sections.data());
+    handle.generation = sectionCache.generation;
+    return handle;
+}
+
+void QZ_Profiler::EndSectionUtf8(std::string_view id, SectionHandle begun)
+{
+    if (!activateProfiler)
+        return;
+    EndSectionOf(Holds(begun) ? sectionCache.sections[size_t(begun.index)] : EntriesOf(id), id);
 }
 
 void QZ_Profiler::EndSectionUtf8(std::string_view id)
 {
     if (!activateProfiler)
         return;
-    SectionEntries& entries = EntriesOf(id);
+    EndSectionOf(EntriesOf(id), id);
+}
+
+void QZ_Profiler::EndSectionOf(SectionEntries& entries, std::string_view id)
+{
     if (entries.start == nullptr)
     {
         const auto start = profiledTimeStart.find(id);

@@ -38,6 +38,18 @@ public:
     // back for each cost more than the timing.
     void StartSectionUtf8(std::string_view id);
     void EndSectionUtf8(std::string_view id);
+    // The same, with what the start found kept for the end, so that the
+    // end need not look the name up again.
+    struct SectionHandle
+    {
+        int32_t index = -1;
+        uint32_t generation = 0;
+    };
+    SectionHandle BeginSectionUtf8(std::string_view id);
+    // The same given the handle of this name's last begin, which spares the
+    // look-up while the entries it points into are still the ones it found.
+    SectionHandle BeginSectionUtf8(std::string_view id, SectionHandle last);
+    void EndSectionUtf8(std::string_view id, SectionHandle begun);
     void ResetAllCounters();
     void UpdateProfiler();
     void PrintStatus();
@@ -78,7 +90,13 @@ private:
         SectionCache(const SectionCache&) {}
         SectionCache& operator=(const SectionCache&) { return *this; }
         std::vector<SectionEntries> sections;
+        // New for each profiler, copy and clear: a handle of another is stale.
+        uint32_t generation = NextGeneration();
+        static uint32_t NextGeneration();
     };
+    bool Holds(SectionHandle handle) const;
+    SectionHandle Begin(SectionEntries& entries, std::string_view id);
     SectionCache sectionCache;
     SectionEntries& EntriesOf(std::string_view id);
+    void EndSectionOf(SectionEntries& entries, std::string_view id);
 };

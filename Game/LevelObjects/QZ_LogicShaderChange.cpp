@@ -64,11 +64,19 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
     const float s = std::sin(t * mVelocity);
     const float h = mThresholdDistance * 0.5f;
     const float v = s * mThresholdDistance + mThresholdPoint - h;
-    material->SetFloat(Game::Text(LevelFlowTexts::kThresholdLow), v - h);
-    material->SetFloat(Game::Text(LevelFlowTexts::kThresholdHigh), v + h);
-    material->SetFloat(Game::Text(LevelFlowTexts::kThresholdDistance), mThresholdDistance);
+    if (!m_HasPropertyIds)
+    {
+        m_ThresholdLowId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdLow));
+        m_ThresholdHighId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdHigh));
+        m_ThresholdDistanceId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdDistance));
+        m_ColorId = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kColorProperty));
+        m_HasPropertyIds = true;
+    }
+    material->SetFloat(m_ThresholdLowId, v - h);
+    material->SetFloat(m_ThresholdHighId, v + h);
+    material->SetFloat(m_ThresholdDistanceId, mThresholdDistance);
     const float k = std::sin(2.0f * t) + 1.0f;
-    material->SetColor(Game::Text(GameTexts::kColorProperty), OrvexEngine::Color(0.2f * k, 0.1f * k, 0.0f, 0.0f));
+    material->SetColor(m_ColorId, OrvexEngine::Color(0.2f * k, 0.1f * k, 0.0f, 0.0f));
     mOffsetLavaX -= dt * mVelocityLava;
     if (mOffsetLavaX < 0.0f)
         mOffsetLavaX += 1.0f;

@@ -35,4 +35,13 @@ public:
     ~QZ_LogicShaderChangeThreshold() override;
     void Reset() override;
     LogicState UpdateState() override;
+
+private:
+    // The ids of the band's floats and of the colour, found on the first
+    // update: a name is looked up each time it is given.
+    bool m_HasPropertyIds = false;
+    int32_t m_ThresholdLowId = -1;
+    int32_t m_ThresholdHighId = -1;
+    int32_t m_ThresholdDistanceId = -1;
+    int32_t m_ColorId = -1;
 };

@@ -118,27 +118,33 @@ void QZ_InputManager::ProcessKeyboardPC()
         static const Ref<ScriptRuntime::String> sliderName = Game::Text(PhysicsTexts::kHudSlider);
         static const Ref<ScriptRuntime::String> jumpName = Game::Text(PhysicsTexts::kHudJump);
         static const Ref<ScriptRuntime::String> pauseName = Game::Text(PhysicsTexts::kHudPause);
-        const Vector2 slider = CalculateScreenPos(GetHudElementOrNull(sliderName));
+        const bool left = Held(KeyCode::LeftArrow) || Held(KeyCode::A);
+        const bool right = Held(KeyCode::RightArrow) || Held(KeyCode::D);
+        const bool escape = Held(KeyCode::Escape) && !m_EscapeTaken;
+        // The places are read before any click moves an element; the slider's
+        // and the pause button's only when a held key will click them.
+        const Vector2 slider =
+            !tilt && (left || right) ? CalculateScreenPos(GetHudElementOrNull(sliderName)) : Vector2(0.0f, 0.0f);
         const Vector2 jump2 = CalculateScreenPos(GetHudElementOrNull(jumpName));
-        const Vector2 pause = CalculateScreenPos(GetHudElementOrNull(pauseName));
+        const Vector2 pause = escape ? CalculateScreenPos(GetHudElementOrNull(pauseName)) : Vector2(0.0f, 0.0f);
         const Vector3 jump(jump2.x, jump2.y, 0.0f);
         const float width = float(OrvexEngine::Screen::get_width());
         Ref<QZ_HudItem> touched;
-        if (Held(KeyCode::LeftArrow) || Held(KeyCode::A))
+        if (left)
         {
             if (tilt)
                 born->Move(MoveDirection::Left);
             else
                 hudManager->DoClick(slider.x - 0.07f * width, slider.y, 0, touched);
         }
-        if (Held(KeyCode::RightArrow) || Held(KeyCode::D))
+        if (right)
         {
             if (tilt)
                 born->Move(MoveDirection::Right);
             else
                 hudManager->DoClick(slider.x + 0.07f * width, slider.y, 0, touched);
         }
-        if (Held(KeyCode::Escape) && !m_EscapeTaken)
+        if (escape)
             hudManager->DoClick(pause.x, pause.y, 0, touched);
         if (Held(KeyCode::Space) || Held(KeyCode::W) || Held(KeyCode::S) || Held(KeyCode::DownArrow) ||
             Held(KeyCode::UpArrow))

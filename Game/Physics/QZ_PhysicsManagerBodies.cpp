@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
@@ -62,28 +63,36 @@ bool WorldBoxesOverlap(QZ_Physics& a, QZ_Physics& b)
     return a.quad.Overlaps(b.quad, 0.0f, 0.0f, a.GetPosition(), b.GetPosition());
 }
 
+// A step of the frame timed under one name, with what its last start found.
+struct FrameSectionSite
+{
+    std::string_view name;
+    QZ_Profiler::SectionHandle last;
+};
+
 // A profiler section around one step of the frame, when asked for.
 class FrameSection
 {
 public:
-    FrameSection(QZ_PhysicsManager& manager, const char* name)
+    FrameSection(QZ_PhysicsManager& manager, FrameSectionSite& site)
         : m_Profiler(manager.debuggingPhysics && Game::Alive(manager.profiler) ? manager.profiler.Get() : nullptr),
-          m_Name(name)
+          m_Site(site)
     {
         if (m_Profiler)
-            m_Profiler->StartSectionUtf8(m_Name);
+            m_Begun = m_Site.last = m_Profiler->BeginSectionUtf8(m_Site.name, m_Site.last);
     }
     ~FrameSection()
     {
         if (m_Profiler)
-            m_Profiler->EndSectionUtf8(m_Name);
+            m_Profiler->EndSectionUtf8(m_Site.name, m_Begun);
     }
     FrameSection(const FrameSection&) = delete;
     FrameSection& operator=(const FrameSection&) = delete;
 
 private:
     QZ_Profiler* m_Profiler;
-    const char* m_Name;
+    FrameSectionSite& m_Site;
+    QZ_Profiler::SectionHandle m_Begun;
 };
 } // namespace PhysicsFrameDetail
 
@@ -370,25 +379,30 @@ void QZ_PhysicsManager::UpdatePhysics()
             if (Game::Alive(gameWorldManager->GetBorn()))
                 born = Ref<QZ_Physics>(gameWorldManager->GetBorn()->GetBornPhysics());
             {
-                FrameSection section(*this, "PhysicsResetCollisions");
+                static FrameSectionSite site{"PhysicsResetCollisions", {}};
+                FrameSection section(*this, site);
                 ResetAllCollisionsWithObjects();
             }
             {
-                FrameSection section(*this, "PhysicsSleepingAndDisabled");
+                static FrameSectionSite site{"PhysicsSleepingAndDisabled", {}};
+                FrameSection section(*this, site);
                 UpdateSleepingObjects();
                 UpdateDisabledObjects();
             }
             {
-                FrameSection section(*this, "PhysicsPlayerMovement");
+                static FrameSectionSite site{"PhysicsPlayerMovement", {}};
+                FrameSection section(*this, site);
                 if (born && born->canMove)
                     DoNextMovement(born);
             }
             {
-                FrameSection section(*this, "PhysicsTerrainLoading");
+                static FrameSectionSite site{"PhysicsTerrainLoading", {}};
+                FrameSection section(*this, site);
                 UpdateDynamicTerrainLoading();
             }
             {
-                FrameSection section(*this, "PhysicsMovement");
+                static FrameSectionSite site{"PhysicsMovement", {}};
+                FrameSection section(*this, site);
                 for (int32_t i = 0; i < enabledPhysicsObjects->Count(); i++)
                 {
                     const Ref<QZ_Physics> p = (*enabledPhysicsObjects)[i];
@@ -398,23 +412,28 @@ void QZ_PhysicsManager::UpdatePhysics()
                 }
             }
             {
-                FrameSection section(*this, "PhysicsSort");
+                static FrameSectionSite site{"PhysicsSort", {}};
+                FrameSection section(*this, site);
                 SortBodiesByBottom();
             }
             {
-                FrameSection section(*this, "PhysicsTerrainCollisions");
+                static FrameSectionSite site{"PhysicsTerrainCollisions", {}};
+                FrameSection section(*this, site);
                 RunTerrainCollisions();
             }
             {
-                FrameSection section(*this, "PhysicsObjectCollisions");
+                static FrameSectionSite site{"PhysicsObjectCollisions", {}};
+                FrameSection section(*this, site);
                 CheckPhysicsObjectsCollisionsAndResolve();
             }
             {
-                FrameSection section(*this, "PhysicsControlUpdates");
+                static FrameSectionSite site{"PhysicsControlUpdates", {}};
+                FrameSection section(*this, site);
                 RunControlUpdates();
             }
             {
-                FrameSection section(*this, "PhysicsCurrentScreen");
+                static FrameSectionSite site{"PhysicsCurrentScreen", {}};
+                FrameSection section(*this, site);
                 if (!screenManager)
                     screenManager = Game::FindObject<QZ_ScreenMap>();
                 screenManager->UpdateCurrentScreen();

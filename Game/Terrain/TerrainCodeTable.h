@@ -39,6 +39,8 @@ public:
     const Code* data() const { return m_Stored.data(); }
     // Every code of other, which has the same size.
     void CopyFrom(const TerrainCodeTable& other);
+    // Whether every code is other's, whatever either stored.
+    bool SameCodes(const TerrainCodeTable& other) const;
 
 private:
     size_t m_Count = 0;

@@ -1,8 +1,10 @@
 #include "Game/Terrain/TerrainInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Game/Base/GameMath.h"
 #include "Game/Terrain/TerrainCodes.h"
@@ -33,6 +35,25 @@ inline bool IsSolidCode(TerrainCodes::Code code)
 {
     return kSolidCodes.of[code < 90 ? code : 90];
 }
+
+// IsSolid without the table (black 10..19, magenta 70..79), in a form the
+// compiler can run over many codes at once.
+constexpr uint8_t SolidOf(TerrainCodes::Code code)
+{
+    return uint8_t(uint8_t(uint16_t(code - 10) < 10) | uint8_t(uint16_t(code - 70) < 10));
+}
+
+constexpr bool SolidOfAgreesForEveryCode()
+{
+    for (uint32_t code = 0; code <= 0xFFFF; code++)
+        if ((SolidOf(TerrainCodes::Code(code)) != 0) != TerrainCodes::IsSolid(TerrainCodes::Code(code)))
+            return false;
+    return true;
+}
+static_assert(SolidOfAgreesForEveryCode());
+
+// Eight flags are read as one word, the first the lowest byte.
+static_assert(std::endian::native == std::endian::little);
 } // namespace TerrainInfoDetail
 
 void TerrainInfo::Initialize(int32_t maxTextureRows, int32_t maxTextureColumns)
@@ -97,6 +118,103 @@ void TerrainInfo::LoadLine(TerrainLine& line, int32_t fixed, int32_t length, boo
     line.l.assign(m_LineRuns.begin(), m_LineRuns.end());
 }
 
+void TerrainInfo::LoadRemainingLines()
+{
+    const int32_t width = textureReader->currentWidth;
+    const int32_t height = textureReader->currentHeight;
+    if (width <= 0 || height <= 0)
+    {
+        while (!IsLoaded())
+            BackgroundLoad();
+        return;
+    }
+    // A run ends where the solidity changes, whatever the codes: from a flag
+    // per pixel, columns are found a row against the row below and rows a
+    // flag against the one before, eight flags at a time where nothing changes.
+    const size_t w = size_t(width);
+    const size_t h = size_t(height);
+    const TerrainCodes::Code* codes = textureReader->Codes();
+    m_Solid.resize(w * h);
+    uint8_t* const solid = m_Solid.data();
+    for (size_t k = 0; k < w * h; k++)
+        solid[k] = TerrainInfoDetail::SolidOf(codes[k]);
+    auto bit = [](uint8_t isSolid, size_t start, size_t end) {
+        return TerrainBit{isSolid ? kSolid : kOpen, int16_t(start), int16_t(end), 0, 0};
+    };
+    // Calls at with each index from `from` below `to` whose flag in a differs
+    // from its flag in b, in order.
+    auto eachChange = [](const uint8_t* a, const uint8_t* b, size_t from, size_t to, auto&& at)
+    {
+        size_t x = from;
+        for (; x + 8 <= to; x += 8)
+        {
+            uint64_t pa;
+            uint64_t pb;
+            std::memcpy(&pa, a + x, sizeof(pa));
+            std::memcpy(&pb, b + x, sizeof(pb));
+            // Flags are 0 or 1: a change is the low bit of its byte.
+            for (uint64_t d = pa ^ pb; d != 0; d &= d - 1)
+                at(x + size_t(std::countr_zero(d)) / 8);
+        }
+        for (; x < to; x++)
+            if (a[x] != b[x])
+                at(x);
+    };
+
+    const size_t firstColumn = size_t(std::max(numColumnCharged, 0));
+    if (firstColumn < w)
+    {
+        // The changes in row order with a count per column, so that each
+        // column's array is sized once before its runs go in.
+        m_Changes.clear();
+        m_ColumnRunStart.assign(w, 0);
+        int32_t* const count = m_ColumnRunStart.data();
+        for (size_t y = 1; y < h; y++)
+            eachChange(solid + (y - 1) * w, solid + y * w, firstColumn, w,
+                       [&](size_t x)
+                       {
+                           m_Changes.push_back(uint32_t(y) << 16 | uint32_t(x));
+                           count[x]++;
+                       });
+        for (size_t x = firstColumn; x < w; x++)
+        {
+            columns[x].l.clear();
+            columns[x].l.reserve(size_t(count[x]) + 1);
+            count[x] = 0; // now the start of the column's open run
+        }
+        int32_t* const start = count;
+        for (const uint32_t change : m_Changes)
+        {
+            const size_t x = change & 0xFFFF;
+            const size_t y = change >> 16;
+            columns[x].l.push_back(bit(solid[(y - 1) * w + x], size_t(start[x]), y - 1));
+            start[x] = int32_t(y);
+        }
+        const uint8_t* top = solid + (h - 1) * w;
+        for (size_t x = firstColumn; x < w; x++)
+            columns[x].l.push_back(bit(top[x], size_t(start[x]), h - 1));
+        numColumnCharged = width;
+    }
+    columnLoaded = true;
+
+    for (size_t y = size_t(std::max(numRowCharged, 0)); y < h; y++)
+    {
+        const uint8_t* row = solid + y * w;
+        m_LineRuns.clear();
+        size_t start = 0;
+        eachChange(row, row + 1, 0, w - 1,
+                   [&](size_t x)
+                   {
+                       m_LineRuns.push_back(bit(row[x], start, x));
+                       start = x + 1;
+                   });
+        m_LineRuns.push_back(bit(row[w - 1], start, w - 1));
+        rows[y].l.assign(m_LineRuns.begin(), m_LineRuns.end());
+    }
+    numRowCharged = std::max(numRowCharged, height);
+    rowLoaded = true;
+}
+
 void TerrainInfo::loadColumns(int32_t width, int32_t height)
 {
     int32_t done = 0;
@@ -121,11 +239,25 @@ void TerrainInfo::loadRows(int32_t width, int32_t height)
 
 void TerrainInfo::CalculateAngles(OrvexEngine::Vector2 ratio, int32_t widthUsedToCalculateAngle, int32_t maxAngleHeight)
 {
+    CalculateAnglesOf(chargeBlockSize, ratio, widthUsedToCalculateAngle, maxAngleHeight);
+}
+
+void TerrainInfo::CalculateRemainingAngles(OrvexEngine::Vector2 ratio, int32_t widthUsedToCalculateAngle,
+                                           int32_t maxAngleHeight)
+{
+    // Each column's angles read the runs alone, so the columns' order and steps do not matter.
+    CalculateAnglesOf(std::max(textureReader->currentWidth - numAngleColumnCharged, 1), ratio,
+                      widthUsedToCalculateAngle, maxAngleHeight);
+}
+
+void TerrainInfo::CalculateAnglesOf(int32_t columnCount, OrvexEngine::Vector2 ratio, int32_t widthUsedToCalculateAngle,
+                                    int32_t maxAngleHeight)
+{
     if (!IsLoaded())
         return;
     const int32_t n = Game::SaturatingTruncate(float(widthUsedToCalculateAngle) * ratio.x);
     const int32_t m = Game::SaturatingTruncate(float(maxAngleHeight) * ratio.y);
-    calculateAngles(chargeBlockSize, textureReader->currentWidth, textureReader->currentHeight, n, m);
+    calculateAngles(columnCount, textureReader->currentWidth, textureReader->currentHeight, n, m);
 }
 
 void TerrainInfo::calculateAngles(int32_t columnsUpdatedPerCall, int32_t width, int32_t height, int32_t n, int32_t m)

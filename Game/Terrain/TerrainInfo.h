@@ -52,12 +52,17 @@ public:
     void FlushRead();
     // One reading step: columns first, then (in the same step once they are done) rows.
     void BackgroundLoad();
+    // Every line the steps have not loaded yet, at once, with the same runs.
+    void LoadRemainingLines();
     bool IsLoaded() const { return rowLoaded && columnLoaded; }
     bool HasCalculatedAngles() const { return hasCalculatedAngles; }
     // One angles step; nothing until the runs are loaded. The tunables are in
     // world units; the ratio is the terrain's world-to-pixel factor.
     void CalculateAngles(OrvexEngine::Vector2 terrainToPixelRatio, int32_t widthUsedToCalculateAngle,
                          int32_t maxAngleHeight);
+    // The same for every column left.
+    void CalculateRemainingAngles(OrvexEngine::Vector2 terrainToPixelRatio, int32_t widthUsedToCalculateAngle,
+                                  int32_t maxAngleHeight);
     std::string GetReadingPercentage() const;
 
     void loadColumns(int32_t width, int32_t height);
@@ -85,5 +90,13 @@ public:
 private:
     void LoadLine(TerrainLine& line, int32_t fixed, int32_t length, bool isColumn);
 
+    void CalculateAnglesOf(int32_t columns, OrvexEngine::Vector2 ratio, int32_t widthUsedToCalculateAngle,
+                           int32_t maxAngleHeight);
+
     std::vector<TerrainBit> m_LineRuns; // LoadLine's scratch, kept to spare an allocation a line
+    // LoadRemainingLines' scratch: a solid flag per pixel, the columns'
+    // changes of solidity (row << 16 | column) and a count or run start per column.
+    std::vector<uint8_t> m_Solid;
+    std::vector<uint32_t> m_Changes;
+    std::vector<int32_t> m_ColumnRunStart;
 };

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameMath.h"
 #include "Game/Terrain/QZ_Terrain.h"
@@ -55,6 +59,33 @@ Code BasicColorToChar(float r, float g, float b, TerrainBorder border)
     }
 }
 } // namespace TerrainCodes
+
+namespace TerrainReaderDetail
+{
+// The first index from `from` on whose pixel's bits differ from first's, or count.
+size_t RunEnd(const Color* pixels, size_t from, size_t count, const Color& first)
+{
+    size_t k = from;
+#if defined(__SSE2__)
+    // Four pixels a step, each compared as four 32-bit lanes: the bits, as memcmp.
+    static_assert(sizeof(Color) == sizeof(__m128i));
+    const __m128i ref = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&first));
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m128i* p = reinterpret_cast<const __m128i*>(pixels + k);
+        const __m128i low =
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p), ref), _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), ref));
+        const __m128i high =
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), ref), _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), ref));
+        if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF)
+            break;
+    }
+#endif
+    while (k < count && std::memcmp(pixels + k, &first, sizeof(Color)) == 0)
+        k++;
+    return k;
+}
+} // namespace TerrainReaderDetail
 
 TexturePicture::TexturePicture(Ref<OrvexEngine::Texture2D> texture)
     : m_Texture(std::move(texture))
@@ -183,29 +214,23 @@ void TerrainTextureReader::ReadPictureRows()
             return;
         }
         const Color cyan = Color::get_cyan();
-        // Pictures come in runs of one colour: a pixel with the bits of the
-        // one before it gets its border and code without the comparison and
-        // the distances again.
-        Color last = cyan;
-        Code lastCode = 0;
-        bool haveLast = false;
-        for (int32_t r = 0; r < rows; r++)
+        auto codeOf = [&](const Color& p)
         {
-            const Color* row = pixels + size_t(r) * size_t(currentWidth);
-            Code* out = terrainChared.data() + size_t(whereImY + r) * size_t(currentWidth);
-            for (int32_t x = 0; x < currentWidth; x++)
-            {
-                const Color& p = row[x];
-                if (!haveLast || std::memcmp(&p, &last, sizeof(Color)) != 0)
-                {
-                    const TerrainBorder border =
-                        p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
-                    lastCode = TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
-                    last = p;
-                    haveLast = true;
-                }
-                out[x] = lastCode;
-            }
+            const TerrainBorder border = p == cyan ? TerrainBorder::NoPhysicsEffectNoBorder : TerrainBorder::NoBorder;
+            return TerrainCodes::BasicColorToChar(p.r, p.g, p.b, border);
+        };
+        // Pictures come in runs of one colour: the pixels with the bits of
+        // the run's first get its border and code without the comparison and
+        // the distances again. The rows lie one after another in the picture
+        // and in the map alike, so they are one pass.
+        const size_t count = size_t(rows) * size_t(std::max(currentWidth, 0));
+        Code* const out = terrainChared.data() + size_t(whereImY) * size_t(std::max(currentWidth, 0));
+        for (size_t k = 0; k < count;)
+        {
+            const Code code = codeOf(pixels[k]);
+            const size_t end = TerrainReaderDetail::RunEnd(pixels, k + 1, count, pixels[k]);
+            std::fill(out + k, out + end, code);
+            k = end;
         }
     }
     whereImY = std::min(whereImY + blockSize, std::max(currentHeight, 0));
@@ -469,16 +494,32 @@ bool TerrainTextureReader::ContinueReading()
 
 void TerrainTextureReader::ForceLoadEntireTerrain()
 {
+    // Nothing runs between the steps here: the rest of a pass is one step.
     while (state != TerrainReaderState::OK && state != TerrainReaderState::Empty)
-        if (state == TerrainReaderState::CalculatingBorders)
+        switch (state)
         {
-            // Nothing runs between the steps here: the rest of the pass is
-            // one step, which reads each row's near flags once, not thrice.
+        case TerrainReaderState::CalculatingBorders:
+            // Each row's near flags are read once, not thrice.
             StoreCurrentCodes();
             CalculateBorderRows(std::max(currentHeight - whereImY, blockSize));
-        }
-        else
+            break;
+        case TerrainReaderState::GeneratePhysics:
+            StoreCurrentCodes();
+            terrainInfo.LoadRemainingLines();
+            state = TerrainReaderState::CalculatingAngles;
+            break;
+        case TerrainReaderState::CalculatingAngles:
+            StoreCurrentCodes();
+            terrainInfo.CalculateRemainingAngles(physicsManager->GetWorldToTerrainPixelFactor(currentTerrainId),
+                                                 physicsManager->GetWidthUsedToCalculateAngle(),
+                                                 physicsManager->GetMaxAngleHeight());
+            if (terrainInfo.HasCalculatedAngles())
+                state = TerrainReaderState::Repainting;
+            break;
+        default:
             ReadNextBlock();
+            break;
+        }
 }
 
 std::string TerrainTextureReader::GetReadingPercentage() const
@@ -577,7 +618,8 @@ int32_t TerrainTextureReader::RemovePhysicsColors(int32_t minX, int32_t maxX, in
 
 void TerrainTextureReader::RestoreTerrainColor()
 {
-    if (state == TerrainReaderState::OK)
+    // A level's reset restores maps read moments before: nothing to copy then.
+    if (state == TerrainReaderState::OK && !terrainChared.SameCodes(terrainCharedOriginal))
         terrainChared.CopyFrom(terrainCharedOriginal);
 }
 

@@ -8,8 +8,8 @@
 // size a side squared; only width x height entries matter, and only what was
 // ever written is stored.
 // Steps allocate nothing but the picture's pixel block and, for a picture
-// larger than any before, the stored codes and the border pass's flags. Main
-// thread only.
+// larger than any before, the stored codes and the border pass's flags (a
+// whole read also the runs' solid flags and changes). Main thread only.
 
 #include <cstdint>
 #include <memory>

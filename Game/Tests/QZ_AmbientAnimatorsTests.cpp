@@ -94,6 +94,7 @@ TEST_F(AmbientAnimatorsTest, ThresholdBandSwingsAroundItsPointAndScrollsItsTextu
     const float v = std::sin(t * 2.0f) * 0.2f + 0.5f - 0.1f;
     EXPECT_FLOAT_EQ(v - 0.1f, material->GetFloat(Game::Text(LevelFlowTexts::kThresholdLow)));
     EXPECT_FLOAT_EQ(v + 0.1f, material->GetFloat(Game::Text(LevelFlowTexts::kThresholdHigh)));
+    EXPECT_FLOAT_EQ(0.2f, material->GetFloat(Game::Text(LevelFlowTexts::kThresholdDistance)));
     const float k = std::sin(2.0f * t) + 1.0f;
     const OrvexEngine::Color colour = material->GetColor(Game::Text(GameTexts::kColorProperty));
     EXPECT_FLOAT_EQ(0.2f * k, colour.r);

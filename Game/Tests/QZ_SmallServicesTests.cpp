@@ -152,6 +152,69 @@ TEST_F(QZ_SmallServicesTest, TheProfilerKeepsEachUtf8SectionApartWhateverTextHol
     EXPECT_EQ(1, profiler->GetCallCount("alpha"));
 }
 
+// A section ended through what its start kept counts where a section ended
+// by name would: with others begun in between, with the profiler switched
+// off at the start, and after the maps were started anew (the old place may
+// then hold another section).
+TEST_F(QZ_SmallServicesTest, TheProfilerEndsAKeptSectionAsItWouldByName)
+{
+    GameTesting::TestClock clock;
+    Ref<QZ_Profiler> profiler = world.profiler;
+    profiler->Initialize();
+    const QZ_Profiler::SectionHandle alpha = profiler->BeginSectionUtf8("alpha");
+    clock.Advance(0.25);
+    const QZ_Profiler::SectionHandle bravo = profiler->BeginSectionUtf8("bravo");
+    clock.Advance(0.5);
+    profiler->EndSectionUtf8("bravo", bravo);
+    profiler->EndSectionUtf8("alpha", alpha);
+    EXPECT_FLOAT_EQ(0.75f, profiler->GetTotalTime("alpha"));
+    EXPECT_FLOAT_EQ(0.5f, profiler->GetTotalTime("bravo"));
+    EXPECT_EQ(1, profiler->GetCallCount("alpha"));
+
+    profiler->activateProfiler = false;
+    const QZ_Profiler::SectionHandle off = profiler->BeginSectionUtf8("bravo");
+    profiler->activateProfiler = true;
+    clock.Advance(1.0);
+    profiler->EndSectionUtf8("bravo", off); // from bravo's last start, as by name
+    EXPECT_FLOAT_EQ(2.0f, profiler->GetTotalTime("bravo"));
+    EXPECT_EQ(2, profiler->GetCallCount("bravo"));
+
+    const QZ_Profiler::SectionHandle stale = profiler->BeginSectionUtf8("alpha");
+    profiler->Initialize();
+    const QZ_Profiler::SectionHandle fresh = profiler->BeginSectionUtf8("bravo"); // alpha's old place
+    EXPECT_THROW(profiler->EndSectionUtf8("alpha", stale), ScriptRuntime::ScriptException)
+        << "alpha was not started since the maps were cleared";
+    clock.Advance(0.125);
+    profiler->EndSectionUtf8("bravo", fresh);
+    EXPECT_FLOAT_EQ(0.125f, profiler->GetTotalTime("bravo"));
+    EXPECT_EQ(1, profiler->GetCallCount("bravo"));
+    EXPECT_EQ(0, profiler->GetCallCount("alpha"));
+
+    // A begin given the name's last handle: good, of cleared maps (its place
+    // now another's) and of another profiler.
+    const QZ_Profiler::SectionHandle next = profiler->BeginSectionUtf8("bravo", fresh);
+    clock.Advance(0.25);
+    profiler->EndSectionUtf8("bravo", next);
+    EXPECT_FLOAT_EQ(0.375f, profiler->GetTotalTime("bravo"));
+    profiler->Initialize();
+    const QZ_Profiler::SectionHandle charlie = profiler->BeginSectionUtf8("charlie"); // bravo's old place
+    const QZ_Profiler::SectionHandle cleared = profiler->BeginSectionUtf8("bravo", next);
+    clock.Advance(0.5);
+    profiler->EndSectionUtf8("bravo");
+    profiler->EndSectionUtf8("charlie", charlie);
+    EXPECT_FLOAT_EQ(0.5f, profiler->GetTotalTime("bravo"));
+    EXPECT_FLOAT_EQ(0.5f, profiler->GetTotalTime("charlie")) << "charlie's start stays its own";
+    Ref<QZ_Profiler> other = world.MakeWith<QZ_Profiler>("another profiler");
+    other->Initialize();
+    other->BeginSectionUtf8("delta");
+    other->BeginSectionUtf8("echo"); // the place of bravo's handle in the first
+    const QZ_Profiler::SectionHandle foreign = other->BeginSectionUtf8("bravo", cleared);
+    clock.Advance(0.25);
+    other->EndSectionUtf8("bravo", foreign);
+    EXPECT_FLOAT_EQ(0.25f, other->GetTotalTime("bravo"));
+    EXPECT_EQ(0, other->GetCallCount("echo"));
+}
+
 TEST_F(QZ_SmallServicesTest, TheBornLightBorrowsTheScenesDarknessAndForcedShowsOpenAtOnce)
 {
     Ref<QZ_HudFocusPointDarkness> darkness = world.MakeWith<QZ_HudFocusPointDarkness>("scene darkness");

@@ -115,6 +115,8 @@ float AudioClamp01(float v)
     return v > 1.0f ? 1.0f : v;
 }
 
+// Effects are played and stopped every frame: the names are made only for a
+// trace that is on.
 std::string TraceName(const Ref<OrvexEngine::GameObject>& source)
 {
     return Game::Alive(source) ? Game::Utf8(source->get_name()) : std::string("none");
@@ -430,7 +432,9 @@ bool QZ_AudioManager::IsCloseToCamera(Ref<OrvexEngine::GameObject> source)
 
 bool QZ_AudioManager::PlayFx(Ref<String> fxname, Ref<OrvexEngine::GameObject> source, bool ignorePosition, bool fadeIn)
 {
-    GameTrace::Record("audio.PlayFx ", Game::Utf8(fxname), " ", TraceName(source), " ", ignorePosition, " ", fadeIn);
+    if (GameTrace::IsOn())
+        GameTrace::Record("audio.PlayFx ", Game::Utf8(fxname), " ", TraceName(source), " ", ignorePosition, " ",
+                          fadeIn);
     if (noTvModeActivated && Game::Alive(source) && fxname &&
         Game::Utf8(source->get_name()) == AudioTexts::kTVModeObject &&
         std::any_of(std::begin(AudioTexts::kTVModeClips), std::end(AudioTexts::kTVModeClips),
@@ -498,7 +502,8 @@ bool QZ_AudioManager::PlayFxIfIsClose(Ref<String> name, Ref<String>, Ref<OrvexEn
 
 void QZ_AudioManager::StopFx(Ref<String> fxname, Ref<OrvexEngine::GameObject> source, bool fadeOut)
 {
-    GameTrace::Record("audio.StopFx ", Game::Utf8(fxname), " ", TraceName(source), " ", fadeOut);
+    if (GameTrace::IsOn())
+        GameTrace::Record("audio.StopFx ", Game::Utf8(fxname), " ", TraceName(source), " ", fadeOut);
     const Ref<String> key = GetFxName(fxname, source);
     if (ComponentRef c = Registered(Fx, key); c && c->IsPlaying() && !ListContains(fadeOutFx, c))
     {
@@ -539,7 +544,8 @@ bool QZ_AudioManager::OutOfScreenFxContains(const Ref<String>& key) const
 
 void QZ_AudioManager::PreventFxFromPausing(Ref<String> fxname, Ref<OrvexEngine::GameObject> source)
 {
-    GameTrace::Record("audio.PreventFxFromPausing ", Game::Utf8(fxname), " ", TraceName(source));
+    if (GameTrace::IsOn())
+        GameTrace::Record("audio.PreventFxFromPausing ", Game::Utf8(fxname), " ", TraceName(source));
     if (ComponentRef c = Registered(Fx, GetFxName(fxname, source)); c && !ListContains(preventFromPausingFx, c))
         preventFromPausingFx->Add(c);
 }
@@ -649,7 +655,8 @@ void QZ_AudioManager::AboutToPlayAVoice()
 
 void QZ_AudioManager::StopVoice(Ref<String> voicename, Ref<OrvexEngine::GameObject> source, bool fadeOut)
 {
-    GameTrace::Record("audio.StopVoice ", Game::Utf8(voicename), " ", TraceName(source), " ", fadeOut);
+    if (GameTrace::IsOn())
+        GameTrace::Record("audio.StopVoice ", Game::Utf8(voicename), " ", TraceName(source), " ", fadeOut);
     const Ref<String> key = GetVoiceName(voicename, source);
     if (ComponentRef c = Registered(Voice, key); c && c->IsPlaying() && !ListContains(fadeOutVoice, c))
     {

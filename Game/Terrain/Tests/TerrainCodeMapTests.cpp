@@ -438,3 +438,40 @@ TEST(TerrainReader, ADecodedPictureReadsAsItsArtAndAnUnreadableOneIsRefused)
     EXPECT_TRUE(log.ContainsPrefix("Terrain 4: the picture 'drawn terrain' cannot be read (OrvexEngine.OrvexException: "
                                    "Texture 'drawn terrain' is not readable"));
 }
+
+// Runs of one colour are passed several pixels at a time: a pixel that
+// differs from its run in one channel only, at any place of a row and of
+// the picture, still gets its own colour.
+TEST(TerrainReader, APixelUnlikeItsRunInOneChannelGetsItsOwnColour)
+{
+    const struct
+    {
+        int channel;
+        TerrainColor expected; // of magenta with that channel turned over
+    } cases[] = {{0, TerrainColor::Black}, {1, TerrainColor::White}, {2, TerrainColor::Black}};
+    const int width = 13; // rows start at every place of a group of four
+    for (const auto& c : cases)
+    {
+        const int height = width + 1; // the odd pixel at x = y, none in the top row
+        ArtPicture art(width, height,
+                       [&](int32_t x, int32_t y)
+                       {
+                           OrvexEngine::Color p = ColorOfArt('M');
+                           if (x == y)
+                           {
+                               float* channels[] = {&p.r, &p.g, &p.b};
+                               *channels[c.channel] = 1.0f - *channels[c.channel];
+                           }
+                           return p;
+                       });
+        CountingOwner owner;
+        TerrainTextureReader reader;
+        reader.Initialize(&owner, 16, 3);
+        reader.SetCurrentPicture(0, std::make_unique<ArtPicture>(art));
+        reader.ForceLoadEntireTerrain();
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                ASSERT_EQ(x == y ? c.expected : TerrainColor::NonTraspasableNonPaintable, reader.GetTerrainColor(x, y))
+                    << "channel " << c.channel << " at " << x << "," << y;
+    }
+}

@@ -22,8 +22,9 @@ TEST(TerrainCodeTable, ReadsAsAFullTableThroughWritesCopiesAndResets)
 {
     constexpr size_t kSize = 40;
     const std::vector<Step> steps = {
-        {'a', 3, 7}, {'>', 0, 0}, {'a', 30, 9}, {'b', 12, 5}, {'<', 0, 0},  {'a', 39, 1}, {'b', 2, 4},  {'>', 0, 0},
-        {'a', 0, 8}, {'r', 0, 0}, {'b', 5, 6},  {'<', 0, 0},  {'a', 20, 2}, {'<', 0, 0},  {'b', 39, 3}, {'>', 0, 0},
+        {'a', 3, 7},  {'>', 0, 0}, {'a', 30, 9}, {'b', 12, 5}, {'<', 0, 0},  {'a', 39, 1}, {'b', 2, 4},
+        {'>', 0, 0},  {'a', 0, 8}, {'r', 0, 0},  {'b', 5, 6},  {'<', 0, 0},  {'a', 20, 2}, {'<', 0, 0},
+        {'b', 39, 3}, {'>', 0, 0}, {'r', 0, 0},  {'a', 37, 0}, {'b', 36, 2}, {'>', 0, 0},  {'a', 39, 5},
     };
     TerrainCodeTable a;
     TerrainCodeTable b;
@@ -64,6 +65,8 @@ TEST(TerrainCodeTable, ReadsAsAFullTableThroughWritesCopiesAndResets)
             ASSERT_EQ(fullA[i], a[i]) << "step " << s << ", code " << i;
             ASSERT_EQ(fullB[i], b[i]) << "step " << s << ", code " << i;
         }
+        ASSERT_EQ(fullA == fullB, a.SameCodes(b)) << "step " << s;
+        ASSERT_EQ(fullA == fullB, b.SameCodes(a)) << "step " << s;
     }
     EXPECT_EQ(kSize, a.size());
     EXPECT_LE(b.StoredCount(), kSize);

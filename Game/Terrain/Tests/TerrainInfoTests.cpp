@@ -126,3 +126,98 @@ TEST(TerrainRuns, AStepHigherThanTheLimitDecidesByWhereItLies)
     EXPECT_FLOAT_EQ(0.0f, down.CalculateTerrainAngle(10, 1, w, h, 10, 5)) << "a drop between x - 1 and x";
     EXPECT_FLOAT_EQ(0.0f, down.CalculateTerrainAngle(6, 7, w, h, 10, 5)) << "a drop right of the column";
 }
+
+namespace TerrainInfoTestsDetail
+{
+// Blocks of ground, and ground, magenta and paint-only pixels scattered over
+// open space by a fixed sequence: runs of every length, some past eight pixels.
+ArtPicture Scatter(int width, int height, uint32_t seed)
+{
+    return ArtPicture(width, height,
+                      [seed](int32_t x, int32_t y)
+                      {
+                          uint32_t v = seed ^ (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+                          v ^= v >> 13;
+                          v *= 0x5bd1e995u;
+                          v ^= v >> 15;
+                          if ((uint32_t(x) / 10 + uint32_t(y) / 6) % 3 == 0)
+                              return ColorOfArt('#');
+                          return ColorOfArt(v % 11 == 0 ? 'M' : (v % 13 == 0 ? '#' : (v % 17 == 0 ? 'c' : '.')));
+                      });
+}
+} // namespace TerrainInfoTestsDetail
+
+// Reading all at once gives the runs and angles of reading a step at a time
+// (each line and column on its own), also when the steps got part way first.
+TEST(TerrainRuns, AWholeReadGivesTheRunsAndAnglesOfTheSteps)
+{
+    const struct
+    {
+        int width;
+        int height;
+    } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {8, 8}, {17, 11}, {33, 20}, {64, 3}};
+    for (const auto& size : sizes)
+        for (int stepsFirst : {0, 1, 2, 3, 5, 8, 13, 40, 90})
+        {
+            const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height) + " after " +
+                                     std::to_string(stepsFirst) + " steps";
+            auto picture = [&]
+            { return std::make_unique<ArtPicture>(TerrainInfoTestsDetail::Scatter(size.width, size.height, 77u)); };
+            CountingOwner tunables;
+            tunables.widthUsedToCalculateAngle = 4;
+            tunables.maxAngleHeight = 3;
+            CountingOwner stepOwner = tunables;
+            TerrainTextureReader steps;
+            steps.Initialize(&stepOwner, 64, 1);
+            steps.SetCurrentPicture(0, picture());
+            while (!steps.IsReaded())
+            {
+                stepOwner.stepsLeft = 1;
+                steps.ContinueReading();
+            }
+
+            CountingOwner wholeOwner = tunables;
+            TerrainTextureReader whole;
+            whole.Initialize(&wholeOwner, 64, 1);
+            // A slot that held a larger picture keeps its old arrays.
+            whole.SetCurrentPicture(1, std::make_unique<ArtPicture>(TerrainInfoTestsDetail::Scatter(40, 30, 5u)));
+            whole.ForceLoadEntireTerrain();
+            whole.SetCurrentPicture(0, picture());
+            for (int i = 0; i < stepsFirst && !whole.IsReaded(); i++)
+            {
+                wholeOwner.stepsLeft = 1;
+                whole.ContinueReading();
+            }
+            whole.ForceLoadEntireTerrain();
+            ASSERT_TRUE(whole.IsReaded()) << what;
+
+            const TerrainInfo& a = steps.terrainInfo;
+            const TerrainInfo& b = whole.terrainInfo;
+            auto same = [&](const TerrainLine& x, const TerrainLine& y, const std::string& line)
+            {
+                ASSERT_EQ(x.l.size(), y.l.size()) << what << " " << line;
+                for (size_t i = 0; i < x.l.size(); i++)
+                {
+                    const TerrainBit& p = x.l[i];
+                    const TerrainBit& q = y.l[i];
+                    EXPECT_TRUE(p.color == q.color && p.start == q.start && p.end == q.end &&
+                                p.angleBottom == q.angleBottom && p.angleTop == q.angleTop)
+                        << what << " " << line << " run " << i << ": " << char(q.color) << " " << q.start << ".."
+                        << q.end << " " << q.angleBottom << "/" << q.angleTop << ", the steps give " << char(p.color)
+                        << " " << p.start << ".." << p.end << " " << p.angleBottom << "/" << p.angleTop;
+                }
+            };
+            for (int x = 0; x < size.width; x++)
+                same(a.Column(x), b.Column(x), "column " + std::to_string(x));
+            for (int y = 0; y < size.height; y++)
+                same(a.Row(y), b.Row(y), "row " + std::to_string(y));
+            EXPECT_EQ(a.numColumnCharged, b.numColumnCharged) << what;
+            EXPECT_EQ(a.numRowCharged, b.numRowCharged) << what;
+            EXPECT_EQ(a.numAngleColumnCharged, b.numAngleColumnCharged) << what;
+            EXPECT_EQ(2, wholeOwner.repaints) << what << ": one repaint a reading";
+            for (int y = 0; y < size.height; y++)
+                for (int x = 0; x < size.width; x++)
+                    ASSERT_EQ(steps.GetTerrainSettings(x, y), whole.GetTerrainSettings(x, y))
+                        << what << " " << x << "," << y;
+        }
+}
