@@ -327,14 +327,12 @@ void BM_DirectVirtualSendMessageToGameObject(benchmark::State& state)
 }
 BENCHMARK(BM_DirectVirtualSendMessageToGameObject);
 
-// The whole engine path per send: the walk over the components, the method
-// looked up by name per receiver class, the value matched, the call, and the
-// check that the receiver and its game object survived it.
-void BM_ScriptingInvocationSendMessageToGameObject(benchmark::State& state)
+// A game object with kReceivers script behaviours that take the message; the
+// last is returned to check that the sends ran.
+GameObject& CreateMessageReceivers(MonoBehaviour*& last)
 {
     EnsureScriptBehaviourClasses();
     GameObject& go = CreateGameObject("Receivers", "Transform", nullptr);
-    MonoBehaviour* last = nullptr;
     for (int i = 0; i < kReceivers; ++i)
     {
         last = static_cast<MonoBehaviour*>(
@@ -342,6 +340,16 @@ void BM_ScriptingInvocationSendMessageToGameObject(benchmark::State& state)
         last->SetScriptClass(&MessageBehaviour::StaticClass());
         go.AddComponentInternal(last);
     }
+    return go;
+}
+
+// The whole engine path per send: the walk over the components, the method
+// looked up by name per receiver class, the value matched, the call, and the
+// check that the receiver and its game object survived it.
+void BM_ScriptingInvocationSendMessageToGameObject(benchmark::State& state)
+{
+    MonoBehaviour* last = nullptr;
+    GameObject& go = CreateMessageReceivers(last);
     // Boxed and named once by the sender, as the script API does.
     ScriptingObjectRef value = SR::Box(int32_t(1));
     const std::string name = "OnMessage";
@@ -360,16 +368,8 @@ BENCHMARK(BM_ScriptingInvocationSendMessageToGameObject);
 // and hash come from the string's kept record, not a conversion per send.
 void BM_ScriptingInvocationSendMessageByScriptString(benchmark::State& state)
 {
-    EnsureScriptBehaviourClasses();
-    GameObject& go = CreateGameObject("Receivers", "Transform", nullptr);
     MonoBehaviour* last = nullptr;
-    for (int i = 0; i < kReceivers; ++i)
-    {
-        last = static_cast<MonoBehaviour*>(
-            Object::CreateObjectOfClass(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
-        last->SetScriptClass(&MessageBehaviour::StaticClass());
-        go.AddComponentInternal(last);
-    }
+    GameObject& go = CreateMessageReceivers(last);
     ScriptingObjectRef value = SR::Box(int32_t(1));
     const SR::Ref<SR::String> name = SR::String::FromUtf8("OnMessage");
     for (auto _ : state)
