@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "Host/PhysicsKit/Bullet/BulletKit.h"
@@ -101,6 +102,28 @@ void EraseOwned(std::vector<std::unique_ptr<T>>& list, H* handle)
                               { return static_cast<const void*>(item.get()) == static_cast<const void*>(handle); }),
                list.end());
 }
+
+// The library's own aligned allocation takes a cleared block from calloc and
+// then clears it again: megabytes for a collision configuration's pools. This
+// is the same block, the same bytes and the same layout (the block's start
+// just before the aligned address), cleared once; either one's free suits the
+// other's blocks.
+void* ClearedAlignedAlloc(size_t size, int alignment)
+{
+    const size_t slack = sizeof(void*) + size_t(alignment - 1);
+    auto* real = static_cast<char*>(std::calloc(size + slack, 1));
+    if (real == nullptr)
+        return nullptr;
+    char* aligned = btAlignPointer(real + sizeof(void*), size_t(alignment));
+    reinterpret_cast<void**>(aligned)[-1] = real;
+    return aligned;
+}
+
+void ClearedAlignedFree(void* aligned)
+{
+    if (aligned != nullptr)
+        std::free(static_cast<void**>(aligned)[-1]);
+}
 } // namespace BulletSDKCpp
 
 using namespace BulletSDKCpp;
@@ -117,6 +140,7 @@ BtSDK::BtSDK(UserAllocator* userAllocator, UserOutputStream* outputStream)
     parameters[kParamMaxAngularVelocity] = 7.0f;
     parameters[73] = 0.01f;
     parameters[98] = 1.0f;
+    btAlignedAllocSetCustomAligned(&BulletSDKCpp::ClearedAlignedAlloc, &BulletSDKCpp::ClearedAlignedFree);
 }
 
 BtSDK::~BtSDK()

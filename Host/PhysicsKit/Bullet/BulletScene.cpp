@@ -182,7 +182,7 @@ BtScene::BtScene(BtSDK& owner, const SceneDesc& description)
     info.m_gravity = ToBt(gravity);
     info.m_broadphase = broadphase.get();
     info.m_dispatcher = dispatcher.get();
-    info.m_sparsesdf.Initialize();
+    // The world made its distance field's empty table already.
     materials.push_back(std::make_unique<BtMaterial>(0, MaterialDesc()));
 }
 

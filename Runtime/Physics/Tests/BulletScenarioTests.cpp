@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -23,6 +25,10 @@
 #include "Runtime/Physics/WheelCollider.h"
 
 using namespace PhysicsTests;
+
+// The physics library's aligned allocation, which the kit's SDK routes.
+void* btAlignedAllocInternal(size_t size, int alignment);
+void btAlignedFreeInternal(void* ptr);
 
 namespace BulletScenarioTestsLocal
 {
@@ -630,6 +636,32 @@ TEST_F(BulletTest, ASceneMadeAgainAfterAReleaseSimulatesAsAFreshOne)
     ASSERT_EQ(0u, GetPhysicsScene()->getNbStaticShapes()) << "the scene must be empty to be made again";
     RecreateSceneIfEmpty();
     EXPECT_EQ(fresh, FallenPileHash()) << "the pile fell otherwise in the scene made again";
+}
+
+TEST_F(BulletTest, TheLibrarysBlocksComeAlignedAndClearedWhereFreedBytesLay)
+{
+    // The library's pools and arrays count on cleared blocks: a block made
+    // where a dirty one was freed must still read zero, at its alignment.
+    struct Case
+    {
+        size_t size;
+        int alignment;
+    };
+    const Case cases[] = {{1, 16}, {40, 16}, {4096, 16}, {70000, 16}, {3 << 20, 16}, {200, 64}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes at " << c.alignment);
+        void* dirty = std::malloc(c.size + 128);
+        ASSERT_NE(nullptr, dirty);
+        std::memset(dirty, 0xAB, c.size + 128);
+        std::free(dirty);
+        auto* block = static_cast<unsigned char*>(btAlignedAllocInternal(c.size, c.alignment));
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % uintptr_t(c.alignment));
+        EXPECT_EQ(c.size, size_t(std::count(block, block + c.size, 0))) << "a byte of the block was not cleared";
+        std::memset(block, 0xCD, c.size);
+        btAlignedFreeInternal(block);
+    }
 }
 
 TEST_F(BulletTest, APileFallsTheSameInAnUnsteppedScenesSmallPoolsAsInAFullScene)
