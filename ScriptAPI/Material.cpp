@@ -50,8 +50,9 @@ ORVEX_SCRIPT_CLASS(OrvexEngine::Material, "OrvexEngine.dll", "OrvexEngine", "Mat
     c.Method<static_cast<void (Material::*)(Name, Ref<Texture>)>(&Material::SetTexture)>("SetTexture");
     c.Method<&Material::get_mainTexture>("get_mainTexture");
     c.Method<&Material::set_mainTexture>("set_mainTexture");
-    c.Method<&Material::GetTextureOffset>("GetTextureOffset");
-    c.Method<&Material::SetTextureOffset>("SetTextureOffset");
+    c.Method<static_cast<OrvexEngine::Vector2 (Material::*)(Name)>(&Material::GetTextureOffset)>("GetTextureOffset");
+    c.Method<static_cast<void (Material::*)(Name, OrvexEngine::Vector2)>(&Material::SetTextureOffset)>(
+        "SetTextureOffset");
     c.Method<&Material::SetTextureScale>("SetTextureScale");
     c.Method<&Material::get_mainTextureOffset>("get_mainTextureOffset");
     c.Method<&Material::set_mainTextureOffset>("set_mainTextureOffset");
@@ -146,6 +147,15 @@ void Material_INTERNAL_CALL_SetTextureOffset(Material* self, SR::String* name, c
 {
     MaterialSelf(self).SetTextureOffset(PropertyID(name), Vector2f(offset->x, offset->y));
 }
+Vector2 Material_INTERNAL_CALL_GetTextureOffsetByID(Material* self, int32_t nameID)
+{
+    const Vector2f offset = MaterialSelf(self).GetTextureOffset(nameID);
+    return Vector2(offset.x, offset.y);
+}
+void Material_INTERNAL_CALL_SetTextureOffsetByID(Material* self, int32_t nameID, const Vector2* offset)
+{
+    MaterialSelf(self).SetTextureOffset(nameID, Vector2f(offset->x, offset->y));
+}
 void Material_INTERNAL_CALL_SetTextureScale(Material* self, SR::String* name, const Vector2* scale)
 {
     MaterialSelf(self).SetTextureScale(PropertyID(name), Vector2f(scale->x, scale->y));
@@ -170,6 +180,8 @@ MATERIAL_CALL(Material, SetTexture);
 MATERIAL_CALL(Material, INTERNAL_CALL_GetTextureOffset);
 MATERIAL_CALL(Material, INTERNAL_CALL_SetTextureOffset);
 MATERIAL_CALL(Material, INTERNAL_CALL_SetTextureScale);
+MATERIAL_CALL(Material, INTERNAL_CALL_GetTextureOffsetByID);
+MATERIAL_CALL(Material, INTERNAL_CALL_SetTextureOffsetByID);
 MATERIAL_CALL(Material, HasProperty);
 #undef MATERIAL_CALL
 
@@ -191,6 +203,10 @@ MATERIAL_SLOT(gSetTexture, Material, SetTexture, "(System.Int32,OrvexEngine.Text
 MATERIAL_SLOT(gGetTextureOffset, Material, INTERNAL_CALL_GetTextureOffset, "(OrvexEngine.Material,System.String)");
 MATERIAL_SLOT(gSetTextureOffset, Material, INTERNAL_CALL_SetTextureOffset,
               "(OrvexEngine.Material,System.String,OrvexEngine.Vector2&)");
+MATERIAL_SLOT(gGetTextureOffsetByID, Material, INTERNAL_CALL_GetTextureOffsetByID,
+              "(OrvexEngine.Material,System.Int32)");
+MATERIAL_SLOT(gSetTextureOffsetByID, Material, INTERNAL_CALL_SetTextureOffsetByID,
+              "(OrvexEngine.Material,System.Int32,OrvexEngine.Vector2&)");
 MATERIAL_SLOT(gSetTextureScale, Material, INTERNAL_CALL_SetTextureScale,
               "(OrvexEngine.Material,System.String,OrvexEngine.Vector2&)");
 MATERIAL_SLOT(gHasProperty, Material, HasProperty, "(System.Int32)");
@@ -300,6 +316,14 @@ Vector2 Material::GetTextureOffset(Ref<SR::String> name)
 void Material::SetTextureOffset(Ref<SR::String> name, Vector2 offset)
 {
     gSetTextureOffset.Get()(this, name.Get(), &offset);
+}
+Vector2 Material::GetTextureOffset(int32_t nameID)
+{
+    return gGetTextureOffsetByID.Get()(this, nameID);
+}
+void Material::SetTextureOffset(int32_t nameID, Vector2 offset)
+{
+    gSetTextureOffsetByID.Get()(this, nameID, &offset);
 }
 void Material::SetTextureScale(Ref<SR::String> name, Vector2 scale)
 {

@@ -60,6 +60,9 @@ public:
 
     Vector2 GetTextureOffset(Ref<ScriptRuntime::String> name);
     void SetTextureOffset(Ref<ScriptRuntime::String> name, Vector2 offset);
+    // By a PropertyToID id: no name look-up at each call.
+    Vector2 GetTextureOffset(int32_t nameID);
+    void SetTextureOffset(int32_t nameID, Vector2 offset);
     void SetTextureScale(Ref<ScriptRuntime::String> name, Vector2 scale);
     Vector2 get_mainTextureOffset();
     void set_mainTextureOffset(Vector2 offset);

@@ -264,7 +264,9 @@ void QZ_Flower::UpdateLightPoints()
     if (!r || !r->get_sharedMaterial())
         return;
     Ref<OrvexEngine::Material> material = r->get_sharedMaterial();
-    const Ref<ScriptRuntime::String> property = Game::Text(MechanismTexts::kFlowerLightPointsTexture);
+    // Looked up once: the points move every frame.
+    static const int32_t property =
+        OrvexEngine::Shader::PropertyToID(Game::Text(MechanismTexts::kFlowerLightPointsTexture));
     Vector2 offset = material->GetTextureOffset(property);
     offset.y += lightPointsMoveSpeed * OrvexEngine::Time::get_deltaTime();
     if (offset.y > 1.0f)

@@ -32,6 +32,8 @@ public:
     void Reset() override;
     void OnRemovedFromHudManager() override;
     void SetRotation() override;
+    // The rotation advances by a step each call.
+    bool PlacementMovesPerCall() const override { return true; }
     void Update() override;
     void Enable() override;
     void Disable() override;

@@ -33,6 +33,8 @@ public:
     void SetColor(OrvexEngine::Color color);
     void Reset() override;
     void SetRotation() override;
+    // The rotation advances by a step each call.
+    bool PlacementMovesPerCall() const override { return true; }
     void SetPosition() override;
     void Sync(ScriptRuntime::Ref<QZ_HudElement> hudElementToSyncFrom) override;
     // For use off the HUD: the half turn and the spin only.

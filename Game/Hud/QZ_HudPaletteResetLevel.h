@@ -37,6 +37,8 @@ public:
     void Hide() override;
     void SetScale() override;
     void SetRotation() override;
+    // The rotation advances by a step each call.
+    bool PlacementMovesPerCall() const override { return true; }
     void SetClickQuad() override;
     void LateUpdate() override;
 

@@ -159,9 +159,8 @@ float QZ_MenuBackgroundMagenta::CorrectSpeed(float s)
     return s;
 }
 
-void QZ_MenuBackgroundMagenta::ScrollTexture(OrvexEngine::Material* material,
-                                             const Ref<ScriptRuntime::String>& property, Vector2& offset, float speedX,
-                                             float speedY, float dt)
+void QZ_MenuBackgroundMagenta::ScrollTexture(OrvexEngine::Material* material, int32_t property, Vector2& offset,
+                                             float speedX, float speedY, float dt)
 {
     if (material != nullptr)
         material->SetTextureOffset(property, offset);
@@ -195,8 +194,9 @@ void QZ_MenuBackgroundMagenta::UpdateTextureOffset()
     }
     // One look-up serves both: the first makes the renderer's own copy when
     // it has none, and the second would find that copy.
-    static const Ref<ScriptRuntime::String> first = Game::Text(SceneryTexts::kMagentaFirstTexture);
-    static const Ref<ScriptRuntime::String> second = Game::Text(SceneryTexts::kMagentaSecondTexture);
+    // The property ids are looked up once: both offsets are set every frame.
+    static const int32_t first = OrvexEngine::Shader::PropertyToID(Game::Text(SceneryTexts::kMagentaFirstTexture));
+    static const int32_t second = OrvexEngine::Shader::PropertyToID(Game::Text(SceneryTexts::kMagentaSecondTexture));
     const Ref<OrvexEngine::Material> material = OwnMaterialOf(*this);
     ScrollTexture(material.Get(), first, currentOffset1, currentMoveSpeed1X, currentMoveSpeed1Y, dt);
     ScrollTexture(material.Get(), second, currentOffset2, currentMoveSpeed2X, currentMoveSpeed2Y, dt);

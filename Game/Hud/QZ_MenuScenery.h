@@ -92,8 +92,8 @@ private:
     void StartSpark();
     // Moves one texture's offset by its speed; the offset written (to the
     // material when there is one) is last frame's.
-    void ScrollTexture(OrvexEngine::Material* material, const ScriptRuntime::Ref<ScriptRuntime::String>& property,
-                       OrvexEngine::Vector2& offset, float speedX, float speedY, float dt);
+    void ScrollTexture(OrvexEngine::Material* material, int32_t property, OrvexEngine::Vector2& offset, float speedX,
+                       float speedY, float dt);
 };
 
 ORVEX_SCRIPT_ENUM(QZ_MenuBackgroundMagenta::ColorMode, "Assembly-CSharp.dll", "", "QZ_MenuBackgroundMagenta/ColorMode")

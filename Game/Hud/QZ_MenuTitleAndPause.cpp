@@ -91,9 +91,10 @@ void QZ_MenuQuorvantheTitle::UpdateEffects()
             ScriptRuntime::As<OrvexEngine::Renderer>(get_gameObject()->get_renderer()))
         if (Ref<OrvexEngine::Material> material = renderer->get_material())
         {
-            // The property names as managed strings, made once: the title sets both every frame.
-            static const Ref<ScriptRuntime::String> texture = Game::Text(MenuTexts::kTitleTextureProperty);
-            static const Ref<ScriptRuntime::String> alpha = Game::Text(MenuTexts::kTitleAlphaProperty);
+            // The property ids, looked up once: the title sets both every frame.
+            static const int32_t texture =
+                OrvexEngine::Shader::PropertyToID(Game::Text(MenuTexts::kTitleTextureProperty));
+            static const int32_t alpha = OrvexEngine::Shader::PropertyToID(Game::Text(MenuTexts::kTitleAlphaProperty));
             material->SetTextureOffset(texture, Vector2(0.0f, currentOffset));
             material->SetFloat(alpha, currentA);
         }

@@ -182,7 +182,10 @@ void QZ_HudElement::SetPosition()
 void QZ_HudElement::RecalculateTransforms()
 {
     CalculateTransforms(initialScale, initialPosition);
-    RecalculateHudQuad();
+    // CalculateTransforms has just laid the quad; laying it again from the
+    // state it left sets the same values, unless a step moves per call.
+    if (PlacementMovesPerCall())
+        RecalculateHudQuad();
 }
 
 void QZ_HudElement::Update() {}

@@ -101,6 +101,9 @@ public:
     virtual void SetRotation();
     virtual void SetPosition();
     virtual void RecalculateTransforms();
+    // True where a placement step moves on at each call (a spin): such an
+    // element is laid twice by RecalculateTransforms, as it always was.
+    virtual bool PlacementMovesPerCall() const { return false; }
     // The engine's per-frame message.
     virtual void Update();
     virtual void ForceSelectedClickMesh(bool aForce);

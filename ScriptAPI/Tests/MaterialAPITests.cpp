@@ -195,6 +195,33 @@ TEST_F(MaterialAPITest, TexturesOffsetsAndScalesOfAMaterial)
     EXPECT_EQ(Vector2f(2, 3), native.GetSavedProperties().m_TexEnvs.at(FastPropertyName("_MainTex")).m_Scale);
 }
 
+// An offset set by a property's id is the one its name reads, and the other
+// way round, property by property; one property's offset leaves another's.
+TEST_F(MaterialAPITest, TextureOffsetsByIdAndByNameAreOneValue)
+{
+    SR::Ref<ScriptMaterial> material =
+        ScriptMaterial::New(SR::As<ScriptShader>(SR::Ref<SR::Object>(GetOrCreateScriptingWrapper(m_Shader))));
+    Track(&material->GetNativeObjectChecked());
+    const struct
+    {
+        const char* name;
+        Vector2 byId, byName;
+    } cases[] = {{"_MainTex", Vector2(0.25f, -0.125f), Vector2(0.75f, 3.5f)},
+                 {"_SecondTex", Vector2(-2.0f, 0.0625f), Vector2(1e-3f, 0.5f)}};
+    for (const auto& c : cases)
+    {
+        const int32_t id = ScriptShader::PropertyToID(Text(c.name));
+        material->SetTextureOffset(id, c.byId);
+        EXPECT_EQ(c.byId.x, material->GetTextureOffset(Text(c.name)).x) << c.name;
+        EXPECT_EQ(c.byId.y, material->GetTextureOffset(Text(c.name)).y) << c.name;
+        material->SetTextureOffset(Text(c.name), c.byName);
+        EXPECT_EQ(c.byName.x, material->GetTextureOffset(id).x) << c.name;
+        EXPECT_EQ(c.byName.y, material->GetTextureOffset(id).y) << c.name;
+    }
+    EXPECT_EQ(cases[0].byName.y, material->GetTextureOffset(ScriptShader::PropertyToID(Text("_MainTex"))).y)
+        << "the second property's offset was written over the first's";
+}
+
 TEST_F(MaterialAPITest, PropertyIDsAreStableAndNullHasNone)
 {
     const int id = ScriptShader::PropertyToID(Text("_Color"));
@@ -214,6 +241,9 @@ TEST_F(MaterialAPITest, NullAndDestroyedArgumentsRaiseNullReference)
     OrvexEngine::Object::DestroyImmediate(material);
     EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([&] { material->set_color(Color(1, 1, 1, 1)); }));
     EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([&] { material->GetFloat(Text("_Zed")); }));
+    EXPECT_EQ(nullReference,
+              MaterialAPITestsScriptExceptionOf([&] { material->SetTextureOffset(0, Vector2(1.0f, 1.0f)); }));
+    EXPECT_EQ(nullReference, MaterialAPITestsScriptExceptionOf([&] { material->GetTextureOffset(0); }));
     // An unbound material whose id names a texture: not a material either.
     SR::Ref<OrvexEngine::Texture2D> texture = OrvexEngine::Texture2D::New(2, 2);
     Track(&texture->GetNativeObjectChecked());

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
+#include "Game/Hud/QZ_HudFocusPointDarkness.h"
 #include "Game/Hud/QZ_HudInGameButtons.h"
+#include "Game/Hud/QZ_HudLoading.h"
 #include "Game/Hud/QZ_HudPaletteResetLevel.h"
 #include "Game/Hud/QZ_HudPause.h"
 #include "Game/Hud/QZ_HudSkipCutScene.h"
@@ -66,6 +69,70 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix)
     for (const std::string& line : lines)
         n += line.rfind(prefix, 0) == 0;
     return n;
+}
+// The bits of a transform's local placement and of its children's.
+void PlacementBits(const Ref<OrvexEngine::Transform>& t, std::string& out)
+{
+    const OrvexEngine::Vector3 p = t->get_localPosition();
+    const OrvexEngine::Quaternion q = t->get_localRotation();
+    const OrvexEngine::Vector3 s = t->get_localScale();
+    out.append(reinterpret_cast<const char*>(&p), sizeof p);
+    out.append(reinterpret_cast<const char*>(&q), sizeof q);
+    out.append(reinterpret_cast<const char*>(&s), sizeof s);
+    for (int32_t i = 0; i < t->get_childCount(); i++)
+        PlacementBits(t->GetChild(i), out);
+}
+
+// Every initialised element's name, placement bits and click quad, once a
+// resolution change laid them: by the manager, or by the two lays each took
+// before (the authored transform, then the quad once more).
+std::vector<std::string> LaidAfterResolutionChange(bool byTheOldTwoLays)
+{
+    HudScene scene;
+    scene.MakeBorn();
+    scene.ShowInGameHud();
+    // The elements that move at each lay are made to move: the reset button
+    // grown in and turning, the eraser's bars turning, the loading ball drawn.
+    Ref<QZ_HudPaletteResetLevel> reset = MakeInGameButton<QZ_HudPaletteResetLevel>(scene, "HudOutOfPaint", false);
+    scene.world.brush->remainingPainting = 0.0f;
+    scene.world.brush->SetSelectedBrushColor(TerrainColor::Black);
+    scene.world.loading->Show(true, true);
+    scene.world.loading->ForceShow();
+    scene.Frame(0.125);
+    scene.Frame(0.125);
+    EXPECT_TRUE(Drawn(*reset));
+    const OrvexEngine::Vector2 size = scene.world.hud->hudSize;
+    if (byTheOldTwoLays)
+    {
+        for (const Ref<QZ_HudElement>& e : Game::FindObjects<QZ_HudElement>())
+        {
+            if (!e->isInitialized)
+                continue;
+            if (ScriptRuntime::As<QZ_HudFocusPointDarkness>(e))
+                e->RecalculateTransforms(); // its own lay, untouched
+            else
+            {
+                e->CalculateTransforms(e->initialScale, e->initialPosition);
+                e->RecalculateHudQuad();
+            }
+        }
+    }
+    else
+        scene.world.hud->UpdateResolution();
+    // The screen kept its size: the old lays need not size the HUD again.
+    EXPECT_EQ(0, std::memcmp(&size, &scene.world.hud->hudSize, sizeof size));
+    std::vector<std::string> laid;
+    for (const Ref<QZ_HudElement>& e : Game::FindObjects<QZ_HudElement>())
+    {
+        if (!e->isInitialized)
+            continue;
+        std::string bits = ScriptRuntime::ToUtf8(e->get_gameObject()->get_name().Get()) + ":";
+        PlacementBits(e->get_transform(), bits);
+        bits.append(reinterpret_cast<const char*>(&e->quad.center), sizeof e->quad.center);
+        bits.append(reinterpret_cast<const char*>(&e->quad.topBound), 4 * sizeof(float));
+        laid.push_back(bits);
+    }
+    return laid;
 }
 } // namespace HudInGameButtonsTestsDetail
 using namespace HudInGameButtonsTestsDetail;
@@ -310,4 +377,18 @@ TEST(QZ_HudUnlockMode, PlaysItsSoundWhenShown)
         button->Show();
         EXPECT_EQ(withSound ? 2 : 0, Count(scene.world.TakeTrace(), "audio.PlayFx Unlocked HudUnlock true"));
     }
+}
+
+// A resolution change lays every element once from its authored transform,
+// and those whose lay moves them on (a turn per lay) a second time, as each
+// was laid twice before: the placements have the same bits as the two lays
+// give, for every element of the in-game HUD.
+TEST(QZ_HudManager, AResolutionChangeLeavesThePlacementsTheTwoLaysLeft)
+{
+    const std::vector<std::string> old = LaidAfterResolutionChange(true);
+    const std::vector<std::string> now = LaidAfterResolutionChange(false);
+    ASSERT_EQ(old.size(), now.size());
+    ASSERT_GT(now.size(), 10u);
+    for (size_t i = 0; i < now.size(); i++)
+        EXPECT_TRUE(old[i] == now[i]) << old[i].substr(0, old[i].find(':'));
 }
