@@ -432,6 +432,46 @@ TEST_F(SendMessageTest, ScriptStringNamesReachTheMethodsTheyNameNow)
     DestroyObjectWithChecks(&go);
 }
 
+// Names sent as std::string, as native code sends them: one string object
+// holds each name in turn, as a reused buffer would, and every send in every
+// direction reaches the methods it names now.
+TEST_F(SendMessageTest, NativeNamesReachTheMethodsTheyNameNow)
+{
+    GameObject& go = NewGameObject("native");
+    AddScript(&go, ReceiverClass(), "first");
+    AddScript(&go, LoudClass(), "second");
+    Ref<ScriptRuntime::String> value = ScriptRuntime::String::FromUtf8("payload");
+    struct Send
+    {
+        const char* name;
+        SendMessageDirection direction;
+        ScriptingObjectPtr value;
+        bool called;
+        std::vector<std::string> events;
+    };
+    const Send sends[] = {
+        {"Ping", kSendMessageToObject, nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {"Take", kSendMessageToObject, value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {"Nobody", kSendMessageToObject, nullptr, false, {}},
+        {"Ping", kSendMessageUpwards, nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {"Take", kSendMessageUpwards, value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {"Ping", kBroadcastMessage, nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {"Nobody", kBroadcastMessage, nullptr, false, {}},
+        {"Take", kBroadcastMessage, value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {"Ping", kSendMessageToObject, nullptr, true, {"first:Ping", "second:LoudPing"}},
+    };
+    std::string name;
+    for (const Send& send : sends)
+    {
+        SCOPED_TRACE(std::string(send.name) + " " + std::to_string(int(send.direction)));
+        name = send.name;
+        Events().clear();
+        EXPECT_EQ(send.called, SendMessageWithOptions(go, name, send.value, send.direction, kDontRequireReceiver));
+        EXPECT_EQ(send.events, Events());
+    }
+    DestroyObjectWithChecks(&go);
+}
+
 TEST_F(SendMessageTest, ValueIsConvertedOrTheCallRefused)
 {
     GameObject& go = NewGameObject("numbers");
