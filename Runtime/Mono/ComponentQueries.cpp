@@ -20,6 +20,12 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
+struct KeptMessageName
+{
+    std::string text;
+    size_t hash;
+};
+
 namespace
 {
 // The method a message name calls on instances of a class, looked up once
@@ -63,9 +69,7 @@ public:
         // A class and a name record both live for the process: the pair's
         // answer, once taken from the shared memo, is kept by the thread
         // without the lock and the hash look-up.
-        Remembered& slot = RememberedSlot(
-            ((reinterpret_cast<uintptr_t>(klass) >> 4) ^ (reinterpret_cast<uintptr_t>(name.interned) >> 3)) %
-            kRememberedCount);
+        Remembered& slot = RememberedSlot(RememberedIndex(klass, name.interned));
         if (slot.klass == klass && slot.name == name.interned) [[likely]]
             return slot.found;
         const Found found = FindShared(klass, name);
@@ -95,7 +99,17 @@ private:
         const void* name = nullptr;
         Found found;
     };
-    static constexpr size_t kRememberedCount = 256;
+    static constexpr unsigned kRememberedBits = 9;
+    static constexpr size_t kRememberedCount = size_t(1) << kRememberedBits;
+    // Both pointers are mixed through all their bits: classes and name
+    // records sit at regular strides, which a plain shift and xor folds onto
+    // few slots (a level's end sends to hundreds of class and name pairs).
+    static size_t RememberedIndex(ScriptingClassPtr klass, const void* name)
+    {
+        const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(klass)) * 0x9E3779B97F4A7C15ull) ^
+                             uint64_t(reinterpret_cast<uintptr_t>(name));
+        return size_t((key * 0xBF58476D1CE4E5B9ull) >> (64 - kRememberedBits));
+    }
     static Remembered& RememberedSlot(size_t index)
     {
         static thread_local Remembered slots[kRememberedCount];
@@ -224,11 +238,7 @@ MessageNameTable& GetMessageNameTable()
 class MessageTextTable
 {
 public:
-    struct Record
-    {
-        std::string text;
-        size_t hash;
-    };
+    using Record = KeptMessageName;
     // Null once the table holds kMaxNames names (the caller hashes the name
     // itself).
     const Record* Find(const std::string& name)
@@ -236,20 +246,22 @@ public:
         Slot& slot = SlotOf(name);
         if (slot.string == &name && slot.record->text == name) [[likely]]
             return slot.record;
-        const Record* record = Intern(name);
+        const Record* record = Intern(name, true);
         if (record != nullptr)
             slot = Slot{&name, record};
         return record;
     }
+    // Names kept on purpose are few and always get their record.
+    const Record& Keep(std::string_view text) { return *Intern(text, false); }
 
 private:
-    const Record* Intern(std::string_view text)
+    const Record* Intern(std::string_view text, bool bounded)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto it = m_Records.find(text);
         if (it != m_Records.end())
             return it->second.get();
-        if (m_Records.size() >= kMaxNames)
+        if (bounded && m_Records.size() >= kMaxNames)
             return nullptr;
         auto record = std::make_unique<Record>();
         record->text.assign(text);
@@ -758,6 +770,22 @@ bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, Scri
 {
     return SendByScriptName(methodName, [&](const MessageMethodMemo::Name& name)
                             { return SendToBehaviours(go, name, ScriptingMessageValue(value)); });
+}
+
+const KeptMessageName& KeepMessageName(std::string_view name)
+{
+    return GetMessageTextTable().Keep(name);
+}
+
+bool SendMessageToGameObject(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value)
+{
+    return SendToBehaviours(go, MessageMethodMemo::Name(methodName.text, methodName.hash, &methodName),
+                            ScriptingMessageValue(value));
+}
+
+bool SendMessageUpwards(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value)
+{
+    return SendUpwards(go, MessageMethodMemo::Name(methodName.text, methodName.hash, &methodName), value);
 }
 
 bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
