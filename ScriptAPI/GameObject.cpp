@@ -441,6 +441,17 @@ void GameObject::SendMessageNamed(const std::string& methodName, const Ref<Scrip
     SendMessageToGameObject(GameObjectNativeOf(*this), methodName, value.Get());
 }
 
+void GameObject::SendMessageNamed(const ::KeptMessageName& methodName, const Ref<ScriptRuntime::Object>& value) const
+{
+    SendMessageToGameObject(GameObjectNativeOf(*this), methodName, value.Get());
+}
+
+void GameObject::SendMessageUpwardsNamed(const ::KeptMessageName& methodName,
+                                         const Ref<ScriptRuntime::Object>& value) const
+{
+    ::SendMessageUpwards(GameObjectNativeOf(*this), methodName, value.Get());
+}
+
 void SendMessageTo(::GameObject& go, const Ref<ScriptRuntime::String>& methodName,
                    const Ref<ScriptRuntime::Object>& value)
 {

@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 
+struct KeptMessageName;
+
 namespace OrvexEngine
 {
 class GameObject : public Object, public MessageSender<GameObject>
@@ -105,6 +107,9 @@ public:
     // SendMessage without a receiver required, the name given as the engine
     // reads it: a caller sending its own few names often keeps them made.
     void SendMessageNamed(const std::string& methodName, const Ref<ScriptRuntime::Object>& value) const;
+    // The same, and upwards, by a name kept with KeepMessageName.
+    void SendMessageNamed(const ::KeptMessageName& methodName, const Ref<ScriptRuntime::Object>& value) const;
+    void SendMessageUpwardsNamed(const ::KeptMessageName& methodName, const Ref<ScriptRuntime::Object>& value) const;
     // What get_transform gave last.
     const KeptTransformAnswer& KeptTransform() const { return m_KeptTransform; }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "Runtime/Mono/ComponentQueries.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace
@@ -49,24 +50,31 @@ const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage mes
     return texts[size_t(message)];
 }
 
+namespace
+{
+// A level's start and end send thousands: each name's record is kept once,
+// so a send goes straight to the receivers' methods.
+const KeptMessageName& KeptName(GameMessage message)
+{
+    static const auto names = []
+    {
+        std::array<const KeptMessageName*, size_t(GameMessage::Count)> made;
+        for (size_t i = 0; i < made.size(); i++)
+            made[i] = &KeepMessageName(kGameMessageNames[i]);
+        return made;
+    }();
+    return *names[size_t(message)];
+}
+} // namespace
+
 void SendGameMessage(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
                      const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
 {
-    // A level's start and end send thousands: the name is not read out of a
-    // script string each time.
-    static const auto names = []
-    {
-        std::array<std::string, size_t(GameMessage::Count)> made;
-        for (size_t i = 0; i < made.size(); i++)
-            made[i] = kGameMessageNames[i];
-        return made;
-    }();
-    go->SendMessageNamed(names[size_t(message)], value);
+    go->SendMessageNamed(KeptName(message), value);
 }
 
 void SendGameMessageUpwards(const ScriptRuntime::Ref<OrvexEngine::GameObject>& go, GameMessage message,
                             const ScriptRuntime::Ref<ScriptRuntime::Object>& value)
 {
-    go->SendMessageUpwards(GameMessageText(message), value,
-                           int32_t(OrvexEngine::SendMessageOptions::DontRequireReceiver));
+    go->SendMessageUpwardsNamed(KeptName(message), value);
 }

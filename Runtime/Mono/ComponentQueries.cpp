@@ -20,6 +20,12 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
+struct KeptMessageName
+{
+    std::string text;
+    size_t hash;
+};
+
 namespace
 {
 // The method a message name calls on instances of a class, looked up once
@@ -37,8 +43,8 @@ public:
         ScriptingResolvedCall resolved;
     };
     // A message name with its hash, taken once per send for all its receivers;
-    // `interned` is the name's record in the message name table (null for a
-    // name that is not there), which lives for the process.
+    // `interned` is the name's record in one of the message name tables (null
+    // for a name that is in neither), which lives for the process.
     struct Name
     {
         std::string_view text;
@@ -63,9 +69,7 @@ public:
         // A class and a name record both live for the process: the pair's
         // answer, once taken from the shared memo, is kept by the thread
         // without the lock and the hash look-up.
-        Remembered& slot = RememberedSlot(
-            ((reinterpret_cast<uintptr_t>(klass) >> 4) ^ (reinterpret_cast<uintptr_t>(name.interned) >> 3)) %
-            kRememberedCount);
+        Remembered& slot = RememberedSlot(RememberedIndex(klass, name.interned));
         if (slot.klass == klass && slot.name == name.interned) [[likely]]
             return slot.found;
         const Found found = FindShared(klass, name);
@@ -95,7 +99,17 @@ private:
         const void* name = nullptr;
         Found found;
     };
-    static constexpr size_t kRememberedCount = 256;
+    static constexpr unsigned kRememberedBits = 9;
+    static constexpr size_t kRememberedCount = size_t(1) << kRememberedBits;
+    // Both pointers are mixed through all their bits: classes and name
+    // records sit at regular strides, which a plain shift and xor folds onto
+    // few slots (a level's end sends to hundreds of class and name pairs).
+    static size_t RememberedIndex(ScriptingClassPtr klass, const void* name)
+    {
+        const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(klass)) * 0x9E3779B97F4A7C15ull) ^
+                             uint64_t(reinterpret_cast<uintptr_t>(name));
+        return size_t((key * 0xBF58476D1CE4E5B9ull) >> (64 - kRememberedBits));
+    }
     static Remembered& RememberedSlot(size_t index)
     {
         static thread_local Remembered slots[kRememberedCount];
@@ -216,6 +230,77 @@ MessageNameTable& GetMessageNameTable()
 {
     static MessageNameTable table;
     return table;
+}
+
+// The same for names native code sends by as std::string: a record per
+// distinct text, kept for the process, and a thread's memo per string object
+// that is taken only when the string still holds the record's text.
+class MessageTextTable
+{
+public:
+    using Record = KeptMessageName;
+    // Null once the table holds kMaxNames names (the caller hashes the name
+    // itself).
+    const Record* Find(const std::string& name)
+    {
+        Slot& slot = SlotOf(name);
+        if (slot.string == &name && slot.record->text == name) [[likely]]
+            return slot.record;
+        const Record* record = Intern(name, true);
+        if (record != nullptr)
+            slot = Slot{&name, record};
+        return record;
+    }
+    // Names kept on purpose are few and always get their record.
+    const Record& Keep(std::string_view text) { return *Intern(text, false); }
+
+private:
+    const Record* Intern(std::string_view text, bool bounded)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto it = m_Records.find(text);
+        if (it != m_Records.end())
+            return it->second.get();
+        if (bounded && m_Records.size() >= kMaxNames)
+            return nullptr;
+        auto record = std::make_unique<Record>();
+        record->text.assign(text);
+        record->hash = std::hash<std::string_view>()(record->text);
+        const Record* kept = record.get();
+        m_Records.emplace(std::string_view(kept->text), std::move(record));
+        return kept;
+    }
+
+    struct Slot
+    {
+        const std::string* string = nullptr;
+        const Record* record = nullptr;
+    };
+    static constexpr size_t kSlotCount = 64;
+    static constexpr size_t kMaxNames = 4096;
+    static Slot& SlotOf(const std::string& name)
+    {
+        static thread_local Slot slots[kSlotCount];
+        return slots[(reinterpret_cast<uintptr_t>(&name) >> 4) % kSlotCount];
+    }
+    std::mutex m_Mutex;
+    std::unordered_map<std::string_view, std::unique_ptr<Record>> m_Records;
+};
+
+MessageTextTable& GetMessageTextTable()
+{
+    static MessageTextTable table;
+    return table;
+}
+
+// Sends by a native name: its kept record's text and hash, or the name itself
+// when the table is full.
+template <class Send>
+bool SendByText(const std::string& methodName, Send&& send)
+{
+    if (const MessageTextTable::Record* record = GetMessageTextTable().Find(methodName)) [[likely]]
+        return send(MessageMethodMemo::Name(record->text, record->hash, record));
+    return send(MessageMethodMemo::Name(methodName));
 }
 
 // Sends by a script string's name: its kept record's text and hash, or its
@@ -677,7 +762,8 @@ bool SendUpwards(GameObject& go, const MessageMethodMemo::Name& name, ScriptingO
 
 bool SendMessageToGameObject(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
 {
-    return SendToBehaviours(go, MessageMethodMemo::Name(methodName), ScriptingMessageValue(value));
+    return SendByText(methodName, [&](const MessageMethodMemo::Name& name)
+                      { return SendToBehaviours(go, name, ScriptingMessageValue(value)); });
 }
 
 bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value)
@@ -686,9 +772,25 @@ bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, Scri
                             { return SendToBehaviours(go, name, ScriptingMessageValue(value)); });
 }
 
+const KeptMessageName& KeepMessageName(std::string_view name)
+{
+    return GetMessageTextTable().Keep(name);
+}
+
+bool SendMessageToGameObject(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value)
+{
+    return SendToBehaviours(go, MessageMethodMemo::Name(methodName.text, methodName.hash, &methodName),
+                            ScriptingMessageValue(value));
+}
+
+bool SendMessageUpwards(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value)
+{
+    return SendUpwards(go, MessageMethodMemo::Name(methodName.text, methodName.hash, &methodName), value);
+}
+
 bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value)
 {
-    return SendUpwards(go, MessageMethodMemo::Name(methodName), value);
+    return SendByText(methodName, [&](const MessageMethodMemo::Name& name) { return SendUpwards(go, name, value); });
 }
 
 bool SendMessageUpwards(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value)
@@ -703,13 +805,16 @@ bool BroadcastMessage(GameObject& go, const std::string& methodName, ScriptingOb
     // by a receiver are skipped.
     std::vector<int> ids;
     CollectHierarchyIDs(go, ids);
-    const MessageMethodMemo::Name name(methodName);
     const ScriptingMessageValue argument(value);
-    bool called = false;
-    for (int id : ids)
-        if (GameObject* current = ResolveGameObject(id))
-            called |= SendToBehaviours(*current, name, argument);
-    return called;
+    return SendByText(methodName,
+                      [&](const MessageMethodMemo::Name& name)
+                      {
+                          bool called = false;
+                          for (int id : ids)
+                              if (GameObject* current = ResolveGameObject(id))
+                                  called |= SendToBehaviours(*current, name, argument);
+                          return called;
+                      });
 }
 
 bool SendMessageWithOptions(GameObject& go, const std::string& methodName, ScriptingObjectPtr value,

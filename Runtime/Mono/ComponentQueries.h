@@ -11,6 +11,7 @@
 // objects.
 
 #include <string>
+#include <string_view>
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Facade/ScriptingTypes.h"
@@ -58,7 +59,13 @@ bool SendMessageToGameObject(GameObject& go, const std::string& methodName, Scri
 // The same by a script string's name (not null), whose UTF-8 form is kept per
 // distinct name rather than made per send.
 bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value);
+// A name kept for the process by native code that sends it over and over:
+// its sends skip finding the name's record. One record per distinct text.
+struct KeptMessageName;
+const KeptMessageName& KeepMessageName(std::string_view name);
+bool SendMessageToGameObject(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value);
 // The game object, then each ancestor's up to the root.
+bool SendMessageUpwards(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value);
 bool SendMessageUpwards(GameObject& go, const std::string& methodName, ScriptingObjectPtr value);
 bool SendMessageUpwards(GameObject& go, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // The game object, then each child's hierarchy depth first.

@@ -432,6 +432,105 @@ TEST_F(SendMessageTest, ScriptStringNamesReachTheMethodsTheyNameNow)
     DestroyObjectWithChecks(&go);
 }
 
+// Names sent as std::string, as native code sends them: one string object
+// holds each name in turn, as a reused buffer would, and every send in every
+// direction reaches the methods it names now.
+TEST_F(SendMessageTest, NativeNamesReachTheMethodsTheyNameNow)
+{
+    GameObject& go = NewGameObject("native");
+    AddScript(&go, ReceiverClass(), "first");
+    AddScript(&go, LoudClass(), "second");
+    Ref<ScriptRuntime::String> value = ScriptRuntime::String::FromUtf8("payload");
+    struct Send
+    {
+        const char* name;
+        SendMessageDirection direction;
+        ScriptingObjectPtr value;
+        bool called;
+        std::vector<std::string> events;
+    };
+    const Send sends[] = {
+        {"Ping", kSendMessageToObject, nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {"Take", kSendMessageToObject, value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {"Nobody", kSendMessageToObject, nullptr, false, {}},
+        {"Ping", kSendMessageUpwards, nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {"Take", kSendMessageUpwards, value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {"Ping", kBroadcastMessage, nullptr, true, {"first:Ping", "second:LoudPing"}},
+        {"Nobody", kBroadcastMessage, nullptr, false, {}},
+        {"Take", kBroadcastMessage, value.Get(), true, {"first:Take:payload", "second:Take:payload"}},
+        {"Ping", kSendMessageToObject, nullptr, true, {"first:Ping", "second:LoudPing"}},
+    };
+    std::string name;
+    for (const Send& send : sends)
+    {
+        SCOPED_TRACE(std::string(send.name) + " " + std::to_string(int(send.direction)));
+        name = send.name;
+        Events().clear();
+        EXPECT_EQ(send.called, SendMessageWithOptions(go, name, send.value, send.direction, kDontRequireReceiver));
+        EXPECT_EQ(send.events, Events());
+    }
+    DestroyObjectWithChecks(&go);
+}
+
+// Names kept for the process: each kept text sends as that text does, to the
+// object or up its hierarchy, whichever names were kept and sent before.
+TEST_F(SendMessageTest, KeptNamesSendAsTheirTexts)
+{
+    GameObject& root = NewGameObject("root");
+    GameObject& leaf = NewGameObject("leaf");
+    SetParent(leaf, root);
+    AddScript(&root, LoudClass(), "root");
+    AddScript(&leaf, ReceiverClass(), "leaf");
+    Ref<ScriptRuntime::String> value = ScriptRuntime::String::FromUtf8("payload");
+    EXPECT_EQ(&KeepMessageName("Ping"), &KeepMessageName(std::string("Ping"))) << "one record per text";
+    EXPECT_NE(&KeepMessageName("Ping"), &KeepMessageName("Take"));
+    struct Send
+    {
+        const char* name;
+        bool upwards;
+        ScriptingObjectPtr value;
+        bool called;
+        std::vector<std::string> events;
+    };
+    const Send sends[] = {
+        {"Ping", false, nullptr, true, {"leaf:Ping"}},
+        {"Take", false, value.Get(), true, {"leaf:Take:payload"}},
+        {"Nobody", false, nullptr, false, {}},
+        {"Ping", true, nullptr, true, {"leaf:Ping", "root:LoudPing"}},
+        {"Take", true, value.Get(), true, {"leaf:Take:payload", "root:Take:payload"}},
+        {"Nobody", true, nullptr, false, {}},
+        {"Ping", false, nullptr, true, {"leaf:Ping"}},
+    };
+    for (const Send& send : sends)
+    {
+        SCOPED_TRACE(std::string(send.name) + (send.upwards ? " upwards" : ""));
+        const KeptMessageName& name = KeepMessageName(send.name);
+        Events().clear();
+        EXPECT_EQ(send.called, send.upwards ? SendMessageUpwards(leaf, name, send.value)
+                                            : SendMessageToGameObject(leaf, name, send.value));
+        EXPECT_EQ(send.events, Events());
+    }
+    DestroyObjectWithChecks(&root);
+}
+
+// More names than a thread remembers answers for: every answer it keeps must
+// be the one for its own class and name, whichever pair took the place before.
+TEST_F(SendMessageTest, ManyNamesEachGetTheirOwnAnswer)
+{
+    GameObject& go = NewGameObject("many");
+    AddScript(&go, ReceiverClass(), "r");
+    const KeptMessageName& ping = KeepMessageName("Ping");
+    for (int i = 0; i < 1500; i++)
+    {
+        const std::string unknown = "Unknown" + std::to_string(i);
+        Events().clear();
+        ASSERT_FALSE(SendMessageToGameObject(go, KeepMessageName(unknown), nullptr)) << unknown;
+        ASSERT_TRUE(SendMessageToGameObject(go, ping, nullptr)) << "after " << unknown;
+        ASSERT_EQ(std::vector<std::string>({"r:Ping"}), Events()) << "after " << unknown;
+    }
+    DestroyObjectWithChecks(&go);
+}
+
 TEST_F(SendMessageTest, ValueIsConvertedOrTheCallRefused)
 {
     GameObject& go = NewGameObject("numbers");
