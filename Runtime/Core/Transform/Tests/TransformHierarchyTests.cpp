@@ -527,11 +527,7 @@ TEST_F(TransformHierarchyTest, FindTransformByRootPathThroughAnUnnamedRoot)
         const char* path;
         Transform* expected;
     } cases[] = {
-        {"/inner", inner},
-        {"/inner/deep", deep},
-        {"inner/deep", deep},
-        {"/deep", nullptr},
-        {"/", nullptr},
+        {"/inner", inner}, {"/inner/deep", deep}, {"inner/deep", deep}, {"/deep", nullptr}, {"/", nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, FindTransformByRootPath(c.path)) << "path '" << c.path << "'";
