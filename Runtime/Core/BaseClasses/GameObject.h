@@ -105,7 +105,8 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void Reset() override;
-    const char* GetName() const override { return m_ShortName[0] != '\0' ? m_ShortName : m_Name.GetText(); }
+    // Final: the look-ups by name call it inline, with no virtual dispatch.
+    const char* GetName() const final { return m_ShortName[0] != '\0' ? m_ShortName : m_Name.GetText(); }
     void SetName(const char* name) override;
     // SetName for a name read from a file: a short name goes into the object,
     // a longer one is shared with equal names of the read.

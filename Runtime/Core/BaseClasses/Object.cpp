@@ -822,8 +822,9 @@ void SetObjectStore(IObjectStore* store)
     gObjectStore.store(store, std::memory_order_release);
 }
 
-template <class T, class Out>
-static int FindOfClass(int classID, Out* out, T (*select)(Object*), bool sorted)
+// The selection is a functor, not a pointer, so it is inlined in the walk.
+template <class Out, class Select>
+static int FindOfClass(int classID, Out* out, Select select, bool sorted)
 {
     RecursiveLock::AutoLock lock(gObjectLock);
     int found = 0;
@@ -892,7 +893,7 @@ static int FindOfClass(int classID, Out* out, T (*select)(Object*), bool sorted)
 
 int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bool sorted)
 {
-    int found = FindOfClass<Object*>(
+    int found = FindOfClass(
         classID, outObjects, [](Object* o) { return o; }, sorted);
     if (outObjects != nullptr && sorted)
         std::sort(outObjects->begin(), outObjects->end(),
@@ -902,7 +903,7 @@ int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bo
 
 int Object::FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted)
 {
-    int found = FindOfClass<int>(
+    int found = FindOfClass(
         classID, outIDs, [](Object* o) { return o->GetInstanceID(); }, sorted);
     if (outIDs != nullptr && sorted)
         std::sort(outIDs->begin(), outIDs->end());

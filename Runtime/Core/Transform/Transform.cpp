@@ -687,16 +687,21 @@ Transform* Transform::FindDescendantByPath(std::string_view path)
 
 namespace
 {
+// The path is not empty.
 Transform* FindInActiveList(Orvex::GameObjectListNode* head, std::string_view path, bool needsRoot)
 {
+    const char first = path[0];
     for (Orvex::GameObjectListNode* node = head->next; node != nullptr && node != head; node = node->next)
     {
         GameObject* go = node->owner;
         if (go == nullptr)
             continue;
-        // Is the name a prefix of the path? Read side by side, most names
-        // part at their first letters, with no length taken of each.
+        // Is the name a prefix of the path? Most names part at their first
+        // letter; an empty name is a prefix of any path. The rest is read side
+        // by side, with no length taken of each.
         const char* name = go->GetName();
+        if (name[0] != first && name[0] != '\0')
+            continue;
         size_t matched = 0;
         while (name[matched] != '\0' && matched < path.size() && name[matched] == path[matched])
             ++matched;

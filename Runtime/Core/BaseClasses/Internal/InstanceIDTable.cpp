@@ -9,7 +9,7 @@ InstanceIDTable::~InstanceIDTable()
 
 InstanceIDTable::Chunk* InstanceIDTable::AcquireChunk(const Key& key)
 {
-    std::atomic<Chunk*>& entry = m_Directory[key.directory][key.chunk];
+    std::atomic<Chunk*>& entry = m_Directory[key.packed];
     Chunk* chunk = entry.load(std::memory_order_relaxed);
     if (chunk != nullptr)
         return chunk;
@@ -34,7 +34,7 @@ InstanceIDTable::Chunk* InstanceIDTable::AcquireChunk(const Key& key)
 
 void InstanceIDTable::ReleaseChunk(Chunk* chunk, const Key& key)
 {
-    m_Directory[key.directory][key.chunk].store(nullptr, std::memory_order_release);
+    m_Directory[key.packed].store(nullptr, std::memory_order_release);
     Chunk* last = m_Active.back();
     m_Active[chunk->activeIndex] = last;
     last->activeIndex = chunk->activeIndex;
@@ -89,13 +89,14 @@ bool InstanceIDTable::Erase(int id, const Object* obj)
     const Key key = KeyOf(id);
     if (!key.valid)
         return false;
-    Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
+    Chunk* chunk = m_Directory[key.packed].load(std::memory_order_relaxed);
     if (chunk == nullptr)
         return false;
     std::atomic<Object*>& slot = chunk->slots[key.slot];
     if (slot.load(std::memory_order_relaxed) != obj)
         return false;
     slot.store(nullptr, std::memory_order_release);
+    chunk->used[key.slot >> 6] &= ~(uint64_t(1) << (key.slot & 63));
     m_Count--;
     if (--chunk->live == 0)
         ReleaseChunk(chunk, key);
@@ -115,7 +116,7 @@ void InstanceIDTable::Clear()
     for (Chunk* chunk : m_Active)
     {
         const uint32_t packed = chunk->key.load(std::memory_order_relaxed);
-        m_Directory[packed & 3][packed >> 2].store(nullptr, std::memory_order_release);
+        m_Directory[packed].store(nullptr, std::memory_order_release);
         delete chunk;
     }
     m_Active.clear();

@@ -15,6 +15,7 @@
 // key change and reports "absent" rather than another range's object.
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,8 @@ private:
         uint32_t live = 0;
         uint32_t activeIndex = 0;
         Chunk* nextFree = nullptr;
+        // A bit per non-null slot, so a walk skips the empty ones 64 at a time.
+        uint64_t used[kChunkSize / 64] = {};
         std::atomic<Object*> slots[kChunkSize] = {};
     };
 
@@ -75,7 +78,7 @@ public:
         Key key = KeyOf(id);
         if (!key.valid)
             return nullptr;
-        const Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_acquire);
+        const Chunk* chunk = m_Directory[key.packed].load(std::memory_order_acquire);
         if (chunk == nullptr)
             return nullptr;
         return FindInChunk(chunk, key);
@@ -89,7 +92,7 @@ public:
         const Key key = KeyOf(id);
         if (!key.valid || obj == nullptr)
             return false;
-        Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
+        Chunk* chunk = m_Directory[key.packed].load(std::memory_order_relaxed);
         return InsertInto(chunk != nullptr ? chunk : AcquireChunk(key), key, obj);
     }
     bool Erase(int id, const Object* obj);
@@ -121,15 +124,24 @@ public:
     void ForEach(F&& f) const
     {
         for (const Chunk* chunk : m_Active)
-            for (uint32_t i = 0; i < kChunkSize; i++)
-                if (Object* obj = chunk->slots[i].load(std::memory_order_relaxed))
-                    f(obj);
+            for (uint32_t w = 0; w < kChunkSize / 64; w++)
+            {
+                // The word is read again after each call: ids f adds or removes
+                // further on are seen as a walk over the slots would see them.
+                for (uint64_t bits = chunk->used[w]; bits != 0;)
+                {
+                    const uint32_t bit = uint32_t(std::countr_zero(bits));
+                    if (Object* obj = chunk->slots[w * 64 + bit].load(std::memory_order_relaxed))
+                        f(obj);
+                    bits = bit == 63 ? 0 : chunk->used[w] & (~uint64_t(0) << (bit + 1));
+                }
+            }
     }
     // The place of a registered id in ForEach's order (writers' view).
     uint64_t ForEachPosition(int id) const
     {
         const Key key = KeyOf(id);
-        const Chunk* chunk = m_Directory[key.directory][key.chunk].load(std::memory_order_relaxed);
+        const Chunk* chunk = m_Directory[key.packed].load(std::memory_order_relaxed);
         return (uint64_t(chunk != nullptr ? chunk->activeIndex : 0u) << kChunkShift) | key.slot;
     }
     // Chunks serving a range now, and chunks kept for reuse.
@@ -163,12 +175,15 @@ private:
         if (slot.load(std::memory_order_relaxed) != nullptr)
             return false;
         slot.store(obj, std::memory_order_release);
+        chunk->used[key.slot >> 6] |= uint64_t(1) << (key.slot & 63);
         chunk->live++;
         m_Count++;
         return true;
     }
 
-    std::atomic<Chunk*> m_Directory[4][kDirectorySize] = {};
+    // The four directories interleaved, indexed by the packed key: a look-up
+    // takes the index it has already made.
+    std::atomic<Chunk*> m_Directory[4 * kDirectorySize] = {};
     std::vector<Chunk*> m_Active;
     Chunk* m_FreeList = nullptr;
     size_t m_Count = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <memory>
@@ -33,7 +34,7 @@ struct InstanceIDTableTestAccess
     static const void* LoadChunk(const InstanceIDTable& table, int id)
     {
         const InstanceIDTable::Key key = InstanceIDTable::KeyOf(id);
-        return table.m_Directory[key.directory][key.chunk].load();
+        return table.m_Directory[key.packed].load();
     }
     static Object* FindInChunk(const void* chunk, int id)
     {
@@ -260,6 +261,80 @@ TEST(InstanceIDTableTest, RangeInsertPlacesEveryObjectUnderItsID)
             EXPECT_EQ(nullptr, table->Find(int(ids.back() + 2)));
         }
     }
+}
+
+// The walk visits every live object once, in the order of ForEachPosition
+// (which the class queries sort by), whatever slots of a chunk are taken.
+TEST(InstanceIDTableTest, WalkVisitsLiveObjectsInPositionOrder)
+{
+    const int kWordIDs = 2 * 64; // ids one word of the walk covers
+    struct Case
+    {
+        const char* what;
+        std::vector<int> ids;
+        int eraseEvery; // erase every n-th inserted id again; 0 = none
+    };
+    std::vector<int> dense;
+    for (int id = -12; id > -12 - 3 * kWordIDs; id -= 2)
+        dense.push_back(id);
+    std::vector<int> spread;
+    for (int id = 2; id < 3 * kChunkIDs; id += 2 * 1021)
+        spread.push_back(id);
+    const Case cases[] = {
+        {"first and last slots of words and chunks",
+         {kWordIDs - 2, kWordIDs, 2 * kWordIDs - 2, kChunkIDs - 2, kChunkIDs, -kChunkIDs, -(kChunkIDs - 2), 2, -2,
+          INT_MIN, INT_MAX - 1, INT_MAX, 1},
+         0},
+        {"runtime ids filling three words, every third gone", dense, 3},
+        {"file ids spread over three chunks, every other gone", spread, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto table = NewTable();
+        std::vector<int> live;
+        for (size_t i = 0; i < c.ids.size(); i++)
+        {
+            ASSERT_TRUE(table->Insert(c.ids[i], Fake(c.ids[i])));
+            if (c.eraseEvery == 0 || i % size_t(c.eraseEvery) != 0)
+                live.push_back(c.ids[i]);
+        }
+        for (size_t i = 0; c.eraseEvery != 0 && i < c.ids.size(); i += size_t(c.eraseEvery))
+        {
+            ASSERT_TRUE(table->Erase(c.ids[i], Fake(c.ids[i])));
+        }
+        std::sort(live.begin(), live.end(),
+                  [&](int a, int b) { return table->ForEachPosition(a) < table->ForEachPosition(b); });
+        std::vector<Object*> want;
+        for (int id : live)
+            want.push_back(Fake(id));
+        std::vector<Object*> seen;
+        table->ForEach([&](Object* obj) { seen.push_back(obj); });
+        EXPECT_EQ(want, seen);
+    }
+}
+
+// Objects the walk's callback adds or removes further on in the same chunk
+// are seen, or not, as they are when the walk reaches them.
+TEST(InstanceIDTableTest, WalkSeesChangesItsCallbackMakesAhead)
+{
+    auto table = NewTable();
+    for (int id : {-12, -20, -400})
+        ASSERT_TRUE(table->Insert(id, Fake(id)));
+    std::vector<Object*> seen;
+    table->ForEach(
+        [&](Object* obj)
+        {
+            seen.push_back(obj);
+            if (obj != Fake(-12))
+                return;
+            EXPECT_TRUE(table->Erase(-20, Fake(-20)));    // same word, ahead
+            EXPECT_TRUE(table->Insert(-30, Fake(-30)));   // same word, ahead
+            EXPECT_TRUE(table->Insert(-14, Fake(-14)));   // same word, ahead
+            EXPECT_TRUE(table->Insert(-10, Fake(-10)));   // same word, behind
+            EXPECT_TRUE(table->Insert(-300, Fake(-300))); // a later word
+        });
+    EXPECT_EQ((std::vector<Object*>{Fake(-12), Fake(-14), Fake(-30), Fake(-300), Fake(-400)}), seen);
 }
 
 TEST(InstanceIDTableTest, ReaderHoldingARecycledChunkFindsNothingOfTheNewRange)

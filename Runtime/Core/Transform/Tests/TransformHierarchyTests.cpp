@@ -515,6 +515,24 @@ TEST_F(TransformHierarchyTest, FindTransformByRootPath)
     EXPECT_EQ(x, holder->FindDescendantByPath("/X"));
 }
 
+// An empty name is a prefix of every path: the whole path is then looked up
+// under that object, roots only too.
+TEST_F(TransformHierarchyTest, FindTransformByRootPathThroughAnUnnamedRoot)
+{
+    Transform* unnamed = MakeNode("");
+    Transform* inner = MakeNode("inner", unnamed);
+    Transform* deep = MakeNode("deep", inner);
+    struct Case
+    {
+        const char* path;
+        Transform* expected;
+    } cases[] = {
+        {"/inner", inner}, {"/inner/deep", deep}, {"inner/deep", deep}, {"/deep", nullptr}, {"/", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FindTransformByRootPath(c.path)) << "path '" << c.path << "'";
+}
+
 TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLoadedData)
 {
     Transform* parent = MakeBareTransform();
