@@ -436,9 +436,9 @@ void GameObject::CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, R
     gGameObjectSendMessageUpwards.Get()(this, methodName.Get(), value.Get(), options);
 }
 
-void GameObject::SendMessageNamed(const std::string& methodName, const Ref<ScriptRuntime::Object>& value) const
+const ::KeptMessageName& GameObject::KeepMessageName(std::string_view methodName)
 {
-    SendMessageToGameObject(GameObjectNativeOf(*this), methodName, value.Get());
+    return ::KeepMessageName(methodName);
 }
 
 void GameObject::SendMessageNamed(const ::KeptMessageName& methodName, const Ref<ScriptRuntime::Object>& value) const

@@ -3,6 +3,8 @@
 // OrvexEngine.GameObject: activity, component queries and messages of a game
 // object.
 
+#include <string_view>
+
 #include "ScriptAPI/Component.h"
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
@@ -104,10 +106,10 @@ public:
                          int32_t options) const;
     void CallSendMessageUpwards(Ref<ScriptRuntime::String> methodName, Ref<ScriptRuntime::Object> value,
                                 int32_t options) const;
-    // SendMessage without a receiver required, the name given as the engine
-    // reads it: a caller sending its own few names often keeps them made.
-    void SendMessageNamed(const std::string& methodName, const Ref<ScriptRuntime::Object>& value) const;
-    // The same, and upwards, by a name kept with KeepMessageName.
+    // SendMessage without a receiver required, and upwards, by a name kept
+    // once: a caller sending its own few names often keeps them. A kept name
+    // lives for the process.
+    static const ::KeptMessageName& KeepMessageName(std::string_view methodName);
     void SendMessageNamed(const ::KeptMessageName& methodName, const Ref<ScriptRuntime::Object>& value) const;
     void SendMessageUpwardsNamed(const ::KeptMessageName& methodName, const Ref<ScriptRuntime::Object>& value) const;
     // What get_transform gave last.

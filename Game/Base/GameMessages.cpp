@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "Runtime/Mono/ComponentQueries.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace
@@ -60,7 +59,7 @@ const KeptMessageName& KeptName(GameMessage message)
     {
         std::array<const KeptMessageName*, size_t(GameMessage::Count)> made;
         for (size_t i = 0; i < made.size(); i++)
-            made[i] = &KeepMessageName(kGameMessageNames[i]);
+            made[i] = &OrvexEngine::GameObject::KeepMessageName(kGameMessageNames[i]);
         return made;
     }();
     return *names[size_t(message)];
