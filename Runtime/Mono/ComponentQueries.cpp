@@ -161,136 +161,107 @@ MessageMethodMemo& GetMessageMethodMemo()
     return memo;
 }
 
-// The UTF-8 text and hash of the names scripts send messages by, made once
-// per distinct name and kept for the process, and found again from the script
-// string: scripts send the same few names from the same strings every frame.
-// A thread remembers the record per string object, and takes it only when the
-// string's text is the record's (the object may have died and another taken
-// its place).
-class MessageNameTable
+// The names messages are sent by: a record per distinct text with its UTF-8
+// text and hash, made once and kept for the process, and found again from the
+// string object: senders send the same few names from the same strings every
+// frame. A thread remembers the record per string object, and takes it only
+// when the string still holds the record's text (the object may have died and
+// another taken its place). Names met in sends get no record past kMaxNames.
+struct ScriptNameRecord
+{
+    std::u16string chars;
+    std::string text;
+    size_t hash;
+};
+std::u16string_view RecordChars(const ScriptNameRecord& record)
+{
+    return record.chars;
+}
+std::string_view RecordChars(const KeptMessageName& record)
+{
+    return record.text;
+}
+
+template <class Record, class Char>
+class KeptNameTable
 {
 public:
-    struct Record
+    using View = std::basic_string_view<Char>;
+    // Null once the table is full and the name is new (the caller makes the
+    // name's text and hash itself).
+    template <class Make>
+    const Record* Find(const void* string, View chars, Make&& make)
     {
-        std::u16string chars;
-        std::string text;
-        size_t hash;
-    };
-    // Null once the table holds kMaxNames names (the caller converts the name
-    // itself).
-    const Record* Find(const ScriptRuntime::String& name)
-    {
-        Slot& slot = SlotOf(name);
-        const std::u16string_view chars = name.View();
+        Slot& slot = SlotOf(string);
         // Compared as bytes: the units' own comparison goes unit by unit.
-        if (slot.string == &name && slot.record->chars.size() == chars.size() &&
-            std::memcmp(slot.record->chars.data(), chars.data(), chars.size() * sizeof(char16_t)) == 0) [[likely]]
+        if (slot.string == string && RecordChars(*slot.record).size() == chars.size() &&
+            std::memcmp(RecordChars(*slot.record).data(), chars.data(), chars.size() * sizeof(Char)) == 0) [[likely]]
             return slot.record;
-        const Record* record = Intern(chars);
+        const Record* record = Intern(chars, true, make);
         if (record != nullptr)
-            slot = Slot{&name, record};
+            slot = Slot{string, record};
         return record;
     }
-
-private:
-    const Record* Intern(std::u16string_view chars)
+    // Names kept on purpose are few and always get their record.
+    template <class Make>
+    const Record* Intern(View chars, bool bounded, Make&& make)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto it = m_Records.find(chars);
         if (it != m_Records.end())
             return it->second.get();
-        if (m_Records.size() >= kMaxNames)
+        if (bounded && m_Records.size() >= kMaxNames)
             return nullptr;
-        auto record = std::make_unique<Record>();
-        record->chars.assign(chars);
-        record->text = ScriptRuntime::Utf16ToUtf8(chars);
-        record->hash = std::hash<std::string_view>()(record->text);
+        std::unique_ptr<Record> record = make(chars);
         const Record* kept = record.get();
-        m_Records.emplace(std::u16string_view(kept->chars), std::move(record));
+        m_Records.emplace(RecordChars(*kept), std::move(record));
         return kept;
     }
 
+private:
     struct Slot
     {
-        const ScriptRuntime::String* string = nullptr;
+        const void* string = nullptr;
         const Record* record = nullptr;
     };
     static constexpr size_t kSlotCount = 64;
     static constexpr size_t kMaxNames = 4096;
-    static Slot& SlotOf(const ScriptRuntime::String& name)
+    static Slot& SlotOf(const void* string)
     {
         static thread_local Slot slots[kSlotCount];
-        return slots[(reinterpret_cast<uintptr_t>(&name) >> 4) % kSlotCount];
+        return slots[(reinterpret_cast<uintptr_t>(string) >> 4) % kSlotCount];
     }
     std::mutex m_Mutex;
-    std::unordered_map<std::u16string_view, std::unique_ptr<Record>> m_Records;
+    std::unordered_map<View, std::unique_ptr<Record>> m_Records;
 };
 
-MessageNameTable& GetMessageNameTable()
+KeptNameTable<ScriptNameRecord, char16_t>& GetMessageNameTable()
 {
-    static MessageNameTable table;
+    static KeptNameTable<ScriptNameRecord, char16_t> table;
     return table;
 }
 
-// The same for names native code sends by as std::string: a record per
-// distinct text, kept for the process, and a thread's memo per string object
-// that is taken only when the string still holds the record's text.
-class MessageTextTable
+KeptNameTable<KeptMessageName, char>& GetMessageTextTable()
 {
-public:
-    using Record = KeptMessageName;
-    // Null once the table holds kMaxNames names (the caller hashes the name
-    // itself).
-    const Record* Find(const std::string& name)
-    {
-        Slot& slot = SlotOf(name);
-        if (slot.string == &name && slot.record->text == name) [[likely]]
-            return slot.record;
-        const Record* record = Intern(name, true);
-        if (record != nullptr)
-            slot = Slot{&name, record};
-        return record;
-    }
-    // Names kept on purpose are few and always get their record.
-    const Record& Keep(std::string_view text) { return *Intern(text, false); }
-
-private:
-    const Record* Intern(std::string_view text, bool bounded)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        auto it = m_Records.find(text);
-        if (it != m_Records.end())
-            return it->second.get();
-        if (bounded && m_Records.size() >= kMaxNames)
-            return nullptr;
-        auto record = std::make_unique<Record>();
-        record->text.assign(text);
-        record->hash = std::hash<std::string_view>()(record->text);
-        const Record* kept = record.get();
-        m_Records.emplace(std::string_view(kept->text), std::move(record));
-        return kept;
-    }
-
-    struct Slot
-    {
-        const std::string* string = nullptr;
-        const Record* record = nullptr;
-    };
-    static constexpr size_t kSlotCount = 64;
-    static constexpr size_t kMaxNames = 4096;
-    static Slot& SlotOf(const std::string& name)
-    {
-        static thread_local Slot slots[kSlotCount];
-        return slots[(reinterpret_cast<uintptr_t>(&name) >> 4) % kSlotCount];
-    }
-    std::mutex m_Mutex;
-    std::unordered_map<std::string_view, std::unique_ptr<Record>> m_Records;
-};
-
-MessageTextTable& GetMessageTextTable()
-{
-    static MessageTextTable table;
+    static KeptNameTable<KeptMessageName, char> table;
     return table;
+}
+
+std::unique_ptr<ScriptNameRecord> MakeScriptNameRecord(std::u16string_view chars)
+{
+    auto record = std::make_unique<ScriptNameRecord>();
+    record->chars.assign(chars);
+    record->text = ScriptRuntime::Utf16ToUtf8(chars);
+    record->hash = std::hash<std::string_view>()(record->text);
+    return record;
+}
+
+std::unique_ptr<KeptMessageName> MakeTextRecord(std::string_view text)
+{
+    auto record = std::make_unique<KeptMessageName>();
+    record->text.assign(text);
+    record->hash = std::hash<std::string_view>()(record->text);
+    return record;
 }
 
 // Sends by a native name: its kept record's text and hash, or the name itself
@@ -298,7 +269,7 @@ MessageTextTable& GetMessageTextTable()
 template <class Send>
 bool SendByText(const std::string& methodName, Send&& send)
 {
-    if (const MessageTextTable::Record* record = GetMessageTextTable().Find(methodName)) [[likely]]
+    if (const KeptMessageName* record = GetMessageTextTable().Find(&methodName, methodName, MakeTextRecord)) [[likely]]
         return send(MessageMethodMemo::Name(record->text, record->hash, record));
     return send(MessageMethodMemo::Name(methodName));
 }
@@ -308,7 +279,8 @@ bool SendByText(const std::string& methodName, Send&& send)
 template <class Send>
 bool SendByScriptName(ScriptingStringPtr methodName, Send&& send)
 {
-    if (const MessageNameTable::Record* record = GetMessageNameTable().Find(*methodName)) [[likely]]
+    if (const ScriptNameRecord* record =
+            GetMessageNameTable().Find(methodName, methodName->View(), MakeScriptNameRecord)) [[likely]]
         return send(MessageMethodMemo::Name(record->text, record->hash, record));
     const std::string text = ScriptingStringToUtf8(methodName);
     return send(MessageMethodMemo::Name(text));
@@ -774,7 +746,7 @@ bool SendMessageToGameObject(GameObject& go, ScriptingStringPtr methodName, Scri
 
 const KeptMessageName& KeepMessageName(std::string_view name)
 {
-    return GetMessageTextTable().Keep(name);
+    return *GetMessageTextTable().Intern(name, false, MakeTextRecord);
 }
 
 bool SendMessageToGameObject(GameObject& go, const KeptMessageName& methodName, ScriptingObjectPtr value)
