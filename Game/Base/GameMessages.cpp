@@ -37,18 +37,6 @@ const char* GameMessageName(GameMessage message)
     return kGameMessageNames[size_t(message)];
 }
 
-const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage message)
-{
-    static const auto texts = []
-    {
-        std::array<ScriptRuntime::Ref<ScriptRuntime::String>, size_t(GameMessage::Count)> made;
-        for (size_t i = 0; i < made.size(); i++)
-            made[i] = ScriptRuntime::String::FromUtf8(kGameMessageNames[i]);
-        return made;
-    }();
-    return texts[size_t(message)];
-}
-
 namespace
 {
 // A level's start and end send thousands: each name's record is kept once,

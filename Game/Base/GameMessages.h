@@ -39,8 +39,6 @@ enum class GameMessage : int
 
 // The receiving operation's name.
 const char* GameMessageName(GameMessage message);
-// The name as a managed string, made once.
-const ScriptRuntime::Ref<ScriptRuntime::String>& GameMessageText(GameMessage message);
 
 // Sends the message to every behaviour of the game object (an inactive game
 // object receives nothing); nobody needs to answer. A null or destroyed game
