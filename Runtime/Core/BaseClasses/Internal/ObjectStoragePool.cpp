@@ -81,8 +81,9 @@ void PushShared(SizeClassPool& pool, void* block, size_t blockSize)
     ORVEX_POISON_BLOCK(block, blockSize);
 }
 
-// Null when no chunk can be had. Holds the pool's lock.
-void* PopShared(SizeClassPool& pool, size_t blockSize)
+// Null when no chunk can be had, or, unless `mayGrow`, when only a new chunk
+// would give a block. Holds the pool's lock.
+void* PopShared(SizeClassPool& pool, size_t blockSize, bool mayGrow = true)
 {
     if (FreeBlock* block = pool.freeList)
     {
@@ -93,6 +94,8 @@ void* PopShared(SizeClassPool& pool, size_t blockSize)
     }
     if (pool.cursor == pool.end)
     {
+        if (!mayGrow)
+            return nullptr;
         void* chunk = LabelAlloc(ObjectStoragePool::kChunkBytes, 16, kMemBaseObject,
                                  kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
         if (chunk == nullptr)
@@ -166,9 +169,11 @@ __attribute__((noinline)) void* AllocateSlow(int sizeClass)
     int got = 0;
     {
         std::lock_guard<std::mutex> hold(pool.lock);
+        // A batch that already holds blocks takes no new chunk: the pool grows
+        // only when nothing at all is free.
         while (got < kCacheBatch)
         {
-            void* block = PopShared(pool, blockSize);
+            void* block = PopShared(pool, blockSize, got == 0);
             if (block == nullptr)
                 break;
             batch[got++] = block;

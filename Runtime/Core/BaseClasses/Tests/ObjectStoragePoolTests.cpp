@@ -149,3 +149,38 @@ TEST(ObjectStoragePoolTest, BlocksFreedOnAnotherThreadServeLaterRequests)
             << "blocks freed on an ended thread were lost to class " << sizeClass;
     }
 }
+
+TEST(ObjectStoragePoolTest, RequestsThatFitTheFreeBlocksTakeNoNewChunk)
+{
+    // Blocks held beforehand shift where the thread's refills fall against
+    // the end of the newest chunk; for every shift, once a round's blocks
+    // are free again, later rounds of the same size must fit in them.
+    const int sizeClass = 2;
+    const size_t perChunk = ObjectStoragePool::kChunkBytes / ObjectStoragePool::kClassBlockSize[sizeClass];
+    const size_t count = perChunk + 5;
+    for (size_t held = 0; held <= perChunk; held++)
+    {
+        std::vector<void*> kept;
+        for (size_t i = 0; i < held; i++)
+            kept.push_back(ObjectStoragePool::Allocate(sizeClass));
+        size_t chunkBytesAfterFirstRound = 0;
+        for (int round = 0; round < 12; round++)
+        {
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < count; i++)
+                blocks.push_back(ObjectStoragePool::Allocate(sizeClass));
+            std::thread freer(
+                [&blocks]
+                {
+                    for (void* block : blocks)
+                        ObjectStoragePool::Free(block, sizeClass);
+                });
+            freer.join();
+            if (round == 0)
+                chunkBytesAfterFirstRound = ObjectStoragePool::GetChunkBytes(sizeClass);
+        }
+        EXPECT_EQ(chunkBytesAfterFirstRound, ObjectStoragePool::GetChunkBytes(sizeClass)) << held << " blocks held";
+        for (void* block : kept)
+            ObjectStoragePool::Free(block, sizeClass);
+    }
+}
