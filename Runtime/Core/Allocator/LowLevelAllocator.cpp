@@ -134,10 +134,13 @@ LowLevelAllocator::PageRange LowLevelAllocator::GrowSystemHeapInLargeSteps(size_
     if (last <= first)
         return {};
     // Growing wrote the new top's header a step up: its small page would keep
-    // the huge page around it from ever being one. Everything from the old
-    // break on is free room now, so its pages are dropped before the mark.
-    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0 ||
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0)
+    // the huge page around it from ever being one. The room past the first
+    // huge page (which may hold the top's own header) is free now: its pages
+    // are dropped before the mark.
+    const uintptr_t dropFrom = first + kHugePage;
+    if (dropFrom < last && madvise(reinterpret_cast<void*>(dropFrom), last - dropFrom, MADV_DONTNEED) != 0)
+        return {};
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0)
         return {};
     return {reinterpret_cast<void*>(first), last - first};
 }
