@@ -102,6 +102,39 @@ void BM_AudioMix64Voices3D(benchmark::State& state)
 }
 BENCHMARK(BM_AudioMix64Voices3D)->Unit(benchmark::kMillisecond);
 
+// One second of audio per iteration: 64 looping 2D voices of mono 22.05 kHz
+// sound (as the game's sounds are) at slightly different pitches, one group.
+void BM_AudioMix64HalfRateVoices2D(benchmark::State& state)
+{
+    using namespace AudioBenchLocal;
+    constexpr int kHalfRate = 22050;
+    SoundEngine::System* system = StartSystem(SoundEngine::kOutputManual, SoundEngine::OutputOptions());
+    std::vector<SoundEngine::Sound*> sounds;
+    for (int v = 0; v < kVoices; ++v)
+    {
+        SoundEngine::Sound* sound = RawSound(system, Sine(kHalfRate, 110.0 + 7.0 * v, kHalfRate), kHalfRate,
+                                             SoundEngine::kMode2D | SoundEngine::kModeLoop);
+        sounds.push_back(sound);
+        SoundEngine::Channel channel;
+        system->PlaySound(-1, sound, false, &channel);
+        channel.SetFrequency(float(kHalfRate) * (0.9f + 0.003f * float(v)));
+        channel.SetPan(float(v % 9 - 4) / 4.0f);
+    }
+    std::vector<float> out(size_t(kOutputRate) * 2);
+    for (auto _ : state)
+    {
+        system->Update();
+        system->Mix(kOutputRate, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["audio_s_per_iteration"] = 1.0;
+    state.counters["voices"] = kVoices;
+    for (SoundEngine::Sound* sound : sounds)
+        sound->Release();
+    system->Release();
+}
+BENCHMARK(BM_AudioMix64HalfRateVoices2D)->Unit(benchmark::kMillisecond);
+
 // The same work written plainly: per voice its distance gain (inverse
 // distance beyond 1, to 50) and equal-power pan once a second (the mixer
 // updates them once per update), then the looping 44.1 kHz voice read at

@@ -206,11 +206,18 @@ __attribute__((target("avx2"))) inline void PutOctet(__m256 sample, __m256 gains
     out += 8;
 }
 
+// A step of at most this keeps eight frames and the ones after them within
+// eight source frames: the whole frames of an octet lie at most
+// 7 * step + (rounding far below 2^-20) past the first, so at most 6 past it
+// and the frame after the last is in the eight too.
+constexpr double kWindowedStep = 0.85;
+
 // Voices without a reverb send. Returns the position after the frames mixed;
-// count becomes the frames left (0 to 7).
+// count becomes the frames left (0 to 7). windowFrom: the last frame that
+// starts eight frames of the sound (negative: none).
 template <bool Store>
 __attribute__((target("avx2"))) double MixMonoOctets(const float* data, double position, double step, unsigned& count,
-                                                     float left, float right, float*& out)
+                                                     float left, float right, float*& out, int64_t windowFrom)
 {
     if (count < 8)
         return position;
@@ -222,6 +229,7 @@ __attribute__((target("avx2"))) double MixMonoOctets(const float* data, double p
     // r + s and (r + s) + s with r the position plus the step (positive).
     const __m256d first = _mm256_set1_pd(position + step);
     __m256d low = _mm256_blend_pd(_mm256_add_pd(_mm256_add_pd(first, ramp[1]), ramp[2]), _mm256_set1_pd(position), 1);
+    const bool windowed = step <= kWindowedStep;
     // A local: the stores through it could otherwise be taken for writes to
     // the caller's pointer.
     float* o = out;
@@ -234,18 +242,37 @@ __attribute__((target("avx2"))) double MixMonoOctets(const float* data, double p
         const __m128 fractionLow = _mm256_cvtpd_ps(_mm256_sub_pd(low, _mm256_cvtepi32_pd(wholeLow)));
         const __m128 fractionHigh = _mm256_cvtpd_ps(_mm256_sub_pd(high, _mm256_cvtepi32_pd(wholeHigh)));
         const __m256 fraction = _mm256_setr_m128(fractionLow, fractionHigh);
-        // Each frame and the one after it (inside the sound in a run), eight
-        // bytes at a time: plain loads beat a gather on many machines.
-        const int64_t at01 = _mm_cvtsi128_si64(wholeLow);
-        const int64_t at23 = _mm_extract_epi64(wholeLow, 1);
-        const int64_t at45 = _mm_cvtsi128_si64(wholeHigh);
-        const int64_t at67 = _mm_extract_epi64(wholeHigh, 1);
-        const __m128 ab = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at01))), MonoFrames(data + (at01 >> 32)));
-        const __m128 cd = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at23))), MonoFrames(data + (at23 >> 32)));
-        const __m128 ef = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at45))), MonoFrames(data + (at45 >> 32)));
-        const __m128 gh = _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at67))), MonoFrames(data + (at67 >> 32)));
-        const __m256 now = _mm256_setr_m128(_mm_movelh_ps(ab, cd), _mm_movelh_ps(ef, gh));
-        const __m256 next = _mm256_setr_m128(_mm_movehl_ps(cd, ab), _mm_movehl_ps(gh, ef));
+        __m256 now;
+        __m256 next;
+        const int32_t first = _mm_cvtsi128_si32(wholeLow);
+        if (windowed && first <= windowFrom)
+        {
+            // One load of the eight frames from the first, and each frame
+            // and the one after it picked out of them.
+            const __m256i offsets = _mm256_sub_epi32(_mm256_setr_m128i(wholeLow, wholeHigh), _mm256_set1_epi32(first));
+            const __m256 window = _mm256_loadu_ps(data + first);
+            now = _mm256_permutevar8x32_ps(window, offsets);
+            next = _mm256_permutevar8x32_ps(window, _mm256_add_epi32(offsets, _mm256_set1_epi32(1)));
+        }
+        else
+        {
+            // Each frame and the one after it (inside the sound in a run),
+            // eight bytes at a time: plain loads beat a gather on many machines.
+            const int64_t at01 = _mm_cvtsi128_si64(wholeLow);
+            const int64_t at23 = _mm_extract_epi64(wholeLow, 1);
+            const int64_t at45 = _mm_cvtsi128_si64(wholeHigh);
+            const int64_t at67 = _mm_extract_epi64(wholeHigh, 1);
+            const __m128 ab =
+                _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at01))), MonoFrames(data + (at01 >> 32)));
+            const __m128 cd =
+                _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at23))), MonoFrames(data + (at23 >> 32)));
+            const __m128 ef =
+                _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at45))), MonoFrames(data + (at45 >> 32)));
+            const __m128 gh =
+                _mm_unpacklo_ps(MonoFrames(data + int64_t(int32_t(at67))), MonoFrames(data + (at67 >> 32)));
+            now = _mm256_setr_m128(_mm_movelh_ps(ab, cd), _mm_movelh_ps(ef, gh));
+            next = _mm256_setr_m128(_mm_movehl_ps(cd, ab), _mm_movehl_ps(gh, ef));
+        }
         const __m256 mixed = _mm256_add_ps(now, _mm256_mul_ps(fraction, _mm256_sub_ps(next, now)));
         // [m0, m0, m1, m1 | m4, m4, m5, m5] and [m2, m2, m3, m3 | m6, m6, m7, m7]
         const __m256 lo = _mm256_unpacklo_ps(mixed, mixed);
@@ -275,7 +302,7 @@ bool HasAvx2()
 // gives the bits that adding x to a zero would.
 template <int Channels, bool Send, bool Store>
 double MixSampleRun(const float* data, double position, double step, unsigned count, float left, float right,
-                    float sendGain, float* out, float* sendOut, bool pairs)
+                    float sendGain, float* out, float* sendOut, bool pairs, int64_t windowFrom)
 {
     // A voice at the output's rate on a whole frame reads its frames as they
     // are (the interpolation's fraction is 0): the plain loop vectorises.
@@ -306,7 +333,7 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
         if constexpr (Channels == 1 && !Send)
         {
             if (HasAvx2())
-                position = MixMonoOctets<Store>(data, position, step, count, left, right, out);
+                position = MixMonoOctets<Store>(data, position, step, count, left, right, out, windowFrom);
         }
 #endif
         position =
@@ -314,6 +341,7 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
     }
 #else
     (void)pairs;
+    (void)windowFrom;
 #endif
     // The run's positions lie in [0, length - 1), far below 2^63: the signed
     // conversions give the same values as the unsigned ones, without their
@@ -357,16 +385,17 @@ double MixSampleRun(const float* data, double position, double step, unsigned co
 
 template <bool Store>
 double MixSampleRun(int channels, const float* data, double position, double step, unsigned count, float left,
-                    float right, float sendGain, float* out, float* sendOut, bool pairs)
+                    float right, float sendGain, float* out, float* sendOut, bool pairs, int64_t windowFrom)
 {
     if (sendOut != nullptr)
         return channels == 1 ? MixSampleRun<1, true, Store>(data, position, step, count, left, right, sendGain, out,
-                                                            sendOut, pairs)
+                                                            sendOut, pairs, windowFrom)
                              : MixSampleRun<2, true, Store>(data, position, step, count, left, right, sendGain, out,
-                                                            sendOut, pairs);
-    return channels == 1
-               ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs)
-               : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out, nullptr, pairs);
+                                                            sendOut, pairs, windowFrom);
+    return channels == 1 ? MixSampleRun<1, false, Store>(data, position, step, count, left, right, sendGain, out,
+                                                         nullptr, pairs, windowFrom)
+                         : MixSampleRun<2, false, Store>(data, position, step, count, left, right, sendGain, out,
+                                                         nullptr, pairs, windowFrom);
 }
 
 // A child group's sum into its parent, sample by sample (each is one
@@ -706,6 +735,7 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
         const float* data = sound.samples.data();
         // The paired loop converts whole frames in 32 bits.
         const bool pairs = sound.lengthFrames <= uint64_t(INT32_MAX);
+        const int64_t windowFrom = pairs ? int64_t(sound.lengthFrames) - 8 : -1;
         if (sound.lengthFrames == 0)
             ended = true;
         for (unsigned i = begin; i < frames && !ended; ++i)
@@ -718,9 +748,9 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
                 float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
                 voice.position =
                     store ? MixerCpp::MixSampleRun<true>(channels, data, voice.position, step, run, left, right,
-                                                         sendLeft, out + size_t(i) * 2, runSend, pairs)
+                                                         sendLeft, out + size_t(i) * 2, runSend, pairs, windowFrom)
                           : MixerCpp::MixSampleRun<false>(channels, data, voice.position, step, run, left, right,
-                                                          sendLeft, out + size_t(i) * 2, runSend, pairs);
+                                                          sendLeft, out + size_t(i) * 2, runSend, pairs, windowFrom);
                 i += run - 1;
                 continue;
             }

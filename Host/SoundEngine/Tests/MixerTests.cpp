@@ -159,6 +159,10 @@ TEST(SoundMixer, AResampledVoiceIsTheLinearInterpolationAtItsPositionBitForBit)
         {2, 48000.5f, 2, 0.0f},
         // Millions of frames in: whole frames past 2^21 and fewer fraction bits.
         {1, 22050.0f, 3000001, 0.0f},
+        // Slow mono voices (eight frames span at most seven source frames),
+        // the fastest of them and one over the slowest, to the sound's end.
+        {1, 40799.0f, 5, 11025.0f},
+        {1, 22050.0f, 0, 41200.0f},
     };
     constexpr unsigned kFrames = 48000;
     constexpr double kPi = 3.14159265358979323846;

@@ -131,7 +131,16 @@ LowLevelAllocator::PageRange LowLevelAllocator::GrowSystemHeapInLargeSteps(size_
     const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
     const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t last = end & ~(kHugePage - 1);
-    if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0)
+    if (last <= first)
+        return {};
+    // Growing wrote the new top's header a step up: its small page would keep
+    // the huge page around it from ever being one. The room past the first
+    // huge page (which may hold the top's own header) is free now: its pages
+    // are dropped before the mark.
+    const uintptr_t dropFrom = first + kHugePage;
+    if (dropFrom < last && madvise(reinterpret_cast<void*>(dropFrom), last - dropFrom, MADV_DONTNEED) != 0)
+        return {};
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0)
         return {};
     return {reinterpret_cast<void*>(first), last - first};
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -239,6 +240,13 @@ TEST(LowLevelAllocatorHeap, GrowsInOneStepMarksItAndServesLargeBlocksFromIt)
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(marked.start) % (size_t(2) << 20));
     EXPECT_NE(std::string::npos, MappingFlags(marked.start).find(" hg"));
     EXPECT_NE(std::string::npos, MappingFlags(static_cast<char*>(marked.start) + marked.bytes - 1).find(" hg"));
+    // None of the marked pages is in memory yet: a small page there would
+    // keep its huge page from being one.
+    std::vector<unsigned char> resident(marked.bytes / size_t(sysconf(_SC_PAGESIZE)));
+    ASSERT_EQ(0, mincore(marked.start, marked.bytes, resident.data()));
+    EXPECT_EQ(resident.end(),
+              std::find_if(resident.begin(), resident.end(), [](unsigned char page) { return (page & 1) != 0; }))
+        << "a marked page was touched before its mark";
     // A block of a few megabytes comes from the heap (below the break), not
     // from a mapping of its own, and its room is reused once freed.
     void* block = LowLevelAllocator::Malloc(size_t(4) << 20);
