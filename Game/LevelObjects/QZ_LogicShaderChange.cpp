@@ -70,6 +70,9 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
         m_ThresholdHighId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdHigh));
         m_ThresholdDistanceId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdDistance));
         m_ColorId = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kColorProperty));
+        m_LavaTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kLavaTexture));
+        m_RockTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kRockTexture));
+        m_RockDetailTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kRockDetailTexture));
         m_HasPropertyIds = true;
     }
     material->SetFloat(m_ThresholdLowId, v - h);
@@ -80,12 +83,12 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
     mOffsetLavaX -= dt * mVelocityLava;
     if (mOffsetLavaX < 0.0f)
         mOffsetLavaX += 1.0f;
-    material->SetTextureOffset(Game::Text(LevelFlowTexts::kLavaTexture), Vector2(mOffsetLavaX, 0.0f));
+    material->SetTextureOffset(m_LavaTextureId, Vector2(mOffsetLavaX, 0.0f));
     mOffsetRocasX -= dt * mVelocityRoca;
     if (mOffsetRocasX < 0.0f)
         mOffsetRocasX += 1.0f;
-    material->SetTextureOffset(Game::Text(LevelFlowTexts::kRockTexture), Vector2(mOffsetRocasX, 0.0f));
-    material->SetTextureOffset(Game::Text(LevelFlowTexts::kRockDetailTexture), Vector2(mOffsetRocasX, 0.0f));
+    material->SetTextureOffset(m_RockTextureId, Vector2(mOffsetRocasX, 0.0f));
+    material->SetTextureOffset(m_RockDetailTextureId, Vector2(mOffsetRocasX, 0.0f));
     return currentState;
 }
 

@@ -37,11 +37,14 @@ public:
     LogicState UpdateState() override;
 
 private:
-    // The ids of the band's floats and of the colour, found on the first
-    // update: a name is looked up each time it is given.
+    // The ids of the band's floats, the colour and the scrolled textures,
+    // found on the first update: a name is looked up each time it is given.
     bool m_HasPropertyIds = false;
     int32_t m_ThresholdLowId = -1;
     int32_t m_ThresholdHighId = -1;
     int32_t m_ThresholdDistanceId = -1;
     int32_t m_ColorId = -1;
+    int32_t m_LavaTextureId = -1;
+    int32_t m_RockTextureId = -1;
+    int32_t m_RockDetailTextureId = -1;
 };
