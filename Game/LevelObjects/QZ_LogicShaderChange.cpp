@@ -28,9 +28,13 @@ float ShaderChangeWrapOnce(float value)
     return value;
 }
 
-Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner)
+// The owner's renderer is asked of it again only once the kept one is gone:
+// components never move, so the first found stays the first while it lives.
+Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner, Ref<OrvexEngine::Renderer>& kept)
 {
-    return owner.GetComponent<OrvexEngine::Renderer>()->get_material();
+    if (!Game::Alive(kept))
+        kept = owner.GetComponent<OrvexEngine::Renderer>();
+    return kept->get_material();
 }
 } // namespace
 
@@ -45,7 +49,10 @@ QZ_Logic::LogicState QZ_LogicShaderChangeDisplacement::UpdateState()
     const float dt = OrvexEngine::Time::get_deltaTime();
     mCounter.x = ShaderChangeWrapOnce(mCounter.x - dt * mMovementFactorX);
     mCounter.y = ShaderChangeWrapOnce(mCounter.y + dt * mMovementFactorY);
-    ShaderChangeMaterial(*this)->SetTextureOffset(Game::Text(LevelFlowTexts::kMainTexture), mCounter);
+    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this, m_Renderer);
+    if (m_MainTextureId < 0)
+        m_MainTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kMainTexture));
+    material->SetTextureOffset(m_MainTextureId, mCounter);
     return currentState;
 }
 
@@ -60,7 +67,7 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
 {
     const float t = OrvexEngine::Time::get_time();
     const float dt = OrvexEngine::Time::get_deltaTime();
-    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this);
+    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this, m_Renderer);
     const float s = std::sin(t * mVelocity);
     const float h = mThresholdDistance * 0.5f;
     const float v = s * mThresholdDistance + mThresholdPoint - h;
