@@ -245,7 +245,9 @@ void QZ_Flower::ChangeState(LogicState state)
 
 void QZ_Flower::UpdateAmbientSound()
 {
-    const Ref<ScriptRuntime::String> sound = Game::Text(MechanismTexts::kFlowerAmbientSound);
+    if (!m_AmbientSound)
+        m_AmbientSound = Game::Text(MechanismTexts::kFlowerAmbientSound);
+    const Ref<ScriptRuntime::String>& sound = m_AmbientSound;
     if (Game::Alive(soundTrigger) && soundTrigger->GetCurrentState() == LogicState::Activated)
         gameWorldManager->PlayFx(sound, GetFxGameObject(), false, true);
     else
@@ -260,10 +262,14 @@ void QZ_Flower::UpdateLogic()
 
 void QZ_Flower::UpdateLightPoints()
 {
-    Ref<OrvexEngine::Renderer> r = FlowerRendererOf(flowerLightPoints);
-    if (!r || !r->get_sharedMaterial())
+    if (!Game::Alive(flowerLightPoints))
+        return;
+    OrvexEngine::Renderer* r = m_LightPointsRenderer.Of(flowerLightPoints);
+    if (r == nullptr)
         return;
     Ref<OrvexEngine::Material> material = r->get_sharedMaterial();
+    if (!material)
+        return;
     // Looked up once: the points move every frame.
     static const int32_t property =
         OrvexEngine::Shader::PropertyToID(Game::Text(MechanismTexts::kFlowerLightPointsTexture));

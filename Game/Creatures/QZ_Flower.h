@@ -8,6 +8,8 @@
 // its time before the loading screen takes over for the level change.
 
 #include "Game/Base/QZ_Logic.h"
+#include "Game/Terrain/KeptFirstComponent.h"
+#include "ScriptAPI/Renderer.h"
 
 class QZ_LogicBornTrigger;
 class QZ_HudItem;
@@ -60,4 +62,7 @@ private:
     void SetLightsEnabled(bool light, bool glow, bool points);
     bool AdvanceStepTime(float limit);
     bool WhiteScreenDone() const;
+
+    ScriptRuntime::Ref<ScriptRuntime::String> m_AmbientSound;        // its name, made on the first update
+    KeptFirstComponent<OrvexEngine::Renderer> m_LightPointsRenderer; // its texture scrolls every update
 };

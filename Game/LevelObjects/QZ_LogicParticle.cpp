@@ -72,8 +72,12 @@ void QZ_LogicParticle::TurnByRotationSpeed()
 
 void QZ_LogicParticle::SetRendererEnabled(bool enabled)
 {
-    if (Ref<OrvexEngine::Renderer> renderer = GetComponent<OrvexEngine::Renderer>())
-        renderer->set_enabled(enabled);
+    // Asked again only once the kept one is gone: components never move, so
+    // the first found stays the first while it lives.
+    if (!Game::Alive(m_Renderer))
+        m_Renderer = GetComponent<OrvexEngine::Renderer>();
+    if (m_Renderer)
+        m_Renderer->set_enabled(enabled);
 }
 
 QZ_Logic::LogicState QZ_LogicParticle::UpdateState()

@@ -7,6 +7,7 @@
 #include "Game/Base/GameWorldEnums.h"
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_ParticleItem.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/RotationTypes.h"
 
 class QZ_GraphicsSprite;
@@ -70,6 +71,9 @@ protected:
     // Entry actions of the base kind.
     void EnterDisactivated(bool resetScaleAndStart);
     void EnterPerformingAnimation(bool checkFxEnabled);
+
+private:
+    ScriptRuntime::Ref<OrvexEngine::Renderer> m_Renderer; // its own, while it lives
 };
 
 class QZ_LogicParticleFire : public QZ_LogicParticle

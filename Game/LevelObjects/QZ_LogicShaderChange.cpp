@@ -28,9 +28,13 @@ float ShaderChangeWrapOnce(float value)
     return value;
 }
 
-Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner)
+// The owner's renderer is asked of it again only once the kept one is gone:
+// components never move, so the first found stays the first while it lives.
+Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner, Ref<OrvexEngine::Renderer>& kept)
 {
-    return owner.GetComponent<OrvexEngine::Renderer>()->get_material();
+    if (!Game::Alive(kept))
+        kept = owner.GetComponent<OrvexEngine::Renderer>();
+    return kept->get_material();
 }
 } // namespace
 
@@ -45,7 +49,10 @@ QZ_Logic::LogicState QZ_LogicShaderChangeDisplacement::UpdateState()
     const float dt = OrvexEngine::Time::get_deltaTime();
     mCounter.x = ShaderChangeWrapOnce(mCounter.x - dt * mMovementFactorX);
     mCounter.y = ShaderChangeWrapOnce(mCounter.y + dt * mMovementFactorY);
-    ShaderChangeMaterial(*this)->SetTextureOffset(Game::Text(LevelFlowTexts::kMainTexture), mCounter);
+    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this, m_Renderer);
+    if (m_MainTextureId < 0)
+        m_MainTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kMainTexture));
+    material->SetTextureOffset(m_MainTextureId, mCounter);
     return currentState;
 }
 
@@ -60,7 +67,7 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
 {
     const float t = OrvexEngine::Time::get_time();
     const float dt = OrvexEngine::Time::get_deltaTime();
-    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this);
+    Ref<OrvexEngine::Material> material = ShaderChangeMaterial(*this, m_Renderer);
     const float s = std::sin(t * mVelocity);
     const float h = mThresholdDistance * 0.5f;
     const float v = s * mThresholdDistance + mThresholdPoint - h;
@@ -70,6 +77,9 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
         m_ThresholdHighId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdHigh));
         m_ThresholdDistanceId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kThresholdDistance));
         m_ColorId = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kColorProperty));
+        m_LavaTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kLavaTexture));
+        m_RockTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kRockTexture));
+        m_RockDetailTextureId = OrvexEngine::Shader::PropertyToID(Game::Text(LevelFlowTexts::kRockDetailTexture));
         m_HasPropertyIds = true;
     }
     material->SetFloat(m_ThresholdLowId, v - h);
@@ -80,12 +90,12 @@ QZ_Logic::LogicState QZ_LogicShaderChangeThreshold::UpdateState()
     mOffsetLavaX -= dt * mVelocityLava;
     if (mOffsetLavaX < 0.0f)
         mOffsetLavaX += 1.0f;
-    material->SetTextureOffset(Game::Text(LevelFlowTexts::kLavaTexture), Vector2(mOffsetLavaX, 0.0f));
+    material->SetTextureOffset(m_LavaTextureId, Vector2(mOffsetLavaX, 0.0f));
     mOffsetRocasX -= dt * mVelocityRoca;
     if (mOffsetRocasX < 0.0f)
         mOffsetRocasX += 1.0f;
-    material->SetTextureOffset(Game::Text(LevelFlowTexts::kRockTexture), Vector2(mOffsetRocasX, 0.0f));
-    material->SetTextureOffset(Game::Text(LevelFlowTexts::kRockDetailTexture), Vector2(mOffsetRocasX, 0.0f));
+    material->SetTextureOffset(m_RockTextureId, Vector2(mOffsetRocasX, 0.0f));
+    material->SetTextureOffset(m_RockDetailTextureId, Vector2(mOffsetRocasX, 0.0f));
     return currentState;
 }
 

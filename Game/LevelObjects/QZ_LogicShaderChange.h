@@ -6,6 +6,7 @@
 // colour and three scrolling textures.
 
 #include "Game/Base/QZ_Logic.h"
+#include "ScriptAPI/Renderer.h"
 
 class QZ_LogicShaderChangeDisplacement : public QZ_Logic
 {
@@ -18,6 +19,12 @@ public:
     ~QZ_LogicShaderChangeDisplacement() override;
     void Reset() override;
     LogicState UpdateState() override;
+
+private:
+    // The object's renderer while it lives, and the scrolled texture's id:
+    // both are asked every update.
+    ScriptRuntime::Ref<OrvexEngine::Renderer> m_Renderer;
+    int32_t m_MainTextureId = -1;
 };
 
 class QZ_LogicShaderChangeThreshold : public QZ_Logic
@@ -37,11 +44,15 @@ public:
     LogicState UpdateState() override;
 
 private:
-    // The ids of the band's floats and of the colour, found on the first
-    // update: a name is looked up each time it is given.
+    // The ids of the band's floats, the colour and the scrolled textures,
+    // found on the first update: a name is looked up each time it is given.
     bool m_HasPropertyIds = false;
+    ScriptRuntime::Ref<OrvexEngine::Renderer> m_Renderer; // while it lives
     int32_t m_ThresholdLowId = -1;
     int32_t m_ThresholdHighId = -1;
     int32_t m_ThresholdDistanceId = -1;
     int32_t m_ColorId = -1;
+    int32_t m_LavaTextureId = -1;
+    int32_t m_RockTextureId = -1;
+    int32_t m_RockDetailTextureId = -1;
 };

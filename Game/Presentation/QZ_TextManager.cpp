@@ -271,8 +271,27 @@ Ref<QZ_Text> QZ_TextPack::GetText(int32_t textIndex) const
 
 void QZ_TextPack::LoadVoices(Language language)
 {
+    // The texts' prefab paths differ only in the text id: the rest is built
+    // once for the pass, and again after a voice is made (making one runs the
+    // voice's own messages, which may change the selected language).
+    std::string path;
+    size_t headLength = 0;
+    bool headKnown = false;
     for (int32_t i = 0; i < text->Count(); ++i)
-        LoadVoice((*text)[i]->id, language);
+    {
+        const Ref<String> textId = (*text)[i]->id;
+        Ref<QZ_Text> owner = FindText(textId);
+        if (!owner || !Game::Alive(gameWorldManager))
+            continue;
+        if (!headKnown && language != Language::Internet)
+        {
+            path = VoicePrefabHead(Game::Utf8(textPackID));
+            headLength = path.size();
+            headKnown = true;
+        }
+        if (MakeVoice(owner, VoicePrefabName(path, headLength, textId, language), language))
+            headKnown = false;
+    }
 }
 
 void QZ_TextPack::UnloadVoices(Language language)
@@ -287,15 +306,34 @@ void QZ_TextPack::UnloadVoices()
         (*text)[i]->UnloadAllVoices();
 }
 
+std::string QZ_TextPack::VoicePrefabHead(const std::string& pack) const
+{
+    std::string head = textManager->SelectedLanguageVoicesFolderText();
+    head += pack;
+    head += TextTexts::kVoicePackSeparator;
+    head += textManager->SelectedLanguageVoicesPrefixText();
+    head += pack;
+    head += TextTexts::kVoiceTextSeparator;
+    return head;
+}
+
+Ref<String> QZ_TextPack::VoicePrefabName(std::string& path, size_t headLength, const Ref<String>& textId,
+                                         Language language)
+{
+    if (language == Language::Internet)
+        return String::FromUtf8(TextTexts::kInternetVoices);
+    path.resize(headLength);
+    path += Game::Utf8(textId);
+    path += TextTexts::kVoiceSuffix;
+    return String::FromUtf8(path);
+}
+
 Ref<String> QZ_TextPack::GetVoicePrefabName(Ref<String> packId, Ref<String> textId, Language language) const
 {
     if (language == Language::Internet)
         return String::FromUtf8(TextTexts::kInternetVoices);
-    const std::string pack = Game::Utf8(packId);
-    return String::FromUtf8(Game::Utf8(textManager->GetSelectedLanguageVoicesFolder()) + pack +
-                            TextTexts::kVoicePackSeparator +
-                            Game::Utf8(textManager->GetSelectedLanguageVoicesPrefix()) + pack +
-                            TextTexts::kVoiceTextSeparator + Game::Utf8(textId) + TextTexts::kVoiceSuffix);
+    std::string path = VoicePrefabHead(Game::Utf8(packId));
+    return VoicePrefabName(path, path.size(), textId, language);
 }
 
 void QZ_TextPack::LoadVoice(Ref<String> textId, Language language)
@@ -303,18 +341,24 @@ void QZ_TextPack::LoadVoice(Ref<String> textId, Language language)
     Ref<QZ_Text> owner = FindText(textId);
     if (!owner || !Game::Alive(gameWorldManager))
         return;
-    Ref<OrvexEngine::Object> prefab = OrvexEngine::Resources::Load(GetVoicePrefabName(textPackID, textId, language));
+    MakeVoice(owner, GetVoicePrefabName(textPackID, textId, language), language);
+}
+
+bool QZ_TextPack::MakeVoice(const Ref<QZ_Text>& owner, const Ref<String>& prefabName, Language language)
+{
+    Ref<OrvexEngine::Object> prefab = OrvexEngine::Resources::Load(prefabName);
     if (!Game::Alive(prefab))
-        return;
+        return false;
     // A voice loaded again replaces the old one, which would otherwise stay
     // alive (kept across loads) with its source for the rest of the run.
     owner->UnloadVoice(language);
     Ref<OrvexEngine::GameObject> go = gameWorldManager->CreateGameObject(prefab, OrvexEngine::Vector3(0.0f, 0.0f, 0.0f),
                                                                          OrvexEngine::Quaternion::get_identity(), true);
     if (!Game::Alive(go))
-        return;
+        return true;
     owner->SetVoice(language, go->GetComponent<QZ_AudioComponent>());
     OrvexEngine::Object::DontDestroyOnLoad(Ref<OrvexEngine::Object>(go));
+    return true;
 }
 
 // ---- QZ_TextManager ------------------------------------------------------------------------------
@@ -475,19 +519,28 @@ Ref<OrvexEngine::Texture> QZ_TextManager::GetSelectedLanguageFontTexture() const
     return Game::Alive(currentFontResources) ? currentFontResources->NormalTexture : nullptr;
 }
 
-Ref<String> QZ_TextManager::GetSelectedLanguageVoicesFolder() const
+const char* QZ_TextManager::SelectedLanguageVoicesFolderText() const
 {
     if (selectedLanguage == Language::Japanese && IsJapaneseVersion())
-        return String::FromUtf8(TextTexts::kJapaneseVoicesFolder);
+        return TextTexts::kJapaneseVoicesFolder;
     if (selectedLanguage == Language::Internet)
-        return String::FromUtf8(TextTexts::kInternetVoices);
-    return String::FromUtf8(TextTexts::kDefaultVoicesFolder);
+        return TextTexts::kInternetVoices;
+    return TextTexts::kDefaultVoicesFolder;
+}
+
+const char* QZ_TextManager::SelectedLanguageVoicesPrefixText() const
+{
+    return selectedLanguage == Language::Japanese && IsJapaneseVersion() ? TextTexts::kJapaneseVoicesPrefix : "";
+}
+
+Ref<String> QZ_TextManager::GetSelectedLanguageVoicesFolder() const
+{
+    return String::FromUtf8(SelectedLanguageVoicesFolderText());
 }
 
 Ref<String> QZ_TextManager::GetSelectedLanguageVoicesPrefix() const
 {
-    return String::FromUtf8(
-        selectedLanguage == Language::Japanese && IsJapaneseVersion() ? TextTexts::kJapaneseVoicesPrefix : "");
+    return String::FromUtf8(SelectedLanguageVoicesPrefixText());
 }
 
 Language QZ_TextManager::GetLanguageFromString(Ref<String> name)

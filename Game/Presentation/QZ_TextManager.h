@@ -128,6 +128,15 @@ public:
 
 private:
     ScriptRuntime::Ref<QZ_Text> TextFor(const ScriptRuntime::Ref<ScriptRuntime::String>& textId);
+    // A prefab path is the head (folder, pack and prefix) then the text id and
+    // the suffix; the name is made in `path` after its first headLength bytes.
+    std::string VoicePrefabHead(const std::string& pack) const;
+    static ScriptRuntime::Ref<ScriptRuntime::String> VoicePrefabName(
+        std::string& path, size_t headLength, const ScriptRuntime::Ref<ScriptRuntime::String>& textId,
+        Language language);
+    // True when the prefab loaded (and the voice's objects ran their messages).
+    bool MakeVoice(const ScriptRuntime::Ref<QZ_Text>& owner,
+                   const ScriptRuntime::Ref<ScriptRuntime::String>& prefabName, Language language);
     std::unordered_map<std::u16string, int32_t> m_Index;
 };
 
@@ -176,6 +185,8 @@ public:
     ScriptRuntime::Ref<OrvexEngine::Texture> GetSelectedLanguageFontTexture() const;
     ScriptRuntime::Ref<ScriptRuntime::String> GetSelectedLanguageVoicesFolder() const;
     ScriptRuntime::Ref<ScriptRuntime::String> GetSelectedLanguageVoicesPrefix() const;
+    const char* SelectedLanguageVoicesFolderText() const;
+    const char* SelectedLanguageVoicesPrefixText() const;
     static Language GetLanguageFromString(ScriptRuntime::Ref<ScriptRuntime::String> name);
     static Language GetLanguageFromString(std::string_view name);
     static ScriptRuntime::Ref<ScriptRuntime::String> AddReturnCharacters(

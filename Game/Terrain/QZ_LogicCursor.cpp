@@ -32,12 +32,12 @@ constexpr const char* kAnimEraseLoop = "CursorEraseLoop";
 constexpr const char* kAnimNoPaintStart = "CursorNoPaintStart";
 constexpr const char* kAnimNoPaintLoop = "CursorNoPaintLoop";
 
-bool RendererOn(const Ref<QZ_HudItem>& element)
+bool RendererOn(const Ref<QZ_HudItem>& element, KeptFirstComponent<OrvexEngine::Renderer>& kept)
 {
     if (!Game::Alive(element))
         return false;
-    Ref<OrvexEngine::Renderer> renderer = element->GetComponent<OrvexEngine::Renderer>();
-    return renderer && renderer->get_enabled();
+    const OrvexEngine::Renderer* renderer = kept.Of(element);
+    return renderer != nullptr && renderer->get_enabled();
 }
 } // namespace LogicCursorDetail
 
@@ -100,7 +100,7 @@ State QZ_LogicCursor::UpdateState()
         showParticleEffect = inputManager->GetWorldMousePosition() != inputManager->GetLastWorldMousePosition();
     }
     const State v = CheckMouseVisibility();
-    const bool noPaint = RendererOn(hudNoPaintingsLeft);
+    const bool noPaint = RendererOn(hudNoPaintingsLeft, m_NoPaintRenderer);
     const bool eraser = brushManager->GetSelectedBrushTerrainColor() == TerrainColor::Black;
     const bool painting = brushManager->particlesActive;
     const bool done = sprite->IsAnimationDone();

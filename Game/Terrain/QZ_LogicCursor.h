@@ -5,7 +5,9 @@
 // and minigames set from outside.
 
 #include "Game/Base/QZ_Logic.h"
+#include "Game/Terrain/KeptFirstComponent.h"
 #include "ScriptAPI/ColorTypes.h"
+#include "ScriptAPI/Renderer.h"
 
 namespace OrvexEngine
 {
@@ -51,6 +53,9 @@ private:
     void Play(const char* animation, bool reverse = false);
     // Shows or hides the sprites of the mouse animators on its children.
     void ShowCarried(bool shown);
+
+    // Whether the no-paint-left element shows is asked every update.
+    KeptFirstComponent<OrvexEngine::Renderer> m_NoPaintRenderer;
 };
 
 class QZ_LogicMouseAnimations : public QZ_Logic

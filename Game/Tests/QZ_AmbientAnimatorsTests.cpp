@@ -105,6 +105,39 @@ TEST_F(AmbientAnimatorsTest, ThresholdBandSwingsAroundItsPointAndScrollsItsTextu
     EXPECT_NEAR(0.55f, material->GetTextureOffset(Game::Text(LevelFlowTexts::kRockDetailTexture)).x, 1e-5f);
 }
 
+// Both animators go on with the renderer the object has now: one destroyed
+// and given anew is the one whose material moves on.
+TEST_F(AmbientAnimatorsTest, AnimatorsMoveTheRendererTheObjectHasNow)
+{
+    Ref<OrvexEngine::Material> scrollFirst;
+    Ref<OrvexEngine::Material> lavaFirst;
+    auto scroll = MakeLogic<QZ_LogicShaderChangeDisplacement>("Scroll", &scrollFirst);
+    auto lava = MakeLogic<QZ_LogicShaderChangeThreshold>("Lava", &lavaFirst);
+    scroll->mMovementFactorX = 0.0f;
+    scroll->mMovementFactorY = 0.25f;
+    lava->mVelocityLava = 0.25f;
+    lava->mVelocityRoca = 0.5f;
+    Frames(scroll, 1, 0.2);
+    Frames(lava, 1, 0.2);
+    const auto anew = [](const Ref<QZ_Logic>& logic)
+    {
+        const Ref<OrvexEngine::GameObject> go = logic->get_gameObject();
+        OrvexEngine::Object::DestroyImmediate(
+            Ref<OrvexEngine::Object>(go->GetComponent<OrvexEngine::Renderer>().Get()));
+        return LevelFlowTesting::GiveRenderer(go);
+    };
+    const Ref<OrvexEngine::Material> scrollSecond = anew(scroll);
+    const Ref<OrvexEngine::Material> lavaSecond = anew(lava);
+    Frames(scroll, 1, 0.2);
+    Frames(lava, 1, 0.2);
+    EXPECT_NEAR(0.1f, scrollSecond->GetTextureOffset(Game::Text(LevelFlowTexts::kMainTexture)).y, 1e-5f)
+        << "the new renderer's texture did not scroll";
+    // 0.4 s: lava 0 -> -0.05 wraps to 0.95, then 0.9; rocks 0.9, then 0.8.
+    EXPECT_NEAR(0.9f, lavaSecond->GetTextureOffset(Game::Text(LevelFlowTexts::kLavaTexture)).x, 1e-5f)
+        << "the new renderer's lava did not scroll";
+    EXPECT_NEAR(0.8f, lavaSecond->GetTextureOffset(Game::Text(LevelFlowTexts::kRockTexture)).x, 1e-5f);
+}
+
 TEST_F(AmbientAnimatorsTest, RockDriftsRightAndRestartsAtTheStartWithANewSpeed)
 {
     auto rock = world.MakeWith<QZ_World00AmbientMovingRocks>("Rock");

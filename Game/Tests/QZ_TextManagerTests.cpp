@@ -470,3 +470,45 @@ TEST_F(QZ_TextManagerTest, PointsTakeTheLanguagesOwnThousandsSeparator)
             << c.points << " in language " << int(c.language);
     }
 }
+
+// Each voiced text of a pack finds the prefab named after it, whatever comes
+// before it in the pack: a text without a prefab, or one whose voice was just
+// made; in the Japanese edition the names take its folder and prefix.
+TEST_F(QZ_TextManagerTest, EveryTextOfAPackFindsTheVoicePrefabNamedAfterIt)
+{
+    struct Edition
+    {
+        bool japanese;
+        const char* head; // the names' part before the text id
+    };
+    const Edition editions[] = {{false, "Voices/Many/Many_"}, {true, "VoicesJapanese/Many/JP_Many_"}};
+    const std::pair<const char*, bool> texts[] = {
+        {"Silent", false}, {"One", true}, {"Two", true}, {"Mute", false}, {"Three", true}};
+    for (const Edition& edition : editions)
+    {
+        SCOPED_TRACE(edition.head);
+        world.world->isJapaneseVersion = edition.japanese;
+        world.text->selectedLanguage = edition.japanese ? Language::Japanese : Language::English;
+        const Ref<ScriptRuntime::String> packId = Text("Many");
+        Ref<QZ_TextPack> pack = ScriptRuntime::New<QZ_TextPack>();
+        pack->Initialize(packId, world.text, world.world);
+        for (const auto& [id, voiced] : texts)
+        {
+            pack->SetText(Text(id), Language::English, Text(id));
+            if (voiced)
+                content.AddVoicePrefab(edition.head + std::string(id) + "_Voice", std::string("Many-") + id);
+        }
+        world.text->textPacks->set_Item(packId, pack);
+        world.text->LoadVoices(packId, Language::English);
+        for (const auto& [id, voiced] : texts)
+        {
+            Ref<QZ_AudioComponent> voice = pack->FindText(Text(id))->GetVoice(Language::English);
+            EXPECT_EQ(voiced, static_cast<bool>(voice)) << id;
+            if (voice)
+            {
+                EXPECT_EQ(std::string("Many-") + id, Game::Utf8(voice->clipName)) << "another text's voice";
+            }
+        }
+        world.text->textPacks->Remove(packId);
+    }
+}

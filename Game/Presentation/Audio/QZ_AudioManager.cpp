@@ -1,6 +1,7 @@
 #include "Game/Presentation/Audio/QZ_AudioManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "Game/Base/GameLookup.h"
@@ -203,7 +204,12 @@ ComponentRef QZ_AudioManager::Registered(const ComponentMap& map, const Ref<Stri
 
 Ref<String> QZ_AudioManager::GetFxName(Ref<String> name, Ref<OrvexEngine::GameObject> source)
 {
-    return String::FromUtf8(Game::Utf8(name) + std::to_string(source ? source->GetInstanceID() : 0));
+    // The name then the source's id in decimal, made in one string: starting
+    // and stopping sounds asks this every frame.
+    std::string key = Game::Utf8(name);
+    char digits[16];
+    key.append(digits, std::to_chars(digits, digits + sizeof(digits), source ? source->GetInstanceID() : 0).ptr);
+    return String::FromUtf8(key);
 }
 
 bool QZ_AudioManager::IsVoice(const ComponentRef& c)

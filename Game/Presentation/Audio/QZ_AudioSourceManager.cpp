@@ -30,14 +30,28 @@ void QZ_AudioSourceManager::Initialize(Ref<QZ_TextManager> aTextManager, Ref<QZ_
     mTextManager = aTextManager;
     mAudioManager = aAudioManager;
     mGameWorldManager = aGameWorldManager;
+    // The first handlers come from one look-up of the prefab: nothing in
+    // between unloads it, and each look-up finds the same loaded object.
+    if (aInitialNumOfHandlers <= 0)
+        return;
+    const Ref<OrvexEngine::Object> prefab = LoadHandlerPrefab();
     for (int32_t i = 0; i < aInitialNumOfHandlers; ++i)
-        if (!CreateNewHandler())
+        if (!CreateNewHandler(prefab))
             break;
+}
+
+Ref<OrvexEngine::Object> QZ_AudioSourceManager::LoadHandlerPrefab()
+{
+    return OrvexEngine::Resources::Load(String::FromUtf8(AudioTexts::kHandlerPrefab));
 }
 
 Ref<QZ_AudioSourceHandler> QZ_AudioSourceManager::CreateNewHandler()
 {
-    Ref<OrvexEngine::Object> prefab = OrvexEngine::Resources::Load(String::FromUtf8(AudioTexts::kHandlerPrefab));
+    return CreateNewHandler(LoadHandlerPrefab());
+}
+
+Ref<QZ_AudioSourceHandler> QZ_AudioSourceManager::CreateNewHandler(const Ref<OrvexEngine::Object>& prefab)
+{
     Ref<OrvexEngine::GameObject> go;
     if (Game::Alive(prefab) && Game::Alive(mGameWorldManager))
         go = mGameWorldManager->CreateGameObject(prefab, OrvexEngine::Vector3(0.0f, 0.0f, 0.0f),

@@ -49,6 +49,8 @@ public:
     ScriptRuntime::Ref<ScriptRuntime::String> GetVoiceFolder(ScriptRuntime::Ref<ScriptRuntime::String> aClipName);
 
 private:
+    static ScriptRuntime::Ref<OrvexEngine::Object> LoadHandlerPrefab();
+    ScriptRuntime::Ref<QZ_AudioSourceHandler> CreateNewHandler(const ScriptRuntime::Ref<OrvexEngine::Object>& prefab);
     void ReportOnce(const std::string& key, const std::string& message);
     std::set<std::string> m_Reported;
 };
