@@ -218,10 +218,11 @@ size_t VisitedSlot(const Object* object, size_t mask)
 }
 } // namespace
 
-// True when the object had not been seen before.
-bool LivenessWalk::Visit(const Object* object)
+// True when the object had not been seen before. The growth is a call of its
+// own, so that this look, made for every reference slot, is inlined.
+inline bool LivenessWalk::Visit(const Object* object)
 {
-    size_t mask = m_Visited.size() - 1;
+    const size_t mask = m_Visited.size() - 1;
     size_t slot = VisitedSlot(object, mask);
     while (m_Visited[slot] != nullptr)
     {
@@ -231,21 +232,24 @@ bool LivenessWalk::Visit(const Object* object)
     }
     m_Visited[slot] = object;
     if (++m_VisitedCount * 2 > m_Visited.size())
-    {
-        std::vector<const Object*> old(m_Visited.size() * 2, nullptr);
-        old.swap(m_Visited);
-        mask = m_Visited.size() - 1;
-        for (const Object* seen : old)
-        {
-            if (seen == nullptr)
-                continue;
-            size_t to = VisitedSlot(seen, mask);
-            while (m_Visited[to] != nullptr)
-                to = (to + 1) & mask;
-            m_Visited[to] = seen;
-        }
-    }
+        GrowVisited();
     return true;
+}
+
+void LivenessWalk::GrowVisited()
+{
+    std::vector<const Object*> old(m_Visited.size() * 2, nullptr);
+    old.swap(m_Visited);
+    const size_t mask = m_Visited.size() - 1;
+    for (const Object* seen : old)
+    {
+        if (seen == nullptr)
+            continue;
+        size_t to = VisitedSlot(seen, mask);
+        while (m_Visited[to] != nullptr)
+            to = (to + 1) & mask;
+        m_Visited[to] = seen;
+    }
 }
 
 bool LivenessWalk::MatchesFilter(const Object& object)

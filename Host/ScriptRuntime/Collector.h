@@ -49,6 +49,7 @@ private:
     void Walk(Object* start);
     void Flush();
     bool Visit(const Object* object);
+    void GrowVisited();
     bool MatchesFilter(const Object& object);
 
     const Class& m_Filter;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/UnusedAssetCollection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <unordered_map>
@@ -126,12 +127,21 @@ public:
     void CreateObjectMapping()
     {
         int largest = 0;
+        int smallest = 0;
         for (const Entry& entry : m_Entries)
-            if (!entry.marked && entry.instanceID > largest)
-                largest = entry.instanceID;
+            if (!entry.marked)
+            {
+                largest = std::max(largest, entry.instanceID);
+                smallest = std::min(smallest, entry.instanceID);
+            }
+        // Ids made at run time count down from zero: they get a table of
+        // their own, indexed by the negated id, rather than a node each.
         const bool direct = largest <= kDirectMappingLimit;
+        const bool directBelow = smallest >= -kDirectMappingLimit;
         if (direct)
             m_DirectMap.assign(size_t(largest) + 1, -1);
+        if (directBelow)
+            m_DirectMapBelow.assign(size_t(-smallest) + 1, -1);
         for (size_t i = 0; i < m_Entries.size(); i++)
         {
             const Entry& entry = m_Entries[i];
@@ -139,6 +149,8 @@ public:
                 continue;
             if (direct && entry.instanceID > 0)
                 m_DirectMap[size_t(entry.instanceID)] = int(i);
+            else if (directBelow && entry.instanceID < 0)
+                m_DirectMapBelow[size_t(-entry.instanceID)] = int(i);
             else
                 m_HashMap[entry.instanceID] = int(i);
         }
@@ -203,6 +215,11 @@ private:
     {
         if (instanceID > 0 && !m_DirectMap.empty())
             return size_t(instanceID) < m_DirectMap.size() ? m_DirectMap[size_t(instanceID)] : -1;
+        if (instanceID < 0 && !m_DirectMapBelow.empty())
+        {
+            const size_t below = size_t(-int64_t(instanceID));
+            return below < m_DirectMapBelow.size() ? m_DirectMapBelow[below] : -1;
+        }
         auto it = m_HashMap.find(instanceID);
         return it != m_HashMap.end() ? it->second : -1;
     }
@@ -266,6 +283,7 @@ private:
     bool m_IncludeScripts;
     std::vector<Entry> m_Entries;
     std::vector<int> m_DirectMap;
+    std::vector<int> m_DirectMapBelow;
     std::unordered_map<int, int> m_HashMap;
     std::vector<int> m_MarkStack;
     std::unique_ptr<ScriptingLivenessState, LivenessWalkEnd> m_Walk;

@@ -101,18 +101,25 @@ void LoadedObjectAwakeQueue::AwakeAllInExecutionOrder(AwakeFromLoadMode mode)
 {
     for (int bucket = 0; bucket < kBucketCount; bucket++)
     {
-        if (bucket == kMonoBehaviourBucket)
+        Bucket& items = m_Buckets[bucket];
+        if (bucket == kMonoBehaviourBucket && items.size() > 1)
         {
-            Bucket& items = m_Buckets[bucket];
-            std::sort(items.begin(), items.end(),
-                      [](const Item& a, const Item& b)
+            // Each behaviour's order is looked up once, not at every
+            // comparison; order and id rank every item apart, so the sorted
+            // sequence is the same.
+            std::vector<std::pair<int, Item>> ranked;
+            ranked.reserve(items.size());
+            for (const Item& item : items)
+                ranked.emplace_back(GetScriptExecutionOrder(item.instanceID), item);
+            std::sort(ranked.begin(), ranked.end(),
+                      [](const std::pair<int, Item>& a, const std::pair<int, Item>& b)
                       {
-                          const int orderA = GetScriptExecutionOrder(a.instanceID);
-                          const int orderB = GetScriptExecutionOrder(b.instanceID);
-                          if (orderA != orderB)
-                              return orderA < orderB;
-                          return a.instanceID > b.instanceID;
+                          if (a.first != b.first)
+                              return a.first < b.first;
+                          return a.second.instanceID > b.second.instanceID;
                       });
+            for (size_t i = 0; i < ranked.size(); i++)
+                items[i] = ranked[i].second;
         }
         AwakeBucket(bucket, mode);
     }

@@ -40,12 +40,17 @@ struct SerializeTraits<FastPropertyName>
     static constexpr size_t kMinStreamSize = 4;
     static constexpr bool kIsBasicType = false;
     template <class TransferFunction>
-    static void Transfer(FastPropertyName& data, TransferFunction& transfer)
+    static void Transfer([[maybe_unused]] FastPropertyName& data, [[maybe_unused]] TransferFunction& transfer)
     {
-        std::string name = data.IsValid() ? data.GetName() : "";
-        transfer.Transfer(name, "name");
-        if (transfer.IsReading())
-            data.Init(name.c_str());
+        // A name holds no reference, and its text is a search of the name
+        // registry: a reference walk (the asset collection's) skips it.
+        if constexpr (!std::is_same_v<TransferFunction, ReferenceRemapper>)
+        {
+            std::string name = data.IsValid() ? data.GetName() : "";
+            transfer.Transfer(name, "name");
+            if (transfer.IsReading())
+                data.Init(name.c_str());
+        }
     }
 };
 

@@ -584,15 +584,16 @@ bool GameObject::WillHandleMessage(const EngineMessage& message)
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
-    // Each repair names the game object: the data at fault is its own.
-    const std::string where = " (the game object '" + std::string(GetName()) + "')";
+    // Each repair names the game object (the data at fault is its own); the
+    // text is made only when there is one.
+    const auto where = [this] { return " (the game object '" + std::string(GetName()) + "')"; };
     for (size_t i = 0; i < m_Component.size();)
     {
         if (!IsObjectAvailable(m_Component[i].component.GetInstanceID()))
         {
             ErrorStringObject(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
                                            Object::ClassIDToString(m_Component[i].classID).c_str()) +
-                                  where,
+                                  where(),
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             ForgetAnswersAboutComponents();
@@ -610,7 +611,7 @@ void GameObject::CheckConsistency()
         if (component == nullptr)
         {
             ErrorStringObject("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
-                                  ")! Removing it!" + where,
+                                  ")! Removing it!" + where(),
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             ForgetAnswersAboutComponents();
@@ -624,7 +625,7 @@ void GameObject::CheckConsistency()
         if (repeated)
         {
             ErrorStringObject(std::string("Component (") + component->GetClassName() +
-                                  ") is listed more than once on the game object. Removing the repeat!" + where,
+                                  ") is listed more than once on the game object. Removing the repeat!" + where(),
                               GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
             ForgetAnswersAboutComponents();
@@ -635,7 +636,7 @@ void GameObject::CheckConsistency()
         {
             ErrorStringObject(FormatString("Component (%s) is listed with the wrong class id %d. Fixing!",
                                            component->GetClassName(), m_Component[i].classID) +
-                                  where,
+                                  where(),
                               GetInstanceID());
             m_Component[i].classID = component->GetClassID();
             ForgetAnswersAboutComponents();
@@ -650,13 +651,13 @@ void GameObject::CheckConsistency()
         {
             component->SetGameObjectInternal(this);
             ErrorStringObject(std::string("Component (") + component->GetClassName() +
-                                  ") has a broken GameObject reference. Fixing!" + where,
+                                  ") has a broken GameObject reference. Fixing!" + where(),
                               GetInstanceID());
             i++;
             continue;
         }
         ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() + ")! Removing it!" +
-                              where,
+                              where(),
                           GetInstanceID());
         component->Object::SetHideFlags(kHideAndDontSave);
         m_Component.erase(m_Component.begin() + i);

@@ -133,7 +133,12 @@ void Transform::BreakHierarchyLoops()
     // transforms are such, and the walks below would allocate for nothing.
     if (m_Children.empty() && GetParent() == nullptr)
         return;
-    std::unordered_set<const Transform*> seen{this};
+    // Up the parents until this transform comes back or the chain ends. A loop
+    // further up is caught by a marker that moves to the walker at each power
+    // of two steps (Brent's method): no set of the transforms passed.
+    const Transform* marker = this;
+    size_t steps = 0;
+    size_t stride = 1;
     for (Transform* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
     {
         if (parent == this)
@@ -153,19 +158,39 @@ void Transform::BreakHierarchyLoops()
             }
             break;
         }
-        if (!seen.insert(parent).second)
+        if (parent == marker)
             break; // a loop further up; its own members break it when they wake
+        if (++steps == stride)
+        {
+            marker = parent;
+            steps = 0;
+            stride *= 2;
+        }
     }
 
     // Depth-first over the children, dropping links back to a transform on the
-    // current path.
+    // current path. The path is looked along while it is short, as in any real
+    // hierarchy; once it has been long, a set of it is kept instead.
     struct Visit
     {
         Transform* transform;
         size_t next;
     };
-    std::vector<Visit> path{{this, 0}};
-    std::unordered_set<const Transform*> onPath{this};
+    constexpr size_t kLookAlongPathLimit = 32;
+    std::vector<Visit> path;
+    path.reserve(16);
+    path.push_back({this, 0});
+    std::unordered_set<const Transform*> onPath;
+    bool deep = false;
+    const auto isOnPath = [&](const Transform* transform)
+    {
+        if (deep)
+            return onPath.count(transform) != 0;
+        for (const Visit& visit : path)
+            if (visit.transform == transform)
+                return true;
+        return false;
+    };
     while (!path.empty())
     {
         Transform* current = path.back().transform;
@@ -173,12 +198,13 @@ void Transform::BreakHierarchyLoops()
         size_t index = path.back().next;
         if (index >= children.size())
         {
-            onPath.erase(current);
+            if (deep)
+                onPath.erase(current);
             path.pop_back();
             continue;
         }
         Transform* child = children[index].Resolve();
-        if (child != nullptr && onPath.count(child) != 0)
+        if (child != nullptr && isOnPath(child))
         {
             children.erase(children.begin() + index);
             continue;
@@ -186,8 +212,15 @@ void Transform::BreakHierarchyLoops()
         path.back().next = index + 1;
         if (child != nullptr)
         {
-            onPath.insert(child);
             path.push_back({child, 0});
+            if (deep)
+                onPath.insert(child);
+            else if (path.size() > kLookAlongPathLimit)
+            {
+                deep = true;
+                for (const Visit& visit : path)
+                    onPath.insert(visit.transform);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -98,6 +99,44 @@ TEST_F(MaterialTest, BlobRoundTripKeepsTheSavedMapsAndWritesThemByName)
     float first;
     std::memcpy(&first, written.data() + 4 + 4 + 8, 4);
     EXPECT_EQ(2.0f, first);
+}
+
+// A reference walk meets every saved texture and a rewriting one moves it;
+// the names and the other values it passes stay as they were.
+TEST_F(MaterialTest, AReferenceWalkRewritesTheSavedTexturesAndKeepsTheirNames)
+{
+    struct Shift : GenerateIDFunctor
+    {
+        std::vector<int> seen;
+        int GenerateInstanceID(int instanceID, uint32_t) override
+        {
+            seen.push_back(instanceID);
+            return instanceID == 0 ? 0 : instanceID + 100;
+        }
+    } shift;
+    Orvex::OrvexPropertySheet sheet;
+    sheet.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture.SetInstanceID(7);
+    sheet.m_TexEnvs[FastPropertyName("_BumpMap")].m_Texture.SetInstanceID(9);
+    sheet.m_TexEnvs[FastPropertyName("_BumpMap")].m_Scale = Vector2f(2, 3);
+    sheet.m_TexEnvs[FastPropertyName("_Unset")];
+    sheet.m_Floats[FastPropertyName("_Cutoff")] = 0.5f;
+
+    ReferenceRemapper walk(0, true);
+    walk.SetGenerateIDFunctor(&shift);
+    sheet.Transfer(walk);
+
+    std::sort(shift.seen.begin(), shift.seen.end());
+    EXPECT_EQ(std::vector<int>({0, 7, 9}), shift.seen);
+    std::vector<std::string> names;
+    for (const auto& entry : sheet.m_TexEnvs)
+        names.push_back(entry.first.GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<std::string>({"_BumpMap", "_MainTex", "_Unset"}), names);
+    EXPECT_EQ(107, sheet.m_TexEnvs.at(FastPropertyName("_MainTex")).m_Texture.GetInstanceID());
+    EXPECT_EQ(109, sheet.m_TexEnvs.at(FastPropertyName("_BumpMap")).m_Texture.GetInstanceID());
+    EXPECT_EQ(3.0f, sheet.m_TexEnvs.at(FastPropertyName("_BumpMap")).m_Scale.y);
+    EXPECT_EQ(0, sheet.m_TexEnvs.at(FastPropertyName("_Unset")).m_Texture.GetInstanceID());
+    EXPECT_EQ(0.5f, sheet.m_Floats.at(FastPropertyName("_Cutoff")));
 }
 
 TEST_F(MaterialTest, ADuplicateSavedNameKeepsItsFirstValue)

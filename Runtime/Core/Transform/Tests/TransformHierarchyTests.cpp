@@ -680,7 +680,8 @@ TEST_F(TransformHierarchyTest, AwakeBreaksLoopsInLoadedLinks)
         const char* name;
         int size; // transforms in the loop
     };
-    for (const Case& c : {Case{"two transforms each the other's child", 2}, Case{"a loop of three", 3}})
+    for (const Case& c : {Case{"two transforms each the other's child", 2}, Case{"a loop of three", 3},
+                          Case{"a loop deeper than a short path", 40}})
     {
         SCOPED_TRACE(c.name);
         std::vector<Transform*> loop;
@@ -708,5 +709,51 @@ TEST_F(TransformHierarchyTest, AwakeBreaksLoopsInLoadedLinks)
             EXPECT_TRUE(t->Validate());
         }
         EXPECT_EQ(1, roots);
+    }
+}
+
+// Only a link that closes a loop goes: a transform below a ring of parents
+// wakes without a cut, and a child link from deep down back to the root is
+// dropped while the chain it closes stays whole.
+TEST_F(TransformHierarchyTest, AwakeCutsOnlyTheLinkThatClosesALoop)
+{
+    for (int length : {1, 3, 40})
+    {
+        SCOPED_TRACE(length);
+        std::vector<Transform*> ring;
+        for (int i = 0; i < length; ++i)
+            ring.push_back(MakeBareTransform());
+        for (int i = 0; i < length; ++i)
+        {
+            Transform* parent = ring[size_t((i + 1) % length)];
+            ring[size_t(i)]->SetParentInternal(parent);
+            parent->GetChildrenInternal().push_back(Transform::TransformLink(ring[size_t(i)]));
+        }
+        Transform* below = MakeBareTransform();
+        below->SetParentInternal(ring[0]);
+        ring[0]->GetChildrenInternal().push_back(Transform::TransformLink(below));
+        below->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(ring[0], below->GetParent());
+        for (Transform* t : ring)
+            EXPECT_NE(nullptr, t->GetParent()) << "the ring above was cut by a transform below it";
+        EXPECT_EQ(2, ring[0]->GetChildrenCount());
+
+        std::vector<Transform*> chain{MakeBareTransform()};
+        for (int i = 1; i <= length; ++i)
+        {
+            Transform* child = MakeBareTransform();
+            child->SetParentInternal(chain.back());
+            chain.back()->GetChildrenInternal().push_back(Transform::TransformLink(child));
+            chain.push_back(child);
+        }
+        chain.back()->GetChildrenInternal().push_back(Transform::TransformLink(chain[0]));
+        chain[0]->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(0, chain.back()->GetChildrenCount());
+        EXPECT_EQ(nullptr, chain[0]->GetParent());
+        for (size_t i = 1; i < chain.size(); ++i)
+        {
+            EXPECT_EQ(chain[i - 1], chain[i]->GetParent());
+            EXPECT_EQ(chain[i], chain[i - 1]->GetChild(0));
+        }
     }
 }
