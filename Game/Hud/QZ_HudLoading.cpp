@@ -308,7 +308,7 @@ void QZ_HudLoadingBall::Reset()
 
 bool QZ_HudLoadingBall::IsDrawn()
 {
-    Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+    const Ref<OrvexEngine::Renderer>& renderer = OwnRenderer();
     return renderer && renderer->get_enabled();
 }
 

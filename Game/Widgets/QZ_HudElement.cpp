@@ -495,6 +495,17 @@ const Ref<OrvexEngine::Transform>& QZ_HudElement::OwnTransform() const
     return keptOwnTransform;
 }
 
+const Ref<OrvexEngine::Renderer>& QZ_HudElement::OwnRenderer() const
+{
+    const void* native = GetNativeObject();
+    if (native == nullptr || native != keptOwnRendererOf || !Game::Alive(keptOwnRenderer))
+    {
+        keptOwnRenderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+        keptOwnRendererOf = native;
+    }
+    return keptOwnRenderer;
+}
+
 const Ref<OrvexEngine::Transform>& QZ_HudElement::HudCameraTransform() const
 {
     return hudManager->GetHudCameraTransform();
@@ -513,7 +524,7 @@ bool QZ_HudElement::ReportMissingPart(const std::string& what)
 
 void QZ_HudElement::SetRendererEnabled(bool on)
 {
-    if (Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer()))
+    if (Ref<OrvexEngine::Renderer> renderer = OwnRenderer())
         renderer->set_enabled(on);
 }
 
