@@ -279,7 +279,7 @@ void QZ_HudFlowerComic::LateUpdate()
 
 void QZ_HudLoadingStars::SetColor(Color color)
 {
-    HudTint::Write(*this, color);
+    HudTint::Write(OwnRenderer(), color);
 }
 
 void QZ_HudLoadingStars::SetPosition()
@@ -296,7 +296,7 @@ void QZ_HudLoadingStars::Sync(Ref<QZ_HudElement> from)
 
 void QZ_HudLoadingBall::SetColor(Color color)
 {
-    HudTint::Write(*this, color);
+    HudTint::Write(OwnRenderer(), color);
 }
 
 void QZ_HudLoadingBall::Reset()
