@@ -622,14 +622,10 @@ bool QZ_Physics::CanCollisionWith(const Ref<QZ_Physics>& p)
     return GetInstanceID() != p->GetInstanceID();
 }
 
-const Ref<OrvexEngine::Transform>& QZ_Physics::OwnTransform() const
+const Ref<OrvexEngine::Transform>& QZ_Physics::FindOwnTransform(const void* native) const
 {
-    const void* native = GetNativeObject();
-    if (native == nullptr || native != keptOwnTransformOf)
-    {
-        keptOwnTransform = get_transform();
-        keptOwnTransformOf = native;
-    }
+    keptOwnTransform = get_transform();
+    keptOwnTransformOf = native;
     return keptOwnTransform;
 }
 

@@ -484,25 +484,17 @@ void QZ_HudElement::CloneAndSync()
 
 // ---- Helpers -----------------------------------------------------------------------------------
 
-const Ref<OrvexEngine::Transform>& QZ_HudElement::OwnTransform() const
+const Ref<OrvexEngine::Transform>& QZ_HudElement::FindOwnTransform(const void* native) const
 {
-    const void* native = GetNativeObject();
-    if (native == nullptr || native != keptOwnTransformOf)
-    {
-        keptOwnTransform = get_transform();
-        keptOwnTransformOf = native;
-    }
+    keptOwnTransform = get_transform();
+    keptOwnTransformOf = native;
     return keptOwnTransform;
 }
 
-const Ref<OrvexEngine::Renderer>& QZ_HudElement::OwnRenderer() const
+const Ref<OrvexEngine::Renderer>& QZ_HudElement::FindOwnRenderer(const void* native) const
 {
-    const void* native = GetNativeObject();
-    if (native == nullptr || native != keptOwnRendererOf || !Game::Alive(keptOwnRenderer))
-    {
-        keptOwnRenderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
-        keptOwnRendererOf = native;
-    }
+    keptOwnRenderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+    keptOwnRendererOf = native;
     return keptOwnRenderer;
 }
 
