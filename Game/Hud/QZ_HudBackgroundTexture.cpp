@@ -37,7 +37,12 @@ int32_t Property()
 
 void Write(OrvexEngine::Component& component, const Color& color)
 {
-    if (Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(component.get_renderer()))
+    Write(ScriptRuntime::As<OrvexEngine::Renderer>(component.get_renderer()), color);
+}
+
+void Write(const Ref<OrvexEngine::Renderer>& renderer, const Color& color)
+{
+    if (renderer)
         if (Ref<OrvexEngine::Material> material = renderer->get_material())
             material->SetColor(Property(), color);
 }
@@ -66,7 +71,7 @@ void QZ_HudBackgroundTexture::ScriptConstructor()
 
 void QZ_HudBackgroundTexture::WriteTint()
 {
-    HudTint::Write(*this, currentAlpha);
+    HudTint::Write(OwnRenderer(), currentAlpha);
 }
 
 void QZ_HudBackgroundTexture::Initialize()

@@ -73,6 +73,8 @@ namespace HudTint
 int32_t Property();
 // The colour into the renderer's own material's tint (nothing without a renderer).
 void Write(OrvexEngine::Component& component, const OrvexEngine::Color& color);
+// The same for the renderer the component's get_renderer() gives.
+void Write(const ScriptRuntime::Ref<OrvexEngine::Renderer>& renderer, const OrvexEngine::Color& color);
 OrvexEngine::Color Read(OrvexEngine::Component& component);
 } // namespace HudTint
 

@@ -93,7 +93,7 @@ void QZ_HudBlackBorderDistorsion::ApplyHudElementEffects()
         return;
     }
     // The renderer turned on is the one whose material takes the band.
-    Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+    Ref<OrvexEngine::Renderer> renderer = OwnRenderer();
     if (renderer)
         renderer->set_enabled(true);
     const Vector2 band = CalculateBand();

@@ -279,7 +279,7 @@ void QZ_HudFlowerComic::LateUpdate()
 
 void QZ_HudLoadingStars::SetColor(Color color)
 {
-    HudTint::Write(*this, color);
+    HudTint::Write(OwnRenderer(), color);
 }
 
 void QZ_HudLoadingStars::SetPosition()
@@ -296,7 +296,7 @@ void QZ_HudLoadingStars::Sync(Ref<QZ_HudElement> from)
 
 void QZ_HudLoadingBall::SetColor(Color color)
 {
-    HudTint::Write(*this, color);
+    HudTint::Write(OwnRenderer(), color);
 }
 
 void QZ_HudLoadingBall::Reset()
@@ -308,7 +308,7 @@ void QZ_HudLoadingBall::Reset()
 
 bool QZ_HudLoadingBall::IsDrawn()
 {
-    Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+    const Ref<OrvexEngine::Renderer>& renderer = OwnRenderer();
     return renderer && renderer->get_enabled();
 }
 
@@ -319,7 +319,7 @@ void QZ_HudLoadingBall::Spin()
         currentRotation -= kLoadingTwoPi;
     else if (currentRotation <= 0.0f)
         currentRotation += kLoadingTwoPi;
-    get_transform()->RotateAround(Vector3(0.0f, 0.0f, 1.0f), currentRotation);
+    OwnTransform()->RotateAround(Vector3(0.0f, 0.0f, 1.0f), currentRotation);
 }
 
 void QZ_HudLoadingBall::SetRotation()
@@ -333,7 +333,7 @@ void QZ_HudLoadingBall::UpdateJustRotation()
 {
     if (!IsDrawn())
         return;
-    FaceView(*get_transform(), OrvexEngine::Quaternion::get_identity(), zRotation);
+    FaceView(*OwnTransform(), OrvexEngine::Quaternion::get_identity(), zRotation);
     Spin();
 }
 
@@ -348,7 +348,7 @@ void QZ_HudLoadingBall::Sync(Ref<QZ_HudElement> from)
 {
     QZ_HudElementTextured::Sync(from);
     HudTint::Write(*this, HudTint::Read(*from.operator->()));
-    get_transform()->set_rotation(from->get_transform()->get_rotation());
+    OwnTransform()->set_rotation(from->get_transform()->get_rotation());
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudLoading, GameRegistration::kModule, "", "QZ_HudLoading")

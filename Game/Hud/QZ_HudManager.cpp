@@ -167,7 +167,18 @@ void QZ_HudManager::AddHudElement(Ref<String> name)
 {
     if (!hudElements || HasHudElement(name))
         return;
-    Ref<OrvexEngine::GameObject> go = OrvexEngine::GameObject::Find(name);
+    AddFoundHudElement(name, OrvexEngine::GameObject::Find(name));
+}
+
+void QZ_HudManager::AddHudElementFound(const Ref<String>& name, const Ref<OrvexEngine::GameObject>& found)
+{
+    if (!hudElements || HasHudElement(name))
+        return;
+    AddFoundHudElement(name, found);
+}
+
+void QZ_HudManager::AddFoundHudElement(const Ref<String>& name, const Ref<OrvexEngine::GameObject>& go)
+{
     if (!Game::Alive(go))
     {
         OrvexEngine::Debug::LogWarning(

@@ -81,6 +81,10 @@ public:
 
     // ---- Elements on the HUD ---------------------------------------------------------------
     void AddHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) override;
+    // AddHudElement for a caller that has just had `found` from
+    // GameObject::Find(name): the same search is not made twice.
+    void AddHudElementFound(const ScriptRuntime::Ref<ScriptRuntime::String>& name,
+                            const ScriptRuntime::Ref<OrvexEngine::GameObject>& found);
     void RemoveHudElement(ScriptRuntime::Ref<ScriptRuntime::String> name) override;
     void ShowElementAt(const ScriptRuntime::Ref<ScriptRuntime::String>& name, OrvexEngine::Vector3 position,
                        OrvexEngine::Vector3 scale) override;
@@ -132,6 +136,9 @@ public:
     void ActivateFocusedElement();
 
 private:
+    // AddHudElement after its checks, for the object Find gave for the name.
+    void AddFoundHudElement(const ScriptRuntime::Ref<ScriptRuntime::String>& name,
+                            const ScriptRuntime::Ref<OrvexEngine::GameObject>& go);
     // The HUD camera's transform as last asked, and the camera it was asked of
     // (held, so another camera can never come at its address): every element
     // reads it several times a frame, and a live camera keeps its transform.

@@ -797,7 +797,7 @@ void QZ_MenuManager::Add(const char* name)
             OrvexEngine::Debug::LogError(Game::Text(std::string("The menu scene has no HUD element \"") + name + "\""));
         return;
     }
-    hudManager->AddHudElement(text);
+    hudManager->AddHudElementFound(text, go);
 }
 
 void QZ_MenuManager::Remove(const char* name)

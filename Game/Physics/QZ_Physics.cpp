@@ -160,7 +160,7 @@ void QZ_Physics::ResizeCollider(bool vertical, float newSize, Direction directio
         quad = CalculatePhysicsDimensions();
         const float after = vertical ? quad.height : quad.width;
         const float half = (after - before) / 2.0f;
-        Ref<OrvexEngine::Transform> transform = get_transform();
+        Ref<OrvexEngine::Transform> transform = OwnTransform();
         Vector3 position = transform->get_position();
         // The chosen edge moves: the opposite one stays where it was.
         if (vertical && direction == Direction::Roof)
@@ -206,7 +206,7 @@ void QZ_Physics::AttachFireParticle()
             const float size =
                 (0.5f / float(spread + 1) + 0.5f) * fireParticleSize + OrvexEngine::Random::get_value() * sizeVariation;
             Ref<QZ_ParticleItem> particle = gameWorldManager->InitParticle(
-                ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter, get_transform()->get_position(),
+                ParticleType::Fire, OrvexEngine::TextAnchor::UpperCenter, OwnTransform()->get_position(),
                 OrvexEngine::Quaternion::get_identity(), size);
             if (i > 0)
                 particle->StopAudio();
@@ -353,7 +353,7 @@ void QZ_Physics::CalculateCurrentTerrain()
     isOnTerrainThisFrame = found != nullptr;
     SetHasBeenOnTerrainOnce();
     if (found)
-        lastPositionOnTerrain = get_transform()->get_position();
+        lastPositionOnTerrain = OwnTransform()->get_position();
     currentTerrain = found;
 }
 
@@ -420,7 +420,7 @@ void QZ_Physics::Reset()
     isOnTerrainThisFrame = false;
     disactivateGravityTemporarily = false;
     quad = CalculatePhysicsDimensions();
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     lastPosition = transform->get_position();
     canMove = true;
     isMoving = false;
@@ -483,7 +483,7 @@ void QZ_Physics::UpdateBrownStuff() {}
 
 void QZ_Physics::UpdateControlVars()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     const Vector3 position = transform->get_position();
     lastMovement = lastPosition - position;
     isMoving = lastPosition != position;
@@ -573,7 +573,7 @@ void QZ_Physics::SetPositionWithoutDetectingCollisions(Vector3 position)
     if (initialized)
         physicsManager->RemoveCollisionsWithThisObjectFromOtherObjects(Ref<QZ_Physics>(this));
     isMoving = false;
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     transform->set_position(Vector3(position.x, position.y, transform->get_position().z));
     if (initialized)
         CalculateCurrentTerrain();
@@ -622,9 +622,16 @@ bool QZ_Physics::CanCollisionWith(const Ref<QZ_Physics>& p)
     return GetInstanceID() != p->GetInstanceID();
 }
 
+const Ref<OrvexEngine::Transform>& QZ_Physics::FindOwnTransform(const void* native) const
+{
+    keptOwnTransform = get_transform();
+    keptOwnTransformOf = native;
+    return keptOwnTransform;
+}
+
 Vector3 QZ_Physics::GetPosition()
 {
-    return get_transform()->get_position();
+    return OwnTransform()->get_position();
 }
 
 Vector3 QZ_Physics::GetCenterPosition()
@@ -776,7 +783,7 @@ void QZ_Physics::UpdateOutSideTerrainStatus()
 {
     if (!my_enabled || isOnTerrainThisFrame || wasOnTerrainLastFrame)
         return;
-    if (get_transform()->get_position().y <= lastPositionOnTerrain.y || !affectedByGravity)
+    if (OwnTransform()->get_position().y <= lastPositionOnTerrain.y || !affectedByGravity)
         elapsedTimeOutOfTerrain += DeltaTime();
     else
         elapsedTimeOutOfTerrain = 0.0f;
@@ -795,7 +802,7 @@ void QZ_Physics::printC(Ref<ScriptRuntime::String> text)
 
 void QZ_Physics::SaveNewInitialTransform()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     initPos = transform->get_position();
     initScale = transform->get_localScale();
     initRotation = transform->get_rotation();

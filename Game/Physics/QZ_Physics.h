@@ -14,6 +14,7 @@
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/RotationTypes.h"
+#include "ScriptAPI/Transform.h"
 
 class QZ_PhysicsManager;
 class QZ_ScreenMap;
@@ -258,7 +259,20 @@ public:
     void SendBurning(float perc);
     void SendKillIt(int32_t wayToDie);
 
+protected:
+    // get_transform(): a live component's transform is its object's for the
+    // component's life, so the one found for this native object is kept (the
+    // manager asks every body for its position several times a frame).
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const
+    {
+        const void* native = GetNativeObject();
+        return native != nullptr && native == keptOwnTransformOf ? keptOwnTransform : FindOwnTransform(native);
+    }
+
 private:
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& FindOwnTransform(const void* native) const;
+    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptOwnTransform;
+    mutable const void* keptOwnTransformOf = nullptr; // the native object it was found for
     void ResizeCollider(bool vertical, float newSize, Direction direction, bool progressive, bool updateTarget);
     void ProgressiveResize(bool vertical);
 };

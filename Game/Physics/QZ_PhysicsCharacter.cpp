@@ -169,7 +169,7 @@ void QZ_PhysicsCharacter::ApplyNonTraspassableTerrainEffectRoof(QZ_Collision c)
 void QZ_PhysicsCharacter::ApplyObjectEffectRoof(QZ_Collision c)
 {
     QZ_PhysicsMovable::ApplyObjectEffectRoof(c);
-    if (!isGrounded && get_transform()->get_position().y > lastPosition.y)
+    if (!isGrounded && OwnTransform()->get_position().y > lastPosition.y)
         isJumping = false;
 }
 

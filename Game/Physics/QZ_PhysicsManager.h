@@ -324,6 +324,7 @@ private:
     std::vector<PhysicsSweptBox> m_SweptBoxes;         // by index in the active list
     std::vector<int32_t> m_SweptOrder;                 // active indices by their box's left edge
     std::vector<std::vector<int32_t>> m_SweptOverlaps; // per active index, the overlapping ones in list order
+    std::vector<float> m_BottomKeys;                   // the enabled bodies' sort keys, in list order
     void SweepActiveBodies(float widen);
 
     void SortBodiesByBottom();

@@ -331,13 +331,22 @@ void QZ_PhysicsManager::SortBodiesByBottom()
 {
     // Lowest bottom first. Bodies at equal heights keep their order: any order
     // would do, a stable one keeps replays identical everywhere.
-    std::vector<std::pair<float, Ref<QZ_Physics>>> keyed;
-    keyed.reserve(size_t(enabledPhysicsObjects->Count()));
+    m_BottomKeys.clear();
+    bool inOrder = true;
     for (int32_t i = 0; i < enabledPhysicsObjects->Count(); i++)
     {
-        const Ref<QZ_Physics>& p = (*enabledPhysicsObjects)[i];
-        keyed.emplace_back(p->CalculateCheckCollisionsOrder(), p);
+        const float key = (*enabledPhysicsObjects)[i]->CalculateCheckCollisionsOrder();
+        inOrder = inOrder && !std::isnan(key) && (i == 0 || !(key < m_BottomKeys.back()));
+        m_BottomKeys.push_back(key);
     }
+    // Bodies mostly rest: a stable sort leaves a list already in order as it
+    // is. (A NaN key breaks the ordering the sort assumes, so it sorts.)
+    if (inOrder)
+        return;
+    std::vector<std::pair<float, Ref<QZ_Physics>>> keyed;
+    keyed.reserve(m_BottomKeys.size());
+    for (size_t i = 0; i < m_BottomKeys.size(); i++)
+        keyed.emplace_back(m_BottomKeys[i], (*enabledPhysicsObjects)[int32_t(i)]);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); i++)
         (*enabledPhysicsObjects)[int32_t(i)] = keyed[i].second;

@@ -179,7 +179,7 @@ void QZ_PhysicsMovable::Move()
     velocity = ApplyFriction(velocity);
     velocity = ApplyMaxSpeed(velocity);
     Vector3 applied = isStickedFloor ? velocity : velocity + velocityModifier;
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     Vector3 position = transform->get_position();
     if (velocityModifier.y < 0.0f || m.y < 0.0f)
     {
@@ -215,7 +215,7 @@ void QZ_PhysicsMovable::SetGrounded(bool onTerrain)
     isOnTerrain = onTerrain;
     wasOnTerrainBeforeStartedFalling = onTerrain;
     // A bounce never rises above the last floor touched.
-    targetBounceHeight = get_transform()->get_position().y;
+    targetBounceHeight = OwnTransform()->get_position().y;
 }
 
 void QZ_PhysicsMovable::SetOnAir()
@@ -313,14 +313,14 @@ void QZ_PhysicsMovable::Initialize()
 void QZ_PhysicsMovable::Enable()
 {
     QZ_Physics::Enable();
-    targetBounceHeight = get_transform()->get_position().y;
+    targetBounceHeight = OwnTransform()->get_position().y;
 }
 
 void QZ_PhysicsMovable::SetPositionWithoutDetectingCollisions(Vector3 position)
 {
     QZ_Physics::SetPositionWithoutDetectingCollisions(position);
     velocity = ApplyMaxSpeed(kNoVector);
-    lastPosition = get_transform()->get_position();
+    lastPosition = OwnTransform()->get_position();
     lastTerrainPixel = currentTerrainPixel;
     targetBounceHeight = lastPosition.y;
 }

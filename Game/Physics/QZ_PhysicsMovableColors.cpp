@@ -118,7 +118,7 @@ void QZ_PhysicsMovable::PlaceBounceParticle(Vector3 position, int32_t anchor, fl
 
 void QZ_PhysicsMovable::ApplyGreenEffectFloor()
 {
-    const float y = get_transform()->get_position().y;
+    const float y = OwnTransform()->get_position().y;
     if (y > lastPosition.y)
         return;
     const float minSpeed = physicsManager->minVelocityToBounceY;
@@ -152,7 +152,7 @@ void QZ_PhysicsMovable::ApplyGreenEffectFloor()
 
 void QZ_PhysicsMovable::ApplyGreenEffectRoof(QZ_Collision c)
 {
-    if (get_transform()->get_position().y < lastPosition.y)
+    if (OwnTransform()->get_position().y < lastPosition.y)
         return;
     OnRoofCollision(c);
     SetBlackMovementFactors();
@@ -206,7 +206,7 @@ void QZ_PhysicsMovable::ApplyGreenEffectRight()
 
 void QZ_PhysicsMovable::UpdateBounceStuff()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     Vector3 position = transform->get_position();
     if (!isBouncing)
     {
@@ -262,7 +262,7 @@ void QZ_PhysicsMovable::ApplyBrownEffect(QZ_Collision c)
 {
     ApplyNonTraspassableTerrainEffect(c);
     isBouncing = false;
-    targetBounceHeight = get_transform()->get_position().y;
+    targetBounceHeight = OwnTransform()->get_position().y;
     const bool wasStuck = WasStickedNotFloor();
     bool stuck = false;
     switch (c.direction)

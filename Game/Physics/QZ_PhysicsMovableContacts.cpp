@@ -144,7 +144,7 @@ void QZ_PhysicsMovable::ApplyObjectEffectFloor(QZ_Collision c)
 {
     QZ_Physics& other = *c.otherObject;
     isBouncing = false;
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     Vector3 position = transform->get_position();
     const float newY = other.GetPosition().y + other.quad.topBound + GetHeight() / 2.0f;
     SetBlackMovementFactors();
@@ -193,7 +193,7 @@ void QZ_PhysicsMovable::ApplyObjectEffectRoof(QZ_Collision c)
 {
     if (ConnectedToStatic(*this, Direction::Floor))
         return;
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     Vector3 position = transform->get_position();
     if (position.y <= lastPosition.y)
         return;

@@ -160,7 +160,7 @@ bool QZ_PhysicsMovable::TestTerrainSide(Direction side, bool retest, float x0, b
     const bool groundedish = isGrounded || justStartedFalling || framesForGrounding > 0;
     const Vector2 last = lastTerrainPixel;
     const Vector2 cur = currentTerrainPixel;
-    const Vector2 step = StepInLastPixels(*this, get_transform()->get_position());
+    const Vector2 step = StepInLastPixels(*this, OwnTransform()->get_position());
     const bool right = side == Direction::Right;
     const float row = cur.y;
     QueryAnswer answer;
@@ -208,7 +208,7 @@ bool QZ_PhysicsMovable::TestTerrainRoof()
     collisionInfo->Roof->collisionWithTerrain.hasCollided = false;
     const Vector2 last = lastTerrainPixel;
     const Vector2 cur = currentTerrainPixel;
-    const Vector2 step = StepInLastPixels(*this, get_transform()->get_position());
+    const Vector2 step = StepInLastPixels(*this, OwnTransform()->get_position());
     QueryAnswer answer;
     switch (ChooseCase(*this, Direction::Roof, true))
     {
@@ -245,7 +245,7 @@ bool QZ_PhysicsMovable::TestTerrainFloor()
     const bool standing = groundedish && !IsStickedNotFloor();
     const Vector2 last = lastTerrainPixel;
     const Vector2 cur = currentTerrainPixel;
-    const Vector2 step = StepInLastPixels(*this, get_transform()->get_position());
+    const Vector2 step = StepInLastPixels(*this, OwnTransform()->get_position());
     QueryAnswer answer;
     switch (ChooseCase(*this, Direction::Floor, true))
     {
@@ -280,7 +280,7 @@ bool QZ_PhysicsMovable::TestTerrainFloor()
 
 void QZ_PhysicsMovable::CheckCollisionsWithTerrain()
 {
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     const Vector3 start = transform->get_position();
     const float x0 = currentTerrainPixel.x;
     const bool brown = NeedsCheckingBecauseOfBrown();
@@ -385,14 +385,14 @@ void ApplyCorrection(QZ_PhysicsMovable& body, bool vertical, float target, int32
 
 void QZ_PhysicsMovable::CorrectPositionFloor(QZ_Collision c)
 {
-    if (get_transform()->get_position().y < lastPosition.y)
+    if (OwnTransform()->get_position().y < lastPosition.y)
         ApplyCorrection(*this, true, c.paramF + quad.height / 2.0f, c.paramI);
 }
 
 void QZ_PhysicsMovable::CorrectPositionRoof(QZ_Collision c)
 {
     // The roof query reports the bottom height at which the body fits under the roof.
-    if (get_transform()->get_position().y > lastPosition.y)
+    if (OwnTransform()->get_position().y > lastPosition.y)
         ApplyCorrection(*this, true, c.paramF + quad.height / 2.0f, c.paramI);
 }
 
@@ -413,14 +413,14 @@ float SideMargin(QZ_PhysicsMovable& body, const QZ_Collision& c)
 void QZ_PhysicsMovable::CorrectPositionLeft(QZ_Collision c)
 {
     const float target = c.paramF - SideMargin(*this, c);
-    if (target > get_transform()->get_position().x)
+    if (target > OwnTransform()->get_position().x)
         ApplyCorrection(*this, false, target, c.paramI);
 }
 
 void QZ_PhysicsMovable::CorrectPositionRight(QZ_Collision c)
 {
     const float target = c.paramF + SideMargin(*this, c);
-    if (target < get_transform()->get_position().x)
+    if (target < OwnTransform()->get_position().x)
         ApplyCorrection(*this, false, target, c.paramI);
 }
 
@@ -492,7 +492,7 @@ void QZ_PhysicsMovable::ApplyTraspassableTerrainEffectFloor()
 
 void QZ_PhysicsMovable::OnRoofCollision(QZ_Collision)
 {
-    targetBounceHeight = get_transform()->get_position().y;
+    targetBounceHeight = OwnTransform()->get_position().y;
     isBouncing = false;
 }
 

@@ -13,14 +13,14 @@ using ScriptRuntime::Ref;
 
 void QZ_PhysicsSolidMovable::Move()
 {
-    get_transform()->set_position(nextPosition);
+    OwnTransform()->set_position(nextPosition);
 }
 
 void QZ_PhysicsSolidMovable::Reset()
 {
     QZ_Physics::Reset();
     // A reset body stays where the reset put it.
-    nextPosition = get_transform()->get_position();
+    nextPosition = OwnTransform()->get_position();
 }
 
 QZ_PhysicsTrigger::~QZ_PhysicsTrigger() = default;

@@ -484,15 +484,18 @@ void QZ_HudElement::CloneAndSync()
 
 // ---- Helpers -----------------------------------------------------------------------------------
 
-const Ref<OrvexEngine::Transform>& QZ_HudElement::OwnTransform() const
+const Ref<OrvexEngine::Transform>& QZ_HudElement::FindOwnTransform(const void* native) const
 {
-    const void* native = GetNativeObject();
-    if (native == nullptr || native != keptOwnTransformOf)
-    {
-        keptOwnTransform = get_transform();
-        keptOwnTransformOf = native;
-    }
+    keptOwnTransform = get_transform();
+    keptOwnTransformOf = native;
     return keptOwnTransform;
+}
+
+const Ref<OrvexEngine::Renderer>& QZ_HudElement::FindOwnRenderer(const void* native) const
+{
+    keptOwnRenderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
+    keptOwnRendererOf = native;
+    return keptOwnRenderer;
 }
 
 const Ref<OrvexEngine::Transform>& QZ_HudElement::HudCameraTransform() const
@@ -513,7 +516,7 @@ bool QZ_HudElement::ReportMissingPart(const std::string& what)
 
 void QZ_HudElement::SetRendererEnabled(bool on)
 {
-    if (Ref<OrvexEngine::Renderer> renderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer()))
+    if (Ref<OrvexEngine::Renderer> renderer = OwnRenderer())
         renderer->set_enabled(on);
 }
 

@@ -19,6 +19,7 @@
 #include "Game/Physics/QZ_InputManager.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MathTypes.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/RotationTypes.h"
 
 class QZ_HudElement : public QZ_HudItem
@@ -190,7 +191,23 @@ public:
 protected:
     // get_transform(): a live component's transform is its object's for the
     // component's life, so the one found for this native object is kept.
-    const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const;
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const
+    {
+        const void* native = GetNativeObject();
+        return native != nullptr && native == keptOwnTransformOf ? keptOwnTransform : FindOwnTransform(native);
+    }
+    // get_renderer() as a renderer. Components keep their order (new ones go
+    // last), so a renderer found first stays the object's first while it
+    // lives: the one found is kept while alive for this native object. None
+    // found is asked again every time.
+    const ScriptRuntime::Ref<OrvexEngine::Renderer>& OwnRenderer() const
+    {
+        const void* native = GetNativeObject();
+        return native != nullptr && native == keptOwnRendererOf && keptOwnRenderer &&
+                       keptOwnRenderer->GetNativeObject() != nullptr
+                   ? keptOwnRenderer
+                   : FindOwnRenderer(native);
+    }
     // The HUD camera's transform (the game camera's).
     const ScriptRuntime::Ref<OrvexEngine::Transform>& HudCameraTransform() const;
     // Logs once that the element lacks the part; returns false.
@@ -222,6 +239,9 @@ protected:
     bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
 
 private:
+    // The slow paths of OwnTransform and OwnRenderer: ask and keep.
+    const ScriptRuntime::Ref<OrvexEngine::Transform>& FindOwnTransform(const void* native) const;
+    const ScriptRuntime::Ref<OrvexEngine::Renderer>& FindOwnRenderer(const void* native) const;
     OrvexEngine::Quaternion keptViewTurn{};
     uint32_t keptViewTurnDegrees = 0; // the bits of the angle keptViewTurn was made for
     bool hasKeptViewTurn = false;
@@ -237,4 +257,6 @@ private:
     bool placedInLateUpdate = false;
     mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptOwnTransform;
     mutable const void* keptOwnTransformOf = nullptr; // the native object it was found for
+    mutable ScriptRuntime::Ref<OrvexEngine::Renderer> keptOwnRenderer;
+    mutable const void* keptOwnRendererOf = nullptr;
 };

@@ -66,7 +66,7 @@ void QZ_HudElementTextured::Hide()
 void QZ_HudElementTextured::SetScale()
 {
     if (fixedScale)
-        get_transform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+        OwnTransform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
 }
 
 void QZ_HudElementTextured::SetPosition()
@@ -100,20 +100,20 @@ void QZ_HudElementTextured::Sync(Ref<QZ_HudElement> from)
 void QZ_HudElementTexturedFitScreen::SetScale()
 {
     const Vector2 game = QZ_ScreenSizes::Get().GetGameSize();
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     transform->set_localScale(Vector3(game.x, game.y, transform->get_localScale().z));
 }
 
 void QZ_HudElementTexturedTileable::SetScale()
 {
     const Vector2 size = hudManager->GetHudSize();
-    get_transform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
+    OwnTransform()->set_localScale(Vector3(relativeScale.x * size.x, relativeScale.y * size.y, 1.0f));
 }
 
 void QZ_HudElementTexturesLineAlpha::Initialize()
 {
     const Vector2 basic = QZ_ScreenSizes::Get().GetBasicGameSize();
-    const Vector3 scale = get_transform()->get_localScale();
+    const Vector3 scale = OwnTransform()->get_localScale();
     initialLocalScaleUnit = Vector3(scale.x / basic.x, scale.y / basic.y, scale.z);
     QZ_HudElementTextured::Initialize();
 }
@@ -123,7 +123,7 @@ void QZ_HudElementTexturesLineAlpha::SetScale()
     if (!fixedScale)
         return;
     const Vector2 game = QZ_ScreenSizes::Get().GetGameSize();
-    get_transform()->set_localScale(Vector3(initialLocalScaleUnit.x * game.x * 1.01f, 1.0f, 1.0f));
+    OwnTransform()->set_localScale(Vector3(initialLocalScaleUnit.x * game.x * 1.01f, 1.0f, 1.0f));
 }
 
 ORVEX_SCRIPT_CLASS(QZ_HudElementTextured, GameRegistration::kModule, "", "QZ_HudElementTextured")

@@ -88,14 +88,14 @@ Ref<OrvexEngine::Renderer> QZ_HudText::TextRenderer() const
 
 void QZ_HudText::Initialize()
 {
-    Ref<OrvexEngine::Transform> child = get_transform()->FindChild(Game::Text(GameTexts::kHudTextChild));
+    Ref<OrvexEngine::Transform> child = OwnTransform()->FindChild(Game::Text(GameTexts::kHudTextChild));
     Ref<OrvexEngine::TextMesh> text = child ? child->GetComponent<OrvexEngine::TextMesh>() : nullptr;
     if (!text)
     {
         ReportMissingPart(std::string("child \"") + GameTexts::kHudTextChild + "\" with a text mesh");
         return;
     }
-    initialScale = get_transform()->get_localScale();
+    initialScale = OwnTransform()->get_localScale();
     Ref<QZ_AudioComponent> sound = GetComponent<QZ_AudioComponent>();
     soundOnPressed = sound ? sound->clipName : get_gameObject()->get_name();
     audioManager = Game::FindObject<QZ_AudioManager>();
@@ -173,7 +173,7 @@ Vector3 QZ_HudText::ApplyAnchorDisplacement(Vector3 p)
 
 QZ_Quad QZ_HudText::CalculateHudQuad(Vector2 dimensions, Vector3 quadCenterOffset)
 {
-    Vector3 p = get_transform()->get_position() - HudCameraTransform()->get_position() + quadCenterOffset;
+    Vector3 p = OwnTransform()->get_position() - HudCameraTransform()->get_position() + quadCenterOffset;
     p = ApplyAnchorDisplacement(p);
     const float L = clickQuadOffsetLeft;
     const float R = clickQuadOffsetRight;
@@ -196,14 +196,14 @@ void QZ_HudText::SetPosition()
         return;
     const float t = OrvexEngine::Time::get_time();
     const float amplitude = floatingIntensity * floatingSpeed;
-    Ref<OrvexEngine::Transform> transform = get_transform();
+    Ref<OrvexEngine::Transform> transform = OwnTransform();
     transform->set_position(transform->get_position() + Vector3(amplitude * std::sin(t + distorsionX),
                                                                 amplitude * std::sin(t + distorsionY), 0.0f));
 }
 
 void QZ_HudText::UpdateSize(bool selectedSize)
 {
-    get_transform()->set_localScale(selectedSize ? initialScale * scaleWhenSelected : initialScale);
+    OwnTransform()->set_localScale(selectedSize ? initialScale * scaleWhenSelected : initialScale);
 }
 
 void QZ_HudText::SetTouched(bool touched)

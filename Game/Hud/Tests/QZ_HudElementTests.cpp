@@ -218,6 +218,59 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
     }
 }
 
+// Hiding and showing switch the object's renderer, whichever it is at the
+// time: one added after the element was shown without one, or one that took
+// the place of a destroyed renderer. The renderer the element first met goes
+// on being switched while it lives, even with a second one added behind it.
+TEST(QZ_HudElement, HideAndShowSwitchTheRendererTheObjectHasNow)
+{
+    struct Case
+    {
+        const char* what;
+        bool startsWithRenderer;
+        bool destroyFirst; // the first renderer goes, a new one takes its place
+        bool addSecond;    // another renderer is added behind the first
+    };
+    const Case cases[] = {
+        {"one renderer throughout", true, false, false},
+        {"a renderer added later", false, false, false},
+        {"the renderer replaced", true, true, false},
+        {"a second renderer behind the first", true, false, true},
+    };
+    HudScene scene;
+    for (const Case& c : cases)
+    {
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(c.what, scene.world.hud->get_gameObject());
+        const auto addRenderer = [&]
+        { return ScriptRuntime::As<OrvexEngine::Renderer>(go->AddComponent(Game::Text("MeshRenderer"))); };
+        Ref<OrvexEngine::Renderer> first = c.startsWithRenderer ? addRenderer() : nullptr;
+        Ref<QZ_HudElementTextured> e = scene.world.Add<QZ_HudElementTextured>(go);
+        e->Hide();
+        e->Show();
+        if (!first)
+            first = addRenderer();
+        if (c.destroyFirst)
+        {
+            OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(first));
+            first = addRenderer();
+        }
+        Ref<OrvexEngine::Component> second;
+        if (c.addSecond)
+            second = go->AddComponent(Game::Text("MeshRenderer"));
+        ASSERT_EQ(first.Get(), go->GetComponent<OrvexEngine::Renderer>().Get()) << c.what;
+        e->Hide();
+        EXPECT_FALSE(first->get_enabled()) << c.what << ": hidden";
+        e->Show();
+        EXPECT_TRUE(first->get_enabled()) << c.what << ": shown";
+        e->Hide();
+        EXPECT_FALSE(first->get_enabled()) << c.what << ": hidden again";
+        if (second)
+        {
+            EXPECT_TRUE(ScriptRuntime::As<OrvexEngine::Renderer>(second)->get_enabled()) << c.what;
+        }
+    }
+}
+
 // A text button's text sits at the button's text depth and takes the
 // button's world rotation each placement: moved or turned by a script (or
 // the button turned) between placements, it is put back the same bits as

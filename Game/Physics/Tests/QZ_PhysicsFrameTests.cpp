@@ -215,6 +215,58 @@ TEST_F(QZ_PhysicsFrameTest, BodiesMadeBeforeTheLevelStartStillMoveAndMeetTheOthe
     }
 }
 
+TEST_F(QZ_PhysicsFrameTest, EachFrameWalksTheBodiesLowestBottomFirstTiesInTheirOrder)
+{
+    // The frame re-orders the enabled bodies by the bottom of their boxes;
+    // equal bottoms keep their order. A body moved between frames is placed
+    // again at the next one.
+    struct Case
+    {
+        const char* name;
+        float a, b, c;      // the bodies' heights, made in this order
+        const char* first;  // the order after a frame
+        float aMovedTo;     // then a is put at this height
+        const char* second; // and the order after the next frame
+    };
+    const Case cases[] = {
+        {"in order", 0.0f, 20.0f, 40.0f, "abc", 30.0f, "bac"},
+        {"reversed", 40.0f, 20.0f, 0.0f, "cba", -10.0f, "acb"},
+        {"a tie keeps its order", 20.0f, 20.0f, 0.0f, "cab", 20.0f, "cab"},
+        {"one out of place", 0.0f, 40.0f, 20.0f, "acb", 40.0f, "cab"},
+        {"all level", 5.0f, 5.0f, 5.0f, "abc", 5.0f, "abc"},
+    };
+    for (const Case& c : cases)
+    {
+        PhysicsWorld v;
+        v.physics->gravity = 0.0f;
+        auto place = [&](const char* name, float x, float y)
+        {
+            Ref<QZ_PhysicsSolidMovable> body = v.MakeBody<QZ_PhysicsSolidMovable>(name, Vector3(x, y, 0.0f));
+            body->SetCanMove(false);
+            return body;
+        };
+        Ref<QZ_PhysicsSolidMovable> a = place("a", 0.0f, c.a);
+        place("b", 50.0f, c.b);
+        place("c", 100.0f, c.c);
+        auto order = [&]
+        {
+            std::string names;
+            for (int32_t i = 0; i < v.physics->enabledPhysicsObjects->Count(); i++)
+            {
+                const std::string name = Game::Utf8((*v.physics->enabledPhysicsObjects)[i]->get_name());
+                if (name.size() == 1)
+                    names += name;
+            }
+            return names;
+        };
+        v.Step();
+        EXPECT_EQ(c.first, order()) << c.name;
+        a->get_transform()->set_position(Vector3(0.0f, c.aMovedTo, 0.0f));
+        v.Step();
+        EXPECT_EQ(c.second, order()) << c.name << ", a moved to " << c.aMovedTo;
+    }
+}
+
 TEST_F(QZ_PhysicsFrameTest, InAMinigameThePlayerMovesInListOrderAndNothingSleeps)
 {
     w.physics->gravity = 0.0f;
