@@ -62,6 +62,25 @@ SoundEngine::System* StartSystem(SoundEngine::OutputType output, const SoundEngi
     SoundEngine::SetDefaultOutput(SoundEngine::kOutputManual);
     return system;
 }
+
+// The timed loop of the mixer's benchmarks (one second of audio per
+// iteration), then the sounds and the system go.
+void MixSecondsThenRelease(benchmark::State& state, SoundEngine::System* system,
+                           const std::vector<SoundEngine::Sound*>& sounds)
+{
+    std::vector<float> out(size_t(kOutputRate) * 2);
+    for (auto _ : state)
+    {
+        system->Update();
+        system->Mix(kOutputRate, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["audio_s_per_iteration"] = 1.0;
+    state.counters["voices"] = kVoices;
+    for (SoundEngine::Sound* sound : sounds)
+        sound->Release();
+    system->Release();
+}
 } // namespace AudioBenchLocal
 
 // One second of audio per iteration: 64 looping 3D voices, two groups.
@@ -87,18 +106,7 @@ void BM_AudioMix64Voices3D(benchmark::State& state)
         channel.Set3DAttributes(&position, &velocity);
         channel.Set3DMinMaxDistance(1.0f, 50.0f);
     }
-    std::vector<float> out(size_t(kOutputRate) * 2);
-    for (auto _ : state)
-    {
-        system->Update();
-        system->Mix(kOutputRate, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["audio_s_per_iteration"] = 1.0;
-    state.counters["voices"] = kVoices;
-    for (SoundEngine::Sound* sound : sounds)
-        sound->Release();
-    system->Release();
+    MixSecondsThenRelease(state, system, sounds);
 }
 BENCHMARK(BM_AudioMix64Voices3D)->Unit(benchmark::kMillisecond);
 
@@ -120,18 +128,7 @@ void BM_AudioMix64HalfRateVoices2D(benchmark::State& state)
         channel.SetFrequency(float(kHalfRate) * (0.9f + 0.003f * float(v)));
         channel.SetPan(float(v % 9 - 4) / 4.0f);
     }
-    std::vector<float> out(size_t(kOutputRate) * 2);
-    for (auto _ : state)
-    {
-        system->Update();
-        system->Mix(kOutputRate, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["audio_s_per_iteration"] = 1.0;
-    state.counters["voices"] = kVoices;
-    for (SoundEngine::Sound* sound : sounds)
-        sound->Release();
-    system->Release();
+    MixSecondsThenRelease(state, system, sounds);
 }
 BENCHMARK(BM_AudioMix64HalfRateVoices2D)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 #include "Game/Base/GameMessages.h"
 
 #include <array>
-#include <string>
 
 #include "ScriptAPI/GameObject.h"
 
