@@ -283,7 +283,7 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
     for (auto _ : state)
     {
         ScriptingMessageArgument argument;
-        if (void* const* args = argument.Match(*resolved.firstParam, resolved.firstParamFit, message))
+        if (void* const* args = argument.Match(resolved, message))
         {
             // As the message path takes it: the exception tested, the result read.
             ScriptingCallOutcome outcome =

@@ -240,7 +240,9 @@ inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, voi
 inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object* target, void* const* args)
 {
     ThreadRecord& thread = Detail::CurrentThreadRecord();
-    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+    // Each refusal expected apart: the call then follows both tests without
+    // a jump.
+    if (__builtin_expect(thread.attachCount == 0, 0) || (__builtin_expect(target == nullptr, 0) && !callee.IsStatic()))
     {
         const Detail::CallReport refused = Detail::CallResolvedChecked(callee, target, args);
         return CallOutcome(refused.result, refused.exception, refused.reported);
