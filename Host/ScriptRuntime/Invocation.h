@@ -255,7 +255,11 @@ inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object
         Detail::EnterFrame(outer, frame, callee);
         try
         {
-            if (callee.ReturnsVoid()) [[likely]]
+            // A message's receiver mostly takes its one value and returns
+            // nothing: the invoker for that takes the value alone.
+            if (const Method::ArgumentInvoker invoke = callee.GetArgumentInvoker()) [[likely]]
+                invoke(target, args[0]);
+            else if (callee.ReturnsVoid())
                 callee.GetDirectInvoker()(callee, target, args, nullptr);
             else
                 result = Detail::TakeReturned([&] { return callee.GetInvoker()(callee, target, args); });
