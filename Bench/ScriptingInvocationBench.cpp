@@ -74,11 +74,15 @@ void StartRuntime()
 // whose loop starts a cache line, so that the pair's loops sit alike however
 // the code around them moves.
 template <class Call>
-[[gnu::noinline]] void TimedLoop(benchmark::IterationCount iterations, Call& call)
+[[gnu::noinline]] void TimedLoop(benchmark::IterationCount iterations, const Call& call)
 {
+    // A copy of its own: what the call captured is then reached as in a
+    // loop of the benchmark's body (a reference's target through memory, a
+    // copy in a register).
+    Call run = call;
     asm volatile(".p2align 6");
     do
-        call();
+        run();
     while (--iterations != 0);
 }
 template <class Call>
@@ -257,7 +261,7 @@ void BM_DirectVirtualSendMessage(benchmark::State& state)
     InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
     int32_t value = 1;
     RunTimed(state,
-             [&]() ORVEX_BENCH_INLINE
+             [=]() mutable ORVEX_BENCH_INLINE
              {
                  benchmark::DoNotOptimize(target);
                  benchmark::DoNotOptimize(value);
