@@ -57,6 +57,8 @@ ORVEX_SCRIPT_CLASS(MessageBehaviour, "ScriptingInvocationBench.dll", "", "Messag
 }
 } // namespace BenchTargets
 
+#define ORVEX_BENCH_INLINE __attribute__((always_inline))
+
 namespace
 {
 namespace SR = ScriptRuntime;
@@ -66,6 +68,28 @@ using BenchTargets::MessageBehaviour;
 void StartRuntime()
 {
     InitScriptingRuntime("", {});
+}
+
+// The timed loop of a benchmark pair's baseline or subject: a body of its own
+// whose loop starts a cache line, so that the pair's loops sit alike however
+// the code around them moves.
+template <class Call>
+[[gnu::noinline]] void TimedLoop(benchmark::IterationCount iterations, const Call& call)
+{
+    // A copy of its own: what the call captured is then reached as in a
+    // loop of the benchmark's body (a reference's target through memory, a
+    // copy in a register).
+    Call run = call;
+    asm volatile(".p2align 6");
+    do
+        run();
+    while (--iterations != 0);
+}
+template <class Call>
+void RunTimed(benchmark::State& state, Call call)
+{
+    while (state.KeepRunningBatch(state.max_iterations))
+        TimedLoop(state.max_iterations, call);
 }
 
 void BM_DirectVirtualUpdate(benchmark::State& state)
@@ -236,13 +260,14 @@ void BM_DirectVirtualSendMessage(benchmark::State& state)
     ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
     InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
     int32_t value = 1;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(target);
-        benchmark::DoNotOptimize(value);
-        target->OnMessage(value);
-        benchmark::ClobberMemory();
-    }
+    RunTimed(state,
+             [=]() mutable ORVEX_BENCH_INLINE
+             {
+                 benchmark::DoNotOptimize(target);
+                 benchmark::DoNotOptimize(value);
+                 target->OnMessage(value);
+                 benchmark::ClobberMemory();
+             });
 }
 BENCHMARK(BM_DirectVirtualSendMessage);
 
@@ -280,20 +305,21 @@ void BM_ScriptingInvocationSendMessageResolved(benchmark::State& state)
     // Read once by the sender for all receivers, as the value is boxed once.
     const ScriptingMessageValue message(value.Get());
     bool threw = false;
-    for (auto _ : state)
-    {
-        ScriptingMessageArgument argument;
-        if (void* const* args = argument.Match(*resolved.firstParam, resolved.firstParamFit, message))
-        {
-            // As the message path takes it: the exception tested, the result read.
-            ScriptingCallOutcome outcome =
-                ScriptingCallResolvedWithArgumentsOutcome(resolved.callee, object.Get(), args);
-            if (outcome.GetException() != nullptr) [[unlikely]]
-                threw = true;
-            benchmark::DoNotOptimize(outcome.GetResult());
-        }
-        benchmark::ClobberMemory();
-    }
+    RunTimed(state,
+             [&]() ORVEX_BENCH_INLINE
+             {
+                 ScriptingMessageArgument argument;
+                 if (void* const* args = argument.Match(resolved, message))
+                 {
+                     // As the message path takes it: the exception tested, the result read.
+                     ScriptingCallOutcome outcome =
+                         ScriptingCallResolvedWithArgumentsOutcome(resolved.callee, object.Get(), args);
+                     if (outcome.GetException() != nullptr) [[unlikely]]
+                         threw = true;
+                     benchmark::DoNotOptimize(outcome.GetResult());
+                 }
+                 benchmark::ClobberMemory();
+             });
     if (threw)
         state.SkipWithError("OnMessage threw");
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)

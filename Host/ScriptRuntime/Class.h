@@ -155,6 +155,10 @@ public:
     // The call of an instance method without parameters, its result dropped:
     // no argument vector or result slot to set up (the update passes' calls).
     using PlainInvoker = void (*)(const Method& method, Object* self);
+    // The call of an instance method with one parameter returning void, its
+    // argument the vector's one entry: no method, vector or result slot to
+    // pass (a message's call).
+    using ArgumentInvoker = void (*)(Object* self, void* argument);
     // The bound function itself, as a member function of Object, when it is
     // a member function without parameters, not const, of a class derived from
     // Object, returning void or exactly Ref<Object>: a resolved call makes it
@@ -178,6 +182,9 @@ public:
     DirectInvoker GetDirectInvoker() const { return m_DirectInvoker; }
     // Null unless the method is a bound instance method without parameters.
     PlainInvoker GetPlainInvoker() const { return m_PlainInvoker; }
+    // Null unless the method is such a bound one whose function is fixed at
+    // compile time (the invoker then needs no method record to find it).
+    ArgumentInvoker GetArgumentInvoker() const { return m_ArgumentInvoker; }
     const void* GetTarget() const { return m_Target; }
     // A bound method whose C++ function returns void (its invokers' result
     // is null or untouched).
@@ -202,6 +209,7 @@ private:
     Invoker m_Invoker = nullptr;
     DirectInvoker m_DirectInvoker = nullptr;
     PlainInvoker m_PlainInvoker = nullptr;
+    ArgumentInvoker m_ArgumentInvoker = nullptr;
     VoidMember m_VoidMember = nullptr;
     ReferenceMember m_ReferenceMember = nullptr;
     std::vector<ClassGetter> m_CustomAttributes;

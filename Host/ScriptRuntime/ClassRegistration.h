@@ -300,6 +300,7 @@ ORVEX_SCRIPT_GLUE void StoreResult(Call&& call, void* result)
 // compiler call it directly and inline it into the invoker.
 struct StoredFunction
 {
+    static constexpr bool kFixed = false;
     template <class F>
     ORVEX_SCRIPT_GLUE static F Get(const Method& method)
     {
@@ -311,8 +312,14 @@ struct StoredFunction
 template <auto kFunction>
 struct FixedFunction
 {
+    static constexpr bool kFixed = true;
     template <class F>
     static constexpr F Get(const Method&)
+    {
+        return kFunction;
+    }
+    template <class F>
+    static constexpr F Get()
     {
         return kFunction;
     }
@@ -353,6 +360,12 @@ struct MemberInvoker
     {
         const F function = Source::template Get<F>(method);
         static_cast<void>((SelfCast<T>(self)->*function)());
+    }
+    // Only made for void methods with one parameter and a fixed function.
+    ORVEX_SCRIPT_GLUE static void Argument(Object* self, void* argument)
+    {
+        const F function = Source::template Get<F>();
+        (SelfCast<T>(self)->*function)(ArgTraits<A>::Get(argument)...);
     }
 };
 
@@ -405,6 +418,7 @@ struct Signature<T, R (C::*)(A...), Source>
     static constexpr bool kStatic = false;
     static constexpr bool kVoid = std::is_void_v<R>;
     static constexpr bool kPlain = sizeof...(A) == 0;
+    static constexpr bool kArgument = sizeof...(A) == 1 && kVoid && Source::kFixed;
     ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
@@ -420,6 +434,7 @@ struct Signature<T, R (*)(A...), Source>
     static constexpr bool kStatic = true;
     static constexpr bool kVoid = std::is_void_v<R>;
     static constexpr bool kPlain = false;
+    static constexpr bool kArgument = false;
     ORVEX_SCRIPT_GLUE static std::vector<TypeGetter> Params() { return {&TypeOf<A>...}; }
     static constexpr TypeGetter Return() { return &TypeOf<R>; }
 };
@@ -619,6 +634,8 @@ private:
         m.m_ReturnsVoid = Sig::kVoid;
         if constexpr (Sig::kPlain)
             m.m_PlainInvoker = &Sig::Invoker::Plain;
+        if constexpr (Sig::kArgument)
+            m.m_ArgumentInvoker = &Sig::Invoker::Argument;
         m.m_VoidMember = Detail::AsObjectMember<ScriptRuntime::Method::VoidMember, T>(function);
         m.m_ReferenceMember = Detail::AsObjectMember<ScriptRuntime::Method::ReferenceMember, T>(function);
         return *this;

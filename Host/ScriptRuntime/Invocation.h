@@ -240,7 +240,9 @@ inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, voi
 inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object* target, void* const* args)
 {
     ThreadRecord& thread = Detail::CurrentThreadRecord();
-    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+    // Each refusal expected apart: the call then follows both tests without
+    // a jump.
+    if (__builtin_expect(thread.attachCount == 0, 0) || (__builtin_expect(target == nullptr, 0) && !callee.IsStatic()))
     {
         const Detail::CallReport refused = Detail::CallResolvedChecked(callee, target, args);
         return CallOutcome(refused.result, refused.exception, refused.reported);
@@ -253,7 +255,11 @@ inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object
         Detail::EnterFrame(outer, frame, callee);
         try
         {
-            if (callee.ReturnsVoid()) [[likely]]
+            // A message's receiver mostly takes its one value and returns
+            // nothing: the invoker for that takes the value alone.
+            if (const Method::ArgumentInvoker invoke = callee.GetArgumentInvoker()) [[likely]]
+                invoke(target, args[0]);
+            else if (callee.ReturnsVoid())
                 callee.GetDirectInvoker()(callee, target, args, nullptr);
             else
                 result = Detail::TakeReturned([&] { return callee.GetInvoker()(callee, target, args); });

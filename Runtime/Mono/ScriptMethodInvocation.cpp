@@ -66,12 +66,16 @@ ScriptingCallOutcome CallWithOneArgument(MonoBehaviour& behaviour, ScriptingObje
     {
         // The resolved call knows its parameter's type and fit; the general
         // form asks.
-        ScriptingTypePtr param =
-            callee != nullptr ? resolved.firstParam : ScriptingMethodGetParamType(method.method, 0);
-        const ScriptingMessageFit fit =
-            callee != nullptr ? resolved.firstParamFit : ScriptingMessageArgument::FitOf(*param);
         ScriptingMessageArgument passed;
-        if (void* const* args = passed.Match(*param, fit, argument))
+        void* const* args = nullptr;
+        if (callee != nullptr)
+            args = passed.Match(resolved, argument);
+        else
+        {
+            const ScriptingTypePtr param = ScriptingMethodGetParamType(method.method, 0);
+            args = passed.Match(*param, ScriptingMessageArgument::FitOf(*param), argument);
+        }
+        if (args != nullptr)
             return CallScriptWithArgument(method.method, callee, instance, args);
         // No direct match: the script side decides by reflection.
         ScriptingInvocation invokeMember(

@@ -44,6 +44,17 @@ public:
             return &value.arguments[0];
         return MatchOther(param, value.object) ? m_Args : nullptr;
     }
+    // Match for a resolved call's first parameter, read only when the value
+    // is not of the class the fit names.
+    void* const* Match(const ScriptingResolvedCall& resolved, const ScriptingMessageValue& value)
+    {
+        const ScriptingMessageFit& fit = resolved.firstParamFit;
+        if (value.klass == fit.klass) [[likely]]
+            return &value.arguments[fit.argument];
+        if (fit.anyObject)
+            return &value.arguments[0];
+        return MatchOther(*resolved.firstParam, value.object) ? m_Args : nullptr;
+    }
     // How a value reaches a parameter of the type, which depends on the type
     // alone: worked out once per parameter (ScriptingResolveCallFor).
     static ScriptingMessageFit FitOf(const ScriptRuntime::Type& param)

@@ -22,7 +22,9 @@ struct ThreadRecord
 
 namespace Detail
 {
-extern constinit thread_local ThreadRecord tThreadRecord;
+// Local-exec: the runtime links into executables only, so every access is
+// one %fs-relative operand, not an offset loaded into a register first.
+extern constinit thread_local ThreadRecord tThreadRecord [[gnu::tls_model("local-exec")]];
 
 inline ThreadRecord& CurrentThreadRecord()
 {
