@@ -412,14 +412,43 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     bool sameAsBuiltBefore = list.builtIDs.size() == count && list.sortedOrder.size() == count;
     for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
         sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
+    // The inputs are kept current whatever happens below: the order left in
+    // the list is always the one of these inputs.
+    const uint32_t flags = order.GetFlags();
+    const uint32_t generation = GetObjectDestroyGeneration();
+    bool sameInputs = sameAsBuiltBefore && list.sortInputs.size() == count && list.sortFlags == flags &&
+                      list.sortGeneration == generation;
+    list.sortInputs.resize(count);
+    list.sortFlags = flags;
+    list.sortGeneration = generation;
+    const DynamicArray<RenderObjectEntry>& entries = order.GetEntries();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderPassEntry& pass = passes[i];
+        const RenderObjectEntry& entry = entries[pass.objectIndex];
+        const RenderPassList::SortInputs inputs{pass.key,
+                                                entry.shader,
+                                                entry.material,
+                                                std::bit_cast<uint32_t>(pass.sortDistance),
+                                                entry.staticBatchIndex,
+                                                uint16_t(entry.distanceSortingOrder),
+                                                entry.lightmapIndex,
+                                                entry.materialIndex};
+        if (!(list.sortInputs[i] == inputs))
+        {
+            list.sortInputs[i] = inputs;
+            sameInputs = false;
+        }
+    }
     if (sameAsBuiltBefore)
     {
         list.reordered.resize(count);
         for (size_t i = 0; i < count; ++i)
             list.reordered[i] = passes[list.sortedOrder[i]];
-        // The order breaks every tie, so an order that still sorts the
-        // passes is the one a sort would give.
-        if (std::is_sorted(list.reordered.begin(), list.reordered.end(), order))
+        // The same inputs give the same result as last time. Otherwise: the
+        // order breaks every tie, so an order that still sorts the passes is
+        // the one a sort would give.
+        if (sameInputs || std::is_sorted(list.reordered.begin(), list.reordered.end(), order))
         {
             passes.swap(list.reordered);
             return;
