@@ -414,31 +414,40 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
         sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
     // The inputs are kept current whatever happens below: the order left in
-    // the list is always the one of these inputs.
-    const uint32_t flags = order.GetFlags();
-    const uint32_t generation = GetObjectDestroyGeneration();
-    bool sameInputs = sameAsBuiltBefore && list.sortInputs.size() == count && list.sortFlags == flags &&
-                      list.sortGeneration == generation;
-    list.sortInputs.resize(count);
-    list.sortFlags = flags;
-    list.sortGeneration = generation;
-    const DynamicArray<RenderObjectEntry>& entries = order.GetEntries();
-    for (size_t i = 0; i < count; ++i)
+    // the list is always the one of these inputs. A short list is not worth
+    // it (its order test is short too, and ties are few there): it keeps
+    // none, so that a long one built later compares with nothing stale.
+    constexpr size_t kKeptInputsFrom = 64;
+    bool sameInputs = false;
+    if (count < kKeptInputsFrom)
+        list.sortInputs.clear();
+    else
     {
-        const RenderPassEntry& pass = passes[i];
-        const RenderObjectEntry& entry = entries[pass.objectIndex];
-        const RenderPassList::SortInputs inputs{pass.key,
-                                                entry.shader,
-                                                entry.material,
-                                                std::bit_cast<uint32_t>(pass.sortDistance),
-                                                entry.staticBatchIndex,
-                                                uint16_t(entry.distanceSortingOrder),
-                                                entry.lightmapIndex,
-                                                entry.materialIndex};
-        if (!(list.sortInputs[i] == inputs))
+        const uint32_t flags = order.GetFlags();
+        const uint32_t generation = GetObjectDestroyGeneration();
+        sameInputs = sameAsBuiltBefore && list.sortInputs.size() == count && list.sortFlags == flags &&
+                     list.sortGeneration == generation;
+        list.sortInputs.resize(count);
+        list.sortFlags = flags;
+        list.sortGeneration = generation;
+        const DynamicArray<RenderObjectEntry>& entries = order.GetEntries();
+        for (size_t i = 0; i < count; ++i)
         {
-            list.sortInputs[i] = inputs;
-            sameInputs = false;
+            const RenderPassEntry& pass = passes[i];
+            const RenderObjectEntry& entry = entries[pass.objectIndex];
+            const RenderPassList::SortInputs inputs{pass.key,
+                                                    entry.shader,
+                                                    entry.material,
+                                                    std::bit_cast<uint32_t>(pass.sortDistance),
+                                                    entry.staticBatchIndex,
+                                                    uint16_t(entry.distanceSortingOrder),
+                                                    entry.lightmapIndex,
+                                                    entry.materialIndex};
+            if (!(list.sortInputs[i] == inputs))
+            {
+                list.sortInputs[i] = inputs;
+                sameInputs = false;
+            }
         }
     }
     if (sameAsBuiltBefore)

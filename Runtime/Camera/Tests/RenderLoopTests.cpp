@@ -307,10 +307,18 @@ TEST(RenderPassSorting, AnEntryFieldTheOrderReadsSortsTheSamePassesAgain)
     };
     for (const Case& c : cases)
     {
-        // Ties everywhere: the object index alone orders them at first.
+        // Ties everywhere: the object index alone orders them at first. A
+        // long list, as the sprites of a scene make.
+        constexpr uint32_t kCount = 200;
         DynamicArray<RenderObjectEntry> entries;
-        for (int i = 0; i < 3; ++i)
+        for (uint32_t i = 0; i < kCount; ++i)
             entries.push_back(RenderObjectEntry());
+        std::vector<uint32_t> inOrder, firstLast;
+        for (uint32_t i = 0; i < kCount; ++i)
+            inOrder.push_back(i);
+        for (uint32_t i = 1; i < kCount; ++i)
+            firstLast.push_back(i);
+        firstLast.push_back(0);
         RenderPassList list;
         const auto sorted = [&]
         {
@@ -324,12 +332,11 @@ TEST(RenderPassSorting, AnEntryFieldTheOrderReadsSortsTheSamePassesAgain)
                 out.push_back(pass.objectIndex);
             return out;
         };
-        EXPECT_EQ(sorted(), (std::vector<uint32_t>{0, 1, 2})) << c.field;
-        EXPECT_EQ(sorted(), (std::vector<uint32_t>{0, 1, 2})) << c.field;
+        EXPECT_EQ(sorted(), inOrder) << c.field;
+        EXPECT_EQ(sorted(), inOrder) << c.field;
         // Each change puts the first object after the others.
         c.change(entries[0]);
-        EXPECT_EQ(sorted(), (std::vector<uint32_t>{1, 2, 0}))
-            << "a stale order was kept after a change of the " << c.field;
+        EXPECT_EQ(sorted(), firstLast) << "a stale order was kept after a change of the " << c.field;
     }
 }
 } // namespace
