@@ -167,31 +167,32 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     queue = material->GetActualRenderQueue();
             }
 
-            // Made in place in its list, not copied in.
-            RenderObjectEntry& entry =
-                (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).emplace_back();
-            entry.material = material;
-            entry.queue = uint16_t(queue);
-            entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
-            entry.subShaderIndex = int16_t(subShaderIndex);
-            entry.materialIndex = uint16_t(i);
-            entry.lightmapIndex = renderer.GetLightmapIndex();
-            entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
-            entry.staticBatchIndex = fields.staticBatchIndex;
-            entry.sortDistance = base;
-            entry.viewDepth = -viewZ;
-            entry.node = &node;
-            entry.shader = shader;
-            entry.layeringKey = renderer.GetLayeringKey();
-            entry.rendererType = fields.rendererType;
-            entry.staticBatched = fields.staticBatched;
-            entry.castShadows = renderer.GetCastShadows();
-            entry.receiveShadows = renderer.GetReceiveShadows();
-            entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
-            entry.customProperties = renderer.GetCustomProperties();
-            // A statically batched renderer's lightmap placement is baked into its mesh.
-            if (!entry.staticBatched)
-                entry.lightmapST = renderer.GetLightmapTilingOffset();
+            // Every field given at once: the entry is written in place, each
+            // field once, with no defaults stored first. A statically batched
+            // renderer's lightmap placement is baked into its mesh.
+            (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects)
+                .emplace_back(RenderObjectEntry{
+                    .material = material,
+                    .queue = uint16_t(queue),
+                    .subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i)),
+                    .subShaderIndex = int16_t(subShaderIndex),
+                    .materialIndex = uint16_t(i),
+                    .lightmapIndex = renderer.GetLightmapIndex(),
+                    .distanceSortingOrder = int16_t(fields.distanceSortingOrder),
+                    .staticBatchIndex = fields.staticBatchIndex,
+                    .sortDistance = base,
+                    .viewDepth = -viewZ,
+                    .node = &node,
+                    .shader = shader,
+                    .layeringKey = renderer.GetLayeringKey(),
+                    .rendererType = fields.rendererType,
+                    .staticBatched = fields.staticBatched,
+                    .castShadows = renderer.GetCastShadows(),
+                    .receiveShadows = renderer.GetReceiveShadows(),
+                    .customPropertiesHash = renderer.GetCustomPropertiesHash(),
+                    .customProperties = renderer.GetCustomProperties(),
+                    .lightmapST = fields.staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset(),
+                });
         }
     }
 
@@ -412,14 +413,52 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     bool sameAsBuiltBefore = list.builtIDs.size() == count && list.sortedOrder.size() == count;
     for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
         sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
+    // The inputs are kept current whatever happens below: the order left in
+    // the list is always the one of these inputs. A short list is not worth
+    // it (its order test is short too, and ties are few there): it keeps
+    // none, so that a long one built later compares with nothing stale.
+    constexpr size_t kKeptInputsFrom = 64;
+    bool sameInputs = false;
+    if (count < kKeptInputsFrom)
+        list.sortInputs.clear();
+    else
+    {
+        const uint32_t flags = order.GetFlags();
+        const uint32_t generation = GetObjectDestroyGeneration();
+        sameInputs = sameAsBuiltBefore && list.sortInputs.size() == count && list.sortFlags == flags &&
+                     list.sortGeneration == generation;
+        list.sortInputs.resize(count);
+        list.sortFlags = flags;
+        list.sortGeneration = generation;
+        const DynamicArray<RenderObjectEntry>& entries = order.GetEntries();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const RenderPassEntry& pass = passes[i];
+            const RenderObjectEntry& entry = entries[pass.objectIndex];
+            const RenderPassList::SortInputs inputs{pass.key,
+                                                    entry.shader,
+                                                    entry.material,
+                                                    std::bit_cast<uint32_t>(pass.sortDistance),
+                                                    entry.staticBatchIndex,
+                                                    uint16_t(entry.distanceSortingOrder),
+                                                    entry.lightmapIndex,
+                                                    entry.materialIndex};
+            if (!(list.sortInputs[i] == inputs))
+            {
+                list.sortInputs[i] = inputs;
+                sameInputs = false;
+            }
+        }
+    }
     if (sameAsBuiltBefore)
     {
         list.reordered.resize(count);
         for (size_t i = 0; i < count; ++i)
             list.reordered[i] = passes[list.sortedOrder[i]];
-        // The order breaks every tie, so an order that still sorts the
-        // passes is the one a sort would give.
-        if (std::is_sorted(list.reordered.begin(), list.reordered.end(), order))
+        // The same inputs give the same result as last time. Otherwise: the
+        // order breaks every tie, so an order that still sorts the passes is
+        // the one a sort would give.
+        if (sameInputs || std::is_sorted(list.reordered.begin(), list.reordered.end(), order))
         {
             passes.swap(list.reordered);
             return;

@@ -93,6 +93,26 @@ struct RenderPassList
     // built positions in sorted order.
     std::vector<uint64_t> builtIDs;
     std::vector<uint32_t> sortedOrder;
+    // Everything the last sort's order read of each built pass and its
+    // entry, with the order's flags and the object destroy generation then
+    // (the same live pointers name the same objects, so the same instance
+    // ids): when all of it is the same, so is the sort's result.
+    struct SortInputs
+    {
+        uint64_t key;
+        const void* shader;
+        const void* material;
+        uint32_t sortDistanceBits;
+        int32_t staticBatchIndex;
+        uint16_t distanceSortingOrder;
+        uint16_t lightmapIndex;
+        uint16_t materialIndex;
+
+        bool operator==(const SortInputs&) const = default;
+    };
+    std::vector<SortInputs> sortInputs;
+    uint32_t sortFlags = 0;
+    uint32_t sortGeneration = 0;
     // The batch renderer's instances, lent to it for each draw of the list.
     std::vector<BatchInstance> batchInstances;
 };
@@ -200,6 +220,9 @@ public:
     {
     }
     bool operator()(const RenderPassEntry& a, const RenderPassEntry& b) const;
+    const DynamicArray<RenderObjectEntry>& GetEntries() const { return m_Entries; }
+    // The first-pass bit, the list kind and the key set in one word.
+    uint32_t GetFlags() const { return m_FirstPassBit | (m_Opaque ? 1u : 0u) | (m_ForwardKeys ? 2u : 0u); }
 
 private:
     const DynamicArray<RenderObjectEntry>& m_Entries;

@@ -431,16 +431,19 @@ void CullScene(CullResults& results)
         scene->EndCulling();
     }
 
-    // Renderers lie anywhere in memory: each is fetched a few ahead.
+    // Renderers lie anywhere in memory: each is fetched a few ahead. Every
+    // field of every node is written here, straight into the array.
     constexpr size_t kAhead = 8;
+    const size_t visibleCount = visibleRenderers.size();
     results.visibleNodes.clear();
-    results.visibleNodes.reserve(visibleRenderers.size());
-    VisibleNode node;
-    for (size_t i = 0; i < visibleRenderers.size(); ++i)
+    results.visibleNodes.resize_uninitialized(visibleCount);
+    VisibleNode* nodes = results.visibleNodes.data();
+    for (size_t i = 0; i < visibleCount; ++i)
     {
-        if (i + kAhead < visibleRenderers.size())
+        if (i + kAhead < visibleCount)
             visibleRenderers[i + kAhead]->PrefetchForLoops();
         BaseRenderer& renderer = *visibleRenderers[i];
+        VisibleNode& node = nodes[i];
         // Refreshes the transform data first when it is dirty.
         node.worldAABB = renderer.GetWorldAABB();
         node.worldMatrix = renderer.GetWorldMatrix();
@@ -449,7 +452,6 @@ void CullScene(CullResults& results)
         node.invScale = renderer.GetInverseScale();
         node.renderer = &renderer;
         node.lodFade = 0.0f;
-        results.visibleNodes.push_back(node);
     }
     spareRenderers.swap(visibleRenderers);
 }

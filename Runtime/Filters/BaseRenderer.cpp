@@ -60,13 +60,6 @@ void BaseRenderer::GetListFields(RendererListFields& out) const
     FillRendererListFields(*this, out);
 }
 
-const AABB& BaseRenderer::GetWorldAABB()
-{
-    if (m_TransformDirty || m_BoundsDirty)
-        UpdateTransformInfo();
-    return m_WorldAABB;
-}
-
 void BaseRenderer::SetLightmapIndex(int index)
 {
     if (index > 255)

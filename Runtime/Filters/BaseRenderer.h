@@ -85,7 +85,12 @@ public:
 
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
     // World bounds, refreshing the transform information first when dirty.
-    const AABB& GetWorldAABB();
+    const AABB& GetWorldAABB()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+            UpdateTransformInfo();
+        return m_WorldAABB;
+    }
     const AABB& GetWorldAABB() const { return m_WorldAABB; }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }

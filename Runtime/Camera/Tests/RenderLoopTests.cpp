@@ -289,4 +289,54 @@ TEST(RenderPassSorting, ALastOrderIsKeptOnlyWhileItStillSorts)
     SortRenderPasses(list, RenderPassOrder(entries, false, 1u << 24, true));
     EXPECT_EQ(objects(list), (std::vector<uint32_t>{2, 1, 3, 0, 4})) << "a stale order was kept";
 }
+
+// A list built from the same passes is sorted again when anything its order
+// reads of an entry changed, though the passes themselves are the same.
+TEST(RenderPassSorting, AnEntryFieldTheOrderReadsSortsTheSamePassesAgain)
+{
+    struct Case
+    {
+        const char* field;
+        void (*change)(RenderObjectEntry&);
+    };
+    const Case cases[] = {
+        {"distance sorting order", [](RenderObjectEntry& e) { e.distanceSortingOrder = 5; }},
+        {"lightmap index", [](RenderObjectEntry& e) { e.lightmapIndex = 300; }},
+        {"static batch index", [](RenderObjectEntry& e) { e.staticBatchIndex = -1; }},
+        {"material index", [](RenderObjectEntry& e) { e.materialIndex = 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        // Ties everywhere: the object index alone orders them at first. A
+        // long list, as the sprites of a scene make.
+        constexpr uint32_t kCount = 200;
+        DynamicArray<RenderObjectEntry> entries;
+        for (uint32_t i = 0; i < kCount; ++i)
+            entries.push_back(RenderObjectEntry());
+        std::vector<uint32_t> inOrder, firstLast;
+        for (uint32_t i = 0; i < kCount; ++i)
+            inOrder.push_back(i);
+        for (uint32_t i = 1; i < kCount; ++i)
+            firstLast.push_back(i);
+        firstLast.push_back(0);
+        RenderPassList list;
+        const auto sorted = [&]
+        {
+            list.passes.clear();
+            for (uint32_t i = 0; i < entries.size(); ++i)
+                list.passes.push_back(
+                    RenderPassEntry{i, 1u << 24, LayerAndQueueSortKey(entries[i]), 0.0f, uint32_t(list.passes.size())});
+            SortRenderPasses(list, RenderPassOrder(entries, false, 1u << 24, true));
+            std::vector<uint32_t> out;
+            for (const RenderPassEntry& pass : list.passes)
+                out.push_back(pass.objectIndex);
+            return out;
+        };
+        EXPECT_EQ(sorted(), inOrder) << c.field;
+        EXPECT_EQ(sorted(), inOrder) << c.field;
+        // Each change puts the first object after the others.
+        c.change(entries[0]);
+        EXPECT_EQ(sorted(), firstLast) << "a stale order was kept after a change of the " << c.field;
+    }
+}
 } // namespace
