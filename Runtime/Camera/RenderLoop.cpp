@@ -167,32 +167,31 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     queue = material->GetActualRenderQueue();
             }
 
-            // Every field given at once: the entry is written in place, each
-            // field once, with no defaults stored first. A statically batched
-            // renderer's lightmap placement is baked into its mesh.
-            (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects)
-                .emplace_back(RenderObjectEntry{
-                    .material = material,
-                    .queue = uint16_t(queue),
-                    .subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i)),
-                    .subShaderIndex = int16_t(subShaderIndex),
-                    .materialIndex = uint16_t(i),
-                    .lightmapIndex = renderer.GetLightmapIndex(),
-                    .distanceSortingOrder = int16_t(fields.distanceSortingOrder),
-                    .staticBatchIndex = fields.staticBatchIndex,
-                    .sortDistance = base,
-                    .viewDepth = -viewZ,
-                    .node = &node,
-                    .shader = shader,
-                    .layeringKey = renderer.GetLayeringKey(),
-                    .rendererType = fields.rendererType,
-                    .staticBatched = fields.staticBatched,
-                    .castShadows = renderer.GetCastShadows(),
-                    .receiveShadows = renderer.GetReceiveShadows(),
-                    .customPropertiesHash = renderer.GetCustomPropertiesHash(),
-                    .customProperties = renderer.GetCustomProperties(),
-                    .lightmapST = fields.staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset(),
-                });
+            // Made in place in its list, not copied in.
+            RenderObjectEntry& entry =
+                (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).emplace_back();
+            entry.material = material;
+            entry.queue = uint16_t(queue);
+            entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
+            entry.subShaderIndex = int16_t(subShaderIndex);
+            entry.materialIndex = uint16_t(i);
+            entry.lightmapIndex = renderer.GetLightmapIndex();
+            entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
+            entry.staticBatchIndex = fields.staticBatchIndex;
+            entry.sortDistance = base;
+            entry.viewDepth = -viewZ;
+            entry.node = &node;
+            entry.shader = shader;
+            entry.layeringKey = renderer.GetLayeringKey();
+            entry.rendererType = fields.rendererType;
+            entry.staticBatched = fields.staticBatched;
+            entry.castShadows = renderer.GetCastShadows();
+            entry.receiveShadows = renderer.GetReceiveShadows();
+            entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
+            entry.customProperties = renderer.GetCustomProperties();
+            // A statically batched renderer's lightmap placement is baked into its mesh.
+            if (!entry.staticBatched)
+                entry.lightmapST = renderer.GetLightmapTilingOffset();
         }
     }
 
