@@ -63,10 +63,8 @@ SoundEngine::System* StartSystem(SoundEngine::OutputType output, const SoundEngi
     return system;
 }
 
-// The timed loop of the mixer's benchmarks (one second of audio per
-// iteration), then the sounds and the system go.
-void MixSecondsThenRelease(benchmark::State& state, SoundEngine::System* system,
-                           const std::vector<SoundEngine::Sound*>& sounds)
+// The timed loop of the mixer's benchmarks: one second of audio per iteration.
+void MixSeconds(benchmark::State& state, SoundEngine::System* system)
 {
     std::vector<float> out(size_t(kOutputRate) * 2);
     for (auto _ : state)
@@ -77,6 +75,10 @@ void MixSecondsThenRelease(benchmark::State& state, SoundEngine::System* system,
     }
     state.counters["audio_s_per_iteration"] = 1.0;
     state.counters["voices"] = kVoices;
+}
+
+void ReleaseAll(SoundEngine::System* system, const std::vector<SoundEngine::Sound*>& sounds)
+{
     for (SoundEngine::Sound* sound : sounds)
         sound->Release();
     system->Release();
@@ -106,7 +108,8 @@ void BM_AudioMix64Voices3D(benchmark::State& state)
         channel.Set3DAttributes(&position, &velocity);
         channel.Set3DMinMaxDistance(1.0f, 50.0f);
     }
-    MixSecondsThenRelease(state, system, sounds);
+    MixSeconds(state, system);
+    ReleaseAll(system, sounds);
 }
 BENCHMARK(BM_AudioMix64Voices3D)->Unit(benchmark::kMillisecond);
 
@@ -128,7 +131,8 @@ void BM_AudioMix64HalfRateVoices2D(benchmark::State& state)
         channel.SetFrequency(float(kHalfRate) * (0.9f + 0.003f * float(v)));
         channel.SetPan(float(v % 9 - 4) / 4.0f);
     }
-    MixSecondsThenRelease(state, system, sounds);
+    MixSeconds(state, system);
+    ReleaseAll(system, sounds);
 }
 BENCHMARK(BM_AudioMix64HalfRateVoices2D)->Unit(benchmark::kMillisecond);
 
@@ -230,15 +234,7 @@ void BM_AudioMix64FilteredVoices(benchmark::State& state)
         channel.SetChannelGroup(group);
         channel.SetVolume(0.25f);
     }
-    std::vector<float> out(size_t(kOutputRate) * 2);
-    for (auto _ : state)
-    {
-        system->Update();
-        system->Mix(kOutputRate, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["audio_s_per_iteration"] = 1.0;
-    state.counters["voices"] = kVoices;
+    MixSeconds(state, system);
     for (SoundEngine::Sound* sound : sounds)
         sound->Release();
     for (SoundEngine::DSP* unit : units)
