@@ -486,6 +486,9 @@ MonoScriptCache::~MonoScriptCache()
 void MonoScriptCache::Retain()
 {
     m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    // Most holders take a cache the registry already has: nothing to add.
+    if (registered.load(std::memory_order_acquire))
+        return;
     RegisterMethodCache(this);
 }
 
