@@ -14,13 +14,10 @@ namespace
 {
 constexpr uint32_t kIndexBits = 24;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr uint32_t kNoFreeSlot = ~0u;
 
 struct Slot
 {
     Object* target = nullptr;
-    // While free: the slot freed before it, reused after it.
-    uint32_t nextFree = kNoFreeSlot;
     HandleKind kind = HandleKind::Weak;
     uint8_t generation = 0;
     bool used = false;
@@ -30,9 +27,7 @@ struct HandleTable
 {
     std::mutex mutex;
     std::vector<Slot> slots;
-    // The last freed slot heads the free ones, which are reused newest first:
-    // kept in the slots themselves, a free needs no room of its own.
-    uint32_t freeHead = kNoFreeSlot;
+    std::vector<uint32_t> freeList;
     std::unordered_map<const Object*, std::vector<uint32_t>> weakIndex; // target -> weak slots
     size_t used = 0;
 };
@@ -89,10 +84,10 @@ GCHandle NewHandle(Object* target, HandleKind kind)
     HandleTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t index;
-    if (table.freeHead != kNoFreeSlot)
+    if (!table.freeList.empty())
     {
-        index = table.freeHead;
-        table.freeHead = table.slots[index].nextFree;
+        index = table.freeList.back();
+        table.freeList.pop_back();
     }
     else
     {
@@ -145,8 +140,7 @@ void FreeHandle(GCHandle handle)
             release = slot->target;
         slot->target = nullptr;
         slot->used = false;
-        slot->nextFree = table.freeHead;
-        table.freeHead = index;
+        table.freeList.push_back(index);
         --table.used;
     }
     if (release)
