@@ -81,7 +81,10 @@ void RegisterMethodCache(MonoScriptCache* cache)
 {
     std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
     if (FindRegistered(cache->keyHash, cache->key) == Registry().end())
+    {
         Registry().emplace(cache->keyHash, cache);
+        cache->registered.store(true, std::memory_order_release);
+    }
 }
 
 void UnregisterMethodCache(MonoScriptCache* cache)
@@ -92,6 +95,7 @@ void UnregisterMethodCache(MonoScriptCache* cache)
         return;
     MonoScriptCache* registered = it->second;
     Registry().erase(it);
+    registered->registered.store(false, std::memory_order_release);
     registered->Release();
 }
 
@@ -482,16 +486,24 @@ MonoScriptCache::~MonoScriptCache()
 void MonoScriptCache::Retain()
 {
     m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    // Most holders take a cache the registry already has: nothing to add.
+    if (registered.load(std::memory_order_acquire))
+        return;
     RegisterMethodCache(this);
 }
 
 void MonoScriptCache::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    const int left = m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0)
     {
         delete this;
         return;
     }
+    // The registry would find this very cache and keep it for its other
+    // holders: a destroyed behaviour's release needs no look-up.
+    if (left >= 2 && registered.load(std::memory_order_acquire))
+        return;
     UnregisterMethodCache(this);
 }
 

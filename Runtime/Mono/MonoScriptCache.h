@@ -84,6 +84,8 @@ public:
     // Script-field serialization commands, filled by the field serialization;
     // freed with the cache through the destroy function registered for them.
     void* commandCache = nullptr;
+    // Whether the registry holds this cache; changed under the registry's lock.
+    std::atomic<bool> registered{false};
 
 private:
     friend MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner);

@@ -164,6 +164,38 @@ TEST_F(CollectorTest, HandlesAreRootsAndWeakHandlesClear)
     EXPECT_EQ(NewHandle(nullptr, HandleKind::Strong), 0u);
 }
 
+// Freed slots are handed out again newest first, each under a new
+// generation, so a stale handle never reaches the slot's next target; a stale
+// free leaves the free slots as they were.
+TEST_F(CollectorTest, FreedHandleSlotsAreReusedNewestFirst)
+{
+    constexpr GCHandle kIndexMask = (1u << 24) - 1;
+    Ref<Node> node = Node::Make(1);
+    GCHandle first[3];
+    for (GCHandle& handle : first)
+        handle = NewHandle(node.Get(), HandleKind::Strong);
+    FreeHandle(first[0]);
+    FreeHandle(first[2]);
+    FreeHandle(first[1]);
+    FreeHandle(first[1]); // stale: ignored
+
+    const HandleKind kinds[] = {HandleKind::Strong, HandleKind::Weak, HandleKind::Pinned};
+    const int reused[] = {1, 2, 0};
+    GCHandle again[3];
+    for (int i = 0; i < 3; i++)
+    {
+        again[i] = NewHandle(node.Get(), kinds[i]);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again[i] & kIndexMask, first[reused[i]] & kIndexMask) << "not the newest freed slot";
+        EXPECT_NE(again[i], first[reused[i]]) << "a reused slot kept its generation";
+        EXPECT_EQ(GetHandleTarget(first[reused[i]]), nullptr) << "a stale handle reads the slot's new target";
+        EXPECT_EQ(GetHandleTarget(again[i]), node);
+    }
+    for (GCHandle handle : again)
+        FreeHandle(handle);
+    EXPECT_EQ(Created(), 1);
+}
+
 // The static fields are read by every walk as they are then, not as the first walk saw them.
 TEST_F(CollectorTest, EachLivenessWalkReadsTheStaticFieldsAnew)
 {

@@ -343,6 +343,52 @@ TEST_F(MonoScriptCacheTest, NullClassGivesMissingKindWithoutMethods)
     cache->Release();
 }
 
+// The registry keeps a class's cache for as long as any holder is left, and
+// a second cache of the same key (built before the first was registered)
+// never takes the registered one with it.
+TEST_F(MonoScriptCacheTest, TheRegisteredCacheGoesWithItsLastHolderOnly)
+{
+    struct Case
+    {
+        const char* name;
+        int holders;
+        bool twin;
+    };
+    const Case cases[] = {{"one holder", 1, false}, {"three holders", 3, false}, {"two holders and a twin", 2, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = GetRegisteredMethodCacheCount();
+        MonoScriptCache* cache = BuildScriptMethodCache(&BehBase::StaticClass(), nullptr);
+        MonoScriptCache* twin = c.twin ? BuildScriptMethodCache(&BehBase::StaticClass(), nullptr) : nullptr;
+        ASSERT_NE(cache, twin);
+        for (int i = 0; i < c.holders; ++i)
+            cache->Retain();
+        if (twin != nullptr)
+            twin->Retain();
+        const std::string key = cache->GetKey();
+        const uint32_t hash = cache->GetKeyHash();
+        ASSERT_EQ(cache, FindMethodCacheByKey(hash, key));
+        ASSERT_EQ(before + 1, GetRegisteredMethodCacheCount()) << "the twin was registered beside the first";
+        if (twin != nullptr)
+        {
+            // Its holder's reference and the one it was built with.
+            twin->Release();
+            twin->Release();
+            EXPECT_EQ(cache, FindMethodCacheByKey(hash, key)) << "the twin took the registered cache with it";
+        }
+        for (int left = c.holders - 1; left > 0; --left)
+        {
+            cache->Release();
+            EXPECT_EQ(cache, FindMethodCacheByKey(hash, key)) << left << " holders left";
+            EXPECT_EQ(left + 1, cache->GetRefCount()) << "holders plus the registry";
+        }
+        cache->Release();
+        EXPECT_EQ(nullptr, FindMethodCacheByKey(hash, key)) << "the cache outlived its last holder";
+        EXPECT_EQ(before, GetRegisteredMethodCacheCount());
+    }
+}
+
 TEST_F(MonoScriptCacheTest, BehavioursShareOneCacheThatGoesWithTheLastOne)
 {
     MonoBehaviour& first = Spawn(BehBase::StaticClass());
