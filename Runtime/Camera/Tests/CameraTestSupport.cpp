@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/TestSupport/TestClass.h"
 #include "Runtime/Text/RegisterTextClasses.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -180,6 +181,22 @@ Mesh& CameraTest::QuadMesh()
     m_QuadMesh = mesh->GetInstanceID();
     m_Objects.insert(m_Objects.begin(), m_QuadMesh);
     return *mesh;
+}
+
+Shader& CameraTest::NewShader(const char* text)
+{
+    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
+    Object::AssignNewInstanceID(shader);
+    EXPECT_TRUE(shader->SetScriptText(text)) << text;
+    Track(*shader);
+    return *shader;
+}
+
+Orvex::Material& CameraTest::NewShaderMaterial(const char* shaderText)
+{
+    Orvex::Material* material = Orvex::Material::CreateMaterial(&NewShader(shaderText), 0);
+    Track(*material);
+    return *material;
 }
 
 MeshRenderer& CameraTest::NewQuad(const Vector3f& centre, float size, const char* name)

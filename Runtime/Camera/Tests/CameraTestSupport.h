@@ -18,6 +18,12 @@
 #include <string>
 #include <vector>
 
+class Shader;
+namespace Orvex
+{
+class Material;
+}
+
 namespace CameraTests
 {
 // Every message the recorders received, as "<game object>:<message>".
@@ -66,6 +72,10 @@ protected:
     Mesh& QuadMesh();
     GameObject& NewGameObject(const char* name);
     void Track(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
+    // A shader from its text, tracked (a text that does not parse fails the
+    // test), and a tracked material of a new such shader.
+    Shader& NewShader(const char* text);
+    Orvex::Material& NewShaderMaterial(const char* shaderText);
     // Destroys what was tracked, newest first, with the device now current.
     void DestroyTracked();
     // The names of the game objects whose renderers the camera sees, sorted.

@@ -330,10 +330,7 @@ Shader* FlareShaderSource(const char* name)
 
 TEST_F(FlareManagerTest, OnlyBrightFlaresWithATexturedAssetAreDrawnOneChunkEach)
 {
-    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-    Object::AssignNewInstanceID(shader);
-    ASSERT_TRUE(shader->SetScriptText("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZTest Always } } }"));
-    Track(*shader);
+    Shader* shader = &NewShader("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZTest Always } } }");
     gFlareShader = shader;
     SetBuiltinShaderSource(&FlareShaderSource);
 
@@ -466,10 +463,7 @@ TEST_F(FlareManagerTest, ALightKeepsItsFlareWhileItIsOn)
 // A camera draws the flares after its scene only when it shows flares.
 TEST_F(FlareManagerTest, ACameraShowingFlaresDrawsThemAfterItsScene)
 {
-    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-    Object::AssignNewInstanceID(shader);
-    ASSERT_TRUE(shader->SetScriptText("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZTest Always } } }"));
-    Track(*shader);
+    Shader* shader = &NewShader("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { ZTest Always } } }");
     gFlareShader = shader;
     SetBuiltinShaderSource(&FlareShaderSource);
     Texture2D* texture = static_cast<Texture2D*>(

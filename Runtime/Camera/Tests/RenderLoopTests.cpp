@@ -51,12 +51,7 @@ TEST_F(CameraTest, EachMaterialSlotIsAnEntryWithItsOwnMaterialAndSubMesh)
     {
         char text[128];
         std::snprintf(text, sizeof(text), "Shader \"Test/Slot%d\" { SubShader { Pass { } } }", i);
-        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-        Object::AssignNewInstanceID(shader);
-        ASSERT_TRUE(shader->SetScriptText(text));
-        Track(*shader);
-        materials[i] = Orvex::Material::CreateMaterial(shader, 0);
-        Track(*materials[i]);
+        materials[i] = &NewShaderMaterial(text);
         quad.SetMaterialInstanceID(materials[i]->GetInstanceID(), i);
     }
     Renderer::UpdateQueuedRenderers();
@@ -91,12 +86,8 @@ TEST_F(CameraTest, MaterialsMetAgainAfterOthersKeepTheirOwnShaderAndQueue)
     {
         char text[128];
         std::snprintf(text, sizeof(text), "Shader \"Test/Memo%d\" { SubShader { Pass { } } }", i);
-        shaders[i] = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-        Object::AssignNewInstanceID(shaders[i]);
-        ASSERT_TRUE(shaders[i]->SetScriptText(text));
-        Track(*shaders[i]);
-        materials[i] = Orvex::Material::CreateMaterial(shaders[i], 0);
-        Track(*materials[i]);
+        materials[i] = &NewShaderMaterial(text);
+        shaders[i] = materials[i]->GetShader();
         if (i % 2 == 0)
             materials[i]->SetCustomRenderQueue(1000 + i);
     }
@@ -129,12 +120,7 @@ TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
 {
     Tintforge::Initialize();
     Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
-    Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-    Object::AssignNewInstanceID(shader);
-    ASSERT_TRUE(shader->SetScriptText("Shader \"Test/Kept\" { SubShader { Pass { } } }"));
-    Track(*shader);
-    Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
-    Track(*material);
+    Orvex::Material* material = &NewShaderMaterial("Shader \"Test/Kept\" { SubShader { Pass { } } }");
     // More quads than a batch renderer starts with room for.
     constexpr size_t kQuads = BatchRenderer::kInitialCapacity * 2;
     for (size_t i = 0; i < kQuads; ++i)

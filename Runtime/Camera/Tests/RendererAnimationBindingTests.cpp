@@ -96,13 +96,7 @@ protected:
         static int serial = 0;
         char text[512];
         std::snprintf(text, sizeof(text), kPropertiesShader, ++serial, extraProperties);
-        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-        Object::AssignNewInstanceID(shader);
-        EXPECT_TRUE(shader->SetScriptText(text));
-        Track(*shader);
-        Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
-        Track(*material);
-        return *material;
+        return NewShaderMaterial(text);
     }
 
     // Generates and binds a path through the binding the cache registered for it.

@@ -78,14 +78,9 @@ protected:
 
     Orvex::Material& NewSkyMaterial(int passes)
     {
-        Shader* shader = static_cast<Shader*>(Shader::Produce(kMemShader, kCreateObjectDefault));
-        Object::AssignNewInstanceID(shader);
-        EXPECT_TRUE(shader->SetScriptText(FlatShader(passes)));
-        Track(*shader);
-        Orvex::Material* material = Orvex::Material::CreateMaterial(shader, 0);
-        Track(*material);
-        EXPECT_EQ(material->GetPassCount(), passes);
-        return *material;
+        Orvex::Material& material = NewShaderMaterial(FlatShader(passes).c_str());
+        EXPECT_EQ(material.GetPassCount(), passes);
+        return material;
     }
 
     MatrixRecordingDevice* m_Device = nullptr;
