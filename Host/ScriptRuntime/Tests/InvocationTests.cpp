@@ -185,6 +185,7 @@ public:
         return kept;
     }
     virtual void Step() { ++calls; }
+    virtual void Hit(int32_t value) { calls += value; }
     Ref<Object> Traced()
     {
         SeenTrace() = CurrentStackTrace();
@@ -212,6 +213,7 @@ public:
         return kept;
     }
     void Step() override { calls += 100; }
+    void Hit(int32_t value) override { calls += 100 * value; }
 };
 ORVEX_SCRIPT_CLASS(MemberCalls, kGameModule, "", "MemberCalls")
 {
@@ -225,6 +227,7 @@ ORVEX_SCRIPT_CLASS(MemberCalls, kGameModule, "", "MemberCalls")
     c.Method<&MemberCalls::Self>("Self");
     c.Method<&MemberCalls::Count>("Count");
     c.Method<&MemberCalls::Take>("Take");
+    c.Method<&MemberCalls::Hit>("Hit");
     c.Method<&MemberCalls::Shared>("Shared");
 }
 ORVEX_SCRIPT_CLASS(MemberCallsOverridden, kGameModule, "", "MemberCallsOverridden") {}
@@ -823,6 +826,36 @@ TEST_F(InvocationTest, ResolvedCallOutcomesHoldTheFailureAsInvokeReportsIt)
         EXPECT_EQ(actual->GetMessage(), expected->GetMessage());
         EXPECT_EQ(actual->GetStackTrace(), expected->GetStackTrace());
         EXPECT_EQ(actual->GetRefCount(), 1u) << "the slot's exception was counted again or not at all";
+    }
+}
+
+// A message's one-value call through the argument invoker, resolved for the
+// target's class, runs the target's own C++ override: the registered function
+// named the base's virtual, and the subclass's script class registers nothing.
+TEST_F(InvocationTest, ResolvedArgumentCallRunsTheTargetsOverride)
+{
+    const Method& hit = MethodOf(MemberCalls::StaticClass(), "Hit");
+    ASSERT_NE(hit.GetArgumentInvoker(), nullptr);
+    struct Case
+    {
+        const char* name;
+        Ref<MemberCalls> target;
+        int32_t perValue;
+    };
+    const Case cases[] = {
+        {"the registering class", New<MemberCalls>(), 1},
+        {"a subclass overriding it in C++", New<MemberCallsOverridden>(), 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Method* callee = ResolveFor(hit, c.target->GetClass());
+        ASSERT_EQ(callee, &hit);
+        int32_t value = 3;
+        void* args[] = {&value};
+        CallOutcome outcome = CallResolvedWithArgumentsOutcome(*callee, c.target.Get(), args);
+        EXPECT_EQ(outcome.GetException(), nullptr);
+        EXPECT_EQ(c.target->calls, 3 * c.perValue);
     }
 }
 
