@@ -341,31 +341,57 @@ void TerrainTextureReader::CalculateBorderRows(int32_t rowCount)
         const size_t count = size_t(high - low + 1) * width;
         m_BorderNear.resize(count);
         m_BorderHits.resize(width);
+        m_BorderRowNear.resize(size_t(high - low + 1));
         // Local pointers: the byte stores could alias the vectors' own.
         uint8_t* const near = m_BorderNear.data();
         uint8_t* const hits = m_BorderHits.data();
+        uint8_t* const rowNear = m_BorderRowNear.data();
         const Code* const from = codes + size_t(low) * width;
-        for (size_t k = 0; k < count; k++)
-            near[k] = NearOf(from[k]);
+        for (int32_t r = 0; r <= high - low; r++)
+        {
+            const size_t at = size_t(r) * width;
+            uint8_t any = 0;
+            for (size_t x = 0; x < width; x++)
+            {
+                const uint8_t n = NearOf(from[at + x]);
+                near[at + x] = n;
+                any = uint8_t(any | n);
+            }
+            rowNear[r] = any;
+        }
         for (int32_t i = first; i < end; i++)
         {
-            const uint8_t* up = near + size_t(CorrectY(i + 1) - low) * width;
-            const uint8_t* down = near + size_t(CorrectY(i - 1) - low) * width;
-            const uint8_t* here = near + size_t(i - low) * width;
+            // A row without a near flag in it or next to it (ground inside
+            // ground) or without a candidate (empty space) has no hit.
+            const size_t upRow = size_t(CorrectY(i + 1) - low);
+            const size_t downRow = size_t(CorrectY(i - 1) - low);
+            const size_t hereRow = size_t(i - low);
+            if ((rowNear[upRow] | rowNear[downRow] | rowNear[hereRow]) == 0)
+                continue;
+            Code* row = codes + size_t(i) * width;
+            uint8_t anyCandidate = 0;
+            for (size_t x = 0; x < width; x++)
+            {
+                const uint8_t c = CandidateOf(row[x]);
+                hits[x] = c;
+                anyCandidate = uint8_t(anyCandidate | c);
+            }
+            if (anyCandidate == 0)
+                continue;
+            const uint8_t* up = near + upRow * width;
+            const uint8_t* down = near + downRow * width;
+            const uint8_t* here = near + hereRow * width;
             auto edge = [&](size_t x)
             {
                 const size_t l = x > 0 ? x - 1 : x;
                 const size_t r = x + 1 < width ? x + 1 : x;
                 return uint8_t(up[l] | up[x] | up[r] | down[l] | down[x] | down[r] | here[l] | here[r]);
             };
-            Code* row = codes + size_t(i) * width;
-            hits[0] = edge(0);
+            hits[0] = uint8_t(hits[0] & edge(0));
             for (size_t x = 1; x + 1 < width; x++)
-                hits[x] = uint8_t(up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] | here[x - 1] |
-                                  here[x + 1]);
-            hits[width - 1] = edge(width - 1);
-            for (size_t x = 0; x < width; x++)
-                hits[x] = uint8_t(hits[x] & CandidateOf(row[x]));
+                hits[x] = uint8_t(hits[x] & (up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] |
+                                             here[x - 1] | here[x + 1]));
+            hits[width - 1] = uint8_t(hits[width - 1] & edge(width - 1));
             // Candidates with a near neighbour are the few border pixels:
             // eight bytes without one are passed at once.
             for (size_t x = 0; x < width; x++)
