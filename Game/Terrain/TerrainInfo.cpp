@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Game/Base/GameMath.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainTextureReader.h"
@@ -146,6 +150,16 @@ void TerrainInfo::LoadRemainingLines()
     auto eachChange = [](const uint8_t* a, const uint8_t* b, size_t from, size_t to, auto&& at)
     {
         size_t x = from;
+#if defined(__SSE2__)
+        // Sixteen flags a step; a bit of the mask per byte that differs, lowest first.
+        for (; x + 16 <= to; x += 16)
+        {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            for (uint32_t d = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb))) ^ 0xFFFFu; d != 0; d &= d - 1)
+                at(x + size_t(std::countr_zero(d)));
+        }
+#endif
         for (; x + 8 <= to; x += 8)
         {
             uint64_t pa;
