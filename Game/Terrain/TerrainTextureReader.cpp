@@ -1,6 +1,7 @@
 #include "Game/Terrain/TerrainTextureReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -84,6 +85,43 @@ size_t RunEnd(const Color* pixels, size_t from, size_t count, const Color& first
     while (k < count && std::memcmp(pixels + k, &first, sizeof(Color)) == 0)
         k++;
     return k;
+}
+
+// The first index from `from` on whose code differs from code, or count.
+size_t CodeRunEnd(const TerrainCodes::Code* codes, size_t from, size_t count, TerrainCodes::Code code)
+{
+    size_t k = from;
+#if defined(__SSE2__)
+    const __m128i ref = _mm_set1_epi16(int16_t(code));
+    for (; k + 8 <= count; k += 8)
+    {
+        const uint32_t same = uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + k)), ref)));
+        if (same != 0xFFFFu)
+            return k + size_t(std::countr_one(same)) / 2;
+    }
+#endif
+    while (k < count && codes[k] == code)
+        k++;
+    return k;
+}
+
+// flagOf of each of count codes into out, a run of one code at a time (rows
+// are mostly long runs); the OR of the flags.
+template <class FlagOf>
+uint8_t FlagsByRuns(const TerrainCodes::Code* codes, size_t count, uint8_t* out, FlagOf flagOf)
+{
+    uint8_t any = 0;
+    for (size_t k = 0; k < count;)
+    {
+        const TerrainCodes::Code code = codes[k];
+        const size_t end = CodeRunEnd(codes, k + 1, count, code);
+        const uint8_t flag = flagOf(code);
+        std::memset(out + k, flag, end - k);
+        any = uint8_t(any | flag);
+        k = end;
+    }
+    return any;
 }
 } // namespace TerrainReaderDetail
 
@@ -348,17 +386,8 @@ void TerrainTextureReader::CalculateBorderRows(int32_t rowCount)
         uint8_t* const rowNear = m_BorderRowNear.data();
         const Code* const from = codes + size_t(low) * width;
         for (int32_t r = 0; r <= high - low; r++)
-        {
-            const size_t at = size_t(r) * width;
-            uint8_t any = 0;
-            for (size_t x = 0; x < width; x++)
-            {
-                const uint8_t n = NearOf(from[at + x]);
-                near[at + x] = n;
-                any = uint8_t(any | n);
-            }
-            rowNear[r] = any;
-        }
+            rowNear[r] =
+                TerrainReaderDetail::FlagsByRuns(from + size_t(r) * width, width, near + size_t(r) * width, NearOf);
         for (int32_t i = first; i < end; i++)
         {
             // A row without a near flag in it or next to it (ground inside
@@ -369,14 +398,7 @@ void TerrainTextureReader::CalculateBorderRows(int32_t rowCount)
             if ((rowNear[upRow] | rowNear[downRow] | rowNear[hereRow]) == 0)
                 continue;
             Code* row = codes + size_t(i) * width;
-            uint8_t anyCandidate = 0;
-            for (size_t x = 0; x < width; x++)
-            {
-                const uint8_t c = CandidateOf(row[x]);
-                hits[x] = c;
-                anyCandidate = uint8_t(anyCandidate | c);
-            }
-            if (anyCandidate == 0)
+            if (TerrainReaderDetail::FlagsByRuns(row, width, hits, CandidateOf) == 0)
                 continue;
             const uint8_t* up = near + upRow * width;
             const uint8_t* down = near + downRow * width;
