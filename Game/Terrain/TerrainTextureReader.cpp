@@ -68,17 +68,25 @@ size_t RunEnd(const Color* pixels, size_t from, size_t count, const Color& first
 {
     size_t k = from;
 #if defined(__SSE2__)
-    // Four pixels a step, each compared as four 32-bit lanes: the bits, as memcmp.
+    // Each pixel compared as four 32-bit lanes: the bits, as memcmp.
     static_assert(sizeof(Color) == sizeof(__m128i));
     const __m128i ref = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&first));
+    auto same = [&](const __m128i* p) { return _mm_cmpeq_epi32(_mm_loadu_si128(p), ref); };
+    // Runs are long: eight pixels a step, then four.
+    for (; k + 8 <= count; k += 8)
+    {
+        const __m128i* p = reinterpret_cast<const __m128i*>(pixels + k);
+        const __m128i low = _mm_and_si128(_mm_and_si128(same(p), same(p + 1)), _mm_and_si128(same(p + 2), same(p + 3)));
+        const __m128i high =
+            _mm_and_si128(_mm_and_si128(same(p + 4), same(p + 5)), _mm_and_si128(same(p + 6), same(p + 7)));
+        if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF)
+            break;
+    }
     for (; k + 4 <= count; k += 4)
     {
         const __m128i* p = reinterpret_cast<const __m128i*>(pixels + k);
-        const __m128i low =
-            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p), ref), _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), ref));
-        const __m128i high =
-            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), ref), _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), ref));
-        if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF)
+        if (_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(same(p), same(p + 1)), _mm_and_si128(same(p + 2), same(p + 3)))) != 0xFFFF)
             break;
     }
 #endif
