@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Game/Base/GameMath.h"
 #include "Game/Terrain/TerrainCodes.h"
 #include "Game/Terrain/TerrainTextureReader.h"
@@ -146,6 +150,16 @@ void TerrainInfo::LoadRemainingLines()
     auto eachChange = [](const uint8_t* a, const uint8_t* b, size_t from, size_t to, auto&& at)
     {
         size_t x = from;
+#if defined(__SSE2__)
+        // Sixteen flags a step; a bit of the mask per byte that differs, lowest first.
+        for (; x + 16 <= to; x += 16)
+        {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            for (uint32_t d = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb))) ^ 0xFFFFu; d != 0; d &= d - 1)
+                at(x + size_t(std::countr_zero(d)));
+        }
+#endif
         for (; x + 8 <= to; x += 8)
         {
             uint64_t pa;
@@ -260,24 +274,6 @@ void TerrainInfo::CalculateAnglesOf(int32_t columnCount, OrvexEngine::Vector2 ra
     calculateAngles(columnCount, textureReader->currentWidth, textureReader->currentHeight, n, m);
 }
 
-void TerrainInfo::calculateAngles(int32_t columnsUpdatedPerCall, int32_t width, int32_t height, int32_t n, int32_t m)
-{
-    int32_t done = 0;
-    int32_t i = numAngleColumnCharged;
-    for (; done < columnsUpdatedPerCall && i < width; i++, done++)
-    {
-        for (TerrainBit& bit : columns[size_t(i)].l)
-            if (bit.color == kSolid)
-            {
-                bit.angleBottom = int16_t(CalculateTerrainRoofAngle(i, bit.start - 1, width, height, n, m));
-                bit.angleTop = int16_t(CalculateTerrainAngle(i, bit.end - 1, width, height, n, m));
-            }
-        numAngleColumnCharged++;
-    }
-    if (i >= width)
-        hasCalculatedAngles = true;
-}
-
 std::string TerrainInfo::GetReadingPercentage() const
 {
     const float c = columns.empty() ? 0.0f : float(numColumnCharged) / float(columns.size());
@@ -358,6 +354,21 @@ float WindowAngle(int32_t x, int32_t width, int32_t n, int32_t m, Height height,
     }
     return TerrainInfo::CalculateAngle(n, sum);
 }
+
+// A floor's step: a drop wholly left of x is a wall down (-90); a rise at or
+// right of x a wall up (90).
+inline float FloorStep(int32_t x, int32_t c, bool drop)
+{
+    if (drop)
+        return c < x ? -90.0f : 0.0f;
+    return c - 1 < x ? 0.0f : 90.0f;
+}
+
+// A roof's step is a wall either way.
+inline float RoofStep(int32_t, bool drop)
+{
+    return drop ? -90.0f : 90.0f;
+}
 } // namespace TerrainInfoDetail
 
 float TerrainInfo::CalculateTerrainAngle(int32_t x, int32_t y, int32_t width, int32_t height, int32_t n,
@@ -365,19 +376,60 @@ float TerrainInfo::CalculateTerrainAngle(int32_t x, int32_t y, int32_t width, in
 {
     return TerrainInfoDetail::WindowAngle(
         x, width, n, m, [&](int32_t c) { return GetTerrainHeight(c, y, width, height); },
-        [&](int32_t c, bool drop)
-        {
-            // A drop wholly left of x is a wall down (-90); a rise at or right of x a wall up (90).
-            if (drop)
-                return c < x ? -90.0f : 0.0f;
-            return c - 1 < x ? 0.0f : 90.0f;
-        });
+        [x](int32_t c, bool drop) { return TerrainInfoDetail::FloorStep(x, c, drop); });
 }
 
 float TerrainInfo::CalculateTerrainRoofAngle(int32_t x, int32_t y, int32_t width, int32_t height, int32_t n,
                                              int32_t m) const
 {
     return TerrainInfoDetail::WindowAngle(
-        x, width, n, m, [&](int32_t c) { return GetRoofHeight(c, y, width, height); },
-        [](int32_t, bool drop) { return drop ? -90.0f : 90.0f; });
+        x, width, n, m, [&](int32_t c) { return GetRoofHeight(c, y, width, height); }, TerrainInfoDetail::RoofStep);
+}
+
+void TerrainInfo::calculateAngles(int32_t columnsUpdatedPerCall, int32_t width, int32_t height, int32_t n, int32_t m)
+{
+    // The windows of neighbouring columns ask mostly the same columns at the
+    // same row: each column keeps its last answer per surface for this call
+    // (the runs do not change while their angles are written).
+    if (++m_HeightMemoStamp == 0)
+    {
+        m_FloorMemo.clear();
+        m_RoofMemo.clear();
+        m_HeightMemoStamp = 1;
+    }
+    const size_t memoSize = size_t(std::max(width, 1));
+    m_FloorMemo.resize(memoSize);
+    m_RoofMemo.resize(memoSize);
+    const uint32_t stamp = m_HeightMemoStamp;
+    auto memoised = [&](std::vector<HeightMemo>& memo, int32_t y, auto&& heightOf)
+    {
+        return [&memo, y, stamp, width, &heightOf](int32_t c)
+        {
+            const int32_t cx = std::clamp(c, 0, std::max(width - 1, 0));
+            HeightMemo& e = memo[size_t(cx)];
+            if (e.stamp != stamp || e.y != y)
+                e = HeightMemo{y, heightOf(cx, y), stamp};
+            return e.height;
+        };
+    };
+    auto floorOf = [&](int32_t c, int32_t y) { return GetTerrainHeight(c, y, width, height); };
+    auto roofOf = [&](int32_t c, int32_t y) { return GetRoofHeight(c, y, width, height); };
+    int32_t done = 0;
+    int32_t i = numAngleColumnCharged;
+    for (; done < columnsUpdatedPerCall && i < width; i++, done++)
+    {
+        for (TerrainBit& bit : columns[size_t(i)].l)
+            if (bit.color == kSolid)
+            {
+                const int32_t x = i;
+                bit.angleBottom = int16_t(TerrainInfoDetail::WindowAngle(
+                    x, width, n, m, memoised(m_RoofMemo, bit.start - 1, roofOf), TerrainInfoDetail::RoofStep));
+                bit.angleTop = int16_t(TerrainInfoDetail::WindowAngle(
+                    x, width, n, m, memoised(m_FloorMemo, bit.end - 1, floorOf),
+                    [x](int32_t c, bool drop) { return TerrainInfoDetail::FloorStep(x, c, drop); }));
+            }
+        numAngleColumnCharged++;
+    }
+    if (i >= width)
+        hasCalculatedAngles = true;
 }

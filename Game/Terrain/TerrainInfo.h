@@ -99,4 +99,15 @@ private:
     std::vector<uint8_t> m_Solid;
     std::vector<uint32_t> m_Changes;
     std::vector<int32_t> m_ColumnRunStart;
+    // calculateAngles' heights of each column at the row last asked, for the
+    // call stamped.
+    struct HeightMemo
+    {
+        int32_t y = 0;
+        int32_t height = 0;
+        uint32_t stamp = 0;
+    };
+    std::vector<HeightMemo> m_FloorMemo;
+    std::vector<HeightMemo> m_RoofMemo;
+    uint32_t m_HeightMemoStamp = 0;
 };

@@ -1,6 +1,7 @@
 #include "Game/Terrain/TerrainTextureReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -67,23 +68,68 @@ size_t RunEnd(const Color* pixels, size_t from, size_t count, const Color& first
 {
     size_t k = from;
 #if defined(__SSE2__)
-    // Four pixels a step, each compared as four 32-bit lanes: the bits, as memcmp.
+    // Each pixel compared as four 32-bit lanes: the bits, as memcmp.
     static_assert(sizeof(Color) == sizeof(__m128i));
     const __m128i ref = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&first));
+    auto same = [&](const __m128i* p) { return _mm_cmpeq_epi32(_mm_loadu_si128(p), ref); };
+    // Runs are long: eight pixels a step, then four.
+    for (; k + 8 <= count; k += 8)
+    {
+        const __m128i* p = reinterpret_cast<const __m128i*>(pixels + k);
+        const __m128i low = _mm_and_si128(_mm_and_si128(same(p), same(p + 1)), _mm_and_si128(same(p + 2), same(p + 3)));
+        const __m128i high =
+            _mm_and_si128(_mm_and_si128(same(p + 4), same(p + 5)), _mm_and_si128(same(p + 6), same(p + 7)));
+        if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF)
+            break;
+    }
     for (; k + 4 <= count; k += 4)
     {
         const __m128i* p = reinterpret_cast<const __m128i*>(pixels + k);
-        const __m128i low =
-            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p), ref), _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), ref));
-        const __m128i high =
-            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), ref), _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), ref));
-        if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF)
+        if (_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(same(p), same(p + 1)), _mm_and_si128(same(p + 2), same(p + 3)))) != 0xFFFF)
             break;
     }
 #endif
     while (k < count && std::memcmp(pixels + k, &first, sizeof(Color)) == 0)
         k++;
     return k;
+}
+
+// The first index from `from` on whose code differs from code, or count.
+size_t CodeRunEnd(const TerrainCodes::Code* codes, size_t from, size_t count, TerrainCodes::Code code)
+{
+    size_t k = from;
+#if defined(__SSE2__)
+    const __m128i ref = _mm_set1_epi16(int16_t(code));
+    for (; k + 8 <= count; k += 8)
+    {
+        const uint32_t same = uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + k)), ref)));
+        if (same != 0xFFFFu)
+            return k + size_t(std::countr_one(same)) / 2;
+    }
+#endif
+    while (k < count && codes[k] == code)
+        k++;
+    return k;
+}
+
+// flagOf of each of count codes into out, a run of one code at a time (rows
+// are mostly long runs); the OR of the flags.
+template <class FlagOf>
+uint8_t FlagsByRuns(const TerrainCodes::Code* codes, size_t count, uint8_t* out, FlagOf flagOf)
+{
+    uint8_t any = 0;
+    for (size_t k = 0; k < count;)
+    {
+        const TerrainCodes::Code code = codes[k];
+        const size_t end = CodeRunEnd(codes, k + 1, count, code);
+        const uint8_t flag = flagOf(code);
+        std::memset(out + k, flag, end - k);
+        any = uint8_t(any | flag);
+        k = end;
+    }
+    return any;
 }
 } // namespace TerrainReaderDetail
 
@@ -341,31 +387,41 @@ void TerrainTextureReader::CalculateBorderRows(int32_t rowCount)
         const size_t count = size_t(high - low + 1) * width;
         m_BorderNear.resize(count);
         m_BorderHits.resize(width);
+        m_BorderRowNear.resize(size_t(high - low + 1));
         // Local pointers: the byte stores could alias the vectors' own.
         uint8_t* const near = m_BorderNear.data();
         uint8_t* const hits = m_BorderHits.data();
+        uint8_t* const rowNear = m_BorderRowNear.data();
         const Code* const from = codes + size_t(low) * width;
-        for (size_t k = 0; k < count; k++)
-            near[k] = NearOf(from[k]);
+        for (int32_t r = 0; r <= high - low; r++)
+            rowNear[r] =
+                TerrainReaderDetail::FlagsByRuns(from + size_t(r) * width, width, near + size_t(r) * width, NearOf);
         for (int32_t i = first; i < end; i++)
         {
-            const uint8_t* up = near + size_t(CorrectY(i + 1) - low) * width;
-            const uint8_t* down = near + size_t(CorrectY(i - 1) - low) * width;
-            const uint8_t* here = near + size_t(i - low) * width;
+            // A row without a near flag in it or next to it (ground inside
+            // ground) or without a candidate (empty space) has no hit.
+            const size_t upRow = size_t(CorrectY(i + 1) - low);
+            const size_t downRow = size_t(CorrectY(i - 1) - low);
+            const size_t hereRow = size_t(i - low);
+            if ((rowNear[upRow] | rowNear[downRow] | rowNear[hereRow]) == 0)
+                continue;
+            Code* row = codes + size_t(i) * width;
+            if (TerrainReaderDetail::FlagsByRuns(row, width, hits, CandidateOf) == 0)
+                continue;
+            const uint8_t* up = near + upRow * width;
+            const uint8_t* down = near + downRow * width;
+            const uint8_t* here = near + hereRow * width;
             auto edge = [&](size_t x)
             {
                 const size_t l = x > 0 ? x - 1 : x;
                 const size_t r = x + 1 < width ? x + 1 : x;
                 return uint8_t(up[l] | up[x] | up[r] | down[l] | down[x] | down[r] | here[l] | here[r]);
             };
-            Code* row = codes + size_t(i) * width;
-            hits[0] = edge(0);
+            hits[0] = uint8_t(hits[0] & edge(0));
             for (size_t x = 1; x + 1 < width; x++)
-                hits[x] = uint8_t(up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] | here[x - 1] |
-                                  here[x + 1]);
-            hits[width - 1] = edge(width - 1);
-            for (size_t x = 0; x < width; x++)
-                hits[x] = uint8_t(hits[x] & CandidateOf(row[x]));
+                hits[x] = uint8_t(hits[x] & (up[x - 1] | up[x] | up[x + 1] | down[x - 1] | down[x] | down[x + 1] |
+                                             here[x - 1] | here[x + 1]));
+            hits[width - 1] = uint8_t(hits[width - 1] & edge(width - 1));
             // Candidates with a near neighbour are the few border pixels:
             // eight bytes without one are passed at once.
             for (size_t x = 0; x < width; x++)

@@ -169,7 +169,8 @@ private:
 
     int32_t m_MaxSize = 0;
     // The border pass's near flags of a step's rows and of the rows around
-    // them, and one row's hits.
+    // them, whether each of those rows has a near flag, and one row's hits.
     std::vector<uint8_t> m_BorderNear;
+    std::vector<uint8_t> m_BorderRowNear;
     std::vector<uint8_t> m_BorderHits;
 };

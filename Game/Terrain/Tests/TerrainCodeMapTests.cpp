@@ -163,14 +163,23 @@ TEST(TerrainReader, TheBorderPassMatchesTheNeighbourRuleOnMixedPicturesOfEverySh
 {
     // Each pixel against its eight neighbours clamped to the picture, as they
     // read before the pass: the rule spelt out, for pictures with edges of
-    // one pixel and steps of one and of several rows, mixed at random or
-    // ground with a few holes (long stretches with no border in between).
+    // one pixel and steps of one and of several rows, mixed at random,
+    // ground with a few holes (long stretches with no border in between) or
+    // whole rows of one kind (ground inside ground, empty space, cyan, and
+    // ground touched only by the row above or below or one pixel of its own).
+    enum Kind
+    {
+        Random,
+        Holes,
+        Bands
+    };
     const struct
     {
         int w, h, block;
-        bool holes;
-    } cases[] = {{1, 1, 1, false},  {1, 6, 1, false},   {7, 1, 1, false}, {2, 2, 1, false}, {13, 9, 1, false},
-                 {13, 9, 4, false}, {40, 17, 3, false}, {64, 9, 1, true}, {37, 6, 2, true}};
+        Kind kind;
+    } cases[] = {{1, 1, 1, Random},  {1, 6, 1, Random},  {7, 1, 1, Random},   {2, 2, 1, Random},
+                 {13, 9, 1, Random}, {13, 9, 4, Random}, {40, 17, 3, Random}, {64, 9, 1, Holes},
+                 {37, 6, 2, Holes},  {19, 23, 1, Bands}, {19, 23, 5, Bands},  {1, 15, 2, Bands}};
     uint32_t seed = 12345;
     for (const auto& c : cases)
     {
@@ -179,8 +188,11 @@ TEST(TerrainReader, TheBorderPassMatchesTheNeighbourRuleOnMixedPicturesOfEverySh
             for (int x = 0; x < c.w; x++)
             {
                 seed = seed * 1103515245u + 12345u;
-                art[size_t(y)][size_t(x)] =
-                    c.holes ? ((x * 7 + y * 13) % 23 == 0 ? '.' : "#c#M"[(x / 5 + y) % 4]) : ".#Mc#"[(seed >> 16) % 5];
+                const char band = "###.c#M#.."[y % 10];
+                art[size_t(y)][size_t(x)] = c.kind == Holes
+                                                ? ((x * 7 + y * 13) % 23 == 0 ? '.' : "#c#M"[(x / 5 + y) % 4])
+                                            : c.kind == Bands ? (band == 'M' ? (x == (y * 3) % c.w ? 'M' : '#') : band)
+                                                              : ".#Mc#"[(seed >> 16) % 5];
             }
         ReadArt read(art, 64, c.block);
         auto codeOf = [&](int x, int y)

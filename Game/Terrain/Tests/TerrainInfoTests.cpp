@@ -221,3 +221,54 @@ TEST(TerrainRuns, AWholeReadGivesTheRunsAndAnglesOfTheSteps)
                         << what << " " << x << "," << y;
         }
 }
+
+TEST(TerrainRuns, EveryStoredAngleIsItsWindowsAngleAtTheRunsOwnRow)
+{
+    // Neighbouring columns' runs end at the same rows and at different ones
+    // (flat ground, ledges, scattered holes); each stored angle must be the
+    // one its window gives at that run's row, however the reading steps.
+    const struct
+    {
+        int width, height, window, limit, block;
+        uint32_t seed;
+    } cases[] = {{33, 20, 4, 3, 1, 77u},  {33, 20, 9, 2, 7, 5u},  {40, 12, 1, 50, 40, 9u},
+                 {17, 30, 16, 1, 3, 31u}, {64, 9, 30, 4, 64, 2u}, {5, 5, 0, 3, 1, 1u}};
+    for (const auto& c : cases)
+        for (bool whole : {false, true})
+        {
+            CountingOwner owner;
+            owner.widthUsedToCalculateAngle = c.window;
+            owner.maxAngleHeight = c.limit;
+            TerrainTextureReader reader;
+            reader.Initialize(&owner, 64, c.block);
+            reader.SetCurrentPicture(
+                0, std::make_unique<ArtPicture>(TerrainInfoTestsDetail::Scatter(c.width, c.height, c.seed)));
+            if (whole)
+                reader.ForceLoadEntireTerrain();
+            else
+                while (!reader.IsReaded())
+                {
+                    owner.stepsLeft = 1;
+                    reader.ContinueReading();
+                }
+            ASSERT_TRUE(reader.IsReaded());
+            const TerrainInfo& info = reader.terrainInfo;
+            for (int x = 0; x < c.width; x++)
+                for (const TerrainBit& b : info.Column(x).l)
+                {
+                    if (b.color != TerrainInfo::kSolid)
+                        continue;
+                    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " window " +
+                                             std::to_string(c.window) + (whole ? " whole" : " stepped") + ", column " +
+                                             std::to_string(x) + " run " + std::to_string(b.start) + ".." +
+                                             std::to_string(b.end);
+                    EXPECT_EQ(
+                        int16_t(info.CalculateTerrainRoofAngle(x, b.start - 1, c.width, c.height, c.window, c.limit)),
+                        b.angleBottom)
+                        << what;
+                    EXPECT_EQ(int16_t(info.CalculateTerrainAngle(x, b.end - 1, c.width, c.height, c.window, c.limit)),
+                              b.angleTop)
+                        << what;
+                }
+        }
+}
