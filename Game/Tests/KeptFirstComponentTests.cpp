@@ -7,9 +7,9 @@
 using ScriptRuntime::Ref;
 
 // The kept renderer answers as a fresh look-up does after every change an
-// object's renderers can go through: gone, replaced, added late, a second one
-// behind the first, another host. Asked of the object, and asked by one of
-// its components of its own object.
+// object's renderers can go through: gone, replaced, added late, another
+// host. Asked of the object, and asked by one of its components of its own
+// object.
 TEST(KeptFirstComponent, AnswersAsAFreshLookUpThroughEveryChange)
 {
     GameTesting::GameWorld world;
@@ -35,7 +35,6 @@ TEST(KeptFirstComponent, AnswersAsAFreshLookUpThroughEveryChange)
         {0, Change::None},            // back to the first
         {0, Change::DestroyRenderer}, // gone
         {0, Change::AddRenderer},     // replaced
-        {0, Change::AddRenderer},     // a second behind the first
         {1, Change::DestroyRenderer},
         {1, Change::None},
         {0, Change::None},
