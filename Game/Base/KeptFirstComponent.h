@@ -35,15 +35,20 @@ public:
     const ScriptRuntime::Ref<T>& OfOwn(const Self& self, Ask ask)
     {
         const void* native = self.GetNativeObject();
-        if (native == nullptr || native != m_Native || !KeptAlive())
-        {
-            m_Component = ask(self);
-            m_Native = native;
-        }
-        return m_Component;
+        if (native != nullptr && native == m_Native && KeptAlive())
+            return m_Component;
+        return AskAgain(self, native, ask);
     }
 
 private:
+    // Out of line: the kept answer is the common one.
+    template <class Self, class Ask>
+    [[gnu::noinline]] const ScriptRuntime::Ref<T>& AskAgain(const Self& self, const void* native, Ask ask)
+    {
+        m_Component = ask(self);
+        m_Native = native;
+        return m_Component;
+    }
     bool KeptAlive() const
     {
         if constexpr (std::is_same_v<T, OrvexEngine::Transform>)
