@@ -4,6 +4,7 @@
 #include "Game/Base/GameRegistration.h"
 #include "Game/Base/GameTrace.h"
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/Transform.h"
@@ -16,6 +17,13 @@ namespace
 Ref<OrvexEngine::Renderer> GraphicsRendererOf(const OrvexEngine::Component& component)
 {
     return ScriptRuntime::As<OrvexEngine::Renderer>(Ref<ScriptRuntime::Object>(component.get_renderer()));
+}
+
+// The shader property id of kColorProperty, found once.
+int32_t ColorPropertyID()
+{
+    static const int32_t id = OrvexEngine::Shader::PropertyToID(String::FromUtf8(QZ_GraphicsComponent::kColorProperty));
+    return id;
 }
 
 Ref<String> GraphicsNameOr(const Ref<String>& name)
@@ -67,9 +75,14 @@ int32_t GraphicsRandomFrame(int32_t frameCount, float r)
 
 // ---- QZ_GraphicsComponent ----------------------------------------------------------
 
+const Ref<OrvexEngine::Renderer>& QZ_GraphicsComponent::OwnRenderer() const
+{
+    return ownRenderer.OfOwn(*this, GraphicsRendererOf);
+}
+
 void QZ_GraphicsComponent::SetRendererEnabled(bool enabled)
 {
-    if (Ref<OrvexEngine::Renderer> renderer = GraphicsRendererOf(*this))
+    if (const Ref<OrvexEngine::Renderer>& renderer = OwnRenderer())
         renderer->set_enabled(enabled);
 }
 
@@ -237,8 +250,8 @@ void QZ_GraphicsSprite::SetLastFrame()
 
 void QZ_GraphicsSprite::SetColor(OrvexEngine::Color color)
 {
-    if (Ref<OrvexEngine::Renderer> renderer = GraphicsRendererOf(*this))
-        renderer->get_material()->SetColor(String::FromUtf8(kColorProperty), color);
+    if (const Ref<OrvexEngine::Renderer>& renderer = OwnRenderer())
+        renderer->get_material()->SetColor(ColorPropertyID(), color);
 }
 
 float QZ_GraphicsSprite::GetWidth() const

@@ -8,7 +8,9 @@
 // anything per frame by itself. The colour they set is the material's main
 // tint colour, kColorProperty.
 
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/SpriteKit/SuperSprite.h"
+#include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
@@ -39,6 +41,11 @@ public:
 
 protected:
     void SetRendererEnabled(bool enabled);
+    // get_renderer() as a renderer, kept while it lives: owners switch it often.
+    const ScriptRuntime::Ref<OrvexEngine::Renderer>& OwnRenderer() const;
+
+private:
+    mutable KeptFirstComponent<OrvexEngine::Renderer> ownRenderer;
 };
 
 class QZ_GraphicsSprite : public QZ_GraphicsComponent

@@ -8,7 +8,7 @@
 // its time before the loading screen takes over for the level change.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Terrain/KeptFirstComponent.h"
+#include "Game/Base/KeptFirstComponent.h"
 #include "ScriptAPI/Renderer.h"
 
 class QZ_LogicBornTrigger;

@@ -28,9 +28,11 @@ void QZ_MenuBackground::ScriptConstructor()
     maxAlpha = 0.5f;
 }
 
-Ref<OrvexEngine::Renderer> QZ_MenuBackground::OwnRenderer() const
+const Ref<OrvexEngine::Renderer>& QZ_MenuBackground::OwnRenderer() const
 {
-    return ScriptRuntime::As<OrvexEngine::Renderer>(get_gameObject()->get_renderer());
+    return ownRenderer.OfOwn(
+        *this, [](const QZ_MenuBackground& layer)
+        { return ScriptRuntime::As<OrvexEngine::Renderer>(layer.get_gameObject()->get_renderer()); });
 }
 
 void QZ_MenuBackground::EnsureChildren()

@@ -7,9 +7,11 @@
 // neighbouring world can show its rear behind the current screen. Also the
 // world marks of the level-selection row.
 
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/Base/QZ_Logic.h"
 #include "Game/Widgets/QZ_HudElementTextured.h"
 #include "ScriptAPI/Material.h"
+#include "ScriptAPI/Renderer.h"
 
 class BackgroundMoving;
 class QZ_GameCamera;
@@ -60,8 +62,12 @@ public:
     void SetLastBackgroundsZ(float z);
     void MakeLastBackgroundsVisible();
 
+    // The first renderer, kept while it lives: the decor's colours and
+    // offsets reach its material every frame.
+    const ScriptRuntime::Ref<OrvexEngine::Renderer>& OwnRenderer() const;
+
 private:
-    ScriptRuntime::Ref<OrvexEngine::Renderer> OwnRenderer() const;
+    mutable KeptFirstComponent<OrvexEngine::Renderer> ownRenderer;
     // Builds the child list when Initialize has not run yet (layers may be
     // driven by a controller whose Reset comes first).
     void EnsureChildren();

@@ -47,7 +47,7 @@ float MenuSceneryRandom()
 
 Ref<OrvexEngine::Material> OwnMaterialOf(QZ_MenuBackground& layer)
 {
-    Ref<OrvexEngine::Renderer> r = layer.GetComponent<OrvexEngine::Renderer>();
+    const Ref<OrvexEngine::Renderer>& r = layer.OwnRenderer();
     return r ? r->get_material() : nullptr;
 }
 

@@ -622,13 +622,6 @@ bool QZ_Physics::CanCollisionWith(const Ref<QZ_Physics>& p)
     return GetInstanceID() != p->GetInstanceID();
 }
 
-const Ref<OrvexEngine::Transform>& QZ_Physics::FindOwnTransform(const void* native) const
-{
-    keptOwnTransform = get_transform();
-    keptOwnTransformOf = native;
-    return keptOwnTransform;
-}
-
 Vector3 QZ_Physics::GetPosition()
 {
     return OwnTransform()->get_position();

@@ -7,6 +7,7 @@
 // operations the moving bodies implement; its own versions are those of a
 // body that never moves by itself.
 
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_Quad.h"
 #include "Game/Physics/QZ_Collision.h"
@@ -265,14 +266,11 @@ protected:
     // manager asks every body for its position several times a frame).
     const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const
     {
-        const void* native = GetNativeObject();
-        return native != nullptr && native == keptOwnTransformOf ? keptOwnTransform : FindOwnTransform(native);
+        return ownTransform.OfOwn(*this, [](const QZ_Physics& p) { return p.get_transform(); });
     }
 
 private:
-    const ScriptRuntime::Ref<OrvexEngine::Transform>& FindOwnTransform(const void* native) const;
-    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptOwnTransform;
-    mutable const void* keptOwnTransformOf = nullptr; // the native object it was found for
+    mutable KeptFirstComponent<OrvexEngine::Transform> ownTransform;
     void ResizeCollider(bool vertical, float newSize, Direction direction, bool progressive, bool updateTarget);
     void ProgressiveResize(bool vertical);
 };

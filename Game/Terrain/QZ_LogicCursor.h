@@ -5,7 +5,7 @@
 // and minigames set from outside.
 
 #include "Game/Base/QZ_Logic.h"
-#include "Game/Terrain/KeptFirstComponent.h"
+#include "Game/Base/KeptFirstComponent.h"
 #include "ScriptAPI/ColorTypes.h"
 #include "ScriptAPI/Renderer.h"
 

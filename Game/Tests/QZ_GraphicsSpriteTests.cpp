@@ -258,3 +258,43 @@ TEST_F(QZ_GraphicsSpriteTest, TheDisplacementDecaysToExactlyZeroAndFollowsTheBod
     EXPECT_EQ(0.0f, controller->currentDisplacement) << "in the air the sprite sits on the body";
     EXPECT_EQ(Vector3(5.0f, 22.0f, -1.0f), graphics->get_transform()->get_localPosition());
 }
+
+// Enable and Disable switch the object's renderer, whichever it is at the
+// time: one added after the component first looked, or one that took the
+// place of a destroyed renderer.
+TEST_F(QZ_GraphicsSpriteTest, EnableAndDisableSwitchTheRendererTheObjectHasNow)
+{
+    struct Case
+    {
+        const char* what;
+        bool startsWithRenderer;
+        bool destroyFirst; // the first renderer goes, a new one takes its place
+    };
+    const Case cases[] = {
+        {"a renderer added later", false, false},
+        {"the renderer replaced", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<OrvexEngine::GameObject> go = kit.MakeObject(c.what);
+        const auto addRenderer = [&]
+        {
+            return ScriptRuntime::As<OrvexEngine::Renderer>(
+                Ref<ScriptRuntime::Object>(go->AddComponent(Text("MeshRenderer")).Get()));
+        };
+        Ref<OrvexEngine::Renderer> renderer = c.startsWithRenderer ? addRenderer() : nullptr;
+        Ref<QZ_GraphicsSprite> graphics = go->AddComponent<QZ_GraphicsSprite>();
+        graphics->Disable();
+        graphics->Enable();
+        if (c.destroyFirst)
+            OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(renderer));
+        renderer = addRenderer();
+        ASSERT_TRUE(renderer) << c.what;
+        graphics->Disable();
+        EXPECT_FALSE(renderer->get_enabled()) << c.what << ": disabled";
+        graphics->Enable();
+        EXPECT_TRUE(renderer->get_enabled()) << c.what << ": enabled";
+        graphics->Disable();
+        EXPECT_FALSE(renderer->get_enabled()) << c.what << ": disabled again";
+    }
+}

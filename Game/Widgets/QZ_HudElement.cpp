@@ -484,20 +484,6 @@ void QZ_HudElement::CloneAndSync()
 
 // ---- Helpers -----------------------------------------------------------------------------------
 
-const Ref<OrvexEngine::Transform>& QZ_HudElement::FindOwnTransform(const void* native) const
-{
-    keptOwnTransform = get_transform();
-    keptOwnTransformOf = native;
-    return keptOwnTransform;
-}
-
-const Ref<OrvexEngine::Renderer>& QZ_HudElement::FindOwnRenderer(const void* native) const
-{
-    keptOwnRenderer = ScriptRuntime::As<OrvexEngine::Renderer>(get_renderer());
-    keptOwnRendererOf = native;
-    return keptOwnRenderer;
-}
-
 const Ref<OrvexEngine::Transform>& QZ_HudElement::HudCameraTransform() const
 {
     return hudManager->GetHudCameraTransform();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Game/Base/GameState.h"
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/Base/QZ_GameWorld.h"
 #include "Game/Base/QZ_HudControl.h"
 #include "Game/Base/QZ_HudItem.h"
@@ -189,24 +190,16 @@ public:
     ScriptRuntime::Ref<QZ_HudItem> GetHudItemSyncedFrom() const override { return hudElementSyncedFrom; }
 
 protected:
-    // get_transform(): a live component's transform is its object's for the
-    // component's life, so the one found for this native object is kept.
+    // get_transform(), kept for the component's life.
     const ScriptRuntime::Ref<OrvexEngine::Transform>& OwnTransform() const
     {
-        const void* native = GetNativeObject();
-        return native != nullptr && native == keptOwnTransformOf ? keptOwnTransform : FindOwnTransform(native);
+        return ownTransform.OfOwn(*this, [](const QZ_HudElement& e) { return e.get_transform(); });
     }
-    // get_renderer() as a renderer. Components keep their order (new ones go
-    // last), so a renderer found first stays the object's first while it
-    // lives: the one found is kept while alive for this native object. None
-    // found is asked again every time.
+    // get_renderer() as a renderer, kept while it lives (none found is asked again).
     const ScriptRuntime::Ref<OrvexEngine::Renderer>& OwnRenderer() const
     {
-        const void* native = GetNativeObject();
-        return native != nullptr && native == keptOwnRendererOf && keptOwnRenderer &&
-                       keptOwnRenderer->GetNativeObject() != nullptr
-                   ? keptOwnRenderer
-                   : FindOwnRenderer(native);
+        return ownRenderer.OfOwn(*this, [](const QZ_HudElement& e)
+                                 { return ScriptRuntime::As<OrvexEngine::Renderer>(e.get_renderer()); });
     }
     // The HUD camera's transform (the game camera's).
     const ScriptRuntime::Ref<OrvexEngine::Transform>& HudCameraTransform() const;
@@ -239,9 +232,6 @@ protected:
     bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
 
 private:
-    // The slow paths of OwnTransform and OwnRenderer: ask and keep.
-    const ScriptRuntime::Ref<OrvexEngine::Transform>& FindOwnTransform(const void* native) const;
-    const ScriptRuntime::Ref<OrvexEngine::Renderer>& FindOwnRenderer(const void* native) const;
     OrvexEngine::Quaternion keptViewTurn{};
     uint32_t keptViewTurnDegrees = 0; // the bits of the angle keptViewTurn was made for
     bool hasKeptViewTurn = false;
@@ -255,8 +245,6 @@ private:
     bool hasKeptFacing = false;
     bool inLateUpdate = false;
     bool placedInLateUpdate = false;
-    mutable ScriptRuntime::Ref<OrvexEngine::Transform> keptOwnTransform;
-    mutable const void* keptOwnTransformOf = nullptr; // the native object it was found for
-    mutable ScriptRuntime::Ref<OrvexEngine::Renderer> keptOwnRenderer;
-    mutable const void* keptOwnRendererOf = nullptr;
+    mutable KeptFirstComponent<OrvexEngine::Transform> ownTransform;
+    mutable KeptFirstComponent<OrvexEngine::Renderer> ownRenderer;
 };

@@ -17,9 +17,10 @@ void QZ_HudElementTextured::ScriptConstructor()
     fixedScale = true;
 }
 
-Ref<OrvexEngine::MeshFilter> QZ_HudElementTextured::OwnMeshFilter() const
+const Ref<OrvexEngine::MeshFilter>& QZ_HudElementTextured::OwnMeshFilter() const
 {
-    return GetComponent<OrvexEngine::MeshFilter>();
+    return ownMeshFilter.OfOwn(*this, [](const QZ_HudElementTextured& e)
+                               { return e.GetComponent<OrvexEngine::MeshFilter>(); });
 }
 
 Vector2 QZ_HudElementTextured::CalculateMeshDimensions()

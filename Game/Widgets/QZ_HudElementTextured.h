@@ -29,7 +29,11 @@ public:
     virtual OrvexEngine::Vector2 CalculateMeshDimensions();
 
 protected:
-    ScriptRuntime::Ref<OrvexEngine::MeshFilter> OwnMeshFilter() const;
+    // GetComponent<MeshFilter>(), kept while it lives.
+    const ScriptRuntime::Ref<OrvexEngine::MeshFilter>& OwnMeshFilter() const;
+
+private:
+    mutable KeptFirstComponent<OrvexEngine::MeshFilter> ownMeshFilter;
 };
 
 // Keeps the position other code gives its transform.

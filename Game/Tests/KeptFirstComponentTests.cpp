@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "Game/Terrain/KeptFirstComponent.h"
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/Tests/GameTestWorld.h"
 #include "ScriptAPI/Renderer.h"
 
 using ScriptRuntime::Ref;
 
 // The kept renderer answers as a fresh look-up does after every change an
-// object's renderers can go through: gone, replaced, added late, another host.
-TEST(TerrainKeptFirstComponent, AnswersAsAFreshLookUpThroughEveryChange)
+// object's renderers can go through: gone, replaced, added late, another
+// host. Asked of the object, and asked by one of its components of its own
+// object.
+TEST(KeptFirstComponent, AnswersAsAFreshLookUpThroughEveryChange)
 {
     GameTesting::GameWorld world;
     const Ref<OrvexEngine::GameObject> hosts[] = {world.Make("A"), world.Make("B")};
+    const Ref<OrvexEngine::Component> parts[] = {hosts[0]->AddComponent(Game::Text("MeshFilter")),
+                                                 hosts[1]->AddComponent(Game::Text("MeshFilter"))};
     enum class Change
     {
         None,
@@ -36,6 +40,9 @@ TEST(TerrainKeptFirstComponent, AnswersAsAFreshLookUpThroughEveryChange)
         {0, Change::None},
     };
     KeptFirstComponent<OrvexEngine::Renderer> kept;
+    KeptFirstComponent<OrvexEngine::Renderer> own;
+    const auto ask = [](const OrvexEngine::Component& c)
+    { return ScriptRuntime::As<OrvexEngine::Renderer>(c.get_renderer()); };
     for (size_t i = 0; i < std::size(steps); i++)
     {
         const Ref<OrvexEngine::GameObject>& host = hosts[steps[i].host];
@@ -44,6 +51,8 @@ TEST(TerrainKeptFirstComponent, AnswersAsAFreshLookUpThroughEveryChange)
         else if (steps[i].change == Change::DestroyRenderer)
             OrvexEngine::Object::DestroyImmediate(
                 Ref<OrvexEngine::Object>(host->GetComponent<OrvexEngine::Renderer>().Get()));
-        EXPECT_EQ(host->GetComponent<OrvexEngine::Renderer>().Get(), kept.Of(host)) << "step " << i;
+        const OrvexEngine::Renderer* fresh = host->GetComponent<OrvexEngine::Renderer>().Get();
+        EXPECT_EQ(fresh, kept.Of(host)) << "step " << i;
+        EXPECT_EQ(fresh, own.OfOwn(*parts[steps[i].host], ask).Get()) << "step " << i << ", of its own";
     }
 }
