@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BaseClasses/ObjectWalk.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/CommonScriptClasses.h"
@@ -73,13 +74,13 @@ public:
     {
     }
 
-    void FindLiveObjects()
+    // liveCount: how many objects there are, for the room of the entries.
+    void FindLiveObjects(int liveCount)
     {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfClass(ClassID(Object), &objects, false);
-        m_Entries.reserve(objects.size());
-        for (Object* object : objects)
-            m_Entries.push_back({object, object->GetInstanceID(), object->GetClassID(), false, object->IsPersistent()});
+        // Straight from the id table, in the order FindObjectsOfClass lists
+        // them: no list of the objects to copy the entries from.
+        m_Entries.reserve(size_t(std::max(liveCount, 0)));
+        ForEachRegisteredObject(&Collector::AddEntry, this);
 
         size_t i = 0;
         while (i < m_Entries.size())
@@ -211,6 +212,14 @@ public:
     }
 
 private:
+    static void AddEntry(Object& object, void* userData)
+    {
+        if (!object.IsDerivedFrom(ClassID(Object)))
+            return;
+        static_cast<Collector*>(userData)->m_Entries.push_back(
+            {&object, object.GetInstanceID(), object.GetClassID(), false, object.IsPersistent()});
+    }
+
     int Lookup(int instanceID) const
     {
         if (instanceID > 0 && !m_DirectMap.empty())
@@ -327,7 +336,7 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
     const int countAtStart = CountLiveObjects();
 
     Collector collector(includeScriptReferences);
-    collector.FindLiveObjects();
+    collector.FindLiveObjects(countAtStart);
     const Clock::time_point found = Clock::now();
     collector.CreateObjectMapping();
     const Clock::time_point mapped = Clock::now();

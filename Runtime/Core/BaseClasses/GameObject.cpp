@@ -172,18 +172,24 @@ void GameObject::SetName(const char* name)
         m_Name.Assign("", GetMemoryLabel());
 }
 
-void GameObject::SetLoadedName(const char* name, LoadedNameTable& names)
+void GameObject::SetReadName(std::string_view name, LoadedNameTable* names)
 {
-    const size_t length = std::strlen(name);
-    if (length == 0 || length >= kShortNameCapacity)
+    if (const void* nul = name.empty() ? nullptr : std::memchr(name.data(), 0, name.size()))
+        name = name.substr(0, size_t(static_cast<const char*>(nul) - name.data()));
+    if (name.empty() || name.size() >= kShortNameCapacity)
     {
-        const char* held = m_Name.GetText();
-        if (held == nullptr || std::strcmp(held, name) != 0)
-            names.Assign(m_Name, name, GetMemoryLabel());
+        if (names == nullptr)
+            m_Name.Assign(std::string(name).c_str(), GetMemoryLabel());
+        else if (const char* held = m_Name.GetText(); held == nullptr || std::string_view(held) != name)
+            names->Assign(m_Name, name, GetMemoryLabel());
         m_ShortName[0] = '\0';
         return;
     }
-    SetName(name);
+    std::memcpy(m_ShortName, name.data(), name.size());
+    m_ShortName[name.size()] = '\0';
+    const char* held = m_Name.GetText();
+    if (held == nullptr || held[0] != '\0')
+        m_Name.Assign("", GetMemoryLabel());
 }
 
 void GameObject::SetHideFlags(int flags)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Component.h"
@@ -108,9 +109,10 @@ public:
     // Final: the look-ups by name call it inline, with no virtual dispatch.
     const char* GetName() const final { return m_ShortName[0] != '\0' ? m_ShortName : m_Name.GetText(); }
     void SetName(const char* name) override;
-    // SetName for a name read from a file: a short name goes into the object,
-    // a longer one is shared with equal names of the read.
-    void SetLoadedName(const char* name, LoadedNameTable& names);
+    // SetName for a name read from a file, which ends at its first NUL as a C
+    // string would: a short name goes into the object, a longer one is shared
+    // with equal names of the read when there is a table.
+    void SetReadName(std::string_view name, LoadedNameTable* names);
     void SetHideFlags(int flags) override;
 
     // Component list. Reading a reference resolves it (it may load the component).
@@ -209,16 +211,21 @@ void GameObject::Transfer(TransferFunction& transfer)
     if ((transfer.GetFlags() & kIgnoreObjectLinks) == 0)
         transfer.Transfer(m_Component, "m_Component", 0x10041);
     transfer.Transfer(m_Layer, "m_Layer");
-    std::string name(GetName());
-    transfer.Transfer(name, "m_Name");
-    if (transfer.IsReading())
+    // A binary read takes the text straight from the source (shared with equal
+    // names of the load when it has a table): no copy of the old name, and a
+    // short one is not copied twice.
+    if constexpr (requires { transfer.GetNameTable(); })
     {
-        LoadedNameTable* names = nullptr;
-        if constexpr (requires { transfer.GetNameTable(); })
-            names = transfer.GetNameTable();
-        if (names != nullptr)
-            SetLoadedName(name.c_str(), *names);
-        else
+        std::string spill;
+        std::string_view text;
+        transfer.TransferStringView(text, spill);
+        SetReadName(text, transfer.GetNameTable());
+    }
+    else
+    {
+        std::string name(GetName());
+        transfer.Transfer(name, "m_Name");
+        if (transfer.IsReading())
             SetName(name.c_str());
     }
     transfer.Transfer(m_Tag, "m_Tag");

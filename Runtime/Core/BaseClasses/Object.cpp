@@ -1,4 +1,5 @@
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/ObjectWalk.h"
 
 #include <algorithm>
 #include <atomic>
@@ -899,6 +900,12 @@ int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bo
         std::sort(outObjects->begin(), outObjects->end(),
                   [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     return found;
+}
+
+void ForEachRegisteredObject(void (*visit)(Object& object, void* userData), void* userData)
+{
+    RecursiveLock::AutoLock lock(gObjectLock);
+    gInstanceIDs.table.ForEach([&](Object* obj) { visit(*obj, userData); });
 }
 
 int Object::FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted)

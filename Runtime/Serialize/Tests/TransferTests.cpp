@@ -302,6 +302,77 @@ TEST_F(SerializeTest, NamesReadThroughALoadsNameTableMatchAPlainRead)
         }
 }
 
+// A game object's name is read the same way, plain or through a table, at
+// either side of the length kept in the object; the fields after it must come
+// out where a plain read leaves them.
+TEST_F(SerializeTest, GameObjectNamesReadThroughALoadsNameTableMatchAPlainRead)
+{
+    GameObject& source = CreateGameObject("", "Transform", nullptr);
+    source.SetTag(3);
+    const std::vector<uint8_t> unnamed = WriteFields(source, kIgnoreObjectLinks);
+    source.SetName("abcd");
+    const std::vector<uint8_t> named = WriteFields(source, kIgnoreObjectLinks);
+    // The name's length is the first field the two streams differ in.
+    size_t at = 0;
+    while (at < unnamed.size() && unnamed[at] == named[at])
+        at++;
+    ASSERT_LT(at + 4, unnamed.size());
+    const std::vector<uint8_t> before(unnamed.begin(), unnamed.begin() + std::ptrdiff_t(at));
+    const std::vector<uint8_t> after(unnamed.begin() + std::ptrdiff_t(at + 4), unnamed.end());
+
+    const std::string longest(15, 's');
+    const std::string spilled(16, 'l');
+    struct Case
+    {
+        std::string stored;
+        std::string held; // the name of the object read into
+        std::string name; // what both reads give
+    };
+    const Case cases[] = {
+        {"ab", "", "ab"},
+        {"", "old", ""},
+        {"", spilled + "x", ""},
+        {longest, "", longest},
+        {longest, spilled, longest},
+        {spilled, "", spilled},
+        {spilled, spilled, spilled},
+        {spilled, "rock", spilled},
+        {std::string("rock\0moss", 9), "", "rock"}, // a C string of it ends at the NUL
+        {spilled + std::string("\0x", 2), "", spilled},
+        {std::string(300, 'n'), "", std::string(300, 'n')}, // crosses the reader's 256-byte block
+    };
+    LoadedNameTable shared;
+    std::vector<GameObject*> sharedReads;
+    for (const Case& c : cases)
+    {
+        Bytes bytes;
+        bytes.data = before;
+        bytes.I32(int32_t(c.stored.size())).Text(c.stored).Pad4();
+        bytes.data.insert(bytes.data.end(), after.begin(), after.end());
+        for (LoadedNameTable* names : {static_cast<LoadedNameTable*>(nullptr), &shared})
+        {
+            const std::string what = "'" + c.name + "' read into '" + c.held + (names ? "' shared" : "' plain");
+            GameObject& copy = CreateGameObject(c.held.c_str(), "Transform", nullptr);
+            const ReadResult result = ReadFields(copy, bytes.data, kIgnoreObjectLinks, nullptr, names);
+            EXPECT_FALSE(result.outOfBounds) << what;
+            EXPECT_EQ(bytes.data.size(), result.consumed) << what;
+            EXPECT_EQ(c.name, copy.GetName()) << what;
+            EXPECT_EQ(3, copy.GetTag()) << what;
+            // An object that held the name already keeps its own copy.
+            if (names != nullptr && c.name.size() >= spilled.size() && c.held != c.name)
+                sharedReads.push_back(&copy);
+        }
+    }
+    // Long names through the table share one copy when equal.
+    for (size_t i = 0; i < sharedReads.size(); i++)
+        for (size_t j = 0; j < i; j++)
+        {
+            const char* a = sharedReads[i]->GetName();
+            const char* b = sharedReads[j]->GetName();
+            EXPECT_EQ(std::strcmp(a, b) == 0, a == b) << "'" << a << "' and '" << b << "'";
+        }
+}
+
 TEST_F(SerializeTest, ADamagedNameLengthThroughALoadsNameTableLeavesTheNameEmpty)
 {
     for (const int32_t length : {-1, 1000})

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/CallbackList.h"
 #include "Runtime/Core/BaseClasses/InstanceIDRegistration.h"
+#include "Runtime/Core/BaseClasses/ObjectWalk.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/BaseClasses/RefCountedName.h"
 #include "Runtime/Core/BaseClasses/Tests/ObjectTestFixture.h"
@@ -337,6 +338,12 @@ TEST_F(ObjectTest, ClassQueriesGiveWhatAWalkOverEveryObjectGives)
         EXPECT_EQ(int(expected.size()), Object::FindInstanceIDsOfClass(classID, &ids, true));
         EXPECT_EQ(expectedIDs, ids);
     }
+    // The visit of every object meets them once each, in the same order (the
+    // unused-asset collection destroys in it).
+    std::vector<Object*> visited;
+    ForEachRegisteredObject([](Object& obj, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(&obj); },
+                            &visited);
+    EXPECT_EQ(walk(ClassID(Object)), visited);
 
     for (Object* obj : made)
         if (obj != nullptr)
