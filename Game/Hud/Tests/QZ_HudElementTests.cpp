@@ -220,8 +220,8 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
 
 // Hiding and showing switch the object's renderer, whichever it is at the
 // time: one added after the element was shown without one, or one that took
-// the place of a destroyed renderer. The renderer the element first met goes
-// on being switched while it lives, even with a second one added behind it.
+// the place of a destroyed renderer. An object takes one renderer: a second
+// is refused, and the first goes on being switched.
 TEST(QZ_HudElement, HideAndShowSwitchTheRendererTheObjectHasNow)
 {
     struct Case
@@ -229,13 +229,13 @@ TEST(QZ_HudElement, HideAndShowSwitchTheRendererTheObjectHasNow)
         const char* what;
         bool startsWithRenderer;
         bool destroyFirst; // the first renderer goes, a new one takes its place
-        bool addSecond;    // another renderer is added behind the first
+        bool addSecond;    // another renderer is asked for behind the first
     };
     const Case cases[] = {
         {"one renderer throughout", true, false, false},
         {"a renderer added later", false, false, false},
         {"the renderer replaced", true, true, false},
-        {"a second renderer behind the first", true, false, true},
+        {"a second renderer asked for", true, false, true},
     };
     HudScene scene;
     for (const Case& c : cases)
@@ -254,9 +254,10 @@ TEST(QZ_HudElement, HideAndShowSwitchTheRendererTheObjectHasNow)
             OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(first));
             first = addRenderer();
         }
-        Ref<OrvexEngine::Component> second;
         if (c.addSecond)
-            second = go->AddComponent(Game::Text("MeshRenderer"));
+        {
+            EXPECT_FALSE(go->AddComponent(Game::Text("MeshRenderer"))) << c.what << ": a second renderer";
+        }
         ASSERT_EQ(first.Get(), go->GetComponent<OrvexEngine::Renderer>().Get()) << c.what;
         e->Hide();
         EXPECT_FALSE(first->get_enabled()) << c.what << ": hidden";
@@ -264,10 +265,6 @@ TEST(QZ_HudElement, HideAndShowSwitchTheRendererTheObjectHasNow)
         EXPECT_TRUE(first->get_enabled()) << c.what << ": shown";
         e->Hide();
         EXPECT_FALSE(first->get_enabled()) << c.what << ": hidden again";
-        if (second)
-        {
-            EXPECT_TRUE(ScriptRuntime::As<OrvexEngine::Renderer>(second)->get_enabled()) << c.what;
-        }
     }
 }
 
