@@ -441,8 +441,8 @@ namespace
 uint32_t DynamicBatchVertexLimit(uint32_t channels)
 {
     const uint32_t count = uint32_t(std::popcount(channels));
-    const uint32_t byChannels = count == 0 ? uint32_t(kDynamicBatchMaxMeshVertices)
-                                           : uint32_t(kDynamicBatchMaxVertexChannels) / count;
+    const uint32_t byChannels =
+        count == 0 ? uint32_t(kDynamicBatchMaxMeshVertices) : uint32_t(kDynamicBatchMaxVertexChannels) / count;
     return std::min(byChannels, uint32_t(kDynamicBatchMaxMeshVertices));
 }
 
