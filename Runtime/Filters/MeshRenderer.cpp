@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/BuildSettings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -432,11 +433,28 @@ void DrawOneByOne(const BatchInstance* entries, const RunEntry* runs, size_t cou
 }
 } // namespace
 
+namespace
+{
+// The most vertices a batched mesh may have with this many channels: n
+// vertices of c channels fit when n * c <= the channel budget, that is when
+// n <= budget / c (rounded down), and never above the mesh cap.
+uint32_t DynamicBatchVertexLimit(uint32_t channels)
+{
+    const uint32_t count = uint32_t(std::popcount(channels));
+    const uint32_t byChannels =
+        count == 0 ? uint32_t(kDynamicBatchMaxMeshVertices) : uint32_t(kDynamicBatchMaxVertexChannels) / count;
+    return std::min(byChannels, uint32_t(kDynamicBatchMaxMeshVertices));
+}
+
+bool CanDynamicBatchWithin(const Mesh& mesh, uint32_t vertexLimit, uint32_t vertexCount)
+{
+    return mesh.GetStreamCompression() == 0 && !mesh.GetIndexBuffer().empty() && vertexCount <= vertexLimit;
+}
+} // namespace
+
 bool MeshRenderer::CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount)
 {
-    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty() || vertexCount > kDynamicBatchMaxMeshVertices)
-        return false;
-    return vertexCount * uint32_t(__builtin_popcount(channels)) <= kDynamicBatchMaxVertexChannels;
+    return CanDynamicBatchWithin(mesh, DynamicBatchVertexLimit(channels), vertexCount);
 }
 
 void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, const BatchPass& pass)
@@ -448,6 +466,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     const Vector4f instanceScale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale);
     const BuildSettings* build = GetBuildSettingsIfLoaded();
     const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
+    // The channel set is the run's: its vertex budget is worked out once, not per mesh.
+    const uint32_t vertexLimit = DynamicBatchVertexLimit(channels);
 
     // Each renderer's mesh, device copy and sub-mesh, found once for the
     // whole run (the scratch keeps its capacity between runs).
@@ -517,7 +537,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 continue;
             }
         }
-        else if (dynamicBatching && CanDynamicBatch(*headRun.mesh, channels, headRun.sub->vertexCount) &&
+        else if (dynamicBatching && CanDynamicBatchWithin(*headRun.mesh, vertexLimit, headRun.sub->vertexCount) &&
                  BatchedIndexCount(*headRun.sub, true) < kDynamicBatchMaxIndices && topology != kPrimitiveLineStrip)
         {
             uint32_t vertexTotal = headRun.sub->vertexCount;
@@ -528,7 +548,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 if (entries[end].transformType != head.transformType || run.staticBatchIndex != 0)
                     break;
                 if (run.mesh == nullptr || run.sub->topology != topology ||
-                    !CanDynamicBatch(*run.mesh, channels, run.sub->vertexCount))
+                    !CanDynamicBatchWithin(*run.mesh, vertexLimit, run.sub->vertexCount))
                     break;
                 const uint32_t added = BatchedIndexCount(*run.sub, false);
                 if (vertexTotal + run.sub->vertexCount >= kDynamicBatchMaxVertices ||

@@ -89,7 +89,19 @@ uint16_t* AppendIndices(uint16_t* out, uint32_t written, GfxPrimitiveType topolo
         *out++ = last;
         *out++ = uint16_t(in[0] + offset);
     }
-    for (uint32_t i = 0; i < n; ++i)
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Eight, then four at a time (a sprite's six indices are one block of
+    // four and two more): a 16-bit add wraps as the narrowing of the int sum does.
+    const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
+    for (; i + 8 <= n; i += 8, out += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), add));
+    for (; i + 4 <= n; i += 4, out += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), add));
+#endif
+    for (; i < n; ++i)
         *out++ = uint16_t(in[i] + offset);
     // An odd strip gets its last index again so the next one keeps its winding.
     if (topology == kPrimitiveTriangleStripDeprecated && (n & 1) != 0)

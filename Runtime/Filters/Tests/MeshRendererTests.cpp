@@ -679,6 +679,12 @@ TEST_F(MeshBatchingTest, DynamicBatchingTakesOnlySmallMeshes)
         {200, four, true},
         {200, four | kChannelMaskTangent, false},
         {225, four, true},
+        {226, four, false},
+        {150, kChannelMaskAll, true},
+        {151, kChannelMaskAll, false},
+        {180, four | kChannelMaskTexCoord1, true},
+        {181, four | kChannelMaskTexCoord1, false},
+        {300, 0, true},
     };
     for (const auto& c : cases)
     {

@@ -116,6 +116,40 @@ TEST_F(DrawBatching, LaterMeshesOfADynamicBatchAreOffsetToTheirVertices)
     EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAre(0, 1, 2, 3, 4)) << "indices minus first vertex plus written";
 }
 
+TEST_F(DrawBatching, EveryIndexIsMovedByTheMeshsOffsetWhateverTheCountAndWrapsAt16Bits)
+{
+    // Counts around the blocks the indices are moved in; offsets up, down,
+    // and across the 16-bit wrap.
+    const struct
+    {
+        uint32_t count;
+        uint32_t firstVertex;
+        uint16_t base;
+    } cases[] = {
+        {1, 0, 0}, {3, 2, 2}, {4, 0, 9},     {5, 7, 7},      {6, 0, 3},
+        {7, 3, 3}, {8, 1, 1}, {9, 0, 65534}, {13, 5, 65530}, {20, 6, 4},
+    };
+    Mesh mesh(std::vector<float>(12 * 3, 1.0f), 1u << kShaderChannelVertex);
+    const uint16_t lead[] = {0, 1, 2};
+    for (const auto& c : cases)
+    {
+        std::vector<uint16_t> indices;
+        for (uint32_t i = 0; i < c.count; ++i)
+            indices.push_back(uint16_t(c.base + (i * 5) % 4));
+        device.BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 8, 3 + c.count, kPrimitiveTriangles);
+        device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, 0, 3, {lead, 3}, 0, 3, nullptr);
+        device.DynamicBatchMesh(Matrix4x4f::Identity(), mesh.view, c.firstVertex, 4, {indices.data(), c.count}, 0,
+                                c.count, nullptr);
+        device.EndDynamicBatching(kNoScaleTransform);
+        // The second mesh starts at vertex 3 of the batch: its indices move by 3 - firstVertex (as ints, then cut to 16
+        // bits).
+        std::vector<uint16_t> expected(lead, lead + 3);
+        for (const uint16_t index : indices)
+            expected.push_back(uint16_t(int(index) + 3 - int(c.firstVertex)));
+        EXPECT_THAT(Dynamic().GetChunkIndices(), ElementsAreArray(expected)) << c.count << " indices";
+    }
+}
+
 TEST_F(DrawBatching, NormalsAreTurnedButNotScaledAndTangentsKeepTheirHandedness)
 {
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
