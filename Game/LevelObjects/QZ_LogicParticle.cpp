@@ -72,12 +72,10 @@ void QZ_LogicParticle::TurnByRotationSpeed()
 
 void QZ_LogicParticle::SetRendererEnabled(bool enabled)
 {
-    // Asked again only once the kept one is gone: components never move, so
-    // the first found stays the first while it lives.
-    if (!Game::Alive(m_Renderer))
-        m_Renderer = GetComponent<OrvexEngine::Renderer>();
-    if (m_Renderer)
-        m_Renderer->set_enabled(enabled);
+    const Ref<OrvexEngine::Renderer>& renderer = m_Renderer.OfOwn(
+        *this, [](const QZ_LogicParticle& self) { return self.GetComponent<OrvexEngine::Renderer>(); });
+    if (renderer)
+        renderer->set_enabled(enabled);
 }
 
 QZ_Logic::LogicState QZ_LogicParticle::UpdateState()

@@ -5,6 +5,7 @@
 // kinds. A particle is free while it is not started and Disactivated.
 
 #include "Game/Base/GameWorldEnums.h"
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/Base/PhysicsTypes.h"
 #include "Game/Base/QZ_ParticleItem.h"
 #include "ScriptAPI/Renderer.h"
@@ -73,7 +74,7 @@ protected:
     void EnterPerformingAnimation(bool checkFxEnabled);
 
 private:
-    ScriptRuntime::Ref<OrvexEngine::Renderer> m_Renderer; // its own, while it lives
+    KeptFirstComponent<OrvexEngine::Renderer> m_Renderer; // its own, while it lives
 };
 
 class QZ_LogicParticleFire : public QZ_LogicParticle

@@ -28,13 +28,13 @@ float ShaderChangeWrapOnce(float value)
     return value;
 }
 
-// The owner's renderer is asked of it again only once the kept one is gone:
-// components never move, so the first found stays the first while it lives.
-Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner, Ref<OrvexEngine::Renderer>& kept)
+// The material of the owner's renderer, kept while it lives.
+Ref<OrvexEngine::Material> ShaderChangeMaterial(const OrvexEngine::Component& owner,
+                                                KeptFirstComponent<OrvexEngine::Renderer>& kept)
 {
-    if (!Game::Alive(kept))
-        kept = owner.GetComponent<OrvexEngine::Renderer>();
-    return kept->get_material();
+    return kept
+        .OfOwn(owner, [](const OrvexEngine::Component& self) { return self.GetComponent<OrvexEngine::Renderer>(); })
+        ->get_material();
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 // and a lava-and-rock material with a swinging threshold band, a pulsing
 // colour and three scrolling textures.
 
+#include "Game/Base/KeptFirstComponent.h"
 #include "Game/Base/QZ_Logic.h"
 #include "ScriptAPI/Renderer.h"
 
@@ -23,7 +24,7 @@ public:
 private:
     // The object's renderer while it lives, and the scrolled texture's id:
     // both are asked every update.
-    ScriptRuntime::Ref<OrvexEngine::Renderer> m_Renderer;
+    KeptFirstComponent<OrvexEngine::Renderer> m_Renderer;
     int32_t m_MainTextureId = -1;
 };
 
@@ -47,7 +48,7 @@ private:
     // The ids of the band's floats, the colour and the scrolled textures,
     // found on the first update: a name is looked up each time it is given.
     bool m_HasPropertyIds = false;
-    ScriptRuntime::Ref<OrvexEngine::Renderer> m_Renderer; // while it lives
+    KeptFirstComponent<OrvexEngine::Renderer> m_Renderer; // while it lives
     int32_t m_ThresholdLowId = -1;
     int32_t m_ThresholdHighId = -1;
     int32_t m_ThresholdDistanceId = -1;
