@@ -108,7 +108,12 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         __m128 nx, ny, nz, distance, ax, ay, az;
     };
     PlaneLanes lanes[(kMaxCullingPlanes + 3) / 4];
+    // The planar layer test is the same sum (AABBOutsidePlane's) with the far
+    // plane's normal and the node's layer distance: it takes the first spare
+    // lane, its distance looked up per layer, so a node needs no call for it.
+    const bool layerLane = parameters.layerCull == kLayerCullPlanar && planeCount % 4 != 0;
     const int laneGroups = (planeCount + 3) / 4;
+    float layerLaneDistances[32][4];
     for (int g = 0; g < laneGroups; ++g)
     {
         float values[7][4] = {};
@@ -120,11 +125,25 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             for (int v = 0; v < 7; ++v)
                 values[v][l] = plane[v];
         }
+        if (layerLane && g == laneGroups - 1)
+        {
+            const int l = planeCount % 4;
+            const Vector3f& n = parameters.layerCullPlaneNormal;
+            const Vector3f a = Abs(n);
+            const float plane[7] = {n.x, n.y, n.z, 0.0f, a.x, a.y, a.z};
+            for (int v = 0; v < 7; ++v)
+                values[v][l] = plane[v];
+            for (int layer = 0; layer < 32; ++layer)
+            {
+                std::copy(values[3], values[3] + 4, layerLaneDistances[layer]);
+                layerLaneDistances[layer][l] = parameters.layerFarCullDistances[layer];
+            }
+        }
         lanes[g] = PlaneLanes{_mm_loadu_ps(values[0]), _mm_loadu_ps(values[1]), _mm_loadu_ps(values[2]),
                               _mm_loadu_ps(values[3]), _mm_loadu_ps(values[4]), _mm_loadu_ps(values[5]),
                               _mm_loadu_ps(values[6])};
     }
-    auto insidePlanes = [&lanes, laneGroups](const AABB& box)
+    auto insideLanes = [&lanes, laneGroups](const AABB& box, const float* lastDistances)
     {
         const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y),
                      cz = _mm_set1_ps(box.m_Center.z);
@@ -133,16 +152,19 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         for (int g = 0; g < laneGroups; ++g)
         {
             const PlaneLanes& p = lanes[g];
+            const __m128 planeDistance =
+                g == laneGroups - 1 && lastDistances != nullptr ? _mm_loadu_ps(lastDistances) : p.distance;
             const __m128 centre =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.nx, cx), _mm_mul_ps(p.ny, cy)), _mm_mul_ps(p.nz, cz));
             const __m128 extent =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.ax, ex), _mm_mul_ps(p.ay, ey)), _mm_mul_ps(p.az, ez));
-            const __m128 distance = _mm_add_ps(_mm_add_ps(centre, p.distance), extent);
+            const __m128 distance = _mm_add_ps(_mm_add_ps(centre, planeDistance), extent);
             if (_mm_movemask_ps(_mm_cmplt_ps(distance, _mm_setzero_ps())) != 0)
                 return false;
         }
         return true;
     };
+    auto insidePlanes = [&insideLanes](const AABB& box) { return insideLanes(box, nullptr); };
 #else
     auto insidePlanes = [&planes, planeCount](const AABB& box)
     {
@@ -161,6 +183,22 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         IndexList& out = visible[list];
         out.indices.resize(size_t(source.count));
         out.size = 0;
+#if defined(__SSE2__)
+        if (layerLane)
+        {
+            // IsNodeVisible's planar case, its tests all pure: the same nodes in the same order.
+            const uint32_t mask = parameters.cullingMask;
+            for (int i = 0; i < source.count; ++i)
+            {
+                const SceneNode& node = source.nodes[i];
+                const uint32_t layer = uint32_t(node.layer) & 31u;
+                if ((mask & (1u << layer)) != 0 && node.renderer != nullptr &&
+                    insideLanes(source.bounds[i], layerLaneDistances[layer]))
+                    out.indices[size_t(out.size++)] = i;
+            }
+            continue;
+        }
+#endif
         for (int i = 0; i < source.count; ++i)
             if (insidePlanes(source.bounds[i]) && IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
                 out.indices[size_t(out.size++)] = i;

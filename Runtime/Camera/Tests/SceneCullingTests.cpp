@@ -157,25 +157,58 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         planes.push_back(plane);
     }
     const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
-    std::vector<SceneNode> nodes(boxes.size());
-    for (SceneNode& node : nodes)
-        node.renderer = const_cast<MeshRenderer*>(&renderer);
-    for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+    // Each node is also tested on its own (its layer, its renderer, the
+    // layer's far distance): the list cull keeps a node exactly when both
+    // tests keep it, whichever way it folds them together.
+    struct Case
     {
-        SceneCullingParameters parameters;
-        parameters.cullingMask = ~0u;
-        std::copy(planes.begin(), planes.begin() + count, parameters.cullingPlanes);
-        parameters.cullingPlaneCount = count;
-        RendererCullList lists[kRendererListCount];
-        lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
-        IndexList visible[kRendererListCount];
-        CullNodeListsByPlanes(parameters, lists, visible);
-        std::vector<int> expected, kept(visible[kStaticRenderers].indices.begin(),
-                                        visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
-        for (int i = 0; i < int(boxes.size()); ++i)
-            if (IntersectAABBPlanes(boxes[size_t(i)], planes.data(), count))
-                expected.push_back(i);
-        EXPECT_EQ(kept, expected) << count << " planes: a box kept or dropped against its plane test";
+        const char* name;
+        int layerCull;
+        uint32_t mask;
+        bool layered;
+    };
+    const Case cases[] = {
+        {"planes only", kLayerCullNone, ~0u, false},
+        {"layers masked", kLayerCullNone, ~(1u << 2), true},
+        {"planar layer distances", kLayerCullPlanar, ~0u, true},
+        {"planar, layers masked", kLayerCullPlanar, ~(1u << 3), true},
+        {"spherical layer distances", kLayerCullSpherical, ~(1u << 1), true},
+    };
+    // Layer 0's far plane meets the first box where only the order of its sums decides.
+    const float layerDistances[5] = {1e8f, 0.0f, -3.0f, 2.5f, 40.0f};
+    for (const Case& c : cases)
+    {
+        std::vector<SceneNode> nodes(boxes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            nodes[i].renderer = const_cast<MeshRenderer*>(&renderer);
+            nodes[i].layer = c.layered ? int(i % 5) : 0;
+        }
+        if (c.layered)
+            nodes[7].renderer = nullptr;
+        for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+        {
+            SceneCullingParameters parameters;
+            parameters.cullingMask = c.mask;
+            parameters.layerCull = c.layerCull;
+            parameters.layerCullPlaneNormal = Vector3f(1, 0, 0);
+            parameters.position = Vector3f(1, -2, 0.5f);
+            std::copy(layerDistances, layerDistances + 5, parameters.layerFarCullDistances);
+            std::copy(planes.begin(), planes.begin() + count, parameters.cullingPlanes);
+            parameters.cullingPlaneCount = count;
+            RendererCullList lists[kRendererListCount];
+            lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
+            IndexList visible[kRendererListCount];
+            CullNodeListsByPlanes(parameters, lists, visible);
+            std::vector<int> expected, kept(visible[kStaticRenderers].indices.begin(),
+                                            visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
+            for (int i = 0; i < int(boxes.size()); ++i)
+                if (IntersectAABBPlanes(boxes[size_t(i)], planes.data(), count) &&
+                    IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters))
+                    expected.push_back(i);
+            EXPECT_EQ(kept, expected) << c.name << ", " << count
+                                      << " planes: a node kept or dropped against its own tests";
+        }
     }
 }
 
