@@ -229,6 +229,12 @@ struct System::Impl
     void MixToOutput(float* out, unsigned frames, int channels);
     void MixBlock(unsigned frames);
     void MixVoice(Voice& voice, unsigned frames);
+    // A block nobody hears, unless something could read its samples or keeps
+    // state made from them (a unit, the reverb's tail): then it is mixed.
+    bool BlockIsHeardInside() const;
+    // What MixBlock does to the voices and the clock, without the samples.
+    void AdvanceBlock(unsigned frames);
+    void AdvanceVoice(Voice& voice, unsigned frames);
     // Leaves the group's own volume to its parent (the master applies its own).
     void ProcessGroup(GroupImpl& group, unsigned frames);
     // The group's buffer for this block; made live with its first
@@ -243,6 +249,10 @@ struct System::Impl
     bool FetchStreamFrames(Voice& voice, uint64_t frame);
     void Update3D();
 };
+
+// The position after count additions of step (position >= 0, step > 0), with
+// the bits the additions one by one would give.
+double AdvancePosition(double position, double step, uint64_t count);
 
 unsigned GetDebugLevel();
 const OutputOptions& GetDefaultOutputOptions();
