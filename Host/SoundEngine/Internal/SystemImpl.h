@@ -225,12 +225,13 @@ struct System::Impl
     void ReleaseEverything();
 
     // Mixing, with the lock taken here. out: frames frames of channels channels,
-    // or null to mix the blocks (voices advance and end) and drop them.
+    // or null to drop the blocks: the voices advance and end as mixed ones
+    // would, and samples are made only when something inside reads them.
     void MixToOutput(float* out, unsigned frames, int channels);
     void MixBlock(unsigned frames);
     void MixVoice(Voice& voice, unsigned frames);
-    // A block nobody hears, unless something could read its samples or keeps
-    // state made from them (a unit, the reverb's tail): then it is mixed.
+    // Whether a dropped block is still heard: a unit or the reverb reads its
+    // samples, or keeps state made from them into later blocks.
     bool BlockIsHeardInside() const;
     // What MixBlock does to the voices and the clock, without the samples.
     void AdvanceBlock(unsigned frames);
