@@ -493,9 +493,9 @@ bool System::Impl::BlockIsHeardInside() const
 void System::Impl::AdvanceBlock(unsigned frames)
 {
     master->live = false;
-    for (Voice& voice : voices)
-        if (voice.id != 0)
-            AdvanceVoice(voice, frames);
+    for (size_t i = 0; i < voicesUsed; ++i)
+        if (voices[i].id != 0)
+            AdvanceVoice(voices[i], frames);
     clock += frames;
     blocksMixed++;
 }
@@ -654,9 +654,10 @@ void System::Impl::MixBlock(unsigned frames)
     for (DSPImpl* dsp : dsps)
         if (dsp->group != nullptr)
             Reach(dsp->group);
-    for (Voice& voice : voices)
-        if (voice.id != 0)
-            MixVoice(voice, frames);
+    // The bound is read again after each voice: a unit's callback may start one.
+    for (size_t i = 0; i < voicesUsed; ++i)
+        if (voices[i].id != 0)
+            MixVoice(voices[i], frames);
     ProcessGroup(*master, frames);
     if (master->live)
     {
@@ -1019,8 +1020,10 @@ void System::Impl::Update3D()
     right = rightLength > 1e-6f ? MixerCpp::Scale(right, 1.0f / rightLength) : Vector{1.0f, 0.0f, 0.0f};
     const float speed = MixerCpp::kSpeedOfSound * distanceFactor;
 
-    for (Voice& voice : voices)
+    // The bound is read again after each voice: the rolloff callback may start one.
+    for (size_t i = 0; i < voicesUsed; ++i)
     {
+        Voice& voice = voices[i];
         if (voice.id == 0 || !voice.is3D)
             continue;
         const Vector relative = MixerCpp::Sub(voice.position3D, listenerPosition);

@@ -187,6 +187,9 @@ struct System::Impl
     bool deviceChangePending = false;
 
     std::vector<Voice> voices;
+    // No slot at or past this has held a voice since Init: the walks over the
+    // voices stop there.
+    size_t voicesUsed = 0;
     GroupImpl* master = nullptr;
     std::set<SoundImpl*> sounds;
     std::set<GroupImpl*> groups;

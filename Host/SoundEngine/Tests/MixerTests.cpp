@@ -992,3 +992,62 @@ TEST(SoundMixer, SummedStepsGiveTheBitsOfAddingThemOneByOne)
         }
     }
 }
+
+TEST(SoundMixer, AVoiceOnAChosenSlotPastTheOthersIsMixedAndPlaced)
+{
+    for (bool drop : {false, true})
+    {
+        SCOPED_TRACE(drop ? "dropped" : "mixed");
+        ManualSystem system;
+        Sound* sound = MakeRawSound(system.Get(), std::vector<float>(4096, 0.5f), 1, 48000, kMode3D);
+        Play(system.Get(), sound);
+        Channel far;
+        ASSERT_EQ(system->PlaySound(97, sound, false, &far), kOK);
+        const Vector at{0.0f, 0.0f, 50.0f};
+        ASSERT_EQ(far.Set3DAttributes(&at, nullptr), kOK);
+        system->Update();
+        float gain = 1.0f, pan = 0.0f, doppler = 0.0f;
+        ASSERT_EQ(far.Get3DState(&gain, &pan, &doppler), kOK);
+        EXPECT_LT(gain, 0.1f) << "the voice's 3D state was not computed";
+        std::vector<float> out(512 * 2);
+        system.Get()->GetImpl().MixToOutput(drop ? nullptr : out.data(), 512, 2);
+        unsigned position = 0;
+        ASSERT_EQ(far.GetPosition(&position, kUnitSamples), kOK);
+        EXPECT_EQ(position, 512u) << "the voice did not advance";
+    }
+}
+
+TEST(SoundMixer, AVoiceAUnitStartsWhileTheBlockMixesSoundsInThatBlock)
+{
+    struct Starter
+    {
+        System* system = nullptr;
+        Sound* sound = nullptr;
+        static Result Read(DSP* dsp, const float*, float* out, unsigned length, int channels)
+        {
+            void* user = nullptr;
+            dsp->GetUserData(&user);
+            auto& starter = *static_cast<Starter*>(user);
+            if (starter.sound != nullptr)
+            {
+                // A later slot than the unit's own: the walk of this block reaches it.
+                Channel channel;
+                EXPECT_EQ(starter.system->PlaySound(50, starter.sound, false, &channel), kOK);
+                starter.sound = nullptr;
+            }
+            std::fill(out, out + size_t(length) * unsigned(channels), 0.0f);
+            return kOK;
+        }
+    };
+    ManualSystem system;
+    Starter starter{system.Get(), MakeRawSound(system.Get(), std::vector<float>(1024 * 2, 0.25f), 2, 48000)};
+    DSPDescription description;
+    description.read = &Starter::Read;
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->CreateDSP(&description, &unit), kOK);
+    unit->SetUserData(&starter);
+    Channel channel;
+    ASSERT_EQ(system->PlayDSP(0, unit, false, &channel), kOK);
+    const std::vector<float> out = system.Mix(64);
+    EXPECT_EQ(out[0], 0.25f) << "the voice the unit started waited for the next block";
+}
