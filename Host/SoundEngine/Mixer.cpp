@@ -4,6 +4,7 @@
 // into the output. And the 3D state of the voices, computed in Update.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -424,6 +425,163 @@ __attribute__((target_clones("avx2", "default"))) void AddPlain(float* to, const
 }
 } // namespace MixerCpp
 
+double AdvancePosition(double position, double step, uint64_t count)
+{
+    // Inside one binade every position is a whole number of its ulp, so
+    // adding step rounds to adding the whole number of ulps nearest step,
+    // the same each time: additions that stay inside the binade sum exactly
+    // in integers. Halfway steps round to even, which depends on the
+    // position: those, the steps across a binade's end and tiny positions
+    // go one at a time.
+    constexpr uint64_t kMantissa = uint64_t(1) << 52;
+    double p = position;
+    while (count > 0)
+    {
+        const uint64_t bits = std::bit_cast<uint64_t>(p);
+        const uint64_t exponent = bits >> 52; // p >= 0: no sign bit
+        if (exponent <= 52 || exponent >= 0x7FF)
+        {
+            p += step;
+            --count;
+            continue;
+        }
+        const double ulp = std::bit_cast<double>((exponent - 52) << 52);
+        const double units = step / ulp; // a power of two: exact
+        if (!(units < double(kMantissa)))
+        {
+            p += step;
+            --count;
+            continue;
+        }
+        const double whole = std::floor(units);
+        const double rest = units - whole;
+        if (rest == 0.5)
+        {
+            p += step;
+            --count;
+            continue;
+        }
+        const uint64_t r = uint64_t(whole) + (rest > 0.5 ? 1 : 0);
+        if (r == 0)
+            return p; // below half an ulp: no addition moves it
+        const uint64_t at = (bits & (kMantissa - 1)) | kMantissa;
+        const uint64_t fit = (2 * kMantissa - 1 - at) / r;
+        if (fit == 0)
+        {
+            p += step;
+            --count;
+            continue;
+        }
+        const uint64_t n = std::min(count, fit);
+        p = double(at + n * r) * ulp;
+        count -= n;
+    }
+    return p;
+}
+
+bool System::Impl::BlockIsHeardInside() const
+{
+    if (reverb && reverbZone != nullptr && reverbWeight > 0.0f)
+        return true;
+    for (const DSPImpl* dsp : dsps)
+        if ((dsp->group != nullptr || dsp->voice != 0) && !dsp->bypass &&
+            (dsp->effect || dsp->description.read != nullptr))
+            return true;
+    return false;
+}
+
+void System::Impl::AdvanceBlock(unsigned frames)
+{
+    master->live = false;
+    for (size_t i = 0; i < voicesUsed; ++i)
+        if (voices[i].id != 0)
+            AdvanceVoice(voices[i], frames);
+    clock += frames;
+    blocksMixed++;
+}
+
+// MixVoice's walk of a voice through a block, step for step, reading no
+// sample: a sample voice's runs sum their steps at once; a stream still
+// decodes, since its end is known only from what it decodes.
+void System::Impl::AdvanceVoice(Voice& voice, unsigned frames)
+{
+    if (voice.paused || voice.group == nullptr || voice.dsp != nullptr)
+        return;
+    unsigned begin = 0;
+    if (voice.startClock > clock)
+    {
+        if (voice.startClock >= clock + frames)
+            return;
+        begin = unsigned(voice.startClock - clock);
+    }
+    double step = double(voice.frequency) / double(sampleRate);
+    if (voice.is3D)
+        step *= voice.doppler;
+    SoundImpl& sound = *voice.sound;
+    bool ended = false;
+    if (sound.kind == SoundImpl::kSample)
+    {
+        const int channels = sound.channels;
+        const double length = double(sound.lengthFrames);
+        if (sound.lengthFrames == 0)
+            ended = true;
+        for (unsigned i = begin; i < frames && !ended; ++i)
+        {
+            const double clear = length - 1.0 - voice.position;
+            if (step > 0.0 && voice.position >= 0.0 && clear > step && (channels == 1 || channels == 2))
+            {
+                const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
+                voice.position = AdvancePosition(voice.position, step, run);
+                i += run - 1;
+                continue;
+            }
+            if (voice.position >= length || voice.position < 0.0)
+            {
+                if (!voice.loop)
+                {
+                    ended = true;
+                    break;
+                }
+                voice.position = std::fmod(voice.position, length);
+                if (voice.position < 0.0)
+                    voice.position += length;
+            }
+            voice.position += step;
+        }
+        if (!ended && !voice.loop && (voice.position >= length || voice.position < 0.0))
+            ended = true;
+    }
+    else if (voice.decoder != nullptr)
+    {
+        if (step <= 0.0)
+            return;
+        for (unsigned i = begin; i < frames && !ended; ++i)
+        {
+            if (!FetchStreamFrames(voice, uint64_t(voice.position)))
+            {
+                if (!voice.decoderEnded)
+                    break;
+                if (voice.loop && voice.decoder->Seek(0) == kOK)
+                {
+                    voice.position -= double(voice.windowStart + voice.windowFrames);
+                    if (voice.position < 0.0)
+                        voice.position = 0.0;
+                    voice.windowStart = 0;
+                    voice.windowFrames = 0;
+                    voice.decoderEnded = false;
+                    --i;
+                    continue;
+                }
+                ended = true;
+                break;
+            }
+            voice.position += step;
+        }
+    }
+    if (ended)
+        FreeVoice(voice);
+}
+
 void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
@@ -439,9 +597,15 @@ void System::Impl::MixToOutput(float* out, unsigned frames, int channels)
                 std::fill(target, target + size_t(n) * channels, 0.0f);
             continue;
         }
-        MixBlock(n);
         if (target == nullptr)
+        {
+            if (BlockIsHeardInside())
+                MixBlock(n);
+            else
+                AdvanceBlock(n);
             continue;
+        }
+        MixBlock(n);
         if (!master->live)
         {
             std::fill(target, target + size_t(n) * channels, 0.0f);
@@ -490,9 +654,10 @@ void System::Impl::MixBlock(unsigned frames)
     for (DSPImpl* dsp : dsps)
         if (dsp->group != nullptr)
             Reach(dsp->group);
-    for (Voice& voice : voices)
-        if (voice.id != 0)
-            MixVoice(voice, frames);
+    // The bound is read again after each voice: a unit's callback may start one.
+    for (size_t i = 0; i < voicesUsed; ++i)
+        if (voices[i].id != 0)
+            MixVoice(voices[i], frames);
     ProcessGroup(*master, frames);
     if (master->live)
     {
@@ -855,8 +1020,10 @@ void System::Impl::Update3D()
     right = rightLength > 1e-6f ? MixerCpp::Scale(right, 1.0f / rightLength) : Vector{1.0f, 0.0f, 0.0f};
     const float speed = MixerCpp::kSpeedOfSound * distanceFactor;
 
-    for (Voice& voice : voices)
+    // The bound is read again after each voice: the rolloff callback may start one.
+    for (size_t i = 0; i < voicesUsed; ++i)
     {
+        Voice& voice = voices[i];
         if (voice.id == 0 || !voice.is3D)
             continue;
         const Vector relative = MixerCpp::Sub(voice.position3D, listenerPosition);

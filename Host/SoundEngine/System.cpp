@@ -404,6 +404,7 @@ Result System::Init(int maxChannels, unsigned flags, const void*)
         return kErrInvalidParam;
     impl.voices.clear();
     impl.voices.resize(size_t(maxChannels));
+    impl.voicesUsed = 0;
     impl.master = new GroupImpl();
     impl.master->system = &impl;
     impl.master->name = "master";
@@ -884,9 +885,10 @@ Result System::Impl::StartVoice(int index, int priority, Voice** out)
         generation = 1;
     chosen->generation = generation;
     chosen->id = generation << SystemCpp::kIndexBits | slot;
+    voicesUsed = std::max(voicesUsed, size_t(slot) + 1);
     int playing = 0;
-    for (const Voice& voice : voices)
-        playing += voice.id != 0;
+    for (size_t i = 0; i < voicesUsed; ++i)
+        playing += voices[i].id != 0;
     peakVoices = std::max(peakVoices, playing);
     *out = chosen;
     return kOK;
@@ -942,6 +944,7 @@ void System::Impl::ReleaseEverything()
     for (Voice& voice : voices)
         FreeVoice(voice);
     voices.clear();
+    voicesUsed = 0;
     while (!dsps.empty())
         DestroyDSP(*dsps.begin());
     for (SoundImpl* sound : sounds)

@@ -187,6 +187,9 @@ struct System::Impl
     bool deviceChangePending = false;
 
     std::vector<Voice> voices;
+    // No slot at or past this has held a voice since Init: the walks over the
+    // voices stop there.
+    size_t voicesUsed = 0;
     GroupImpl* master = nullptr;
     std::set<SoundImpl*> sounds;
     std::set<GroupImpl*> groups;
@@ -225,10 +228,17 @@ struct System::Impl
     void ReleaseEverything();
 
     // Mixing, with the lock taken here. out: frames frames of channels channels,
-    // or null to mix the blocks (voices advance and end) and drop them.
+    // or null to drop the blocks: the voices advance and end as mixed ones
+    // would, and samples are made only when something inside reads them.
     void MixToOutput(float* out, unsigned frames, int channels);
     void MixBlock(unsigned frames);
     void MixVoice(Voice& voice, unsigned frames);
+    // Whether a dropped block is still heard: a unit or the reverb reads its
+    // samples, or keeps state made from them into later blocks.
+    bool BlockIsHeardInside() const;
+    // What MixBlock does to the voices and the clock, without the samples.
+    void AdvanceBlock(unsigned frames);
+    void AdvanceVoice(Voice& voice, unsigned frames);
     // Leaves the group's own volume to its parent (the master applies its own).
     void ProcessGroup(GroupImpl& group, unsigned frames);
     // The group's buffer for this block; made live with its first
@@ -243,6 +253,10 @@ struct System::Impl
     bool FetchStreamFrames(Voice& voice, uint64_t frame);
     void Update3D();
 };
+
+// The position after count additions of step (position >= 0, step > 0), with
+// the bits the additions one by one would give.
+double AdvancePosition(double position, double step, uint64_t count);
 
 unsigned GetDebugLevel();
 const OutputOptions& GetDefaultOutputOptions();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "Host/SoundEngine/Internal/SystemImpl.h"
 #include "Host/SoundEngine/Tests/SoundTestSupport.h"
 
 using namespace SoundEngine;
@@ -661,4 +665,389 @@ TEST(SoundResults, EveryCodeHasItsOwnTextAndOthersAreUnknown)
     EXPECT_STREQ(ResultText(25), "Unsupported file or audio format.");
     EXPECT_STREQ(ResultText(96), "Unknown error.");
     EXPECT_STREQ(ResultText(-1), "Unknown error.");
+}
+
+namespace DroppedMixLocal
+{
+// What a voice slot holds that scripts and the engine can see, bit for bit.
+struct VoiceState
+{
+    uint32_t id, generation;
+    uint64_t position;
+    bool paused;
+    uint64_t windowStart;
+    unsigned windowFrames;
+    bool decoderEnded;
+    bool operator==(const VoiceState&) const = default;
+};
+
+std::vector<VoiceState> Snapshot(System* system)
+{
+    std::vector<VoiceState> states;
+    for (const Voice& v : system->GetImpl().voices)
+        states.push_back({v.id, v.generation, std::bit_cast<uint64_t>(v.position), v.paused, v.windowStart,
+                          v.windowFrames, v.decoderEnded});
+    return states;
+}
+
+// Mixes frames the way the output would: into out, or dropped (out null).
+void MixFrames(System* system, unsigned frames, bool drop)
+{
+    std::vector<float> out(size_t(frames) * 2);
+    system->GetImpl().MixToOutput(drop ? nullptr : out.data(), frames, 2);
+}
+
+Sound* MakeStream(System* system, const std::vector<float>& frames, int channels, int rate, bool loop)
+{
+    static std::vector<std::vector<uint8_t>> files; // a stream reads its memory as it plays
+    files.push_back(SoundTestSupport::EncodeWithSndfile(frames, channels, rate, 0x010000 | 0x0002));
+    CreateSoundInfo info;
+    info.length = unsigned(files.back().size());
+    Sound* sound = nullptr;
+    EXPECT_EQ(system->CreateSound(reinterpret_cast<const char*>(files.back().data()),
+                                  kModeStream | kModeNameIsMemory | (loop ? kModeLoop : kModeNoLoop), &info, &sound),
+              kOK);
+    return sound;
+}
+
+// A unit that keeps what it was given, block by block.
+Result Record(DSP* dsp, const float* in, float* out, unsigned length, int channels)
+{
+    void* user = nullptr;
+    dsp->GetUserData(&user);
+    auto& seen = *static_cast<std::vector<float>*>(user);
+    seen.insert(seen.end(), in, in + size_t(length) * unsigned(channels));
+    for (unsigned i = 0; i < length * unsigned(channels); ++i)
+        out[i] = in[i] * 0.5f + 0.001f;
+    return kOK;
+}
+} // namespace DroppedMixLocal
+
+TEST(SoundMixer, ADroppedMixAdvancesEveryVoiceAsMixingWould)
+{
+    using DroppedMixLocal::Snapshot;
+    struct Case
+    {
+        const char* name;
+        std::function<void(System*, std::vector<Channel>&)> setUp;
+        // Run after each stretch of frames: the changes a game makes between frames.
+        std::function<void(System*, std::vector<Channel>&, int)> between;
+    };
+    auto none = [](System*, std::vector<Channel>&, int) {};
+    auto play = [](System* system, Sound* sound, bool paused = false)
+    {
+        Channel channel;
+        EXPECT_EQ(system->PlaySound(-1, sound, paused, &channel), kOK);
+        return channel;
+    };
+    const Case cases[] = {
+        {"a resampled looping voice",
+         [&](System* s, std::vector<Channel>& c)
+         {
+             c.push_back(play(s, MakeRawSound(s, Ramp(1000, 1, 0.001f), 1, 44100)));
+             c.back().SetMode(kModeLoop);
+         },
+         none},
+        {"a one-shot that ends inside a block",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(700, 2, 0.001f), 2, 44100))); },
+         none},
+        {"a one-shot that ends on the last frame of a stretch",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(356, 1, 0.001f), 1, 48000))); },
+         none},
+        {"a paused voice",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(9000, 1, 0.0001f), 1, 32000), true)); },
+         [](System*, std::vector<Channel>& c, int stretch) { c[0].SetPaused(stretch != 1 && stretch != 2); }},
+        {"a pitch change mid-run",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(6000, 2, 0.0001f), 2, 30000))); },
+         [](System*, std::vector<Channel>& c, int stretch)
+         { c[0].SetFrequency(stretch % 2 == 0 ? 61234.5f : 22050.0f + float(stretch)); }},
+        {"a 3D voice",
+         [&](System* s, std::vector<Channel>& c)
+         {
+             c.push_back(play(s, MakeRawSound(s, Ramp(20000, 1, 0.00005f), 1, 44100, kMode3D)));
+             const Vector at{3.0f, 0.0f, 4.0f}, velocity{-40.0f, 0.0f, 10.0f};
+             c.back().Set3DAttributes(&at, &velocity);
+         },
+         [](System* s, std::vector<Channel>& c, int stretch)
+         {
+             const Vector at{3.0f - float(stretch), 0.5f, 4.0f}, velocity{-40.0f + 13.0f * float(stretch), 0.0f, 10.0f};
+             c[0].Set3DAttributes(&at, &velocity);
+             s->Update();
+         }},
+        {"a voice with a fade",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(8000, 2, 0.0001f), 2, 48000))); },
+         [](System*, std::vector<Channel>& c, int stretch)
+         {
+             c[0].SetVolume(std::max(0.0f, 1.0f - 0.3f * float(stretch)));
+             c[0].SetMute(stretch >= 4);
+         }},
+        {"a start inside a block and a voice going backwards to its start",
+         [&](System* s, std::vector<Channel>& c)
+         {
+             c.push_back(play(s, MakeRawSound(s, Ramp(3000, 1, 0.0003f), 1, 48000), true));
+             c.back().SetDelay(kDelayStartAtClock, 0, 333);
+             c.back().SetPaused(false);
+             c.push_back(play(s, MakeRawSound(s, Ramp(1500, 2, 0.0003f), 2, 44100)));
+             c.back().SetPosition(1400, kUnitSamples);
+             c.back().SetFrequency(-30000.0f);
+         },
+         none},
+        {"streams, one looping, one ending",
+         [&](System* s, std::vector<Channel>& c)
+         {
+             c.push_back(play(s, DroppedMixLocal::MakeStream(s, Ramp(2500, 1, 0.0003f), 1, 44100, true)));
+             c.push_back(play(s, DroppedMixLocal::MakeStream(s, Ramp(1800, 2, 0.0003f), 2, 22050, false)));
+         },
+         none},
+        {"a six-channel sample",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(1200, 6, 0.0005f), 6, 44100))); },
+         none},
+        {"a freed channel taken by the next sound",
+         [&](System* s, std::vector<Channel>& c)
+         { c.push_back(play(s, MakeRawSound(s, Ramp(300, 1, 0.001f), 1, 48000))); },
+         [&](System* s, std::vector<Channel>& c, int stretch)
+         {
+             if (stretch == 2)
+                 c.push_back(play(s, MakeRawSound(s, Ramp(500, 1, 0.001f), 1, 40000)));
+         }},
+    };
+    // Stretches across block edges, shorter and longer than a block (256).
+    const unsigned stretches[] = {100, 256, 300, 1000, 37, 2048, 513, 4000};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualSystem mixed, dropped;
+        std::vector<Channel> mixedChannels, droppedChannels;
+        c.setUp(mixed.Get(), mixedChannels);
+        c.setUp(dropped.Get(), droppedChannels);
+        ASSERT_EQ(Snapshot(mixed.Get()), Snapshot(dropped.Get()));
+        bool everPlayed = false;
+        for (int i = 0; i < int(std::size(stretches)); ++i)
+        {
+            DroppedMixLocal::MixFrames(mixed.Get(), stretches[i], false);
+            DroppedMixLocal::MixFrames(dropped.Get(), stretches[i], true);
+            ASSERT_EQ(mixed.Clock(), dropped.Clock());
+            ASSERT_TRUE(Snapshot(mixed.Get()) == Snapshot(dropped.Get())) << "after stretch " << i;
+            for (size_t v = 0; v < mixedChannels.size(); ++v)
+            {
+                bool a = false, b = false;
+                mixedChannels[v].IsPlaying(&a);
+                droppedChannels[v].IsPlaying(&b);
+                ASSERT_EQ(a, b) << "voice " << v << " after stretch " << i;
+                everPlayed |= a;
+            }
+            c.between(mixed.Get(), mixedChannels, i + 1);
+            c.between(dropped.Get(), droppedChannels, i + 1);
+        }
+        EXPECT_TRUE(everPlayed);
+        // Nothing read the dropped blocks: none was made.
+        EXPECT_FALSE(mixed.Get()->GetImpl().master->buffer.empty());
+        for (const GroupImpl* group : dropped.Get()->GetImpl().groups)
+            EXPECT_TRUE(group->buffer.empty()) << "a dropped block was mixed into " << group->name;
+    }
+}
+
+TEST(SoundMixer, ADroppedMixStillMixesForWhatReadsOrKeepsItsSamples)
+{
+    struct Case
+    {
+        const char* name;
+        // Returns what the readers saw.
+        std::function<std::vector<float>*(System*)> setUp;
+    };
+    const Case cases[] = {
+        {"a reading unit on the master",
+         [](System* s)
+         {
+             auto* seen = new std::vector<float>;
+             DSPDescription description;
+             description.read = &DroppedMixLocal::Record;
+             DSP* unit = nullptr;
+             s->CreateDSP(&description, &unit);
+             unit->SetUserData(seen);
+             ChannelGroup* master = nullptr;
+             s->GetMasterChannelGroup(&master);
+             master->AddDSP(unit);
+             return seen;
+         }},
+        {"an echo on a group",
+         [](System* s)
+         {
+             ChannelGroup* group = nullptr;
+             s->CreateChannelGroup("echoed", &group);
+             DSP* echo = nullptr;
+             s->CreateDSPByType(kDSPTypeEcho, &echo);
+             echo->SetParameter(0, 10.0f); // echoes that come back within the run
+             group->AddDSP(echo);
+             return static_cast<std::vector<float>*>(nullptr);
+         }},
+        {"the reverb of a zone",
+         [](System* s)
+         {
+             Reverb3D* zone = nullptr;
+             s->CreateReverb(&zone);
+             ReverbProperties properties;
+             properties.room = 0;
+             properties.reverb = 0;
+             properties.reflections = 0;
+             zone->SetProperties(&properties);
+             Vector origin;
+             zone->Set3DAttributes(&origin, 10.0f, 20.0f);
+             return static_cast<std::vector<float>*>(nullptr);
+         }},
+        {"a unit played as a voice",
+         [](System* s)
+         {
+             auto* seen = new std::vector<float>;
+             DSPDescription description;
+             description.read = &DroppedMixLocal::Record;
+             DSP* unit = nullptr;
+             s->CreateDSP(&description, &unit);
+             unit->SetUserData(seen);
+             Channel channel;
+             s->PlayDSP(-1, unit, false, &channel);
+             return seen;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<float> lastBlock[2];
+        std::unique_ptr<std::vector<float>> seen[2];
+        for (int drop = 0; drop < 2; ++drop)
+        {
+            ManualSystem system;
+            seen[drop].reset(c.setUp(system.Get()));
+            // A short 3D click into every group there is: what follows it is
+            // the units' and the reverb's.
+            Sound* click = MakeRawSound(system.Get(), std::vector<float>(40, 0.8f), 1, 44100, kMode3D);
+            Channel channel;
+            ASSERT_EQ(system->PlaySound(-1, click, false, &channel), kOK);
+            for (GroupImpl* group : system.Get()->GetImpl().groups)
+                if (group != system.Get()->GetImpl().master)
+                    channel.SetChannelGroup(group);
+            system->Update();
+            for (unsigned n : {300u, 256u, 700u})
+                DroppedMixLocal::MixFrames(system.Get(), n, drop == 1);
+            lastBlock[drop] = system.Mix(512);
+        }
+        for (size_t i = 0; i < lastBlock[0].size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(lastBlock[0][i]), std::bit_cast<uint32_t>(lastBlock[1][i]))
+                << "sample " << i << " after dropped blocks";
+        double energy = 0.0;
+        for (float v : lastBlock[0])
+            energy += std::fabs(v);
+        EXPECT_GT(energy, 0.0) << "the case's tail is silent: it shows nothing";
+        if (seen[0])
+        {
+            EXPECT_EQ(seen[0]->size(), size_t(300 + 256 + 700 + 512) * 2);
+            EXPECT_TRUE(*seen[0] == *seen[1]) << "the reading unit saw other blocks";
+        }
+    }
+}
+
+TEST(SoundMixer, SummedStepsGiveTheBitsOfAddingThemOneByOne)
+{
+    struct Case
+    {
+        double position, step;
+        uint64_t count;
+    };
+    const double tiny = std::ldexp(1.0, -1060);
+    const Case cases[] = {
+        {0.0, 44100.0 / 48000.0, 200000},                         // from the start across many binades
+        {-0.0, 22050.0 / 48000.0, 5000},                          // a -0 start
+        {1000.0, 1.0, 3000},                                      // the output's rate
+        {65535.7, 61234.5 / 48000.0, 1024},                       // across a binade's end
+        {12345.678, 0.3333333333333333, 100000},                  // slow
+        {std::ldexp(1.0, 20), 0.75 + std::ldexp(1.0, -33), 4000}, // halfway steps round to even
+        {std::ldexp(1.0, 20) + std::ldexp(1.0, -32), 0.75 + std::ldexp(1.0, -33), 4000},
+        {std::ldexp(1.0, 30), std::ldexp(1.0, -25), 1000},       // below half an ulp: stays
+        {std::ldexp(1.0, 30), std::ldexp(1.0, -23) * 1.5, 1000}, // at an odd ulp count
+        {tiny, tiny * 0.75, 100},                                // positions with tiny ulps
+        {3.0, 7.5, 100000},                                      // steps wider than the start
+        // Long runs over many binades' ends, with steps of every kind of low bits.
+        {0.0, 0.1, 400000},
+        {0.0, 0.7071067811865476, 400000},
+        {0.0, 1.0000001, 400000},
+        {0.25, 22050.0 / 48000.0 * 1.37, 400000},
+        {0.0, 3.0 / 7.0, 400000},
+    };
+    for (const Case& c : cases)
+    {
+        for (uint64_t count : {uint64_t(0), uint64_t(1), c.count / 3, c.count})
+        {
+            double oneByOne = c.position;
+            for (uint64_t i = 0; i < count; ++i)
+                oneByOne += c.step;
+            EXPECT_EQ(std::bit_cast<uint64_t>(AdvancePosition(c.position, c.step, count)),
+                      std::bit_cast<uint64_t>(oneByOne))
+                << "from " << c.position << " by " << c.step << " " << count << " times";
+        }
+    }
+}
+
+TEST(SoundMixer, AVoiceOnAChosenSlotPastTheOthersIsMixedAndPlaced)
+{
+    for (bool drop : {false, true})
+    {
+        SCOPED_TRACE(drop ? "dropped" : "mixed");
+        ManualSystem system;
+        Sound* sound = MakeRawSound(system.Get(), std::vector<float>(4096, 0.5f), 1, 48000, kMode3D);
+        Play(system.Get(), sound);
+        Channel far;
+        ASSERT_EQ(system->PlaySound(97, sound, false, &far), kOK);
+        const Vector at{0.0f, 0.0f, 50.0f};
+        ASSERT_EQ(far.Set3DAttributes(&at, nullptr), kOK);
+        system->Update();
+        float gain = 1.0f, pan = 0.0f, doppler = 0.0f;
+        ASSERT_EQ(far.Get3DState(&gain, &pan, &doppler), kOK);
+        EXPECT_LT(gain, 0.1f) << "the voice's 3D state was not computed";
+        std::vector<float> out(512 * 2);
+        system.Get()->GetImpl().MixToOutput(drop ? nullptr : out.data(), 512, 2);
+        unsigned position = 0;
+        ASSERT_EQ(far.GetPosition(&position, kUnitSamples), kOK);
+        EXPECT_EQ(position, 512u) << "the voice did not advance";
+    }
+}
+
+TEST(SoundMixer, AVoiceAUnitStartsWhileTheBlockMixesSoundsInThatBlock)
+{
+    struct Starter
+    {
+        System* system = nullptr;
+        Sound* sound = nullptr;
+        static Result Read(DSP* dsp, const float*, float* out, unsigned length, int channels)
+        {
+            void* user = nullptr;
+            dsp->GetUserData(&user);
+            auto& starter = *static_cast<Starter*>(user);
+            if (starter.sound != nullptr)
+            {
+                // A later slot than the unit's own: the walk of this block reaches it.
+                Channel channel;
+                EXPECT_EQ(starter.system->PlaySound(50, starter.sound, false, &channel), kOK);
+                starter.sound = nullptr;
+            }
+            std::fill(out, out + size_t(length) * unsigned(channels), 0.0f);
+            return kOK;
+        }
+    };
+    ManualSystem system;
+    Starter starter{system.Get(), MakeRawSound(system.Get(), std::vector<float>(1024 * 2, 0.25f), 2, 48000)};
+    DSPDescription description;
+    description.read = &Starter::Read;
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->CreateDSP(&description, &unit), kOK);
+    unit->SetUserData(&starter);
+    Channel channel;
+    ASSERT_EQ(system->PlayDSP(0, unit, false, &channel), kOK);
+    const std::vector<float> out = system.Mix(64);
+    EXPECT_EQ(out[0], 0.25f) << "the voice the unit started waited for the next block";
 }
