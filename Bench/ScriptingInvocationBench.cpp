@@ -131,10 +131,12 @@ void BM_ScriptingInvocationUpdateResolved(benchmark::State& state)
         FindMethodWithOptions(&InvocationTarget::StaticClass(), "Update", 0), &InvocationTarget::StaticClass());
     // The exception slot is the caller's, made once as the update passes make it.
     ScriptingExceptionRef exception;
+    SR::Object* target = object.Get();
+    // The method and target as copies, as the baseline's target is.
     RunTimed(state,
-             [&]() ORVEX_BENCH_INLINE
+             [=, &exception]() ORVEX_BENCH_INLINE
              {
-                 benchmark::DoNotOptimize(ScriptingInvokeResolved(update, object.Get(), nullptr, nullptr, &exception));
+                 benchmark::DoNotOptimize(ScriptingInvokeResolved(update, target, nullptr, nullptr, &exception));
                  benchmark::ClobberMemory();
              });
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
@@ -237,12 +239,13 @@ void BM_ScriptingInvocationStartResolved(benchmark::State& state)
         return;
     }
     bool threw = false;
+    SR::Object* target = object.Get();
     RunTimed(state,
-             [&]() ORVEX_BENCH_INLINE
+             [=, &threw]() ORVEX_BENCH_INLINE
              {
                  // As Start's path takes it: the exception tested, the result
                  // read and released.
-                 ScriptingCallOutcome outcome = ScriptingCallResolvedOutcome(start, object.Get(), nullptr);
+                 ScriptingCallOutcome outcome = ScriptingCallResolvedOutcome(start, target, nullptr);
                  if (outcome.GetException() != nullptr) [[unlikely]]
                      threw = true;
                  benchmark::DoNotOptimize(outcome.GetResult());

@@ -194,7 +194,13 @@ inline void EnterFrame(const OuterFrame& outer, FrameLink& frame, const Method& 
     frame.outer = outer.outer;
     asm volatile("");
     frame.method = &callee;
-    outer.thread.innermost = &frame;
+    FrameLink* link = &frame;
+#if defined(__x86_64__)
+    // Taken afresh per call: a loop of calls otherwise keeps the address
+    // spilled and loads it back each time.
+    asm volatile("lea %1, %0" : "=r"(link) : "m"(frame));
+#endif
+    outer.thread.innermost = link;
 }
 } // namespace Detail
 
