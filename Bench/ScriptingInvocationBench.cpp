@@ -97,12 +97,13 @@ void BM_DirectVirtualUpdate(benchmark::State& state)
     StartRuntime();
     ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
     InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(target);
-        target->Update();
-        benchmark::ClobberMemory();
-    }
+    RunTimed(state,
+             [=]() mutable ORVEX_BENCH_INLINE
+             {
+                 benchmark::DoNotOptimize(target);
+                 target->Update();
+                 benchmark::ClobberMemory();
+             });
 }
 BENCHMARK(BM_DirectVirtualUpdate);
 
@@ -130,11 +131,14 @@ void BM_ScriptingInvocationUpdateResolved(benchmark::State& state)
         FindMethodWithOptions(&InvocationTarget::StaticClass(), "Update", 0), &InvocationTarget::StaticClass());
     // The exception slot is the caller's, made once as the update passes make it.
     ScriptingExceptionRef exception;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(ScriptingInvokeResolved(update, object.Get(), nullptr, nullptr, &exception));
-        benchmark::ClobberMemory();
-    }
+    SR::Object* target = object.Get();
+    // The method and target as copies, as the baseline's target is.
+    RunTimed(state,
+             [=, &exception]() ORVEX_BENCH_INLINE
+             {
+                 benchmark::DoNotOptimize(ScriptingInvokeResolved(update, target, nullptr, nullptr, &exception));
+                 benchmark::ClobberMemory();
+             });
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)
         state.SkipWithError("Update did not run");
 }
@@ -197,13 +201,14 @@ void BM_DirectVirtualStart(benchmark::State& state)
     StartRuntime();
     ScriptingObjectRef object = ScriptingObjectNew(&InvocationTarget::StaticClass());
     InvocationTarget* target = static_cast<InvocationTarget*>(object.Get());
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(target);
-        SR::Ref<SR::Object> result = target->Start();
-        benchmark::DoNotOptimize(result.Get());
-        benchmark::ClobberMemory();
-    }
+    RunTimed(state,
+             [=]() mutable ORVEX_BENCH_INLINE
+             {
+                 benchmark::DoNotOptimize(target);
+                 SR::Ref<SR::Object> result = target->Start();
+                 benchmark::DoNotOptimize(result.Get());
+                 benchmark::ClobberMemory();
+             });
 }
 BENCHMARK(BM_DirectVirtualStart);
 
@@ -234,16 +239,18 @@ void BM_ScriptingInvocationStartResolved(benchmark::State& state)
         return;
     }
     bool threw = false;
-    for (auto _ : state)
-    {
-        // As Start's path takes it: the exception tested, the result read
-        // and released.
-        ScriptingCallOutcome outcome = ScriptingCallResolvedOutcome(start, object.Get(), nullptr);
-        if (outcome.GetException() != nullptr) [[unlikely]]
-            threw = true;
-        benchmark::DoNotOptimize(outcome.GetResult());
-        benchmark::ClobberMemory();
-    }
+    SR::Object* target = object.Get();
+    RunTimed(state,
+             [=, &threw]() ORVEX_BENCH_INLINE
+             {
+                 // As Start's path takes it: the exception tested, the result
+                 // read and released.
+                 ScriptingCallOutcome outcome = ScriptingCallResolvedOutcome(start, target, nullptr);
+                 if (outcome.GetException() != nullptr) [[unlikely]]
+                     threw = true;
+                 benchmark::DoNotOptimize(outcome.GetResult());
+                 benchmark::ClobberMemory();
+             });
     if (threw)
         state.SkipWithError("Start threw");
     if (static_cast<InvocationTarget*>(object.Get())->counter == 0)

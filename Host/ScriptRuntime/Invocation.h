@@ -38,13 +38,18 @@ void SettleFailedCall(Ref<Exception>* exception) noexcept;
 bool InvokeResolvedChecked(const Method& callee, Object* target, void* const* args, void* result,
                            Ref<Exception>* exception);
 // The call through the callee's direct invoker with its frame recorded on the
-// thread, once the refusals are settled. The outer frame is kept aside:
-// restoring it reads no memory the call saw.
-inline bool CallInFrame(ThreadRecord& thread, const Method& callee, Object* target, void* const* args, void* result,
-                        Ref<Exception>* exception)
+// thread on top of `outer` (the innermost frame, read for the attach test),
+// once the refusals are settled. The outer frame is kept aside: restoring it
+// reads no memory the call saw.
+inline bool CallInFrame(ThreadRecord& thread, const FrameLink* const outer, const Method& callee, Object* target,
+                        void* const* args, void* result, Ref<Exception>* exception)
 {
-    const FrameLink* const outer = thread.innermost;
-    FrameLink frame{&callee, outer};
+    // Two plain stores, as EnterFrame makes them: one vector store costs a
+    // shuffle first.
+    FrameLink frame;
+    frame.outer = outer;
+    asm volatile("");
+    frame.method = &callee;
     thread.innermost = &frame;
     try
     {
@@ -69,12 +74,14 @@ inline bool InvokeResolved(const Method& callee, Object* target, void* const* ar
                            Ref<Exception>* exception)
 {
     ThreadRecord& thread = Detail::CurrentThreadRecord();
-    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+    // Null innermost: not attached (see ThreadRecord).
+    const FrameLink* const outer = thread.innermost;
+    if (outer == nullptr || (target == nullptr && !callee.IsStatic())) [[unlikely]]
         return Detail::InvokeResolvedChecked(callee, target, args, result, exception);
     if (exception && *exception)
         *exception = nullptr;
     // The target goes as given: a static method's invoker ignores it.
-    return Detail::CallInFrame(thread, callee, target, args, result, exception);
+    return Detail::CallInFrame(thread, outer, callee, target, args, result, exception);
 }
 
 // What a resolved call of a callee whose result is void or a reference left
@@ -187,7 +194,13 @@ inline void EnterFrame(const OuterFrame& outer, FrameLink& frame, const Method& 
     frame.outer = outer.outer;
     asm volatile("");
     frame.method = &callee;
-    outer.thread.innermost = &frame;
+    FrameLink* link = &frame;
+#if defined(__x86_64__)
+    // Taken afresh per call: a loop of calls otherwise keeps the address
+    // spilled and loads it back each time.
+    asm volatile("lea %1, %0" : "=r"(link) : "m"(frame));
+#endif
+    outer.thread.innermost = link;
 }
 } // namespace Detail
 
@@ -198,7 +211,9 @@ inline void EnterFrame(const OuterFrame& outer, FrameLink& frame, const Method& 
 inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, void* const* args)
 {
     ThreadRecord& thread = Detail::CurrentThreadRecord();
-    if (thread.attachCount == 0 || (target == nullptr && !callee.IsStatic())) [[unlikely]]
+    // One load for the attach test and the outer link (see ThreadRecord).
+    const FrameLink* const top = thread.innermost;
+    if (top == nullptr || (target == nullptr && !callee.IsStatic())) [[unlikely]]
     {
         const Detail::CallReport refused = Detail::CallResolvedChecked(callee, target, args);
         return CallOutcome(refused.result, refused.exception, refused.reported);
@@ -208,7 +223,7 @@ inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, voi
     Object* result = nullptr;
     Detail::CallReport failed{nullptr, nullptr, false};
     {
-        const Detail::OuterFrame outer{thread, thread.innermost};
+        const Detail::OuterFrame outer{thread, top};
         FrameLink frame;
         Detail::EnterFrame(outer, frame, callee);
         try
@@ -240,9 +255,10 @@ inline CallOutcome CallResolvedOutcome(const Method& callee, Object* target, voi
 inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object* target, void* const* args)
 {
     ThreadRecord& thread = Detail::CurrentThreadRecord();
+    const FrameLink* const top = thread.innermost;
     // Each refusal expected apart: the call then follows both tests without
     // a jump.
-    if (__builtin_expect(thread.attachCount == 0, 0) || (__builtin_expect(target == nullptr, 0) && !callee.IsStatic()))
+    if (__builtin_expect(top == nullptr, 0) || (__builtin_expect(target == nullptr, 0) && !callee.IsStatic()))
     {
         const Detail::CallReport refused = Detail::CallResolvedChecked(callee, target, args);
         return CallOutcome(refused.result, refused.exception, refused.reported);
@@ -250,7 +266,7 @@ inline CallOutcome CallResolvedWithArgumentsOutcome(const Method& callee, Object
     Object* result = nullptr;
     Detail::CallReport failed{nullptr, nullptr, false};
     {
-        const Detail::OuterFrame outer{thread, thread.innermost};
+        const Detail::OuterFrame outer{thread, top};
         FrameLink frame;
         Detail::EnterFrame(outer, frame, callee);
         try
@@ -307,11 +323,12 @@ public:
     {
         Leave();
         ThreadRecord& thread = Detail::CurrentThreadRecord();
+        const FrameLink* const outer = thread.innermost;
         // Refusals (thread not attached, no instance) take the general path,
         // which says why; so do static methods.
-        if (thread.attachCount == 0 || target == nullptr || callee.IsStatic())
+        if (outer == nullptr || target == nullptr || callee.IsStatic())
             return InvokeResolved(callee, target, nullptr, nullptr, exception);
-        return Detail::CallInFrame(thread, callee, target, nullptr, nullptr, exception);
+        return Detail::CallInFrame(thread, outer, callee, target, nullptr, nullptr, exception);
     }
 
     // Call of an instance method on its target for callers that make nothing
@@ -323,8 +340,8 @@ public:
     bool CallInRun(const Method& callee, Object& target, Ref<Exception>* exception)
     {
         ThreadRecord& thread = Detail::CurrentThreadRecord();
-        // Tested per call: a call may detach the thread.
-        if (thread.attachCount == 0) [[unlikely]]
+        // Tested per call; null innermost: not attached (see ThreadRecord).
+        if (thread.innermost == nullptr) [[unlikely]]
             return RefuseInRun(callee, target, exception);
         m_RunFrame.method = &callee;
         thread.innermost = &m_RunFrame;

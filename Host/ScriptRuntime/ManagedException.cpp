@@ -39,7 +39,8 @@ std::string CurrentStackTrace()
 {
     const ThreadRecord& record = Detail::CurrentThreadRecord();
     std::string trace;
-    for (const FrameLink* frame = record.innermost; frame != nullptr; frame = frame->outer)
+    // The thread's base link names no method.
+    for (const FrameLink* frame = record.innermost; frame != nullptr && frame->method != nullptr; frame = frame->outer)
     {
         const Method& method = *frame->method;
         trace += method.GetDeclaringClass().GetFullName();

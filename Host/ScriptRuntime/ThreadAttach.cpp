@@ -20,7 +20,10 @@ ThreadRecord* AttachCurrentThread()
 {
     ThreadRecord& record = Detail::CurrentThreadRecord();
     if (record.attachCount++ == 0)
+    {
+        record.innermost = &record.base;
         g_AttachedThreads.fetch_add(1, std::memory_order_relaxed);
+    }
     return &record;
 }
 
@@ -29,8 +32,16 @@ bool DetachCurrentThread(ThreadRecord* record)
     ThreadRecord& mine = Detail::CurrentThreadRecord();
     if (record != &mine || mine.attachCount == 0)
         return false;
-    if (--mine.attachCount == 0)
+    if (mine.attachCount == 1)
+    {
+        // Script calls still running on the thread: their frames would
+        // reattach it on return.
+        if (mine.innermost != nullptr && mine.innermost != &mine.base)
+            return false;
+        mine.innermost = nullptr;
         g_AttachedThreads.fetch_sub(1, std::memory_order_relaxed);
+    }
+    --mine.attachCount;
     return true;
 }
 

@@ -15,8 +15,9 @@ struct ThreadRecord;
 
 // Attaches the calling thread (or adds one nesting level). Never fails.
 ThreadRecord* AttachCurrentThread();
-// Ends one attachment of the calling thread. False when the thread is not attached or
-// the record is not the calling thread's.
+// Ends one attachment of the calling thread. False when the thread is not attached, the
+// record is not the calling thread's, or it is the last attachment while script calls
+// are still running on the thread (the thread then stays attached).
 bool DetachCurrentThread(ThreadRecord* record);
 bool DetachCurrentThread();
 bool IsCurrentThreadAttached();

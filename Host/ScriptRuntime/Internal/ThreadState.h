@@ -14,10 +14,16 @@ struct FrameLink
 
 // Plain data with no constructor or destructor to run, so reaching it costs one
 // thread-local access and no initialisation check on every script call.
+// An attached thread's chain ends in `base` (no method), so innermost is
+// non-null only while the thread is attached: a resolved call's one load of
+// it is both the attach test and its frame's outer link. The last attachment
+// cannot end while a call's frame is recorded, since that frame's restore
+// would make the thread look attached again.
 struct ThreadRecord
 {
     int attachCount = 0;
     const FrameLink* innermost = nullptr;
+    FrameLink base{nullptr, nullptr};
 };
 
 namespace Detail

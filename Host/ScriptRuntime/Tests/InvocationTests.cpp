@@ -232,6 +232,34 @@ ORVEX_SCRIPT_CLASS(MemberCalls, kGameModule, "", "MemberCalls")
 }
 ORVEX_SCRIPT_CLASS(MemberCallsOverridden, kGameModule, "", "MemberCallsOverridden") {}
 
+// Calls made from inside a resolved call: Outer makes a resolved call of
+// Faulty's Trace; TryDetach tries to end the thread's attachments from
+// inside the call.
+class Nesting : public Object
+{
+    ORVEX_SCRIPT_OBJECT(Nesting, Object)
+public:
+    const Method* inner = nullptr;
+    Ref<Object> innerTarget;
+    void Outer() { innerFailed = CallResolvedOutcome(*inner, innerTarget.Get(), nullptr).GetException() != nullptr; }
+    void TryDetach()
+    {
+        lastDetached = DetachCurrentThread();
+        attachedAfter = IsCurrentThreadAttached();
+        AttachCurrentThread();
+        nestedDetached = DetachCurrentThread();
+    }
+    bool innerFailed = false;
+    bool lastDetached = true;
+    bool attachedAfter = false;
+    bool nestedDetached = false;
+};
+ORVEX_SCRIPT_CLASS(Nesting, kGameModule, "", "Nesting")
+{
+    c.Method<&Nesting::Outer>("Outer");
+    c.Method<&Nesting::TryDetach>("TryDetach");
+}
+
 const Method& MethodOf(const Class& klass, const char* name, int count = -1)
 {
     const Method* method = klass.FindMethod(name, count);
@@ -1116,6 +1144,166 @@ TEST_F(InvocationTest, ResolvedCallsOnAnUnattachedThreadAreRefused)
     worker.join();
     EXPECT_EQ(refused, &InvalidOperationException::StaticClass());
     EXPECT_EQ(faulty->constructed, 0);
+}
+
+// Every resolved form follows the thread's attachments: refused (saying why,
+// as Invoke does) before the first one and after the last one ends, run
+// while any is held, however deep they nest.
+TEST_F(InvocationTest, ResolvedFormsFollowTheThreadsAttachments)
+{
+    Ref<Faulty> faulty = New<Faulty>();
+    Ref<MemberCalls> hits = New<MemberCalls>();
+    const Method& count = MethodOf(Faulty::StaticClass(), "Count");
+    const Method& hit = MethodOf(MemberCalls::StaticClass(), "Hit");
+    int32_t one = 1;
+    void* oneArg[] = {&one};
+    // Each form's call: the exception it reported (null when it ran).
+    using Form =
+        Ref<Exception> (*)(const Method& count, Object* faulty, const Method& hit, Object* hits, void* const* args);
+    struct Case
+    {
+        const char* name;
+        Form call;
+    };
+    const Case cases[] = {
+        {"InvokeResolved",
+         [](const Method& m, Object* t, const Method&, Object*, void* const*)
+         {
+             Ref<Exception> e;
+             InvokeResolved(m, t, nullptr, nullptr, &e);
+             return e;
+         }},
+        {"CallResolvedOutcome", [](const Method& m, Object* t, const Method&, Object*, void* const*)
+         { return CallResolvedOutcome(m, t, nullptr).TakeException(); }},
+        {"CallResolvedWithArgumentsOutcome", [](const Method&, Object*, const Method& m, Object* t, void* const* a)
+         { return CallResolvedWithArgumentsOutcome(m, t, a).TakeException(); }},
+        {"ResolvedCalls::Call",
+         [](const Method& m, Object* t, const Method&, Object*, void* const*)
+         {
+             ResolvedCalls calls;
+             Ref<Exception> e;
+             calls.Call(m, t, &e);
+             return e;
+         }},
+        {"ResolvedCalls::CallInRun",
+         [](const Method& m, Object* t, const Method&, Object*, void* const*)
+         {
+             ResolvedCalls calls;
+             Ref<Exception> e;
+             calls.CallInRun(m, *t, &e);
+             calls.Leave();
+             return e;
+         }},
+    };
+    Ref<Exception> expected;
+    std::thread([&] { Invoke(count, faulty.Get(), nullptr, &expected); }).join();
+    ASSERT_TRUE(expected);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        faulty->constructed = 0;
+        hits->calls = 0;
+        // The exceptions of the calls before, between and after the attachments.
+        Ref<Exception> before, nested, inner, after, again;
+        std::thread(
+            [&]
+            {
+                auto call = [&] { return c.call(count, faulty.Get(), hit, hits.Get(), oneArg); };
+                before = call();
+                AttachCurrentThread();
+                AttachCurrentThread();
+                nested = call();
+                DetachCurrentThread();
+                inner = call();
+                DetachCurrentThread();
+                after = call();
+                AttachCurrentThread();
+                again = call();
+                DetachCurrentThread();
+            })
+            .join();
+        for (const Ref<Exception>* refused : {&before, &after})
+        {
+            ASSERT_TRUE(*refused) << "a call on a thread not attached ran";
+            EXPECT_EQ(&(*refused)->GetClass(), &InvalidOperationException::StaticClass());
+            EXPECT_EQ((*refused)->GetMessage(), expected->GetMessage());
+        }
+        EXPECT_FALSE(nested) << "a call under two attachments was refused";
+        EXPECT_FALSE(inner) << "a call under the remaining attachment was refused";
+        EXPECT_FALSE(again) << "a call after attaching again was refused";
+        EXPECT_EQ(faulty->constructed + hits->calls, 3) << "only the attached calls ran";
+    }
+}
+
+// A stack report inside a resolved call made from another names both frames,
+// innermost first, on the main thread and on a thread attached late, and
+// neither is left once the calls return.
+TEST_F(InvocationTest, NestedResolvedCallsReportBothFrames)
+{
+    Ref<Nesting> nesting = New<Nesting>();
+    Ref<Faulty> faulty = New<Faulty>();
+    nesting->inner = &MethodOf(Faulty::StaticClass(), "Trace");
+    nesting->innerTarget = faulty;
+    const Method& outer = MethodOf(Nesting::StaticClass(), "Outer");
+    const std::string expected = "Faulty:Trace ()\nNesting:Outer ()\n";
+    for (bool lateThread : {false, true})
+    {
+        SCOPED_TRACE(lateThread ? "a thread attached late" : "the main thread");
+        Faulty::SeenTrace().clear();
+        bool ran = false;
+        std::string left = "not run";
+        auto run = [&]
+        {
+            ran = !CallResolvedOutcome(outer, nesting.Get(), nullptr).GetException() && !nesting->innerFailed;
+            left = CurrentStackTrace();
+        };
+        if (lateThread)
+            std::thread(
+                [&]
+                {
+                    ScopedThreadAttach attach;
+                    run();
+                })
+                .join();
+        else
+            run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Faulty::SeenTrace(), expected);
+        EXPECT_EQ(left, "") << "a nested call left a frame behind";
+    }
+}
+
+// The last attachment cannot end while a call runs on the thread (the call's
+// frame would reattach it on return); a nested one can. Once the call is
+// over the thread detaches, and a call is then refused.
+TEST_F(InvocationTest, LastAttachmentOutlivesTheCallsRunningOnTheThread)
+{
+    Ref<Nesting> nesting = New<Nesting>();
+    Ref<Faulty> faulty = New<Faulty>();
+    const Method& tryDetach = MethodOf(Nesting::StaticClass(), "TryDetach");
+    const Method& count = MethodOf(Faulty::StaticClass(), "Count");
+    bool ranAfter = false, detachedAfter = false, attachedAtEnd = true;
+    Ref<Exception> refused;
+    std::thread(
+        [&]
+        {
+            AttachCurrentThread();
+            CallResolvedOutcome(tryDetach, nesting.Get(), nullptr);
+            ranAfter = CallResolvedOutcome(count, faulty.Get(), nullptr).GetException() == nullptr;
+            detachedAfter = DetachCurrentThread();
+            attachedAtEnd = IsCurrentThreadAttached();
+            refused = CallResolvedOutcome(count, faulty.Get(), nullptr).TakeException();
+        })
+        .join();
+    EXPECT_FALSE(nesting->lastDetached) << "the last attachment ended inside a call";
+    EXPECT_TRUE(nesting->attachedAfter);
+    EXPECT_TRUE(nesting->nestedDetached) << "a nested attachment could not end inside a call";
+    EXPECT_TRUE(ranAfter);
+    EXPECT_TRUE(detachedAfter);
+    EXPECT_FALSE(attachedAtEnd);
+    ASSERT_TRUE(refused) << "a call after the last detach ran";
+    EXPECT_EQ(&refused->GetClass(), &InvalidOperationException::StaticClass());
+    EXPECT_EQ(faulty->constructed, 1);
 }
 
 } // namespace RuntimeTests
