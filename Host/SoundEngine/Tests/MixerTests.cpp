@@ -721,6 +721,18 @@ Result Record(DSP* dsp, const float* in, float* out, unsigned length, int channe
         out[i] = in[i] * 0.5f + 0.001f;
     return kOK;
 }
+
+// A recording unit and what it will have seen (the caller owns it).
+DSP* MakeRecordingUnit(System* system, std::vector<float>*& seen)
+{
+    seen = new std::vector<float>;
+    DSPDescription description;
+    description.read = &Record;
+    DSP* unit = nullptr;
+    system->CreateDSP(&description, &unit);
+    unit->SetUserData(seen);
+    return unit;
+}
 } // namespace DroppedMixLocal
 
 TEST(SoundMixer, ADroppedMixAdvancesEveryVoiceAsMixingWould)
@@ -865,12 +877,8 @@ TEST(SoundMixer, ADroppedMixStillMixesForWhatReadsOrKeepsItsSamples)
         {"a reading unit on the master",
          [](System* s)
          {
-             auto* seen = new std::vector<float>;
-             DSPDescription description;
-             description.read = &DroppedMixLocal::Record;
-             DSP* unit = nullptr;
-             s->CreateDSP(&description, &unit);
-             unit->SetUserData(seen);
+             std::vector<float>* seen = nullptr;
+             DSP* unit = DroppedMixLocal::MakeRecordingUnit(s, seen);
              ChannelGroup* master = nullptr;
              s->GetMasterChannelGroup(&master);
              master->AddDSP(unit);
@@ -904,12 +912,8 @@ TEST(SoundMixer, ADroppedMixStillMixesForWhatReadsOrKeepsItsSamples)
         {"a unit played as a voice",
          [](System* s)
          {
-             auto* seen = new std::vector<float>;
-             DSPDescription description;
-             description.read = &DroppedMixLocal::Record;
-             DSP* unit = nullptr;
-             s->CreateDSP(&description, &unit);
-             unit->SetUserData(seen);
+             std::vector<float>* seen = nullptr;
+             DSP* unit = DroppedMixLocal::MakeRecordingUnit(s, seen);
              Channel channel;
              s->PlayDSP(-1, unit, false, &channel);
              return seen;
