@@ -425,6 +425,64 @@ __attribute__((target_clones("avx2", "default"))) void AddPlain(float* to, const
 }
 } // namespace MixerCpp
 
+namespace MixerCpp
+{
+// The first frame of this block the voice sounds in; false when it starts
+// in a later block.
+bool VoiceStartInBlock(const Voice& voice, uint64_t clock, unsigned frames, unsigned& begin)
+{
+    begin = 0;
+    if (voice.startClock > clock)
+    {
+        if (voice.startClock >= clock + frames)
+            return false;
+        begin = unsigned(voice.startClock - clock);
+    }
+    return true;
+}
+
+// Frames a sample voice can go forward in one run, clear of its last frame
+// (0 when it cannot: backwards, before its start, near its end, or more
+// than two channels).
+double ClearRunFrames(const Voice& voice, double length, double step, int channels)
+{
+    const double clear = length - 1.0 - voice.position;
+    if (step > 0.0 && voice.position >= 0.0 && clear > step && (channels == 1 || channels == 2))
+        return std::floor(clear / step);
+    return 0.0;
+}
+
+// A sample voice's position past either end: wrapped when it loops; true
+// when it ends instead.
+bool WrapOrEndSample(Voice& voice, double length)
+{
+    if (voice.position >= length || voice.position < 0.0)
+    {
+        if (!voice.loop)
+            return true;
+        voice.position = std::fmod(voice.position, length);
+        if (voice.position < 0.0)
+            voice.position += length;
+    }
+    return false;
+}
+
+// A looping stream at its decoder's end goes back to its start; false when
+// it does not loop or cannot seek.
+bool RestartStreamLoop(Voice& voice)
+{
+    if (!voice.loop || voice.decoder->Seek(0) != kOK)
+        return false;
+    voice.position -= double(voice.windowStart + voice.windowFrames);
+    if (voice.position < 0.0)
+        voice.position = 0.0;
+    voice.windowStart = 0;
+    voice.windowFrames = 0;
+    voice.decoderEnded = false;
+    return true;
+}
+} // namespace MixerCpp
+
 double AdvancePosition(double position, double step, uint64_t count)
 {
     // Inside one binade every position is a whole number of its ulp, so
@@ -505,15 +563,10 @@ void System::Impl::AdvanceBlock(unsigned frames)
 // decodes, since its end is known only from what it decodes.
 void System::Impl::AdvanceVoice(Voice& voice, unsigned frames)
 {
-    if (voice.paused || voice.group == nullptr || voice.dsp != nullptr)
-        return;
     unsigned begin = 0;
-    if (voice.startClock > clock)
-    {
-        if (voice.startClock >= clock + frames)
-            return;
-        begin = unsigned(voice.startClock - clock);
-    }
+    if (voice.paused || voice.group == nullptr || voice.dsp != nullptr ||
+        !MixerCpp::VoiceStartInBlock(voice, clock, frames, begin))
+        return;
     double step = double(voice.frequency) / double(sampleRate);
     if (voice.is3D)
         step *= voice.doppler;
@@ -527,24 +580,17 @@ void System::Impl::AdvanceVoice(Voice& voice, unsigned frames)
             ended = true;
         for (unsigned i = begin; i < frames && !ended; ++i)
         {
-            const double clear = length - 1.0 - voice.position;
-            if (step > 0.0 && voice.position >= 0.0 && clear > step && (channels == 1 || channels == 2))
+            if (const double runFrames = MixerCpp::ClearRunFrames(voice, length, step, channels); runFrames > 0.0)
             {
-                const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
+                const unsigned run = unsigned(std::min(double(frames - i), runFrames));
                 voice.position = AdvancePosition(voice.position, step, run);
                 i += run - 1;
                 continue;
             }
-            if (voice.position >= length || voice.position < 0.0)
+            if (MixerCpp::WrapOrEndSample(voice, length))
             {
-                if (!voice.loop)
-                {
-                    ended = true;
-                    break;
-                }
-                voice.position = std::fmod(voice.position, length);
-                if (voice.position < 0.0)
-                    voice.position += length;
+                ended = true;
+                break;
             }
             voice.position += step;
         }
@@ -561,14 +607,8 @@ void System::Impl::AdvanceVoice(Voice& voice, unsigned frames)
             {
                 if (!voice.decoderEnded)
                     break;
-                if (voice.loop && voice.decoder->Seek(0) == kOK)
+                if (MixerCpp::RestartStreamLoop(voice))
                 {
-                    voice.position -= double(voice.windowStart + voice.windowFrames);
-                    if (voice.position < 0.0)
-                        voice.position = 0.0;
-                    voice.windowStart = 0;
-                    voice.windowFrames = 0;
-                    voice.decoderEnded = false;
                     --i;
                     continue;
                 }
@@ -821,15 +861,9 @@ bool System::Impl::FetchStreamFrames(Voice& voice, uint64_t frame)
 
 void System::Impl::MixVoice(Voice& voice, unsigned frames)
 {
-    if (voice.paused || voice.group == nullptr)
-        return;
     unsigned begin = 0;
-    if (voice.startClock > clock)
-    {
-        if (voice.startClock >= clock + frames)
-            return;
-        begin = unsigned(voice.startClock - clock);
-    }
+    if (voice.paused || voice.group == nullptr || !MixerCpp::VoiceStartInBlock(voice, clock, frames, begin))
+        return;
     float volume = voice.mute ? 0.0f : voice.volume;
     float pan = voice.pan;
     double step = double(voice.frequency) / double(sampleRate);
@@ -843,13 +877,9 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
     // the rest of the block in one run (the loop below takes it whole)
     // writes its frames over the buffer rather than adding them to zeros.
     bool store = false;
-    if (!voice.group->live && voice.dsp == nullptr && voice.sound->kind == SoundImpl::kSample &&
-        (voice.sound->channels == 1 || voice.sound->channels == 2))
-    {
-        const double clear = double(voice.sound->lengthFrames) - 1.0 - voice.position;
-        store =
-            step > 0.0 && voice.position >= 0.0 && clear > step && std::floor(clear / step) >= double(frames - begin);
-    }
+    if (!voice.group->live && voice.dsp == nullptr && voice.sound->kind == SoundImpl::kSample)
+        store = MixerCpp::ClearRunFrames(voice, double(voice.sound->lengthFrames), step, voice.sound->channels) >=
+                double(frames - begin);
     float* out = LiveBuffer(*voice.group, frames, store ? begin : frames);
     const float send = voice.is3D && reverbZone != nullptr && reverbWeight > 0.0f
                            ? MillibelsToGain(float(voice.reverb.room)) * reverbWeight
@@ -906,10 +936,9 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
         for (unsigned i = begin; i < frames && !ended; ++i)
         {
             // Forward runs that stay clear of the last frame go the quick way.
-            const double clear = length - 1.0 - voice.position;
-            if (step > 0.0 && voice.position >= 0.0 && clear > step && (channels == 1 || channels == 2))
+            if (const double runFrames = MixerCpp::ClearRunFrames(voice, length, step, channels); runFrames > 0.0)
             {
-                const unsigned run = unsigned(std::min(double(frames - i), std::floor(clear / step)));
+                const unsigned run = unsigned(std::min(double(frames - i), runFrames));
                 float* runSend = sendOut != nullptr ? sendOut + size_t(i) * 2 : nullptr;
                 voice.position =
                     store ? MixerCpp::MixSampleRun<true>(channels, data, voice.position, step, run, left, right,
@@ -919,16 +948,10 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
                 i += run - 1;
                 continue;
             }
-            if (voice.position >= length || voice.position < 0.0)
+            if (MixerCpp::WrapOrEndSample(voice, length))
             {
-                if (!voice.loop)
-                {
-                    ended = true;
-                    break;
-                }
-                voice.position = std::fmod(voice.position, length);
-                if (voice.position < 0.0)
-                    voice.position += length;
+                ended = true;
+                break;
             }
             const uint64_t whole = uint64_t(voice.position);
             const float fraction = float(voice.position - double(whole));
@@ -969,14 +992,8 @@ void System::Impl::MixVoice(Voice& voice, unsigned frames)
             {
                 if (!voice.decoderEnded)
                     break; // not there yet: wait, do not advance
-                if (voice.loop && voice.decoder->Seek(0) == kOK)
+                if (MixerCpp::RestartStreamLoop(voice))
                 {
-                    voice.position -= double(voice.windowStart + voice.windowFrames);
-                    if (voice.position < 0.0)
-                        voice.position = 0.0;
-                    voice.windowStart = 0;
-                    voice.windowFrames = 0;
-                    voice.decoderEnded = false;
                     --i;
                     continue;
                 }
