@@ -593,6 +593,69 @@ TEST_F(PreloadManagerTest, ARingOfObjectsReachedFromOneMarkedObjectSurvivesASing
     }
 }
 
+// A marked game object keeps its transform's whole subtree, each level of it
+// with its own components, and whatever those components reference: the walk
+// goes from the game object to its transform, down the children and out
+// through the probes.
+TEST_F(PreloadManagerTest, AMarkedObjectKeepsItsSubtreeAndWhatItsComponentsReference)
+{
+    WriteProbeLevel("level1", "Beta");
+
+    GameObject& root = MakeProbeObject("Root");
+    LevelProbe* childProbe = nullptr;
+    GameObject& child = MakeProbeObject("Child", &childProbe);
+    LevelProbe* grandProbe = nullptr;
+    GameObject& grand = MakeProbeObject("Grand", &grandProbe);
+    GameObject& sibling = MakeProbeObject("Sibling");
+    LevelAsset& childAsset = NewObject<LevelAsset>();
+    LevelAsset& grandAsset = NewObject<LevelAsset>();
+    LevelAsset& chained = NewObject<LevelAsset>();
+    GameObject& reached = MakeProbeObject("Reached");
+    GameObject& gone = MakeProbeObject("Gone");
+    child.GetTransform().SetParent(&root.GetTransform());
+    sibling.GetTransform().SetParent(&root.GetTransform());
+    grand.GetTransform().SetParent(&child.GetTransform());
+    childProbe->m_Target = &childAsset;
+    grandProbe->m_Target = &grandAsset;
+    grandAsset.m_Ref = &chained;
+    chained.m_Ref = &reached;
+    struct Kept
+    {
+        const char* what;
+        int id;
+    };
+    const Kept kept[] = {{"the marked root", root.GetInstanceID()},
+                         {"its transform", root.GetTransform().GetInstanceID()},
+                         {"a child", child.GetInstanceID()},
+                         {"a later child", sibling.GetInstanceID()},
+                         {"a grandchild", grand.GetInstanceID()},
+                         {"a grandchild's probe", grandProbe->GetInstanceID()},
+                         {"a child's asset", childAsset.GetInstanceID()},
+                         {"a grandchild's asset", grandAsset.GetInstanceID()},
+                         {"an asset's asset", chained.GetInstanceID()},
+                         {"a game object an asset reaches", reached.GetInstanceID()},
+                         {"that game object's transform", reached.GetTransform().GetInstanceID()}};
+    const int goneID = gone.GetInstanceID();
+    MarkDontDestroyOnLoad(&root);
+
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("level1", "sharedassets2.assets", 2, kLoadLevelSingle, false);
+    RunFramesUntilDone(*operation);
+    ASSERT_TRUE(operation->IsDone());
+    operation->Release();
+
+    for (const Kept& k : kept)
+    {
+        Object* object = FindObjectByInstanceID(k.id);
+        ASSERT_NE(nullptr, object) << k.what << " was lost";
+        EXPECT_EQ(0, object->GetHideFlags() & kDontSave) << "DontSave left behind on " << k.what;
+    }
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(goneID));
+    ASSERT_EQ(1, child.GetTransform().GetChildrenCount());
+    EXPECT_EQ(&grand.GetTransform(), child.GetTransform().GetChild(0));
+    EXPECT_EQ(std::vector<int>{2}, grandProbe->levelsLoaded) << "a kept grandchild did not hear of the new level";
+}
+
 TEST_F(PreloadManagerTest, AnAdditiveLoadKeepsTheSceneAndTheLevelName)
 {
     WriteProbeLevel("level0", "Alpha");
