@@ -669,13 +669,19 @@ bool FindFirstObjectOfType(ScriptingObjectPtr systemType, ScriptingObjectPtr& fi
 {
     first = nullptr;
     ScriptingClassPtr klass = nullptr;
-    std::vector<int> ids;
-    if (!SearchedObjectIDs(systemType, klass, ids))
-        return false;
-    for (int id : ids)
-        if ((first = RetainedWrapper(id, klass)) != nullptr)
-            break;
-    return true;
+    // Game code asks for its managers by type many times a frame: the room
+    // for the candidates is kept from one search to the next (a search made
+    // while this one runs finds it taken and makes its own).
+    static thread_local std::vector<int> spare;
+    std::vector<int> ids = std::move(spare);
+    ids.clear();
+    const bool searched = SearchedObjectIDs(systemType, klass, ids);
+    if (searched)
+        for (int id : ids)
+            if ((first = RetainedWrapper(id, klass)) != nullptr)
+                break;
+    spare = std::move(ids);
+    return searched;
 }
 
 namespace

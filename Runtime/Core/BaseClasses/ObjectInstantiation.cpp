@@ -43,24 +43,30 @@ bool TempRemapTable::Insert(int sourceID, int cloneID)
     return true;
 }
 
-int TempRemapTable::Find(int sourceID) const
+const TempRemapTable::Pair* TempRemapTable::FindPair(int sourceID) const
 {
     const Pair* at = LowerBound(sourceID);
-    return at != m_Pairs.end() && at->first == sourceID ? at->second : 0;
+    return at != m_Pairs.end() && at->first == sourceID ? at : nullptr;
+}
+
+int TempRemapTable::Find(int sourceID) const
+{
+    const Pair* at = FindPair(sourceID);
+    return at != nullptr ? at->second : 0;
 }
 
 bool TempRemapTable::Contains(int sourceID) const
 {
-    const Pair* at = LowerBound(sourceID);
-    return at != m_Pairs.end() && at->first == sourceID;
+    return FindPair(sourceID) != nullptr;
 }
 
 int RemapFunctorTempRemapTable::GenerateInstanceID(int instanceID, uint32_t)
 {
     // A null reference stays null even if a caller put id 0 into the table.
-    if (instanceID == 0 || !m_Table.Contains(instanceID))
+    if (instanceID == 0)
         return instanceID;
-    return m_Table.Find(instanceID);
+    const TempRemapTable::Pair* pair = m_Table.FindPair(instanceID);
+    return pair != nullptr ? pair->second : instanceID;
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +228,11 @@ void CopyDataAndRemap(const TempRemapTable& table)
         clone->TransferRead(reader);
         readCursor.EndRead();
 
-        clone->TransferReferences(references);
+        // Without object links a game object or a plain transform has no
+        // reference left to visit.
+        const int classID = clone->GetClassID();
+        if (classID != ClassID(GameObject) && classID != ClassID(Transform))
+            clone->TransferReferences(references);
     }
 }
 

@@ -37,6 +37,8 @@ public:
     // The clone of the source, or 0 when the source is not in the table.
     int Find(int sourceID) const;
     bool Contains(int sourceID) const;
+    // The source's pair, or null.
+    const Pair* FindPair(int sourceID) const;
 
     size_t size() const { return m_Pairs.size(); }
     bool empty() const { return m_Pairs.empty(); }

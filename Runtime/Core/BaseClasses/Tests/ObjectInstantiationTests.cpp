@@ -243,6 +243,76 @@ TEST_F(ObjectInstantiationTest, CloningAComponentCopiesItsWholeHierarchyAndRemap
     EXPECT_EQ(2, p.root->GetTransform().GetChildrenCount());
 }
 
+// What each kind of reference of a cloned component becomes: references into
+// the copied hierarchy follow the copy, everything else keeps its target, a
+// reference to a destroyed object keeps its id; cloning the clone maps onto
+// the second copy, not back onto the first or the prefab.
+TEST_F(ObjectInstantiationTest, EachKindOfReferenceOfACloneAndOfTheCloneOfACloneEndsWhereItShould)
+{
+    Prefab p = MakePrefab();
+    GameObject& doomed = MakeGameObject("Doomed");
+    const int doomedID = doomed.GetInstanceID();
+    p.gun->m_Outside = &doomed;
+    DestroyObjectWithChecks(&doomed);
+    p.hull->m_Bones.push_back(PPtr<Transform>(&p.outside->GetTransform()));
+    p.hull->m_Bones.push_back(PPtr<Transform>());
+
+    InstComponent* first = dynamic_pptr_cast<InstComponent>(CloneObject(p.hull));
+    ASSERT_NE(nullptr, first);
+    InstComponent* second = dynamic_pptr_cast<InstComponent>(CloneObject(first));
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(first, second);
+
+    struct Copy
+    {
+        const char* what;
+        InstComponent* hull;
+    };
+    for (const Copy& copy : {Copy{"first clone", first}, Copy{"clone of the clone", second}})
+    {
+        SCOPED_TRACE(copy.what);
+        GameObject& root = copy.hull->GetGameObject();
+        Transform& rootT = root.GetTransform();
+        ASSERT_EQ(2, rootT.GetChildrenCount());
+        Transform* turretT = rootT.GetChild(0);
+        ASSERT_NE(nullptr, turretT);
+        ASSERT_EQ(1, turretT->GetChildrenCount());
+        Transform* barrelT = turretT->GetChild(0);
+        InstComponent* gun = turretT->GetGameObject().QueryComponent<InstComponent>();
+        ASSERT_NE(nullptr, gun);
+        for (int i = 0; i < root.GetComponentCount(); i++)
+            EXPECT_EQ(&root, root.GetComponentPtrAtIndex(i)->GetGameObjectPtr()) << "component " << i;
+        EXPECT_EQ(&rootT, turretT->GetParent());
+        EXPECT_EQ(turretT, barrelT->GetParent());
+
+        struct Reference
+        {
+            const char* what;
+            int id;
+            const Object* expected;
+        };
+        ASSERT_EQ(4u, copy.hull->m_Bones.size());
+        const Reference references[] = {
+            {"own transform", copy.hull->m_Sibling.GetInstanceID(), &rootT},
+            {"a child's transform", copy.hull->m_Bones[0].GetInstanceID(), turretT},
+            {"a grandchild's transform", copy.hull->m_Bones[1].GetInstanceID(), barrelT},
+            {"a transform outside", copy.hull->m_Bones[2].GetInstanceID(), &p.outside->GetTransform()},
+            {"a game object outside", copy.hull->m_Outside.GetInstanceID(), p.outside},
+            {"an asset", copy.hull->m_Asset.GetInstanceID(), p.asset},
+            {"a child's own transform", gun->m_Sibling.GetInstanceID(), turretT},
+        };
+        for (const Reference& r : references)
+            EXPECT_EQ(r.expected->GetInstanceID(), r.id) << r.what;
+        EXPECT_EQ(0, copy.hull->m_Bones[3].GetInstanceID()) << "a null reference was given an object";
+        EXPECT_EQ(doomedID, gun->m_Outside.GetInstanceID()) << "a reference to a destroyed object changed";
+        EXPECT_EQ(nullptr, gun->m_Outside.Resolve());
+    }
+    EXPECT_NE(&first->GetGameObject(), &second->GetGameObject());
+    EXPECT_EQ(&p.root->GetTransform(), p.hull->m_Sibling.Resolve()) << "the prefab's references moved";
+    EXPECT_EQ(&first->GetGameObject().GetTransform(), first->m_Sibling.Resolve())
+        << "cloning the clone moved the first clone's references";
+}
+
 TEST_F(ObjectInstantiationTest, CloneOfAChildIsARootPlacedWhereAsked)
 {
     Prefab p = MakePrefab();
