@@ -69,31 +69,9 @@ public:
         if (object == nullptr)
             return instanceID;
         Insert(instanceID);
-        // Game objects and plain transforms are most of what is kept: their
-        // references are read off directly, in their Transfer's order (the
-        // father's link carries no collect flag and is not followed).
-        switch (object->GetClassID())
-        {
-        case ClassID(GameObject):
-            for (const GameObject::ComponentPair& pair :
-                 static_cast<GameObject&>(*object).GetComponentContainerInternal())
-                GenerateInstanceID(pair.component.GetInstanceID(), kCollectDependencyMetaFlag);
-            break;
-        case ClassID(Transform):
-        {
-            Transform& transform = static_cast<Transform&>(*object);
-            GenerateInstanceID(transform.GetGameObjectInstanceID(), kCollectDependencyMetaFlag);
-            for (const Transform::TransformLink& child : transform.GetChildrenInternal())
-                GenerateInstanceID(child.GetInstanceID(), kCollectDependencyMetaFlag);
-            break;
-        }
-        default:
-        {
-            ReferenceRemapper nested(0, false);
-            nested.SetGenerateIDFunctor(this);
-            object->TransferReferences(nested);
-        }
-        }
+        ReferenceRemapper nested(0, false);
+        nested.SetGenerateIDFunctor(this);
+        object->TransferReferences(nested);
         return instanceID;
     }
 

@@ -228,11 +228,7 @@ void CopyDataAndRemap(const TempRemapTable& table)
         clone->TransferRead(reader);
         readCursor.EndRead();
 
-        // Without object links a game object or a plain transform has no
-        // reference left to visit.
-        const int classID = clone->GetClassID();
-        if (classID != ClassID(GameObject) && classID != ClassID(Transform))
-            clone->TransferReferences(references);
+        clone->TransferReferences(references);
     }
 }
 
