@@ -122,6 +122,42 @@ TEST_F(ScriptFieldTest, EachNewCacheOfAClassReportsAndStreamsAsTheFirst)
     }
 }
 
+// Cached lists of one thread are built one after another in the same scratch
+// room: each must hold exactly the commands a build of its class alone makes,
+// whether the class before it had more commands or fewer.
+TEST_F(ScriptFieldTest, CachedListsBuiltInTurnHoldOnlyTheirOwnClasssCommands)
+{
+    const ScriptRuntime::Class* const classes[] = {&AllTypes::StaticClass(), &ExampleBehaviour::StaticClass(),
+                                                   &ChainLeaf::StaticClass(), &AllTypes::StaticClass(),
+                                                   &HoldsUnmarked::StaticClass()};
+    const uint16_t keys[] = {kScriptCommandsRead, kScriptCommandsRemap, kScriptCommandsWrite};
+    std::vector<void*> caches;
+    for (uint16_t key : keys)
+        for (const ScriptRuntime::Class* klass : classes)
+        {
+            SCOPED_TRACE(klass->GetName() + " key " + std::to_string(key));
+            void*& commandCache = caches.emplace_back(nullptr);
+            ScriptCommandCacheField cache{&commandCache, klass};
+            uint8_t depthError = 0;
+            const ScriptTransferCommandList* cached = GetScriptTransferCommands(&cache, key, depthError);
+            ASSERT_NE(cached, nullptr);
+            ScriptTransferCommandList alone;
+            BuildScriptTransferCommands({klass, klass, &GetScriptSerializationClasses(), 0, key}, alone);
+            ASSERT_EQ(cached->commands.size(), alone.commands.size());
+            for (size_t i = 0; i < alone.commands.size(); ++i)
+            {
+                const ScriptTransferCommand& a = cached->commands[i];
+                const ScriptTransferCommand& b = alone.commands[i];
+                EXPECT_TRUE(a.function == b.function && a.field == b.field && a.offset == b.offset &&
+                            a.childCount == b.childCount && a.elementCommand == b.elementCommand &&
+                            a.callbackMethod == b.callbackMethod)
+                    << "command " << i;
+            }
+        }
+    for (void* commandCache : caches)
+        DestroyScriptCommandCache(commandCache);
+}
+
 TEST_F(ScriptFieldTest, ACacheMadeAfterTheSerializationClassesChangeFollowsThem)
 {
     auto shape = [](const ScriptTransferCommandList& list)
