@@ -245,7 +245,9 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
     }
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr returnClass = returnType != nullptr ? ScriptingClassFromType(returnType) : nullptr;
-    if (returnClass == nullptr || returnClass != CoreClass("System.Collections", "IEnumerator"))
+    // A look-up by name only finds a class of that name: other return classes skip it.
+    if (returnClass == nullptr || returnClass->GetName() != "IEnumerator" ||
+        returnClass != CoreClass("System.Collections", "IEnumerator"))
         return true;
     if (slot == kSlotStart || slot == kSlotMain)
         return true;
