@@ -431,7 +431,14 @@ void MonoBehaviour::BuildMethodCache(ScriptingClassPtr klass)
     if (m_Cache != nullptr)
         return;
     MonoScript* script = m_Script.Resolve();
-    m_Cache = BuildScriptMethodCache(script != nullptr ? script->GetClass() : klass, this);
+    // A registered cache of the script is the one the registry holds for its
+    // class's key, so the key need not be made and looked up again; the
+    // script's own reference keeps it alive until the Retain.
+    MonoScriptCache* scriptCache = script != nullptr ? script->GetScriptCache() : nullptr;
+    if (scriptCache != nullptr && scriptCache->registered.load(std::memory_order_acquire))
+        m_Cache = scriptCache;
+    else
+        m_Cache = BuildScriptMethodCache(script != nullptr ? script->GetClass() : klass, this);
     m_Cache->Retain();
 }
 

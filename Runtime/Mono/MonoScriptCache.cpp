@@ -245,7 +245,9 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
     }
     ScriptingTypePtr returnType = ScriptingMethodGetReturnType(method);
     ScriptingClassPtr returnClass = returnType != nullptr ? ScriptingClassFromType(returnType) : nullptr;
-    if (returnClass == nullptr || returnClass != CoreClass("System.Collections", "IEnumerator"))
+    // A look-up by name only finds a class of that name: other return classes skip it.
+    if (returnClass == nullptr || returnClass->GetName() != "IEnumerator" ||
+        returnClass != CoreClass("System.Collections", "IEnumerator"))
         return true;
     if (slot == kSlotStart || slot == kSlotMain)
         return true;
@@ -607,18 +609,21 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
 
     for (int id = 0; id < messageCount; ++id)
     {
-        const EngineMessage& message = table.GetMessage(id);
-        if (!message.IsSendToScripts())
-            continue;
+        // Most messages have no method in the class: that is looked at first.
         ScriptingMethodPtr method = chosen[static_cast<size_t>(kScriptMessageSlotBase + id)];
         if (method == nullptr)
+            continue;
+        const EngineMessage& message = table.GetMessage(id);
+        if (!message.IsSendToScripts())
             continue;
         if (CheckMessageMethod(method, message, owner))
             cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(method);
     }
-    cache->callees.reserve(cache->methods.size());
-    for (const ScriptingMethodRef& method : cache->methods)
-        cache->callees.push_back(method ? ScriptingResolveCallFor(method.method, klass) : ScriptingResolvedCall());
+    // Most slots are empty: the table is made empty at its size, then the filled slots resolved.
+    cache->callees.assign(cache->methods.size(), ScriptingResolvedCall());
+    for (size_t slot = 0; slot < cache->methods.size(); ++slot)
+        if (const ScriptingMethodRef& method = cache->methods[slot])
+            cache->callees[slot] = ScriptingResolveCallFor(method.method, klass);
     if (tCacheErrorsLogged == errorsBefore)
         KeepQuietBuild(*cache, slotsGeneration, classEpoch, manager, std::move(images));
     return cache;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -17,6 +18,9 @@ namespace
 // Fields whose unsupported enum was already reported by the cache build running on this thread.
 thread_local std::vector<const Field*>* tReportedEnumFields = nullptr;
 thread_local bool tEnumReportsSilent = false;
+// Depth limits and unsupported enums met by this thread's builds, reported or
+// not: a base class's commands are kept only when their walk met neither.
+thread_local uint32_t tReportableMet = 0;
 
 ScriptSerializationClasses& ClassTable()
 {
@@ -30,6 +34,9 @@ struct SharedCommandLists
     uint64_t generation = 0;
     std::map<std::pair<const Class*, uint16_t>, ScriptTransferCommandList*> lists;
     std::set<const Class*> quiet;
+    // The commands of a base class's walk, by (base, key, depth): many script
+    // classes share a base, whose fields each of their lists walked again.
+    std::map<std::tuple<const Class*, uint16_t, int>, std::vector<ScriptTransferCommand>> bases;
     // Every list ever kept: caches made before a change of the classes may
     // still point at one.
     std::vector<std::unique_ptr<ScriptTransferCommandList>> owned;
@@ -107,6 +114,7 @@ bool IsSerializedScriptField(ScriptFieldCandidate& candidate, const Class& walke
     if (depth >= kScriptSerializationDepthLimit &&
         (candidate.kind == int(TypeKind::Class) || IsScriptArrayOrList(*candidate.klass)))
     {
+        tReportableMet++;
         if (!list.depthErrorReported)
         {
             int instanceID = 0;
@@ -290,6 +298,7 @@ void SetScriptSerializationClasses(const ScriptSerializationClasses& classes)
     shared.generation++;
     shared.lists.clear();
     shared.quiet.clear();
+    shared.bases.clear();
 }
 
 SharedScriptCommands FindSharedScriptCommands(const Class& klass, uint16_t key)
@@ -427,6 +436,7 @@ bool SelectScriptValueType(int kind, const Class& klass, const ScriptSerializati
             outType = kScriptValueUInt8;
             return true;
         }
+        tReportableMet++;
         if (tReportedEnumFields != nullptr)
         {
             if (std::find(tReportedEnumFields->begin(), tReportedEnumFields->end(), &field) !=
@@ -465,6 +475,40 @@ bool SelectScriptValueType(int kind, const Class& klass, const ScriptSerializati
     return false;
 }
 
+namespace
+{
+// A base's walk gives the same commands wherever it is met (they depend on the
+// base, the key, the depth and the serialization classes); one that met
+// nothing to report is copied in afterwards instead of walked again, which
+// leaves what the later builds log as it was.
+void AddBaseClassCommands(const ScriptCommandBuildContext& baseContext, ScriptTransferCommandList& list, void* opaque)
+{
+    const bool keepable = opaque == nullptr && baseContext.classes == &ClassTable();
+    const std::tuple<const Class*, uint16_t, int> key{baseContext.walkedClass, baseContext.key, baseContext.depth};
+    SharedCommandLists& shared = SharedLists();
+    uint64_t generation = 0;
+    if (keepable)
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        auto it = shared.bases.find(key);
+        if (it != shared.bases.end())
+        {
+            list.commands.insert(list.commands.end(), it->second.begin(), it->second.end());
+            return;
+        }
+        generation = shared.generation;
+    }
+    const size_t at = list.commands.size();
+    const uint32_t metBefore = tReportableMet;
+    BuildScriptTransferCommands(baseContext, list, opaque, true);
+    if (!keepable || tReportableMet != metBefore)
+        return;
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (generation == shared.generation)
+        shared.bases.try_emplace(key, list.commands.begin() + ptrdiff_t(at), list.commands.end());
+}
+} // namespace
+
 void BuildScriptTransferCommands(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
                                  void* opaque, bool isBase)
 {
@@ -482,7 +526,7 @@ void BuildScriptTransferCommands(const ScriptCommandBuildContext& context, Scrip
     {
         ScriptCommandBuildContext baseContext = context;
         baseContext.walkedClass = parent;
-        BuildScriptTransferCommands(baseContext, list, opaque, true);
+        AddBaseClassCommands(baseContext, list, opaque);
     }
 
     for (const Field& field : walked.GetFields())

@@ -36,7 +36,16 @@ ScriptTransferCommandList* BuildScriptCommandList(ScriptCommandCache& cache, con
     auto* list = new ScriptTransferCommandList;
     ScriptEnumReportScope enumReports(!reports);
     list->depthErrorReported = !reports || depthError != 0;
+    // Built in the thread's scratch room, then copied once at its size: a
+    // list grown in place reallocated and moved its commands again and again.
+    thread_local std::vector<ScriptTransferCommand> scratch;
+    list->commands.swap(scratch);
+    list->commands.clear();
     BuildScriptTransferCommands({&klass, &klass, &GetScriptSerializationClasses(), 0, key}, *list, nullptr, false);
+    std::vector<ScriptTransferCommand> exact(list->commands.begin(), list->commands.end());
+    list->commands.swap(exact);
+    exact.clear();
+    scratch.swap(exact);
     const bool saidNothing = !list->depthErrorReported && !enumReports.ReportedAny();
     if (reports && list->depthErrorReported)
         depthError = 1;

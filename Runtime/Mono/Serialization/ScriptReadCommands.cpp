@@ -18,6 +18,18 @@ void ReadScriptValue(const ScriptTransferCommand& command, ScriptTransferContext
 {
     using F = ScriptFamily<V>;
     StreamedBinaryRead& reader = ReaderOf(context);
+    if constexpr (V == kScriptValueString)
+    {
+        // Made from the stream's bytes where they lie; the text ends at its
+        // first NUL, as the native string's C text would.
+        std::string spill;
+        std::string_view text;
+        reader.TransferStringView(text, spill);
+        text = text.substr(0, text.find('\0'));
+        ScriptFamilyDetail::RefSlot(ScriptFieldAddress(context, command.offset)) =
+            ScriptRuntime::String::FromUtf8(text);
+        return;
+    }
     typename F::Native value{};
     F::Read(value, reader);
     if constexpr (F::kSmall != 0)

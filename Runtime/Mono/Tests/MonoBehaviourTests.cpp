@@ -797,3 +797,26 @@ TEST_F(MonoBehaviourFields, ReferencesPassVisitsScriptFieldsAndRewritesOnlyWhenA
         EXPECT_EQ(behaviour.GetClass(), &BehFields::StaticClass());
     }
 }
+
+// A behaviour given a script by reading holds the very cache its script holds
+// (the one registered for the class), one reference per holder.
+TEST_F(MonoBehaviourFields, ReadingAScriptBindsTheScriptsOwnRegisteredCache)
+{
+    MonoBehaviour& source = SpawnWithScript(BehFields::StaticClass());
+    const std::vector<uint8_t> bytes = Write(source);
+    MonoScript* script = FindRuntimeScriptByClass(&BehFields::StaticClass());
+    ASSERT_NE(script, nullptr);
+    MonoScriptCache* cache = script->GetScriptCache();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache, FindMethodCacheByKey(cache->GetKeyHash(), cache->GetKey()));
+    ASSERT_EQ(source.GetMethodCache(), cache);
+    const int before = cache->GetRefCount();
+
+    MonoBehaviour& copy = Spawn(BehFieldTarget::StaticClass());
+    Read(copy, bytes);
+    EXPECT_EQ(copy.GetMethodCache(), cache) << "the behaviour did not take its script's cache";
+    EXPECT_EQ(cache->GetRefCount(), before + 1) << "the behaviour's reference was not added";
+    DestroyObjectWithChecks(copy.GetGameObjectPtr());
+    EXPECT_EQ(cache->GetRefCount(), before) << "destroying the behaviour did not drop its reference";
+    EXPECT_EQ(cache, FindMethodCacheByKey(cache->GetKeyHash(), cache->GetKey()));
+}

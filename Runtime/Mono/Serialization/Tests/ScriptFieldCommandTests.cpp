@@ -122,6 +122,108 @@ TEST_F(ScriptFieldTest, EachNewCacheOfAClassReportsAndStreamsAsTheFirst)
     }
 }
 
+// Cached lists of one thread are built one after another in the same scratch
+// room: each must hold exactly the commands a build of its class alone makes,
+// whether the class before it had more commands or fewer.
+TEST_F(ScriptFieldTest, CachedListsBuiltInTurnHoldOnlyTheirOwnClasssCommands)
+{
+    const ScriptRuntime::Class* const classes[] = {&AllTypes::StaticClass(), &ExampleBehaviour::StaticClass(),
+                                                   &ChainLeaf::StaticClass(), &AllTypes::StaticClass(),
+                                                   &HoldsUnmarked::StaticClass()};
+    const uint16_t keys[] = {kScriptCommandsRead, kScriptCommandsRemap, kScriptCommandsWrite};
+    std::vector<void*> caches;
+    for (uint16_t key : keys)
+        for (const ScriptRuntime::Class* klass : classes)
+        {
+            SCOPED_TRACE(klass->GetName() + " key " + std::to_string(key));
+            void*& commandCache = caches.emplace_back(nullptr);
+            ScriptCommandCacheField cache{&commandCache, klass};
+            uint8_t depthError = 0;
+            const ScriptTransferCommandList* cached = GetScriptTransferCommands(&cache, key, depthError);
+            ASSERT_NE(cached, nullptr);
+            ScriptTransferCommandList alone;
+            BuildScriptTransferCommands({klass, klass, &GetScriptSerializationClasses(), 0, key}, alone);
+            ASSERT_EQ(cached->commands.size(), alone.commands.size());
+            for (size_t i = 0; i < alone.commands.size(); ++i)
+            {
+                const ScriptTransferCommand& a = cached->commands[i];
+                const ScriptTransferCommand& b = alone.commands[i];
+                EXPECT_TRUE(a.function == b.function && a.field == b.field && a.offset == b.offset &&
+                            a.childCount == b.childCount && a.elementCommand == b.elementCommand &&
+                            a.callbackMethod == b.callbackMethod)
+                    << "command " << i;
+            }
+        }
+    for (void* commandCache : caches)
+        DestroyScriptCommandCache(commandCache);
+}
+
+// Lists of classes that share a base take its walk's commands as they were
+// first made; a base whose walk reports something is walked again by each
+// class, so each class's first build reports it as its own.
+TEST_F(ScriptFieldTest, ClassesOfOneBaseShareItsCommandsButEachReportsWhatItMeets)
+{
+    PreLogCapture log;
+    const ScriptRuntime::Class* const classes[] = {&ChainLeaf::StaticClass(),     &ChainSibling::StaticClass(),
+                                                   &ExcludedChild::StaticClass(), &ExcludedSibling::StaticClass(),
+                                                   &CycleChild::StaticClass(),    &CycleSibling::StaticClass()};
+    // Another table of the same classes: its builds keep nothing.
+    const ScriptSerializationClasses unkept = GetScriptSerializationClasses();
+    std::vector<void*> caches;
+    for (uint16_t key : {kScriptCommandsRead, kScriptCommandsRemap, kScriptCommandsWrite, kScriptCommandsTypeTree})
+        for (const ScriptRuntime::Class* klass : classes)
+        {
+            SCOPED_TRACE(klass->GetName() + " key " + std::to_string(key));
+            void*& commandCache = caches.emplace_back(nullptr);
+            ScriptCommandCacheField cache{&commandCache, klass};
+            uint8_t depthError = 0;
+            const ScriptTransferCommandList* cached = GetScriptTransferCommands(&cache, key, depthError);
+            ASSERT_NE(cached, nullptr);
+            ScriptTransferCommandList walked;
+            BuildScriptTransferCommands({klass, klass, &unkept, 0, key}, walked);
+            ASSERT_EQ(cached->commands.size(), walked.commands.size());
+            for (size_t i = 0; i < walked.commands.size(); ++i)
+            {
+                const ScriptTransferCommand& a = cached->commands[i];
+                const ScriptTransferCommand& b = walked.commands[i];
+                EXPECT_TRUE(a.function == b.function && a.field == b.field && a.offset == b.offset &&
+                            a.childCount == b.childCount && a.elementCommand == b.elementCommand)
+                    << "command " << i;
+            }
+        }
+    for (void* commandCache : caches)
+        DestroyScriptCommandCache(commandCache);
+
+    struct Case
+    {
+        const ScriptRuntime::Class* klass;
+        const char* report;
+        uint8_t depthError;
+    };
+    const Case cases[] = {
+        {&ExcludedChild::StaticClass(), "Unsupported enum type 'ShortEnum' used for field 'shortEnum'", 0},
+        {&ExcludedSibling::StaticClass(), "Unsupported enum type 'ShortEnum' used for field 'shortEnum'", 0},
+        {&CycleChild::StaticClass(), "Serialization depth limit exceeded at 'Cycle::NodeB'", 1},
+        {&CycleSibling::StaticClass(), "Serialization depth limit exceeded at 'Cycle::NodeB'", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.klass->GetName());
+        PreLogCapture reports;
+        void* commandCache = nullptr;
+        ScriptCommandCacheField cache{&commandCache, c.klass};
+        uint8_t depthError = 0;
+        ASSERT_NE(GetScriptTransferCommands(&cache, kScriptCommandsRead, depthError), nullptr);
+        size_t count = 0;
+        for (const CapturedLog& entry : reports.Entries())
+            count += entry.message.rfind(c.report, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(count, 1u) << "the base's report was not made for this class";
+        EXPECT_EQ(reports.Count(), count);
+        EXPECT_EQ(depthError, c.depthError);
+        DestroyScriptCommandCache(commandCache);
+    }
+}
+
 TEST_F(ScriptFieldTest, ACacheMadeAfterTheSerializationClassesChangeFollowsThem)
 {
     auto shape = [](const ScriptTransferCommandList& list)

@@ -535,3 +535,59 @@ TEST_F(ScriptFieldTest, DamagedCountsReadAsEmptyAndMarkTheStream)
     ASSERT_TRUE(all->i32Array);
     EXPECT_EQ(all->i32Array.Length(), 0u) << "an oversized count was allocated";
 }
+
+// A stored string is made from the stream's bytes: the text stops at its first
+// NUL, a text that runs over a block boundary of the source reads whole, and a
+// damaged length reads as the empty string.
+TEST_F(ScriptFieldTest, StoredStringsReadUpToTheirFirstNulWhereverTheyLie)
+{
+    const size_t block = MemoryCacheReader::kBlockSize;
+    const std::string across(block + 40, 'x');
+    std::string nulAcross = across;
+    nulAcross[block + 10] = '\0';
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        std::string expected;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", Bytes().I32(5).Text("hello").Pad4(), "hello", false},
+        {"empty", Bytes().I32(0), "", false},
+        {"utf-8", Bytes().I32(3).Text("h\xC3\xA9").Pad4(), "h\xC3\xA9", false},
+        {"nul inside", Bytes().I32(5).Text(std::string("ab\0cd", 5)).Pad4(), "ab", false},
+        {"nul first", Bytes().I32(2).Text(std::string("\0z", 2)).Pad4(), "", false},
+        {"across a block", Bytes().I32(int32_t(across.size())).Text(across).Pad4(), across, false},
+        {"nul after a block boundary", Bytes().I32(int32_t(nulAcross.size())).Text(nulAcross).Pad4(),
+         std::string(block + 10, 'x'), false},
+        {"negative length", Bytes().I32(-1), "", true},
+        {"length past the end", Bytes().I32(64).Text("abc").Pad4(), "", true},
+    };
+    const ScriptTransferCommandList readList = BuildList(AllTypes::StaticClass(), kScriptCommandsRead);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<AllTypes> object = NewScript<AllTypes>();
+        object->s = String::FromUtf8("old");
+        PreLogCapture log;
+        StreamedBinaryRead reader;
+        MemoryCacheReader source(c.bytes.data);
+        CacheReadCursor& cursor = reader.Init(0);
+        cursor.InitRead(source, 0, c.bytes.data.size());
+        ScriptTransferCommandList one;
+        const ScriptTransferCommand* command = FindTopLevelCommand(readList, "s");
+        ASSERT_NE(command, nullptr);
+        one.commands.assign(command, command + 1);
+        ExecuteScriptTransferCommands(one, &reader,
+                                      {true, object.Get(), &object->GetClass(), nullptr, nullptr, nullptr});
+        EXPECT_EQ(cursor.IsOutOfBounds(), c.damaged);
+        if (!c.damaged)
+        {
+            EXPECT_EQ(cursor.GetPosition(), c.bytes.data.size()) << "the text or its padding was not consumed";
+        }
+        cursor.EndRead();
+        ASSERT_TRUE(object->s) << "a stored string must never read as null";
+        EXPECT_EQ(ScriptRuntime::ToUtf8(object->s), c.expected);
+    }
+}

@@ -308,6 +308,19 @@ ORVEX_SCRIPT_CLASS(ChainLeaf, kGameModule, "ScriptFieldTests", "ChainLeaf")
     c.Field("leafValue", &ChainLeaf::leafValue);
 }
 
+ORVEX_SCRIPT_CLASS(ChainSibling, kGameModule, "ScriptFieldTests", "ChainSibling")
+{
+    c.Field("siblingValue", &ChainSibling::siblingValue);
+}
+ORVEX_SCRIPT_CLASS(ExcludedChild, kGameModule, "ScriptFieldTests", "ExcludedChild")
+{
+    c.Field("childValue", &ExcludedChild::childValue);
+}
+ORVEX_SCRIPT_CLASS(ExcludedSibling, kGameModule, "ScriptFieldTests", "ExcludedSibling")
+{
+    c.Field("siblingValue", &ExcludedSibling::siblingValue);
+}
+
 ORVEX_SCRIPT_CLASS(NodeA, kGameModule, "Cycle", "NodeA")
 {
     c.Attributes(Serializable);
@@ -324,6 +337,14 @@ ORVEX_SCRIPT_CLASS(NodeB, kGameModule, "Cycle", "NodeB")
 ORVEX_SCRIPT_CLASS(CycleHolder, kGameModule, "ScriptFieldTests", "CycleHolder")
 {
     c.Field("root", &CycleHolder::root);
+}
+ORVEX_SCRIPT_CLASS(CycleChild, kGameModule, "ScriptFieldTests", "CycleChild")
+{
+    c.Field("childValue", &CycleChild::childValue);
+}
+ORVEX_SCRIPT_CLASS(CycleSibling, kGameModule, "ScriptFieldTests", "CycleSibling")
+{
+    c.Field("siblingValue", &CycleSibling::siblingValue);
 }
 
 std::vector<std::string>& CallbackLog()

@@ -353,6 +353,26 @@ public:
     int32_t leafValue;
 };
 
+// Classes of one base each: the base's walk is shared by its classes' lists.
+class ChainSibling : public ChainMiddle
+{
+    ORVEX_SCRIPT_OBJECT(ChainSibling, ChainMiddle)
+public:
+    float siblingValue;
+};
+class ExcludedChild : public Excluded
+{
+    ORVEX_SCRIPT_OBJECT(ExcludedChild, Excluded)
+public:
+    int32_t childValue;
+};
+class ExcludedSibling : public Excluded
+{
+    ORVEX_SCRIPT_OBJECT(ExcludedSibling, Excluded)
+public:
+    int32_t siblingValue;
+};
+
 // A composition cycle: NodeA holds a NodeB holds a NodeA ...
 class NodeB;
 class NodeA : public SObject
@@ -375,6 +395,19 @@ class CycleHolder : public MonoBehaviour
     ORVEX_SCRIPT_OBJECT(CycleHolder, MonoBehaviour)
 public:
     Ref<NodeA> root;
+};
+
+class CycleChild : public CycleHolder
+{
+    ORVEX_SCRIPT_OBJECT(CycleChild, CycleHolder)
+public:
+    int32_t childValue;
+};
+class CycleSibling : public CycleHolder
+{
+    ORVEX_SCRIPT_OBJECT(CycleSibling, CycleHolder)
+public:
+    int32_t siblingValue;
 };
 
 // Serialization callbacks record their calls in CallbackLog().
