@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -79,11 +81,86 @@ void RenderLoop::PrepareForRendering(bool hasReplacementShader)
     m_TransparentObjects.clear();
 }
 
+namespace
+{
+// Whether a draw of the renderer would reach its Render: one of its
+// materials (or the fallback) has a shader with sub-shaders.
+bool HasDrawableMaterial(const BaseRenderer& renderer)
+{
+    const int count = renderer.GetMaterialCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(i)));
+        if (material == nullptr)
+            material = Material::GetFallbackMaterial();
+        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        const Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (runtime != nullptr && runtime->GetSubShaderCount() > 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool RenderLoop::CanSkipDraws(int renderPath, const CullResults& results) const
+{
+    // The light pre-pass and shadows make temporary textures, which scripts
+    // can meet in the pool; a replacement shader picks passes by tag.
+    if (renderPath == kRenderPathPrePass || results.replacementShader != nullptr)
+        return false;
+    for (const VisibleLight& light : results.lightSet.lights)
+        if (light.castsShadowsHere && light.light != nullptr && light.light->GetShadows() != kShadowNone)
+            return false;
+    // Other renderers do work of their own when drawn (skinning, particle
+    // jobs, their error messages).
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        const int type = node.renderer->GetRendererType();
+        if (type != kRendererMesh && type != kRendererIntermediate)
+            return false;
+    }
+    return true;
+}
+
+void RenderLoop::SkipDraws(CullResults& results)
+{
+    PrepareForRendering(false);
+    // A mesh renderer makes its scaled mesh copy (an object of its own) on
+    // its first draw after a scale change: made here as the draw would.
+    for (const VisibleNode& node : results.visibleNodes)
+        if (std::isfinite(node.invScale) && node.renderer->GetRendererType() == kRendererMesh &&
+            HasDrawableMaterial(*node.renderer))
+            static_cast<MeshRenderer*>(node.renderer)->GetMeshForRendering();
+
+    // The queue hooks, the skybox and the image filters in the order the
+    // draws would have met them: they may make objects or call scripts.
+    const auto& renderables = GetRenderManager().GetRenderables();
+    m_QueueRange[0] = kQueueIndexMin;
+    m_QueueRange[1] = kGeometryQueueIndexMax + 1;
+    RenderableCursor next = renderables.lower_bound(GetQueueFirst());
+    RenderQueuedRenderables(*this, GetQueueEnd() - 1, next);
+    m_Camera.RenderSkybox();
+    RenderImageFilters(m_Camera.GetTargetTexture(), true);
+    m_QueueRange[0] = kGeometryQueueIndexMax + 1;
+    m_QueueRange[1] = kQueueIndexMax;
+    next = renderables.lower_bound(GetQueueFirst());
+    RenderQueuedRenderables(*this, GetQueueEnd() - 1, next);
+}
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
     GfxDevice& device = GetGfxDevice();
     const bool wireframe = device.GetWireframe();
+    // Nothing can read what this device draws: only what the draws would
+    // leave behind for the rest of the frame is done.
+    if (!device.KeepsPixels() && CanSkipDraws(renderPath, results))
+    {
+        SkipDraws(results);
+        m_CullResults = nullptr;
+        device.SetWireframe(wireframe);
+        return;
+    }
     const auto buildStart = std::chrono::steady_clock::now();
     PrepareForRendering(results.replacementShader != nullptr);
 

@@ -161,6 +161,11 @@ public:
     RenderPassList& GetPassList(bool opaque) { return m_PassLists[opaque ? 0 : 1]; }
 
 private:
+    // On a device that keeps no pixels: true when the draws of this render
+    // leave nothing behind but what SkipDraws does in their place.
+    bool CanSkipDraws(int renderPath, const CullResults& results) const;
+    void SkipDraws(CullResults& results);
+
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
     Matrix4x4f m_ViewMatrix;
