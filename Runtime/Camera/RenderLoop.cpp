@@ -19,7 +19,9 @@
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Runtime/PassState.h"
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Runtime/ShaderProgram.h"
 #include "Runtime/Shaders/Runtime/ShaderPass.h"
 #include "Runtime/Shaders/Runtime/SubShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 using Orvex::Material;
@@ -83,55 +86,160 @@ void RenderLoop::PrepareForRendering(bool hasReplacementShader)
 
 namespace
 {
-// Whether a draw of the renderer would reach its Render: one of its
-// materials (or the fallback) has a shader with sub-shaders.
-bool HasDrawableMaterial(const BaseRenderer& renderer)
+bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, bool vertexLitSubShader,
+                         bool hasAdditiveLights, int options);
+
+enum class SkippedDraw
 {
-    const int count = renderer.GetMaterialCount();
-    for (int i = 0; i < count; ++i)
-    {
-        Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(i)));
-        if (material == nullptr)
-            material = Material::GetFallbackMaterial();
-        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-        const Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-        if (runtime != nullptr && runtime->GetSubShaderCount() > 0)
-            return true;
-    }
-    return false;
+    kNone,    // no pass of the material reaches the renderer
+    kDraws,   // a pass reaches the renderer and nothing else happens on the way
+    kUnknown, // only drawing tells (per-object lights, grabs, programs that may fail)
+};
+
+// Whether a pass's programs would be chosen without failing: a failure draws
+// with the error shader and reports the shader, which a skipped draw cannot.
+bool ProgramsChosenWithoutFailing(const Tintforge::PassState& state)
+{
+    bool anyProgram = false;
+    for (int slot = 0; slot < Tintforge::kPassProgramSlotCount; ++slot)
+        if (const Tintforge::Program* program = state.GetProgram(slot))
+        {
+            if (program->GetVariantCount() == 0)
+                return false;
+            anyProgram = true;
+        }
+    return !anyProgram || state.GetProgram(kShaderVertex) != nullptr;
 }
+
+// The forward loop's choice for one shader, as RenderObjects makes it; the
+// answers are kept for the render, the renderers sharing a few shaders.
+struct SkippedDrawChoice
+{
+    int options = 0;
+    bool lit = false;
+    struct Answer
+    {
+        const Tintforge::Shader* runtime;
+        bool lightmapped;
+        SkippedDraw draw;
+    };
+    // A level's few shaders fit; past them answers are not kept.
+    Answer answers[16];
+    int answerCount = 0;
+    const Tintforge::Shader* runtime = nullptr;
+    bool lightmapped = false;
+
+    SkippedDraw Choose(const Tintforge::Shader& shader, bool isLightmapped)
+    {
+        for (int i = 0; i < answerCount; ++i)
+            if (answers[i].runtime == &shader && answers[i].lightmapped == isLightmapped)
+                return answers[i].draw;
+        runtime = &shader;
+        lightmapped = isLightmapped;
+        const SkippedDraw draw = Decide();
+        if (answerCount < int(std::size(answers)))
+            answers[answerCount++] = Answer{runtime, lightmapped, draw};
+        return draw;
+    }
+
+    SkippedDraw Decide() const
+    {
+        int subShader = runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
+        bool vertexLitSubShader = false;
+        if (subShader == -1)
+        {
+            subShader = runtime->GetRenderPathSubShader(lightmapped ? Tintforge::kRenderPathIndexVertexLitLightmaps
+                                                                    : Tintforge::kRenderPathIndexVertexLit);
+            vertexLitSubShader = true;
+        }
+        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+            return SkippedDraw::kNone;
+        const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
+        bool draws = false;
+        bool perObjectLights = false;
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            const Tintforge::Pass& pass = *sub.GetPass(p);
+            const int word = pass.GetLightModeWord();
+            const bool always = IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, false,
+                                                    options);
+            const bool withAdditive = !always && lit &&
+                                      IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader,
+                                                          true, options);
+            if (!always && !withAdditive)
+                continue;
+            if (pass.GetKind() == Tintforge::kPassGrab || !ProgramsChosenWithoutFailing(pass.GetState()))
+                return SkippedDraw::kUnknown;
+            if (pass.GetKind() != Tintforge::kPassNormal)
+                continue;
+            draws = draws || always;
+            perObjectLights = perObjectLights || withAdditive;
+        }
+        if (draws)
+            return SkippedDraw::kDraws;
+        return perObjectLights ? SkippedDraw::kUnknown : SkippedDraw::kNone;
+    }
+};
 } // namespace
 
-bool RenderLoop::CanSkipDraws(int renderPath, const CullResults& results) const
+bool RenderLoop::SkipDraws(int renderPath, const CullResults& results)
 {
     // The light pre-pass and shadows make temporary textures, which scripts
-    // can meet in the pool; a replacement shader picks passes by tag.
-    if (renderPath == kRenderPathPrePass || results.replacementShader != nullptr)
+    // can meet in the pool; the vertex-lit loop and a replacement shader
+    // choose their passes otherwise.
+    if (renderPath != kRenderPathForward || results.replacementShader != nullptr)
         return false;
     for (const VisibleLight& light : results.lightSet.lights)
         if (light.castsShadowsHere && light.light != nullptr && light.light->GetShadows() != kShadowNone)
             return false;
-    // Other renderers do work of their own when drawn (skinning, particle
-    // jobs, their error messages).
     for (const VisibleNode& node : results.visibleNodes)
     {
+        // Other renderers do work of their own when drawn (skinning, particle
+        // jobs, their error messages).
         const int type = node.renderer->GetRendererType();
         if (type != kRendererMesh && type != kRendererIntermediate)
             return false;
     }
-    return true;
-}
 
-void RenderLoop::SkipDraws(CullResults& results)
-{
-    PrepareForRendering(false);
-    // A mesh renderer makes its scaled mesh copy (an object of its own) on
-    // its first draw after a scale change: made here as the draw would.
+    // What a first draw leaves behind, made here for what would be drawn: a
+    // material's property sheet (with its shader's defaults), a mesh
+    // renderer's scaled mesh copy (an object of its own) after a scale
+    // change. The draws would make them before anything else can look.
+    SkippedDrawChoice choice;
+    choice.options = GetAvailablePassOptions();
+    choice.lit = results.lightSet.Size() > 0;
     for (const VisibleNode& node : results.visibleNodes)
-        if (std::isfinite(node.invScale) && node.renderer->GetRendererType() == kRendererMesh &&
-            HasDrawableMaterial(*node.renderer))
-            static_cast<MeshRenderer*>(node.renderer)->GetMeshForRendering();
+    {
+        if (!std::isfinite(node.invScale))
+            continue;
+        BaseRenderer& renderer = *node.renderer;
+        const bool lightmapped = renderer.GetLightmapIndex() < 254;
+        bool drawn = false;
+        const int count = renderer.GetMaterialCount();
+        for (int i = 0; i < count; ++i)
+        {
+            Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(i)));
+            if (material == nullptr)
+                material = Material::GetFallbackMaterial();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            const Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+            if (runtime == nullptr)
+                continue;
+            const SkippedDraw draw = choice.Choose(*runtime, lightmapped);
+            // The draws decide: they make again what was made so far.
+            if (draw == SkippedDraw::kUnknown)
+                return false;
+            if (draw == SkippedDraw::kDraws)
+            {
+                material->GetProperties();
+                drawn = true;
+            }
+        }
+        if (drawn && renderer.GetRendererType() == kRendererMesh)
+            static_cast<MeshRenderer&>(renderer).GetMeshForRendering();
+    }
 
+    PrepareForRendering(false);
     // The queue hooks, the skybox and the image filters in the order the
     // draws would have met them: they may make objects or call scripts.
     const auto& renderables = GetRenderManager().GetRenderables();
@@ -145,6 +253,7 @@ void RenderLoop::SkipDraws(CullResults& results)
     m_QueueRange[1] = kQueueIndexMax;
     next = renderables.lower_bound(GetQueueFirst());
     RenderQueuedRenderables(*this, GetQueueEnd() - 1, next);
+    return true;
 }
 
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
@@ -154,9 +263,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const bool wireframe = device.GetWireframe();
     // Nothing can read what this device draws: only what the draws would
     // leave behind for the rest of the frame is done.
-    if (!device.KeepsPixels() && CanSkipDraws(renderPath, results))
+    if (!device.KeepsPixels() && SkipDraws(renderPath, results))
     {
-        SkipDraws(results);
         m_CullResults = nullptr;
         device.SetWireframe(wireframe);
         return;
