@@ -161,11 +161,11 @@ struct SkippedDrawChoice
         {
             const Tintforge::Pass& pass = *sub.GetPass(p);
             const int word = pass.GetLightModeWord();
-            const bool always = IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, false,
-                                                    options);
-            const bool withAdditive = !always && lit &&
-                                      IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader,
-                                                          true, options);
+            const int required = word & 0xffff;
+            const int mode = word >> 16;
+            const bool always = IsForwardPassUsable(required, mode, lightmapped, vertexLitSubShader, false, options);
+            const bool withAdditive =
+                !always && lit && IsForwardPassUsable(required, mode, lightmapped, vertexLitSubShader, true, options);
             if (!always && !withAdditive)
                 continue;
             if (pass.GetKind() == Tintforge::kPassGrab || !ProgramsChosenWithoutFailing(pass.GetState()))
