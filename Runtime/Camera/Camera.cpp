@@ -1085,7 +1085,9 @@ void Camera::SetupRender(int flags)
     }
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
-    SetCameraShaderProps();
+    // Only shaders read these: not worth making for a device that keeps no pixels.
+    if (device.KeepsPixels())
+        SetCameraShaderProps();
 }
 
 void Camera::SetCameraShaderProps()

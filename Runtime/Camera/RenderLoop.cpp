@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ProbeInterpolation.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCollection.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -17,7 +19,9 @@
 #include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Runtime/PassState.h"
 #include "Runtime/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Shaders/Runtime/ShaderProgram.h"
 #include "Runtime/Shaders/Runtime/ShaderPass.h"
 #include "Runtime/Shaders/Runtime/SubShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 using Orvex::Material;
@@ -79,11 +84,191 @@ void RenderLoop::PrepareForRendering(bool hasReplacementShader)
     m_TransparentObjects.clear();
 }
 
+namespace
+{
+bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, bool vertexLitSubShader,
+                         bool hasAdditiveLights, int options);
+
+enum class SkippedDraw
+{
+    kNone,    // no pass of the material reaches the renderer
+    kDraws,   // a pass reaches the renderer and nothing else happens on the way
+    kUnknown, // only drawing tells (per-object lights, grabs, programs that may fail)
+};
+
+// Whether a pass's programs would be chosen without failing: a failure draws
+// with the error shader and reports the shader, which a skipped draw cannot.
+bool ProgramsChosenWithoutFailing(const Tintforge::PassState& state)
+{
+    bool anyProgram = false;
+    for (int slot = 0; slot < Tintforge::kPassProgramSlotCount; ++slot)
+        if (const Tintforge::Program* program = state.GetProgram(slot))
+        {
+            if (program->GetVariantCount() == 0)
+                return false;
+            anyProgram = true;
+        }
+    return !anyProgram || state.GetProgram(kShaderVertex) != nullptr;
+}
+
+// The forward loop's choice for one shader, as RenderObjects makes it; the
+// answers are kept for the render, the renderers sharing a few shaders.
+struct SkippedDrawChoice
+{
+    int options = 0;
+    bool lit = false;
+    struct Answer
+    {
+        const Tintforge::Shader* runtime;
+        bool lightmapped;
+        SkippedDraw draw;
+    };
+    // A level's few shaders fit; past them answers are not kept.
+    Answer answers[16];
+    int answerCount = 0;
+    const Tintforge::Shader* runtime = nullptr;
+    bool lightmapped = false;
+
+    SkippedDraw Choose(const Tintforge::Shader& shader, bool isLightmapped)
+    {
+        for (int i = 0; i < answerCount; ++i)
+            if (answers[i].runtime == &shader && answers[i].lightmapped == isLightmapped)
+                return answers[i].draw;
+        runtime = &shader;
+        lightmapped = isLightmapped;
+        const SkippedDraw draw = Decide();
+        if (answerCount < int(std::size(answers)))
+            answers[answerCount++] = Answer{runtime, lightmapped, draw};
+        return draw;
+    }
+
+    SkippedDraw Decide() const
+    {
+        int subShader = runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
+        bool vertexLitSubShader = false;
+        if (subShader == -1)
+        {
+            subShader = runtime->GetRenderPathSubShader(lightmapped ? Tintforge::kRenderPathIndexVertexLitLightmaps
+                                                                    : Tintforge::kRenderPathIndexVertexLit);
+            vertexLitSubShader = true;
+        }
+        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+            return SkippedDraw::kNone;
+        const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
+        bool draws = false;
+        bool perObjectLights = false;
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            const Tintforge::Pass& pass = *sub.GetPass(p);
+            const int word = pass.GetLightModeWord();
+            const int required = word & 0xffff;
+            const int mode = word >> 16;
+            const bool always = IsForwardPassUsable(required, mode, lightmapped, vertexLitSubShader, false, options);
+            const bool withAdditive =
+                !always && lit && IsForwardPassUsable(required, mode, lightmapped, vertexLitSubShader, true, options);
+            if (!always && !withAdditive)
+                continue;
+            if (pass.GetKind() == Tintforge::kPassGrab || !ProgramsChosenWithoutFailing(pass.GetState()))
+                return SkippedDraw::kUnknown;
+            if (pass.GetKind() != Tintforge::kPassNormal)
+                continue;
+            draws = draws || always;
+            perObjectLights = perObjectLights || withAdditive;
+        }
+        if (draws)
+            return SkippedDraw::kDraws;
+        return perObjectLights ? SkippedDraw::kUnknown : SkippedDraw::kNone;
+    }
+};
+} // namespace
+
+bool RenderLoop::SkipDraws(int renderPath, const CullResults& results)
+{
+    // The light pre-pass and shadows make temporary textures, which scripts
+    // can meet in the pool; the vertex-lit loop and a replacement shader
+    // choose their passes otherwise.
+    if (renderPath != kRenderPathForward || results.replacementShader != nullptr)
+        return false;
+    for (const VisibleLight& light : results.lightSet.lights)
+        if (light.castsShadowsHere && light.light != nullptr && light.light->GetShadows() != kShadowNone)
+            return false;
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        // Other renderers do work of their own when drawn (skinning, particle
+        // jobs, their error messages).
+        const int type = node.renderer->GetRendererType();
+        if (type != kRendererMesh && type != kRendererIntermediate)
+            return false;
+    }
+
+    // What a first draw leaves behind, made here for what would be drawn: a
+    // material's property sheet (with its shader's defaults), a mesh
+    // renderer's scaled mesh copy (an object of its own) after a scale
+    // change. The draws would make them before anything else can look.
+    SkippedDrawChoice choice;
+    choice.options = GetAvailablePassOptions();
+    choice.lit = results.lightSet.Size() > 0;
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        if (!std::isfinite(node.invScale))
+            continue;
+        BaseRenderer& renderer = *node.renderer;
+        const bool lightmapped = renderer.GetLightmapIndex() < 254;
+        bool drawn = false;
+        const int count = renderer.GetMaterialCount();
+        for (int i = 0; i < count; ++i)
+        {
+            Material* material = dynamic_pptr_cast<Material>(FindObjectByInstanceID(renderer.GetMaterialInstanceID(i)));
+            if (material == nullptr)
+                material = Material::GetFallbackMaterial();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            const Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+            if (runtime == nullptr)
+                continue;
+            const SkippedDraw draw = choice.Choose(*runtime, lightmapped);
+            // The draws decide: they make again what was made so far.
+            if (draw == SkippedDraw::kUnknown)
+                return false;
+            if (draw == SkippedDraw::kDraws)
+            {
+                material->GetProperties();
+                drawn = true;
+            }
+        }
+        if (drawn && renderer.GetRendererType() == kRendererMesh)
+            static_cast<MeshRenderer&>(renderer).GetMeshForRendering();
+    }
+
+    PrepareForRendering(false);
+    // The queue hooks, the skybox and the image filters in the order the
+    // draws would have met them: they may make objects or call scripts.
+    const auto& renderables = GetRenderManager().GetRenderables();
+    m_QueueRange[0] = kQueueIndexMin;
+    m_QueueRange[1] = kGeometryQueueIndexMax + 1;
+    RenderableCursor next = renderables.lower_bound(GetQueueFirst());
+    RenderQueuedRenderables(*this, GetQueueEnd() - 1, next);
+    m_Camera.RenderSkybox();
+    RenderImageFilters(m_Camera.GetTargetTexture(), true);
+    m_QueueRange[0] = kGeometryQueueIndexMax + 1;
+    m_QueueRange[1] = kQueueIndexMax;
+    next = renderables.lower_bound(GetQueueFirst());
+    RenderQueuedRenderables(*this, GetQueueEnd() - 1, next);
+    return true;
+}
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
     GfxDevice& device = GetGfxDevice();
     const bool wireframe = device.GetWireframe();
+    // Nothing can read what this device draws: only what the draws would
+    // leave behind for the rest of the frame is done.
+    if (!device.KeepsPixels() && SkipDraws(renderPath, results))
+    {
+        m_CullResults = nullptr;
+        device.SetWireframe(wireframe);
+        return;
+    }
     const auto buildStart = std::chrono::steady_clock::now();
     PrepareForRendering(results.replacementShader != nullptr);
 

@@ -161,6 +161,11 @@ public:
     RenderPassList& GetPassList(bool opaque) { return m_PassLists[opaque ? 0 : 1]; }
 
 private:
+    // On a device that keeps no pixels: when the draws of this render would
+    // leave nothing behind but what this does in their place, does that
+    // instead of drawing and returns true; else changes nothing.
+    bool SkipDraws(int renderPath, const CullResults& results);
+
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
     Matrix4x4f m_ViewMatrix;

@@ -302,6 +302,11 @@ public:
     // state go on as usual, so everything but the rasterising stays the same.
     virtual void SetBackBufferDrawingDiscarded(bool discarded) { m_BackBufferDrawingDiscarded = discarded; }
     bool IsBackBufferDrawingDiscarded() const { return m_BackBufferDrawingDiscarded; }
+    // False: nothing can ever read what the device draws (no pixels, no
+    // call log), so the render loops need not hand it draws at all. Not an
+    // operation of the interface: a forwarding client copies its device's.
+    bool KeepsPixels() const { return m_KeepsPixels; }
+    void SetKeepsPixels(bool keeps) { m_KeepsPixels = keeps; }
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     virtual void PresentBackBuffer() = 0;
@@ -446,6 +451,7 @@ protected:
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
     bool m_BackBufferDrawingDiscarded = false;
+    bool m_KeepsPixels = true;
     // Set only by a recording client while it records a display list.
     bool m_IsRecording = false;
     // Program binding must go through SetShadersThreadable.

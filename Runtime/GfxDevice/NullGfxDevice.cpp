@@ -53,6 +53,8 @@ NullGfxDevice::NullGfxDevice(GfxDeviceRenderer kind)
     m_ActiveDepth = m_BackBufferDepthSurface.get();
     ResetDeviceState();
     m_IsThreadable = true;
+    // Its draws go nowhere; a caller that wants them anyway turns this on.
+    m_KeepsPixels = false;
     InvalidateState();
 }
 

@@ -7,7 +7,9 @@
 // (RecordingGfxDevice.h) is this device with a call log.
 //
 // It stands in for the GL devices: threadable, kind 11 unless told otherwise,
-// render textures sampled the way up they are rendered.
+// render textures sampled the way up they are rendered. It keeps no pixels
+// (KeepsPixels), so camera render loops skip their draws on it unless a
+// caller turns that back on.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateModeBuffer.h"

@@ -19,6 +19,8 @@ public:
     {
         m_Tracing = true;
         m_Trace.clear();
+        // Its log is what tests read: every draw goes into it.
+        m_KeepsPixels = true;
     }
 
     const std::vector<std::string>& GetCalls() const { return m_Trace; }

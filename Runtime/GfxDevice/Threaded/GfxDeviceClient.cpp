@@ -96,6 +96,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, GfxThreadableDevice& real, uint3
     m_UsesOpenGLTextureCoords = real.UsesOpenGLTextureCoords();
     m_UsesHalfTexelOffset = real.UsesHalfTexelOffset();
     m_DeviceOption = real.GetDeviceOption();
+    m_KeepsPixels = real.KeepsPixels();
     m_IsThreadable = true;
     // Without a worker thread the queue grows until this thread runs it, so
     // that no write ever waits for a reader that is this very thread.

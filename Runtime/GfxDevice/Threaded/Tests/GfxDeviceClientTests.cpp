@@ -323,6 +323,19 @@ TEST(GfxDeviceClient, GettersAnswerFromTheClientsOwnCopies)
     EXPECT_EQ(real.CountCalls("FinishRendering"), 1);
 }
 
+// The render loops ask the client whether anything reads what is drawn: it
+// answers for the device behind it, threaded or not.
+TEST(GfxDeviceClient, KeepsPixelsWhenTheDeviceBehindItDoes)
+{
+    NullGfxDevice null;
+    RecordingGfxDevice recording;
+    for (const bool threaded : {false, true})
+    {
+        EXPECT_FALSE(GfxDeviceClient(threaded, null, 4096).KeepsPixels()) << "threaded " << threaded;
+        EXPECT_TRUE(GfxDeviceClient(threaded, recording, 4096).KeepsPixels()) << "threaded " << threaded;
+    }
+}
+
 // Inside a recording the bytes written show exactly what each call sends.
 TEST(GfxDeviceClient, CallsThatChangeNothingWriteNothing)
 {
