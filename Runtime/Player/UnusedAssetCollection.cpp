@@ -102,6 +102,7 @@ public:
     // liveCount: how many objects there are, for the room of the entries.
     void FindLiveObjects(int liveCount)
     {
+        m_Generation = GetObjectDestroyGeneration();
         std::vector<Object*> objects;
         AppendRegisteredObjects(objects);
         m_Kinds.assign(size_t(std::max(ObjectDerivation::gClassCount, 0)), 0);
@@ -236,17 +237,22 @@ public:
             m_MarkStack[m_MarkCount++] = index;
     }
 
-    // The unmarked ids, and those of them that are behaviours.
-    void CollectUnmarked(std::vector<int>& ids, std::vector<int>& behaviourIDs) const
+    // The unmarked objects and their ids, and those of them that are behaviours.
+    void CollectUnmarked(std::vector<Object*>& objects, std::vector<int>& ids, std::vector<size_t>& behaviours) const
     {
         for (const Entry& entry : m_Entries)
             if (!entry.marked)
             {
-                ids.push_back(entry.instanceID);
                 if (entry.classID == ClassID(MonoBehaviour))
-                    behaviourIDs.push_back(entry.instanceID);
+                    behaviours.push_back(ids.size());
+                objects.push_back(entry.object);
+                ids.push_back(entry.instanceID);
             }
     }
+
+    // The destroy count when the entries' objects were taken: they are alive
+    // while it stays.
+    uint32_t Generation() const { return m_Generation; }
 
 private:
     int Lookup(int instanceID) const
@@ -344,6 +350,7 @@ private:
     }
 
     bool m_IncludeScripts;
+    uint32_t m_Generation = 0;
     std::vector<Entry> m_Entries;
     std::vector<uint8_t> m_Kinds;
     std::vector<int> m_DirectMap;
@@ -385,19 +392,27 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
                     "can easily cause deadlocks or "
                     "crashes.");
 
+    std::vector<Object*> unusedObjects;
     std::vector<int> unused;
-    std::vector<int> unusedBehaviours;
-    collector.CollectUnmarked(unused, unusedBehaviours);
+    std::vector<size_t> unusedBehaviours;
+    collector.CollectUnmarked(unusedObjects, unused, unusedBehaviours);
     // Script objects are disabled before they are unloaded; the destroy below
-    // frees without messages. Each is looked up again: a disable may destroy
-    // another. An object's class never changes, so the others need no look-up.
-    for (int id : unusedBehaviours)
+    // frees without messages. A disable may destroy another: once anything has
+    // been destroyed, each is looked up again by its id. Until then the
+    // entries' objects are the ids' objects still. An object's class never
+    // changes, so the others need no look-up.
+    const uint32_t generation = collector.Generation();
+    for (size_t index : unusedBehaviours)
     {
-        Object* object = FindObjectByInstanceIDUnlocked(id);
+        Object* object = GetObjectDestroyGeneration() == generation ? unusedObjects[index]
+                                                                    : FindObjectByInstanceIDUnlocked(unused[index]);
         if (object != nullptr && object->GetClassID() == ClassID(MonoBehaviour))
             static_cast<MonoBehaviour*>(object)->CallDisableBeforeUnload();
     }
-    DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
+    if (GetObjectDestroyGeneration() == generation)
+        DestroyObjectList(unusedObjects);
+    else
+        DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
     const int countAfterDelete = CountLiveObjects();
     const Clock::time_point deleted = Clock::now();
 
