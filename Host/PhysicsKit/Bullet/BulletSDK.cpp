@@ -2,10 +2,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
-#include <utility>
-#include <vector>
-
-#include <sys/mman.h>
 
 #include "Host/PhysicsKit/Bullet/BulletKit.h"
 
@@ -110,43 +106,11 @@ void EraseOwned(std::vector<std::unique_ptr<T>>& list, H* handle)
 // The library's own aligned allocation takes a cleared block from calloc and
 // then clears it again: megabytes for a collision configuration's pools. This
 // is the same block, the same bytes and the same layout (the block's start
-// just before the aligned address), cleared once. A large block is a mapping
-// of its own: the kernel's pages come cleared, where calloc clears a block
-// that the heap hands back (which it does once a large free has raised its
-// mapping threshold) byte by byte, pages the pools mostly never touch. The
-// free knows a mapping by its address, so blocks of the library's own
-// allocation are freed as before.
-constexpr size_t kMappedBlockSize = size_t(256) << 10;
-
-struct MappedBlocks
-{
-    std::mutex mutex;
-    std::vector<std::pair<void*, size_t>> blocks; // aligned address, mapping length
-};
-
-MappedBlocks& GetMappedBlocks()
-{
-    static MappedBlocks* blocks = new MappedBlocks(); // never destroyed: worlds may go during static destruction
-    return *blocks;
-}
-
+// just before the aligned address), cleared once; either one's free suits the
+// other's blocks.
 void* ClearedAlignedAlloc(size_t size, int alignment)
 {
     const size_t slack = sizeof(void*) + size_t(alignment - 1);
-    if (size >= kMappedBlockSize)
-    {
-        const size_t length = size + slack;
-        void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED)
-        {
-            char* aligned = btAlignPointer(static_cast<char*>(mapped) + sizeof(void*), size_t(alignment));
-            reinterpret_cast<void**>(aligned)[-1] = mapped;
-            MappedBlocks& blocks = GetMappedBlocks();
-            std::lock_guard<std::mutex> lock(blocks.mutex);
-            blocks.blocks.emplace_back(aligned, length);
-            return aligned;
-        }
-    }
     auto* real = static_cast<char*>(std::calloc(size + slack, 1));
     if (real == nullptr)
         return nullptr;
@@ -157,22 +121,8 @@ void* ClearedAlignedAlloc(size_t size, int alignment)
 
 void ClearedAlignedFree(void* aligned)
 {
-    if (aligned == nullptr)
-        return;
-    {
-        MappedBlocks& blocks = GetMappedBlocks();
-        std::lock_guard<std::mutex> lock(blocks.mutex);
-        for (size_t i = 0; i < blocks.blocks.size(); ++i)
-            if (blocks.blocks[i].first == aligned)
-            {
-                void* mapped = static_cast<void**>(aligned)[-1];
-                munmap(mapped, blocks.blocks[i].second);
-                blocks.blocks[i] = blocks.blocks.back();
-                blocks.blocks.pop_back();
-                return;
-            }
-    }
-    std::free(static_cast<void**>(aligned)[-1]);
+    if (aligned != nullptr)
+        std::free(static_cast<void**>(aligned)[-1]);
 }
 } // namespace BulletSDKCpp
 
