@@ -252,9 +252,8 @@ void LivenessWalk::GrowVisited()
     }
 }
 
-bool LivenessWalk::MatchesFilter(const Object& object)
+bool LivenessWalk::MatchesFilter(const Class& klass)
 {
-    const Class& klass = object.GetClass();
     FilterAnswer& answer = m_FilterAnswers[(reinterpret_cast<uintptr_t>(&klass) >> 4) & (m_FilterAnswers.size() - 1)];
     if (answer.klass != &klass)
         answer = {&klass, klass.IsSubclassOf(m_Filter)};
@@ -270,13 +269,15 @@ void LivenessWalk::Walk(Object* start)
     {
         Object* object = m_Stack.back();
         m_Stack.pop_back();
-        if (MatchesFilter(*object))
+        // One look at the class serves the filter and the slots.
+        const Class& klass = object->GetClass();
+        if (MatchesFilter(klass))
         {
             m_Batch.push_back(object);
             if (m_Batch.size() >= m_Capacity)
                 Flush();
         }
-        Detail::ForEachReferenceSlot(object,
+        Detail::ForEachReferenceSlot(object, klass,
                                      [&](void* slot)
                                      {
                                          Object* target = Detail::LoadSlot(slot);

@@ -50,7 +50,7 @@ private:
     void Flush();
     bool Visit(const Object* object);
     void GrowVisited();
-    bool MatchesFilter(const Object& object);
+    bool MatchesFilter(const Class& klass);
 
     const Class& m_Filter;
     size_t m_Capacity;

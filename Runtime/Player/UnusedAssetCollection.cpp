@@ -36,6 +36,31 @@ int CountLiveObjects()
     return Object::FindInstanceIDsOfClass(ClassID(Object), nullptr, false);
 }
 
+// Inline: the collector asks it for every object it marks.
+inline bool IsLeafClass(int classID)
+{
+    switch (classID)
+    {
+    case 27:  // Texture
+    case 28:  // Texture2D
+    case 43:  // Mesh
+    case 78:  // TagManager
+    case 84:  // RenderTexture
+    case 89:  // Cubemap
+    case 94:  // ScriptMapper
+    case 115: // MonoScript
+    case 117: // Texture3D
+    case 142: // AssetBundle
+    case 147: // ResourceManager
+    case 149: // NetworkManager
+    case 150: // PreloadData
+    case 158: // WebCamTexture
+        return true;
+    default:
+        return false;
+    }
+}
+
 class Collector;
 
 struct LivenessWalkEnd
@@ -77,36 +102,54 @@ public:
     // liveCount: how many objects there are, for the room of the entries.
     void FindLiveObjects(int liveCount)
     {
-        // Straight from the id table, in the order FindObjectsOfClass lists
-        // them: no list of the objects to copy the entries from.
+        m_Generation = GetObjectDestroyGeneration();
+        std::vector<Object*> objects;
+        AppendRegisteredObjects(objects);
+        m_Kinds.assign(size_t(std::max(ObjectDerivation::gClassCount, 0)), 0);
         m_Entries.reserve(size_t(std::max(liveCount, 0)));
-        ForEachRegisteredObject(&Collector::AddEntry, this);
+        // An entry is pushed once, when it is first marked: the stack never
+        // holds more than there are objects, and needs no growth checks.
+        m_MarkStack.reset(new int[objects.size()]);
 
-        size_t i = 0;
-        while (i < m_Entries.size())
+        // Scene hierarchy objects are never collected nor traversed: one
+        // leaves its place to the last object not yet taken, so that the
+        // entries have the order that dropping them from a full list of
+        // entries, last into the gap, gave.
+        size_t front = 0;
+        size_t back = objects.size();
+        while (front < back)
         {
-            Entry& entry = m_Entries[i];
-            Object& object = *entry.object;
-            const bool dontSave = (object.GetHideFlags() & kDontSave) != 0;
-            bool root;
-            if (!entry.persistent && (entry.classID == ClassID(GameObject) || entry.classID == ClassID(Transform)))
+            Object& object = *objects[front];
+            const int classID = object.GetClassID();
+            const uint8_t kinds = KindsOf(classID);
+            if ((kinds & kKindObject) == 0)
             {
-                // Scene hierarchy: never collected and never traversed.
-                m_Entries[i] = m_Entries.back();
-                m_Entries.pop_back();
+                front++;
                 continue;
             }
-            if (!entry.persistent && entry.classID == ClassID(MonoBehaviour))
+            const bool persistent = object.IsPersistent();
+            if (!persistent && (classID == ClassID(GameObject) || classID == ClassID(Transform)))
+            {
+                --back;
+                while (back > front && (KindsOf(objects[back]->GetClassID()) & kKindObject) == 0)
+                    --back;
+                objects[front] = objects[back];
+                continue;
+            }
+            front++;
+            const bool dontSave = (object.GetHideFlags() & kDontSave) != 0;
+            bool root;
+            if (!persistent && classID == ClassID(MonoBehaviour))
             {
                 // A behaviour whose game object is gone is kept only by DontSave.
                 const int goID = static_cast<Component&>(object).GetGameObjectInstanceID();
                 root = (goID != 0 && FindObjectByInstanceIDUnlocked(goID) != nullptr) || dontSave;
             }
-            else if (!entry.persistent && object.IsDerivedFrom(ClassID(Component)))
+            else if (!persistent && (kinds & kKindComponent) != 0)
                 root = true;
-            else if (entry.classID == ClassID(AssetBundle))
+            else if (classID == ClassID(AssetBundle))
                 root = true;
-            else if (object.IsDerivedFrom(ClassID(GlobalGameManager)))
+            else if ((kinds & kKindGlobalManager) != 0)
             {
                 // Global managers live for the run. One pushed out of its slot
                 // (a duplicate met by a level load) stays alive, and holders of
@@ -115,13 +158,9 @@ public:
             }
             else
                 root = dontSave;
-            if (root)
-            {
-                entry.marked = true;
-                if (!IsAssetGCLeafClass(entry.classID))
-                    m_MarkStack.push_back(int(i));
-            }
-            i++;
+            m_Entries.push_back({&object, object.GetInstanceID(), classID, root, persistent});
+            if (root && (kinds & kKindLeaf) == 0)
+                m_MarkStack[m_MarkCount++] = int(m_Entries.size() - 1);
         }
     }
 
@@ -175,10 +214,9 @@ public:
         }
 
         GenericSlowGarbageCollector visitor(*this);
-        while (!m_MarkStack.empty())
+        while (m_MarkCount != 0)
         {
-            const int index = m_MarkStack.back();
-            m_MarkStack.pop_back();
+            const int index = m_MarkStack[--m_MarkCount];
             Traverse(m_Entries[size_t(index)], visitor);
         }
         m_Walk.reset();
@@ -195,31 +233,28 @@ public:
         if (entry.marked)
             return;
         entry.marked = true;
-        if (!IsAssetGCLeafClass(entry.classID))
-            m_MarkStack.push_back(index);
+        if (!IsLeafClass(entry.classID))
+            m_MarkStack[m_MarkCount++] = index;
     }
 
-    // The unmarked ids, and those of them that are behaviours.
-    void CollectUnmarked(std::vector<int>& ids, std::vector<int>& behaviourIDs) const
+    // The unmarked objects and their ids, and those of them that are behaviours.
+    void CollectUnmarked(std::vector<Object*>& objects, std::vector<int>& ids, std::vector<size_t>& behaviours) const
     {
         for (const Entry& entry : m_Entries)
             if (!entry.marked)
             {
-                ids.push_back(entry.instanceID);
                 if (entry.classID == ClassID(MonoBehaviour))
-                    behaviourIDs.push_back(entry.instanceID);
+                    behaviours.push_back(ids.size());
+                objects.push_back(entry.object);
+                ids.push_back(entry.instanceID);
             }
     }
 
-private:
-    static void AddEntry(Object& object, void* userData)
-    {
-        if (!object.IsDerivedFrom(ClassID(Object)))
-            return;
-        static_cast<Collector*>(userData)->m_Entries.push_back(
-            {&object, object.GetInstanceID(), object.GetClassID(), false, object.IsPersistent()});
-    }
+    // The destroy count when the entries' objects were taken: they are alive
+    // while it stays.
+    uint32_t Generation() const { return m_Generation; }
 
+private:
     int Lookup(int instanceID) const
     {
         if (instanceID > 0 && !m_DirectMap.empty())
@@ -231,6 +266,31 @@ private:
         }
         auto it = m_HashMap.find(instanceID);
         return it != m_HashMap.end() ? it->second : -1;
+    }
+
+    enum : uint8_t
+    {
+        kKindKnown = 1,
+        kKindObject = 2,
+        kKindComponent = 4,
+        kKindGlobalManager = 8,
+        kKindLeaf = 16,
+    };
+
+    // What the collection asks of a class, worked out once per class: each
+    // object would otherwise test the derivation matrix three times.
+    uint8_t KindsOf(int classID)
+    {
+        if (unsigned(classID) >= m_Kinds.size())
+            return kKindKnown;
+        uint8_t& kinds = m_Kinds[size_t(classID)];
+        if (kinds == 0)
+            kinds =
+                uint8_t(kKindKnown | (Object::IsDerivedFromClassID(classID, ClassID(Object)) ? kKindObject : 0) |
+                        (Object::IsDerivedFromClassID(classID, ClassID(Component)) ? kKindComponent : 0) |
+                        (Object::IsDerivedFromClassID(classID, ClassID(GlobalGameManager)) ? kKindGlobalManager : 0) |
+                        (IsLeafClass(classID) ? kKindLeaf : 0));
+        return kinds;
     }
 
     static void OnScriptObjectsLive(ScriptingObjectPtr* objects, size_t count, void* userData)
@@ -290,11 +350,14 @@ private:
     }
 
     bool m_IncludeScripts;
+    uint32_t m_Generation = 0;
     std::vector<Entry> m_Entries;
+    std::vector<uint8_t> m_Kinds;
     std::vector<int> m_DirectMap;
     std::vector<int> m_DirectMapBelow;
     std::unordered_map<int, int> m_HashMap;
-    std::vector<int> m_MarkStack;
+    std::unique_ptr<int[]> m_MarkStack;
+    size_t m_MarkCount = 0;
     std::unique_ptr<ScriptingLivenessState, LivenessWalkEnd> m_Walk;
     std::vector<ScriptingObjectPtr> m_Enumerators;
 };
@@ -308,26 +371,7 @@ int GenericSlowGarbageCollector::GenerateInstanceID(int instanceID, uint32_t /*m
 
 bool IsAssetGCLeafClass(int classID)
 {
-    switch (classID)
-    {
-    case 27:  // Texture
-    case 28:  // Texture2D
-    case 43:  // Mesh
-    case 78:  // TagManager
-    case 84:  // RenderTexture
-    case 89:  // Cubemap
-    case 94:  // ScriptMapper
-    case 115: // MonoScript
-    case 117: // Texture3D
-    case 142: // AssetBundle
-    case 147: // ResourceManager
-    case 149: // NetworkManager
-    case 150: // PreloadData
-    case 158: // WebCamTexture
-        return true;
-    default:
-        return false;
-    }
+    return IsLeafClass(classID);
 }
 
 void GarbageCollectSharedAssets(bool includeScriptReferences)
@@ -348,19 +392,27 @@ void GarbageCollectSharedAssets(bool includeScriptReferences)
                     "can easily cause deadlocks or "
                     "crashes.");
 
+    std::vector<Object*> unusedObjects;
     std::vector<int> unused;
-    std::vector<int> unusedBehaviours;
-    collector.CollectUnmarked(unused, unusedBehaviours);
+    std::vector<size_t> unusedBehaviours;
+    collector.CollectUnmarked(unusedObjects, unused, unusedBehaviours);
     // Script objects are disabled before they are unloaded; the destroy below
-    // frees without messages. Each is looked up again: a disable may destroy
-    // another. An object's class never changes, so the others need no look-up.
-    for (int id : unusedBehaviours)
+    // frees without messages. A disable may destroy another: once anything has
+    // been destroyed, each is looked up again by its id. Until then the
+    // entries' objects are the ids' objects still. An object's class never
+    // changes, so the others need no look-up.
+    const uint32_t generation = collector.Generation();
+    for (size_t index : unusedBehaviours)
     {
-        Object* object = FindObjectByInstanceIDUnlocked(id);
+        Object* object = GetObjectDestroyGeneration() == generation ? unusedObjects[index]
+                                                                    : FindObjectByInstanceIDUnlocked(unused[index]);
         if (object != nullptr && object->GetClassID() == ClassID(MonoBehaviour))
             static_cast<MonoBehaviour*>(object)->CallDisableBeforeUnload();
     }
-    DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
+    if (GetObjectDestroyGeneration() == generation)
+        DestroyObjectList(unusedObjects);
+    else
+        DestroyObjectsByInstanceID(unused.data(), int(unused.size()));
     const int countAfterDelete = CountLiveObjects();
     const Clock::time_point deleted = Clock::now();
 

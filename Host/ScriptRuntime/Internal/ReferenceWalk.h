@@ -8,10 +8,10 @@ namespace ScriptRuntime
 {
 namespace Detail
 {
+// klass is the object's class, for a caller that asked for it already.
 template <class F>
-void ForEachReferenceSlot(Object* object, F&& f)
+void ForEachReferenceSlot(Object* object, const Class& klass, F&& f)
 {
-    const Class& klass = object->GetClass();
     if (klass.IsArray())
     {
         Array* array = static_cast<Array*>(object);
@@ -38,6 +38,12 @@ void ForEachReferenceSlot(Object* object, F&& f)
     char* base = reinterpret_cast<char*>(object);
     for (uint32_t offset : klass.GetLayout().referenceOffsets)
         f(base + offset);
+}
+
+template <class F>
+void ForEachReferenceSlot(Object* object, F&& f)
+{
+    ForEachReferenceSlot(object, object->GetClass(), f);
 }
 } // namespace Detail
 } // namespace ScriptRuntime

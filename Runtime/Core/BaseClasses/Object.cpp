@@ -908,6 +908,20 @@ void ForEachRegisteredObject(void (*visit)(Object& object, void* userData), void
     gInstanceIDs.table.ForEach([&](Object* obj) { visit(*obj, userData); });
 }
 
+void AppendRegisteredObjects(std::vector<Object*>& out)
+{
+    RecursiveLock::AutoLock lock(gObjectLock);
+    // The class lists hold every registered object: room for all at once.
+    if (gObjectsByClass != nullptr)
+    {
+        size_t all = 0;
+        for (const std::vector<Object*>& objects : *gObjectsByClass)
+            all += objects.size();
+        out.reserve(out.size() + all);
+    }
+    gInstanceIDs.table.ForEach([&](Object* obj) { out.push_back(obj); });
+}
+
 int Object::FindInstanceIDsOfClass(int classID, std::vector<int>* outIDs, bool sorted)
 {
     int found = FindOfClass(

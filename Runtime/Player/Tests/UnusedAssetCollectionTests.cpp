@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Core/BaseClasses/ObjectWalk.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -51,6 +55,19 @@ public:
             DestroyObjectWithChecks(object);
     }
 };
+// Each disable names its object, so that their order shows.
+std::vector<int>& DisabledIDs()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
+class UnusedOrdered : public OrvexEngine::ScriptableObject
+{
+    ORVEX_SCRIPT_OBJECT(UnusedOrdered, OrvexEngine::ScriptableObject)
+public:
+    void OnDisable() { DisabledIDs().push_back(ScriptingObjectGetInstanceID(this)); }
+};
 } // namespace UnusedAssetTesting
 
 using namespace UnusedAssetTesting;
@@ -63,6 +80,10 @@ ORVEX_SCRIPT_CLASS(UnusedAssetTesting::UnusedSettings, "Assembly-CSharp.dll", ""
 ORVEX_SCRIPT_CLASS(UnusedAssetTesting::UnusedPair, "Assembly-CSharp.dll", "", "UnusedAssetPair")
 {
     c.Method<&UnusedPair::OnDisable>("OnDisable");
+}
+ORVEX_SCRIPT_CLASS(UnusedAssetTesting::UnusedOrdered, "Assembly-CSharp.dll", "", "UnusedAssetOrdered")
+{
+    c.Method<&UnusedOrdered::OnDisable>("OnDisable");
 }
 
 // A collected script object is disabled before it goes, as an unload does;
@@ -115,5 +136,77 @@ TEST(UnusedAssetCollection, AnObjectADisableDestroyedIsLeftAlone)
         EXPECT_EQ(nullptr, FindObjectByInstanceID(id)) << "an unused script object survived the collection";
     // The first disable's destroy disables the other, which the collection must not disable again.
     EXPECT_EQ((std::vector<std::string>{"OnDisable", "OnDisable"}), Calls());
+    DeleteObjectNow(script);
+}
+
+// Unused objects are disabled (and destroyed) in the order of the registry's
+// walk, except that each scene object the collection leaves out has taken the
+// last object not yet placed into its place: the order the collection has
+// always had. Scene objects made among the unused ones move them.
+TEST(UnusedAssetCollection, UnusedObjectsGoInTheWalksOrderWithTheLastTakingASceneObjectsPlace)
+{
+    PlayerTests::StartEngineOnce();
+    PlayerTests::EnsureScriptManager();
+    MonoScript* script = CreateMonoScriptForClass(&UnusedOrdered::StaticClass());
+    ASSERT_NE(nullptr, script);
+    script->SetHideFlags(kDontSave);
+    ConsoleCapture console;
+    // Nothing else is left to collect.
+    GarbageCollectSharedAssets(false);
+
+    std::vector<ScriptingObjectRef> created;
+    std::vector<GameObject*> scene;
+    std::vector<int> createdIDs;
+    for (int i = 0; i < 8; i++)
+    {
+        if (i % 3 == 0)
+            scene.push_back(&CreateGameObject("Scene", "Transform", nullptr));
+        created.emplace_back(CreateScriptableObjectByName("UnusedAssetOrdered"));
+        ASSERT_NE(nullptr, created.back().Get());
+        createdIDs.push_back(ScriptingObjectGetInstanceID(created.back().Get()));
+    }
+
+    // The order expected: the walk's, each left-out scene object's place
+    // taken by the last entry.
+    std::vector<Object*> entries;
+    ForEachRegisteredObject(
+        [](Object& obj, void* out)
+        {
+            if (obj.IsDerivedFrom(ClassID(Object)))
+                static_cast<std::vector<Object*>*>(out)->push_back(&obj);
+        },
+        &entries);
+    for (size_t i = 0; i < entries.size();)
+    {
+        const int classID = entries[i]->GetClassID();
+        if (!entries[i]->IsPersistent() && (classID == ClassID(GameObject) || classID == ClassID(Transform)))
+        {
+            entries[i] = entries.back();
+            entries.pop_back();
+        }
+        else
+            i++;
+    }
+    std::vector<int> expected;
+    for (Object* obj : entries)
+        if (std::find(createdIDs.begin(), createdIDs.end(), obj->GetInstanceID()) != createdIDs.end())
+            expected.push_back(obj->GetInstanceID());
+    ASSERT_EQ(createdIDs.size(), expected.size());
+    std::vector<Object*> walked;
+    ForEachRegisteredObject([](Object& obj, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(&obj); },
+                            &walked);
+    std::vector<int> walkOrder;
+    for (Object* obj : walked)
+        if (std::find(createdIDs.begin(), createdIDs.end(), obj->GetInstanceID()) != createdIDs.end())
+            walkOrder.push_back(obj->GetInstanceID());
+    ASSERT_NE(walkOrder, expected) << "the scene objects moved none of the unused ones: the case shows nothing";
+
+    DisabledIDs().clear();
+    GarbageCollectSharedAssets(false);
+    EXPECT_EQ(expected, DisabledIDs());
+    for (int id : createdIDs)
+        EXPECT_EQ(nullptr, FindObjectByInstanceID(id)) << "an unused script object survived the collection";
+    for (GameObject* go : scene)
+        DestroyObjectWithChecks(go);
     DeleteObjectNow(script);
 }

@@ -344,6 +344,12 @@ TEST_F(ObjectTest, ClassQueriesGiveWhatAWalkOverEveryObjectGives)
     ForEachRegisteredObject([](Object& obj, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(&obj); },
                             &visited);
     EXPECT_EQ(walk(ClassID(Object)), visited);
+    // The list of them comes in that order too, after what the list held.
+    std::vector<Object*> listed{nullptr};
+    AppendRegisteredObjects(listed);
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(nullptr, listed.front());
+    EXPECT_EQ(visited, std::vector<Object*>(listed.begin() + 1, listed.end()));
 
     for (Object* obj : made)
         if (obj != nullptr)
