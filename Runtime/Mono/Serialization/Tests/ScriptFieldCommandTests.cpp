@@ -39,6 +39,21 @@ void RemapReferences(SObject* object, RecordingFunctor& functor, bool rewrite)
     TransferScriptFieldsReferences(remapper, rewrite, object, object->GetClass(),
                                    static_cast<const ScriptCommandCacheField*>(nullptr));
 }
+
+// Two command lists alike, command by command.
+void ExpectSameCommands(const ScriptTransferCommandList& got, const ScriptTransferCommandList& expected)
+{
+    ASSERT_EQ(got.commands.size(), expected.commands.size());
+    for (size_t i = 0; i < expected.commands.size(); ++i)
+    {
+        const ScriptTransferCommand& a = got.commands[i];
+        const ScriptTransferCommand& b = expected.commands[i];
+        EXPECT_TRUE(a.function == b.function && a.field == b.field && a.offset == b.offset &&
+                    a.childCount == b.childCount && a.elementCommand == b.elementCommand &&
+                    a.callbackMethod == b.callbackMethod)
+            << "command " << i;
+    }
+}
 } // namespace
 
 TEST_F(ScriptFieldTest, FieldRulesKeepOnlySerializableFields)
@@ -143,16 +158,7 @@ TEST_F(ScriptFieldTest, CachedListsBuiltInTurnHoldOnlyTheirOwnClasssCommands)
             ASSERT_NE(cached, nullptr);
             ScriptTransferCommandList alone;
             BuildScriptTransferCommands({klass, klass, &GetScriptSerializationClasses(), 0, key}, alone);
-            ASSERT_EQ(cached->commands.size(), alone.commands.size());
-            for (size_t i = 0; i < alone.commands.size(); ++i)
-            {
-                const ScriptTransferCommand& a = cached->commands[i];
-                const ScriptTransferCommand& b = alone.commands[i];
-                EXPECT_TRUE(a.function == b.function && a.field == b.field && a.offset == b.offset &&
-                            a.childCount == b.childCount && a.elementCommand == b.elementCommand &&
-                            a.callbackMethod == b.callbackMethod)
-                    << "command " << i;
-            }
+            ExpectSameCommands(*cached, alone);
         }
     for (void* commandCache : caches)
         DestroyScriptCommandCache(commandCache);
@@ -181,15 +187,7 @@ TEST_F(ScriptFieldTest, ClassesOfOneBaseShareItsCommandsButEachReportsWhatItMeet
             ASSERT_NE(cached, nullptr);
             ScriptTransferCommandList walked;
             BuildScriptTransferCommands({klass, klass, &unkept, 0, key}, walked);
-            ASSERT_EQ(cached->commands.size(), walked.commands.size());
-            for (size_t i = 0; i < walked.commands.size(); ++i)
-            {
-                const ScriptTransferCommand& a = cached->commands[i];
-                const ScriptTransferCommand& b = walked.commands[i];
-                EXPECT_TRUE(a.function == b.function && a.field == b.field && a.offset == b.offset &&
-                            a.childCount == b.childCount && a.elementCommand == b.elementCommand)
-                    << "command " << i;
-            }
+            ExpectSameCommands(*cached, walked);
         }
     for (void* commandCache : caches)
         DestroyScriptCommandCache(commandCache);
