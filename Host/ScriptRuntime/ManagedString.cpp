@@ -2,6 +2,7 @@
 
 #include "Host/ScriptRuntime/Internal/Utf8Append.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -33,14 +34,39 @@ Ref<String> String::New(std::u16string_view text)
     return result;
 }
 
+namespace
+{
+// Whether no byte has its high bit set: sixteen bytes at a time where the
+// target has SSE2, then eight in a word, then one by one.
+bool IsAscii(std::string_view text)
+{
+    const char* bytes = text.data();
+    const size_t count = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) != 0)
+            return false;
+#endif
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof(word));
+        if ((word & 0x8080808080808080ull) != 0)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (static_cast<uint8_t>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 Ref<String> String::FromUtf8(std::string_view text)
 {
     // Engine names and texts are mostly ASCII: those widen straight into the
     // string, without a converted copy first.
-    size_t i = 0;
-    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80)
-        ++i;
-    if (i < text.size())
+    if (!IsAscii(text))
         return New(Utf8ToUtf16(text));
     Ref<String> result = StringAccess::Allocate(text.size());
     char16_t* chars = const_cast<char16_t*>(result->GetChars());
