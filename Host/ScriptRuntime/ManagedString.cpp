@@ -2,6 +2,7 @@
 
 #include "Host/ScriptRuntime/Internal/Utf8Append.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -33,19 +34,102 @@ Ref<String> String::New(std::u16string_view text)
     return result;
 }
 
+namespace
+{
+template <class Word>
+Word LoadWord(const char* bytes)
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// Whether no byte has its high bit set. Most texts are short: the bytes past
+// the last whole step are looked at by one step ending at the text's end,
+// which looks again at some bytes already seen.
+bool IsAscii(std::string_view text)
+{
+    const char* bytes = text.data();
+    const size_t count = text.size();
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        for (size_t i = 0; i + 16 <= count; i += 16)
+            if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) != 0)
+                return false;
+        return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count - 16))) == 0;
+    }
+#endif
+    if (count >= 8)
+    {
+        uint64_t seen = 0;
+        for (size_t i = 0; i + 8 <= count; i += 8)
+            seen |= LoadWord<uint64_t>(bytes + i);
+        return ((seen | LoadWord<uint64_t>(bytes + count - 8)) & 0x8080808080808080ull) == 0;
+    }
+    if (count >= 4)
+        return ((LoadWord<uint32_t>(bytes) | LoadWord<uint32_t>(bytes + count - 4)) & 0x80808080u) == 0;
+    uint8_t seen = 0;
+    for (size_t i = 0; i < count; ++i)
+        seen |= static_cast<uint8_t>(bytes[i]);
+    return seen < 0x80;
+}
+
+// Widens ASCII bytes into as many units, in steps as IsAscii takes them; a
+// step ending at the text's end writes some units again, with the same values.
+void WidenAscii(const char* bytes, size_t count, char16_t* out)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto widenSixteen = [&](size_t i)
+    {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(sixteen, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(sixteen, zero));
+    };
+    const auto widenEight = [&](size_t i)
+    {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(eight, zero));
+    };
+    if (count >= 16)
+    {
+        for (size_t i = 0; i + 16 <= count; i += 16)
+            widenSixteen(i);
+        widenSixteen(count - 16);
+        return;
+    }
+    if (count >= 8)
+    {
+        widenEight(0);
+        widenEight(count - 8);
+        return;
+    }
+    const auto widenFour = [&](size_t i)
+    {
+        const __m128i four = _mm_cvtsi32_si128(LoadWord<int32_t>(bytes + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(four, zero));
+    };
+    if (count >= 4)
+    {
+        widenFour(0);
+        widenFour(count - 4);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>(bytes[i]);
+}
+} // namespace
+
 Ref<String> String::FromUtf8(std::string_view text)
 {
     // Engine names and texts are mostly ASCII: those widen straight into the
     // string, without a converted copy first.
-    size_t i = 0;
-    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80)
-        ++i;
-    if (i < text.size())
+    if (!IsAscii(text))
         return New(Utf8ToUtf16(text));
     Ref<String> result = StringAccess::Allocate(text.size());
-    char16_t* chars = const_cast<char16_t*>(result->GetChars());
-    for (size_t j = 0; j < text.size(); ++j)
-        chars[j] = static_cast<uint8_t>(text[j]);
+    WidenAscii(text.data(), text.size(), const_cast<char16_t*>(result->GetChars()));
     return result;
 }
 

@@ -110,6 +110,57 @@ TEST(ManagedStringTest, Utf16EncodingAfterAsciiRunsOfEveryLength)
         }
 }
 
+// ASCII runs of every length around the sixteen- and eight-byte steps the
+// ASCII check takes, then one byte or sequence that is not ASCII (each kind
+// the decoder handles) or the text's end: an ASCII text widens directly, any
+// other decodes as the general path does, wherever its first high byte lies.
+TEST(ManagedStringTest, Utf8DecodingAfterAsciiRunsOfEveryLength)
+{
+    struct Ending
+    {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Ending endings[] = {
+        {"end", "", u""},
+        {"two bytes", "\xC3\xA9", u"\u00E9"},
+        {"three bytes then ASCII",
+         "\xE2\x82\xAC"
+         "abcdefghijklmnopq",
+         u"\u20ACabcdefghijklmnopq"},
+        {"four bytes", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {"truncated at the end", "\xE2\x82", u"\uFFFD"},
+        {"truncated before ASCII",
+         "\xF0\x9F\x98"
+         "z",
+         u"\uFFFDz"},
+        {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"stray continuation", "\x80", u"\uFFFD"},
+        {"invalid lead", "\xFF", u"\uFFFD"},
+    };
+    for (const Ending& e : endings)
+        for (size_t run = 0; run <= 40; ++run)
+        {
+            SCOPED_TRACE(std::string(e.name) + " after " + std::to_string(run));
+            std::string utf8;
+            std::u16string utf16;
+            // The run's top and bottom units among letters.
+            for (size_t i = 0; i < run; ++i)
+            {
+                const char unit = i % 7 == 3 ? '\x7F' : i % 7 == 5 ? '\0' : static_cast<char>('a' + i % 26);
+                utf8.push_back(unit);
+                utf16.push_back(static_cast<char16_t>(unit));
+            }
+            utf8 += e.utf8;
+            utf16 += e.utf16;
+            Ref<String> made = String::FromUtf8(utf8);
+            EXPECT_EQ(made->View(), utf16);
+            EXPECT_EQ(made->View(), Utf8ToUtf16(utf8));
+            EXPECT_EQ(made->GetChars()[made->GetLength()], u'\0') << "zero-terminated";
+        }
+}
+
 TEST(ManagedStringTest, NullAndZeroTerminatedForms)
 {
     Initialize();
