@@ -317,15 +317,24 @@ Transform* Renderer::GetRenderTransform() const
         return m_StaticBatchRoot.Resolve();
     // The walk from the game object to its component list misses the cache
     // for every renderer culled. A transform found at the current destroy
-    // generation is alive; one still naming this renderer's game object is
-    // that object's transform (a component taken off its game object or
-    // moved to another names another one or none).
+    // generation is alive, and so is one the id table still lists by its id
+    // (objects die every frame: scaled mesh copies, effects); one still
+    // naming this renderer's game object is that object's transform (a
+    // component taken off its game object or moved to another names another
+    // one or none).
     const int owner = GetGameObjectInstanceID();
-    if (m_CachedTransform != nullptr && m_CachedTransformGeneration == GetObjectDestroyGeneration() && owner != 0 &&
+    const uint32_t generation = GetObjectDestroyGeneration();
+    if (m_CachedTransform != nullptr && owner != 0 &&
+        (m_CachedTransformGeneration == generation ||
+         FindObjectByInstanceID(m_CachedTransformID) == m_CachedTransform) &&
         m_CachedTransform->GetGameObjectInstanceID() == owner)
+    {
+        m_CachedTransformGeneration = generation;
         return m_CachedTransform;
-    m_CachedTransformGeneration = GetObjectDestroyGeneration();
+    }
+    m_CachedTransformGeneration = generation;
     m_CachedTransform = GetTransformPtr();
+    m_CachedTransformID = m_CachedTransform != nullptr ? m_CachedTransform->GetInstanceID() : 0;
     return m_CachedTransform;
 }
 

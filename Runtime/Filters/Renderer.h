@@ -168,10 +168,11 @@ private:
     bool m_OnUpdateList = false;
     SceneHandle m_SceneHandle = kInvalidSceneHandle;
 
-    // The owner's transform as GetRenderTransform last found it, and the
-    // destroy generation it was found at.
+    // The owner's transform as GetRenderTransform last found it, the destroy
+    // generation it was last known alive at, and its instance id.
     mutable Transform* m_CachedTransform = nullptr;
     mutable uint32_t m_CachedTransformGeneration = 0;
+    mutable int m_CachedTransformID = 0;
 
     // What the last full transform update of a root transform read, and the
     // world bounds' centre before the translation was added: while the same

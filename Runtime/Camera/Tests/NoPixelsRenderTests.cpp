@@ -173,6 +173,47 @@ TEST_F(NoPixelsRenderTest, AFrameOnTheNullDeviceDrawsNothingYetTellsScriptsWhatA
     EXPECT_EQ(skipped.meshesAfterFirstFrame, drawn.meshesAfterFirstFrame);
 }
 
+// Many materials, half of whose shaders reach no forward pass, each on two
+// stretched quads of their own scales: a skipped frame makes the scaled
+// copies of exactly the quads a drawn frame draws, whichever renderer meets a
+// material first.
+TEST_F(NoPixelsRenderTest, ASkippedFrameMakesTheScaledCopiesOfTheQuadsADrawnFrameDraws)
+{
+    const auto copiesMade = [this](GfxDevice* device)
+    {
+        DestroyTracked();
+        UseDevice(device);
+        NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
+        const size_t meshesBefore = MeshCount();
+        // More materials than a small table of answers holds, drawing and
+        // not drawing in turn, so that some share its slots.
+        for (int k = 0; k < 48; ++k)
+        {
+            Orvex::Material& material =
+                NewShaderMaterial(k % 2 == 0 ? "Shader \"Test/NoPixelsDraws\" { SubShader { Pass { } } }"
+                                             : "Shader \"Test/NoPixelsNoForward\" { SubShader { Pass { Tags { "
+                                               "\"LightMode\"=\"PrePassBase\" } } } }");
+            for (int copy = 0; copy < 2; ++copy)
+            {
+                const std::string name = "q" + std::to_string(k) + "." + std::to_string(copy);
+                MeshRenderer& quad =
+                    NewDrawnQuad(Vector3f(float(k % 8) - 4.0f, float(k / 8) - 3.0f, 0), name.c_str(), material);
+                quad.GetGameObject().GetTransform().SetLocalScale(
+                    Vector3f(0.5f, 0.5f + 0.01f * float(k), 0.5f + 0.5f * float(copy)));
+            }
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().RenderCameras();
+        GetSceneCullingState().NotifyBecameInvisible();
+        return MeshCount() - meshesBefore;
+    };
+    auto* drawing = new DrawCounting<NullGfxDevice>();
+    drawing->SetKeepsPixels(true);
+    const size_t drawn = copiesMade(drawing);
+    ASSERT_EQ(drawn, 48u) << "each drawing material's two quads make a copy each, the others none";
+    EXPECT_EQ(copiesMade(new DrawCounting<NullGfxDevice>()), drawn);
+}
+
 // A device whose draws are read is drawn to; so is the null device when only
 // the draws can tell what they do (a grab pass fills a pooled texture).
 TEST_F(NoPixelsRenderTest, DevicesThatKeepPixelsAndFramesOnlyDrawingCanPlayAreDrawn)

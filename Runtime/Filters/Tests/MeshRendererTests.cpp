@@ -430,6 +430,25 @@ TEST_F(MeshRendererTest, RenderTransformFollowsComponentChanges)
              DeleteObjectNow(takeOff(*s.other, &s.other->GetTransform()));
              s.other->AddComponentInternal(takeOff(*s.owner, &s.owner->GetTransform()));
          }},
+        // After a death the kept transform may still be alive, yet no longer
+        // its game object's.
+        {"another object destroyed, then the transform taken off",
+         [&](Scene& s)
+         {
+             Mesh* unrelated = NewMesh();
+             unrelated->PrepareForDestroy();
+             DeleteObjectNow(unrelated);
+             Track(*takeOff(*s.owner, &s.owner->GetTransform()));
+         }},
+        {"another object destroyed, then the transform taken off and a new one added",
+         [&](Scene& s)
+         {
+             Mesh* unrelated = NewMesh();
+             unrelated->PrepareForDestroy();
+             DeleteObjectNow(unrelated);
+             Track(*takeOff(*s.owner, &s.owner->GetTransform()));
+             addTransform(*s.owner, 6);
+         }},
         {"another object destroyed, then the owner moved",
          [&](Scene& s)
          {
