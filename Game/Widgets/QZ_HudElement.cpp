@@ -35,6 +35,13 @@ bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+bool SameBits(const OrvexEngine::Vector3& a, const OrvexEngine::Vector3& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 } // namespace
 
 QZ_HudElement::~QZ_HudElement() = default;
@@ -149,7 +156,7 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     if (hasKeptFacing && root == keptFacingOnRoot && SameBits(rotation, keptFacingFrom) &&
         SameBits(above, keptFacingAbove))
     {
-        if (placedInLateUpdate && SameBits(transform.get_localRotation(), keptFacingStored))
+        if ((placedInLateUpdate || unmovedInLateUpdate) && SameBits(transform.get_localRotation(), keptFacingStored))
             return;
         transform.set_localRotation(keptFacing);
         return;
@@ -167,8 +174,18 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
 
 void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
 {
+    // A root stores the position as given, so a write of the bits it holds
+    // would store nothing new; after this element's own write nothing of
+    // the transform waits unsent, and its receivers hold what they made from
+    // these values.
+    if (inLateUpdate && hasPlaced && !transform.get_parent() && SameBits(transform.get_localPosition(), position))
+    {
+        unmovedInLateUpdate = true;
+        return;
+    }
     transform.set_position(position);
     placedInLateUpdate = inLateUpdate;
+    hasPlaced = true;
 }
 
 void QZ_HudElement::SetPosition()
@@ -209,7 +226,7 @@ void QZ_HudElement::LateUpdate()
             {
                 e.inLateUpdate = true;
             }
-            ~LatePlacement() { e.inLateUpdate = e.placedInLateUpdate = false; }
+            ~LatePlacement() { e.inLateUpdate = e.placedInLateUpdate = e.unmovedInLateUpdate = false; }
         } late(*this);
         SetPosition();
         SetRotation();
