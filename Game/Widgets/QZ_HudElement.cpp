@@ -178,7 +178,9 @@ void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
     // would store nothing new; after this element's own write nothing of
     // the transform waits unsent, and its receivers hold what they made from
     // these values.
-    if (inLateUpdate && hasPlaced && !transform.get_parent() && SameBits(transform.get_localPosition(), position))
+    // The parent is asked last: most elements hang under one, and their
+    // local position is seldom the world one.
+    if (inLateUpdate && hasPlaced && SameBits(transform.get_localPosition(), position) && !transform.get_parent())
     {
         unmovedInLateUpdate = true;
         return;

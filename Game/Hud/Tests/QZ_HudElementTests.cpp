@@ -218,6 +218,76 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
     }
 }
 
+// A root element LateUpdate finds already in place keeps its transform as it
+// is; whatever moved it or its view (the camera, a script's set, a parent it
+// was put under, its own offsets and angle) makes LateUpdate lay it where a
+// full lay puts it, and marks its renderer as moved.
+TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<OrvexEngine::Transform> camera = hud->GetHudCameraTransform();
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("RootPlate");
+    HudTestContent::GiveMesh(go, HudTestContent::Quad("RootPlate.Mesh", 40.0f, 20.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+    go->get_transform()->set_localScale(Vector3(0.25f, 0.125f, 1.0f));
+    Ref<QZ_HudElementTextured> e = scene.world.Add<QZ_HudElementTextured>(go);
+    e->alignment = HudAlignment::TopLeft;
+    hud->AddHudElement(go->get_name());
+    ASSERT_TRUE(e->IsAddedToHudManager());
+    Ref<OrvexEngine::GameObject> holder = scene.world.Make("RootPlateHolder");
+    holder->get_transform()->set_position(Vector3(7.0f, -3.0f, 0.0f));
+    Ref<OrvexEngine::Transform> t = go->get_transform();
+    Vector3 placed;
+    struct Step
+    {
+        const char* what;
+        bool moves;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first placement", false, [] {}},
+        {"nothing changed", false, [] {}},
+        {"camera moved", true, [&] { camera->set_position(camera->get_position() + Vector3(12.5f, -4.25f, 0.0f)); }},
+        {"nothing changed after the move", false, [] {}},
+        {"a script's position set", true, [&] { t->set_position(Vector3(1.0f, 2.0f, 3.0f)); }},
+        {"a script's rotation set", true, [&] { t->set_localRotation(Quaternion::Euler(1.0f, 2.0f, 3.0f)); }},
+        {"offset changed", true, [&] { e->positionOffsetX = 9.0f; }},
+        {"angle changed", true, [&] { e->zRotation = 30.0f; }},
+        // The local position keeps the bits LateUpdate sets as the world one.
+        {"put under a moved parent", true,
+         [&]
+         {
+             t->SetParent(holder->get_transform());
+             t->set_localPosition(placed);
+         }},
+        {"nothing changed under the parent", false, [] {}},
+        {"back on the root", false, [&] { t->SetParent(Ref<OrvexEngine::Transform>()); }},
+        {"camera turned", true, [&] { camera->set_rotation(Quaternion::Euler(0.0f, 0.0f, 10.0f)); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        NativeRenderer(go).UpdateTransformInfo();
+        ASSERT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        const Vector3 from = t->get_position();
+        const Quaternion fromRotation = t->get_localRotation();
+        e->LateUpdate();
+        placed = t->get_position();
+        const Quaternion facing = t->get_localRotation();
+        if (step.moves)
+        {
+            EXPECT_TRUE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+            EXPECT_FALSE(SameBits(from, placed) && SameBits(fromRotation, facing)) << step.what;
+        }
+        // A full lay outside LateUpdate always sets; it must find nothing to change.
+        e->RecalculateHudQuad();
+        EXPECT_TRUE(SameBits(placed, t->get_position())) << step.what;
+        EXPECT_TRUE(SameBits(facing, t->get_localRotation())) << step.what;
+    }
+}
+
 // Hiding and showing switch the object's renderer, whichever it is at the
 // time: one added after the element was shown without one, or one that took
 // the place of a destroyed renderer. An object takes one renderer: a second
