@@ -150,7 +150,7 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     }
     // The local rotation the world set leaves is a function of the rotation
     // and the parent's world rotation (none on a root).
-    const Ref<OrvexEngine::Transform> parent = transform.get_parent();
+    const Ref<OrvexEngine::Transform> parent = lateParentOf == &transform ? lateParent : transform.get_parent();
     const bool root = !parent;
     const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();
     if (hasKeptFacing && root == keptFacingOnRoot && SameBits(rotation, keptFacingFrom) &&
@@ -178,9 +178,14 @@ void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
     // would store nothing new; after this element's own write nothing of
     // the transform waits unsent, and its receivers hold what they made from
     // these values.
-    // The parent is asked last: most elements hang under one, and their
-    // local position is seldom the world one.
-    if (inLateUpdate && hasPlaced && SameBits(transform.get_localPosition(), position) && !transform.get_parent())
+    if (inLateUpdate)
+    {
+        // Kept for the rotation step: nothing the HUD runs between the two
+        // steps puts a transform under another parent.
+        lateParent = transform.get_parent();
+        lateParentOf = &transform;
+    }
+    if (inLateUpdate && hasPlaced && !lateParent && SameBits(transform.get_localPosition(), position))
     {
         unmovedInLateUpdate = true;
         return;
@@ -228,7 +233,12 @@ void QZ_HudElement::LateUpdate()
             {
                 e.inLateUpdate = true;
             }
-            ~LatePlacement() { e.inLateUpdate = e.placedInLateUpdate = e.unmovedInLateUpdate = false; }
+            ~LatePlacement()
+            {
+                e.inLateUpdate = e.placedInLateUpdate = e.unmovedInLateUpdate = false;
+                e.lateParent = nullptr;
+                e.lateParentOf = nullptr;
+            }
         } late(*this);
         SetPosition();
         SetRotation();

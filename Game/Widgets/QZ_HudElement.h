@@ -253,6 +253,9 @@ private:
     bool placedInLateUpdate = false;
     bool unmovedInLateUpdate = false; // PlaceAt found it there this LateUpdate
     bool hasPlaced = false;           // PlaceAt has set the position once
+    // The parent PlaceAt found for lateParentOf in this LateUpdate.
+    ScriptRuntime::Ref<OrvexEngine::Transform> lateParent;
+    const OrvexEngine::Transform* lateParentOf = nullptr;
     mutable KeptFirstComponent<OrvexEngine::Transform> ownTransform;
     mutable KeptFirstComponent<OrvexEngine::Renderer> ownRenderer;
 };

@@ -238,6 +238,7 @@ TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
     ASSERT_TRUE(e->IsAddedToHudManager());
     Ref<OrvexEngine::GameObject> holder = scene.world.Make("RootPlateHolder");
     holder->get_transform()->set_position(Vector3(7.0f, -3.0f, 0.0f));
+    holder->get_transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, 25.0f));
     Ref<OrvexEngine::Transform> t = go->get_transform();
     Vector3 placed;
     struct Step
@@ -256,7 +257,7 @@ TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
         {"offset changed", true, [&] { e->positionOffsetX = 9.0f; }},
         {"angle changed", true, [&] { e->zRotation = 30.0f; }},
         // The local position keeps the bits LateUpdate sets as the world one.
-        {"put under a moved parent", true,
+        {"put under a moved, turned parent", true,
          [&]
          {
              t->SetParent(holder->get_transform());
