@@ -287,6 +287,16 @@ TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
         EXPECT_TRUE(SameBits(placed, t->get_position())) << step.what;
         EXPECT_TRUE(SameBits(facing, t->get_localRotation())) << step.what;
     }
+    // Laid outside LateUpdate just after one on the root, under a turned
+    // parent: the parent is asked afresh, not taken from that LateUpdate.
+    ASSERT_FALSE(t->get_parent());
+    t->SetParent(holder->get_transform());
+    e->RecalculateHudQuad();
+    Ref<OrvexEngine::Transform> reference = scene.world.Make("RootPlateReference", holder)->get_transform();
+    reference->set_rotation(camera->get_rotation());
+    reference->set_localRotation(reference->get_localRotation() *
+                                 Quaternion::Euler(Vector3(0.0f, 180.0f, e->zRotation)));
+    EXPECT_TRUE(SameBits(reference->get_localRotation(), t->get_localRotation()));
 }
 
 // Hiding and showing switch the object's renderer, whichever it is at the
