@@ -236,6 +236,9 @@ protected:
     // True between PlaceAt and the end of LateUpdate's rotation step: the
     // element's own hierarchy has been told of a change this LateUpdate.
     bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
+    // The same, or PlaceAt found the element already in place: either way its
+    // hierarchy's receivers hold what they made from the values it has now.
+    bool IsLaidThisLateUpdate() const { return placedInLateUpdate || unmovedInLateUpdate; }
 
 private:
     OrvexEngine::Quaternion keptViewTurn{};

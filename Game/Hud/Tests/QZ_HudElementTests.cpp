@@ -358,40 +358,47 @@ TEST(QZ_HudElement, ATextButtonsTextIsPutBackAfterAScriptMovesIt)
     using OrvexEngine::Quaternion;
     HudScene scene;
     Ref<QZ_HudManager> hud = scene.world.hud;
-    Ref<OrvexEngine::GameObject> go = scene.world.Make("Texted", hud->get_gameObject());
-    HudTestContent::GiveMesh(go, HudTestContent::Quad("Texted.Mesh", 40.0f, 20.0f),
-                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
-    Ref<OrvexEngine::GameObject> text = scene.world.Make(GameTexts::kHudTextChild, go);
-    text->AddComponent(Game::Text("MeshRenderer"));
-    scene.world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
-    Ref<QZ_HudButtonWithText> button = scene.world.Add<QZ_HudButtonWithText>(go);
-    button->doNotLoadText = true;
-    button->alignment = HudAlignment::Center;
-    hud->AddHudElement(go->get_name());
-    Ref<OrvexEngine::Transform> child = text->get_transform();
-    Ref<OrvexEngine::Transform> reference = scene.world.Make("TextReference", go)->get_transform();
-    struct Step
+    // Under the HUD, and on a root, which LateUpdate leaves where it is.
+    for (bool root : {false, true})
     {
-        const char* what;
-        std::function<void()> change;
-    };
-    const Step steps[] = {
-        {"placed", [] {}},
-        {"placed again", [] {}},
-        {"text moved in depth", [&] { child->set_localPosition(child->get_localPosition() + Vector3(0, 0, 0.5f)); }},
-        {"text turned", [&] { child->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 40.0f)); }},
-        {"text depth changed", [&] { button->textZ = 0.07f; }},
-        {"button's angle changed", [&] { button->zRotation = 15.0f; }},
-        {"placed once more", [] {}},
-    };
-    for (const Step& step : steps)
-    {
-        step.change();
-        button->LateUpdate();
-        reference->set_localRotation(go->get_transform()->get_rotation());
-        EXPECT_EQ(std::bit_cast<uint32_t>(button->textZ), std::bit_cast<uint32_t>(child->get_localPosition().z))
-            << step.what;
-        EXPECT_TRUE(SameBits(reference->get_localRotation(), child->get_localRotation())) << step.what;
+        const std::string name = root ? "RootTexted" : "Texted";
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(name, root ? nullptr : hud->get_gameObject());
+        HudTestContent::GiveMesh(go, HudTestContent::Quad(name + ".Mesh", 40.0f, 20.0f),
+                                 HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+        Ref<OrvexEngine::GameObject> text = scene.world.Make(GameTexts::kHudTextChild, go);
+        text->AddComponent(Game::Text("MeshRenderer"));
+        scene.world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
+        Ref<QZ_HudButtonWithText> button = scene.world.Add<QZ_HudButtonWithText>(go);
+        button->doNotLoadText = true;
+        button->alignment = HudAlignment::Center;
+        hud->AddHudElement(go->get_name());
+        Ref<OrvexEngine::Transform> child = text->get_transform();
+        Ref<OrvexEngine::Transform> reference = scene.world.Make(name + "Reference", go)->get_transform();
+        struct Step
+        {
+            const char* what;
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"placed", [] {}},
+            {"placed again", [] {}},
+            {"text moved in depth",
+             [&] { child->set_localPosition(child->get_localPosition() + Vector3(0, 0, 0.5f)); }},
+            {"text turned", [&] { child->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 40.0f)); }},
+            {"text depth changed", [&] { button->textZ = 0.07f; }},
+            {"button's angle changed", [&] { button->zRotation = 15.0f; }},
+            {"placed once more", [] {}},
+        };
+        for (const Step& step : steps)
+        {
+            step.change();
+            button->LateUpdate();
+            reference->set_localRotation(go->get_transform()->get_rotation());
+            EXPECT_EQ(std::bit_cast<uint32_t>(button->textZ), std::bit_cast<uint32_t>(child->get_localPosition().z))
+                << name << ": " << step.what;
+            EXPECT_TRUE(SameBits(reference->get_localRotation(), child->get_localRotation()))
+                << name << ": " << step.what;
+        }
     }
 }
 
