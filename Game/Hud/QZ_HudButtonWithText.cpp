@@ -130,9 +130,9 @@ void QZ_HudButtonWithText::SetPosition()
         return;
     Ref<OrvexEngine::Transform> child = TextChild();
     const Vector3 local = child->get_localPosition();
-    // The text is the button's child: once the button is placed in
+    // The text is the button's child: once the button is laid in
     // LateUpdate, a set of the z it already has would only tell it again.
-    if (IsPlacedThisLateUpdate() && std::bit_cast<uint32_t>(local.z) == std::bit_cast<uint32_t>(textZ))
+    if (IsLaidThisLateUpdate() && std::bit_cast<uint32_t>(local.z) == std::bit_cast<uint32_t>(textZ))
         return;
     child->set_localPosition(Vector3(local.x, local.y, textZ));
 }
@@ -147,7 +147,7 @@ void QZ_HudButtonWithText::SetRotation()
     const OrvexEngine::Quaternion turn = OwnTransform()->get_rotation();
     // As for its z: a set from the rotation that left the bits the text has
     // would leave them again.
-    if (IsPlacedThisLateUpdate() && hasKeptTextTurn && std::memcmp(&turn, &keptTextTurnFrom, sizeof turn) == 0)
+    if (IsLaidThisLateUpdate() && hasKeptTextTurn && std::memcmp(&turn, &keptTextTurnFrom, sizeof turn) == 0)
     {
         const OrvexEngine::Quaternion now = child->get_localRotation();
         if (std::memcmp(&now, &keptTextTurnStored, sizeof now) == 0)

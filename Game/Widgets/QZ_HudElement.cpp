@@ -35,6 +35,13 @@ bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+bool SameBits(const OrvexEngine::Vector3& a, const OrvexEngine::Vector3& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 } // namespace
 
 QZ_HudElement::~QZ_HudElement() = default;
@@ -143,13 +150,13 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     }
     // The local rotation the world set leaves is a function of the rotation
     // and the parent's world rotation (none on a root).
-    const Ref<OrvexEngine::Transform> parent = transform.get_parent();
+    const Ref<OrvexEngine::Transform> parent = lateParentOf == &transform ? lateParent : transform.get_parent();
     const bool root = !parent;
     const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();
     if (hasKeptFacing && root == keptFacingOnRoot && SameBits(rotation, keptFacingFrom) &&
         SameBits(above, keptFacingAbove))
     {
-        if (placedInLateUpdate && SameBits(transform.get_localRotation(), keptFacingStored))
+        if ((placedInLateUpdate || unmovedInLateUpdate) && SameBits(transform.get_localRotation(), keptFacingStored))
             return;
         transform.set_localRotation(keptFacing);
         return;
@@ -167,8 +174,25 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
 
 void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
 {
+    // A root stores the position as given, so a write of the bits it holds
+    // would store nothing new; after this element's own write nothing of
+    // the transform waits unsent, and its receivers hold what they made from
+    // these values.
+    if (inLateUpdate)
+    {
+        // Kept for the rotation step: nothing the HUD runs between the two
+        // steps puts a transform under another parent.
+        lateParent = transform.get_parent();
+        lateParentOf = &transform;
+    }
+    if (inLateUpdate && hasPlaced && !lateParent && SameBits(transform.get_localPosition(), position))
+    {
+        unmovedInLateUpdate = true;
+        return;
+    }
     transform.set_position(position);
     placedInLateUpdate = inLateUpdate;
+    hasPlaced = true;
 }
 
 void QZ_HudElement::SetPosition()
@@ -209,7 +233,12 @@ void QZ_HudElement::LateUpdate()
             {
                 e.inLateUpdate = true;
             }
-            ~LatePlacement() { e.inLateUpdate = e.placedInLateUpdate = false; }
+            ~LatePlacement()
+            {
+                e.inLateUpdate = e.placedInLateUpdate = e.unmovedInLateUpdate = false;
+                e.lateParent = nullptr;
+                e.lateParentOf = nullptr;
+            }
         } late(*this);
         SetPosition();
         SetRotation();

@@ -223,13 +223,22 @@ protected:
     // store the bits already there is left out: its message would only mark
     // again what that one marked (renderers are the only receivers a HUD
     // object has, and nothing clears their marks in between). The transform
-    // is the element's own.
+    // is the element's own. So is one after a PlaceAt that found the element
+    // already there: the transform then holds the values its receivers last
+    // heard of, and the set would store the bits it holds.
     void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
     // transform.position = position, noted for the rotation step of LateUpdate.
+    // Inside LateUpdate, a root this element has placed before that holds the
+    // bits already is left as it is: the set would store the same bits and
+    // only send a change message, whose receivers (renderers: their matrix
+    // and bounds) would remake what they hold from the same values.
     void PlaceAt(OrvexEngine::Transform& transform, OrvexEngine::Vector3 position);
     // True between PlaceAt and the end of LateUpdate's rotation step: the
     // element's own hierarchy has been told of a change this LateUpdate.
     bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
+    // The same, or PlaceAt found the element already in place: either way its
+    // hierarchy's receivers hold what they made from the values it has now.
+    bool IsLaidThisLateUpdate() const { return placedInLateUpdate || unmovedInLateUpdate; }
 
 private:
     OrvexEngine::Quaternion keptViewTurn{};
@@ -245,6 +254,11 @@ private:
     bool hasKeptFacing = false;
     bool inLateUpdate = false;
     bool placedInLateUpdate = false;
+    bool unmovedInLateUpdate = false; // PlaceAt found it there this LateUpdate
+    bool hasPlaced = false;           // PlaceAt has set the position once
+    // The parent PlaceAt found for lateParentOf in this LateUpdate.
+    ScriptRuntime::Ref<OrvexEngine::Transform> lateParent;
+    const OrvexEngine::Transform* lateParentOf = nullptr;
     mutable KeptFirstComponent<OrvexEngine::Transform> ownTransform;
     mutable KeptFirstComponent<OrvexEngine::Renderer> ownRenderer;
 };

@@ -218,6 +218,87 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
     }
 }
 
+// A root element LateUpdate finds already in place keeps its transform as it
+// is; whatever moved it or its view (the camera, a script's set, a parent it
+// was put under, its own offsets and angle) makes LateUpdate lay it where a
+// full lay puts it, and marks its renderer as moved.
+TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<OrvexEngine::Transform> camera = hud->GetHudCameraTransform();
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("RootPlate");
+    HudTestContent::GiveMesh(go, HudTestContent::Quad("RootPlate.Mesh", 40.0f, 20.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+    go->get_transform()->set_localScale(Vector3(0.25f, 0.125f, 1.0f));
+    Ref<QZ_HudElementTextured> e = scene.world.Add<QZ_HudElementTextured>(go);
+    e->alignment = HudAlignment::TopLeft;
+    hud->AddHudElement(go->get_name());
+    ASSERT_TRUE(e->IsAddedToHudManager());
+    Ref<OrvexEngine::GameObject> holder = scene.world.Make("RootPlateHolder");
+    holder->get_transform()->set_position(Vector3(7.0f, -3.0f, 0.0f));
+    holder->get_transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, 25.0f));
+    Ref<OrvexEngine::Transform> t = go->get_transform();
+    Vector3 placed;
+    struct Step
+    {
+        const char* what;
+        bool moves;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first placement", false, [] {}},
+        {"nothing changed", false, [] {}},
+        {"camera moved", true, [&] { camera->set_position(camera->get_position() + Vector3(12.5f, -4.25f, 0.0f)); }},
+        {"nothing changed after the move", false, [] {}},
+        {"a script's position set", true, [&] { t->set_position(Vector3(1.0f, 2.0f, 3.0f)); }},
+        {"a script's rotation set", true, [&] { t->set_localRotation(Quaternion::Euler(1.0f, 2.0f, 3.0f)); }},
+        {"offset changed", true, [&] { e->positionOffsetX = 9.0f; }},
+        {"angle changed", true, [&] { e->zRotation = 30.0f; }},
+        // The local position keeps the bits LateUpdate sets as the world one.
+        {"put under a moved, turned parent", true,
+         [&]
+         {
+             t->SetParent(holder->get_transform());
+             t->set_localPosition(placed);
+         }},
+        {"nothing changed under the parent", false, [] {}},
+        {"back on the root", false, [&] { t->SetParent(Ref<OrvexEngine::Transform>()); }},
+        {"camera turned", true, [&] { camera->set_rotation(Quaternion::Euler(0.0f, 0.0f, 10.0f)); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        NativeRenderer(go).UpdateTransformInfo();
+        ASSERT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        const Vector3 from = t->get_position();
+        const Quaternion fromRotation = t->get_localRotation();
+        e->LateUpdate();
+        placed = t->get_position();
+        const Quaternion facing = t->get_localRotation();
+        if (step.moves)
+        {
+            EXPECT_TRUE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+            EXPECT_FALSE(SameBits(from, placed) && SameBits(fromRotation, facing)) << step.what;
+        }
+        // A full lay outside LateUpdate always sets; it must find nothing to change.
+        e->RecalculateHudQuad();
+        EXPECT_TRUE(SameBits(placed, t->get_position())) << step.what;
+        EXPECT_TRUE(SameBits(facing, t->get_localRotation())) << step.what;
+    }
+    // Laid outside LateUpdate just after one on the root, under a turned
+    // parent: the parent is asked afresh, not taken from that LateUpdate.
+    ASSERT_FALSE(t->get_parent());
+    t->SetParent(holder->get_transform());
+    e->RecalculateHudQuad();
+    Ref<OrvexEngine::Transform> reference = scene.world.Make("RootPlateReference", holder)->get_transform();
+    reference->set_rotation(camera->get_rotation());
+    reference->set_localRotation(reference->get_localRotation() *
+                                 Quaternion::Euler(Vector3(0.0f, 180.0f, e->zRotation)));
+    EXPECT_TRUE(SameBits(reference->get_localRotation(), t->get_localRotation()));
+}
+
 // Hiding and showing switch the object's renderer, whichever it is at the
 // time: one added after the element was shown without one, or one that took
 // the place of a destroyed renderer. An object takes one renderer: a second
@@ -277,40 +358,47 @@ TEST(QZ_HudElement, ATextButtonsTextIsPutBackAfterAScriptMovesIt)
     using OrvexEngine::Quaternion;
     HudScene scene;
     Ref<QZ_HudManager> hud = scene.world.hud;
-    Ref<OrvexEngine::GameObject> go = scene.world.Make("Texted", hud->get_gameObject());
-    HudTestContent::GiveMesh(go, HudTestContent::Quad("Texted.Mesh", 40.0f, 20.0f),
-                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
-    Ref<OrvexEngine::GameObject> text = scene.world.Make(GameTexts::kHudTextChild, go);
-    text->AddComponent(Game::Text("MeshRenderer"));
-    scene.world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
-    Ref<QZ_HudButtonWithText> button = scene.world.Add<QZ_HudButtonWithText>(go);
-    button->doNotLoadText = true;
-    button->alignment = HudAlignment::Center;
-    hud->AddHudElement(go->get_name());
-    Ref<OrvexEngine::Transform> child = text->get_transform();
-    Ref<OrvexEngine::Transform> reference = scene.world.Make("TextReference", go)->get_transform();
-    struct Step
+    // Under the HUD, and on a root, which LateUpdate leaves where it is.
+    for (bool root : {false, true})
     {
-        const char* what;
-        std::function<void()> change;
-    };
-    const Step steps[] = {
-        {"placed", [] {}},
-        {"placed again", [] {}},
-        {"text moved in depth", [&] { child->set_localPosition(child->get_localPosition() + Vector3(0, 0, 0.5f)); }},
-        {"text turned", [&] { child->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 40.0f)); }},
-        {"text depth changed", [&] { button->textZ = 0.07f; }},
-        {"button's angle changed", [&] { button->zRotation = 15.0f; }},
-        {"placed once more", [] {}},
-    };
-    for (const Step& step : steps)
-    {
-        step.change();
-        button->LateUpdate();
-        reference->set_localRotation(go->get_transform()->get_rotation());
-        EXPECT_EQ(std::bit_cast<uint32_t>(button->textZ), std::bit_cast<uint32_t>(child->get_localPosition().z))
-            << step.what;
-        EXPECT_TRUE(SameBits(reference->get_localRotation(), child->get_localRotation())) << step.what;
+        const std::string name = root ? "RootTexted" : "Texted";
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(name, root ? nullptr : hud->get_gameObject());
+        HudTestContent::GiveMesh(go, HudTestContent::Quad(name + ".Mesh", 40.0f, 20.0f),
+                                 HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+        Ref<OrvexEngine::GameObject> text = scene.world.Make(GameTexts::kHudTextChild, go);
+        text->AddComponent(Game::Text("MeshRenderer"));
+        scene.world.Add<OrvexEngine::TextMesh>(text)->set_font(HudTestContent::BoxFont());
+        Ref<QZ_HudButtonWithText> button = scene.world.Add<QZ_HudButtonWithText>(go);
+        button->doNotLoadText = true;
+        button->alignment = HudAlignment::Center;
+        hud->AddHudElement(go->get_name());
+        Ref<OrvexEngine::Transform> child = text->get_transform();
+        Ref<OrvexEngine::Transform> reference = scene.world.Make(name + "Reference", go)->get_transform();
+        struct Step
+        {
+            const char* what;
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"placed", [] {}},
+            {"placed again", [] {}},
+            {"text moved in depth",
+             [&] { child->set_localPosition(child->get_localPosition() + Vector3(0, 0, 0.5f)); }},
+            {"text turned", [&] { child->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 40.0f)); }},
+            {"text depth changed", [&] { button->textZ = 0.07f; }},
+            {"button's angle changed", [&] { button->zRotation = 15.0f; }},
+            {"placed once more", [] {}},
+        };
+        for (const Step& step : steps)
+        {
+            step.change();
+            button->LateUpdate();
+            reference->set_localRotation(go->get_transform()->get_rotation());
+            EXPECT_EQ(std::bit_cast<uint32_t>(button->textZ), std::bit_cast<uint32_t>(child->get_localPosition().z))
+                << name << ": " << step.what;
+            EXPECT_TRUE(SameBits(reference->get_localRotation(), child->get_localRotation()))
+                << name << ": " << step.what;
+        }
     }
 }
 
