@@ -54,6 +54,22 @@ void ExpectSameCommands(const ScriptTransferCommandList& got, const ScriptTransf
             << "command " << i;
     }
 }
+
+// A new cache of the class's list for the key (kept in caches, to be
+// destroyed) against a build of it over the given classes.
+void ExpectCachedListAsBuilt(const ScriptRuntime::Class& klass, uint16_t key, const ScriptSerializationClasses& classes,
+                             std::vector<void*>& caches)
+{
+    SCOPED_TRACE(klass.GetName() + " key " + std::to_string(key));
+    void*& commandCache = caches.emplace_back(nullptr);
+    ScriptCommandCacheField cache{&commandCache, &klass};
+    uint8_t depthError = 0;
+    const ScriptTransferCommandList* cached = GetScriptTransferCommands(&cache, key, depthError);
+    ASSERT_NE(cached, nullptr);
+    ScriptTransferCommandList built;
+    BuildScriptTransferCommands({&klass, &klass, &classes, 0, key}, built);
+    ExpectSameCommands(*cached, built);
+}
 } // namespace
 
 TEST_F(ScriptFieldTest, FieldRulesKeepOnlySerializableFields)
@@ -149,17 +165,7 @@ TEST_F(ScriptFieldTest, CachedListsBuiltInTurnHoldOnlyTheirOwnClasssCommands)
     std::vector<void*> caches;
     for (uint16_t key : keys)
         for (const ScriptRuntime::Class* klass : classes)
-        {
-            SCOPED_TRACE(klass->GetName() + " key " + std::to_string(key));
-            void*& commandCache = caches.emplace_back(nullptr);
-            ScriptCommandCacheField cache{&commandCache, klass};
-            uint8_t depthError = 0;
-            const ScriptTransferCommandList* cached = GetScriptTransferCommands(&cache, key, depthError);
-            ASSERT_NE(cached, nullptr);
-            ScriptTransferCommandList alone;
-            BuildScriptTransferCommands({klass, klass, &GetScriptSerializationClasses(), 0, key}, alone);
-            ExpectSameCommands(*cached, alone);
-        }
+            ExpectCachedListAsBuilt(*klass, key, GetScriptSerializationClasses(), caches);
     for (void* commandCache : caches)
         DestroyScriptCommandCache(commandCache);
 }
@@ -178,17 +184,7 @@ TEST_F(ScriptFieldTest, ClassesOfOneBaseShareItsCommandsButEachReportsWhatItMeet
     std::vector<void*> caches;
     for (uint16_t key : {kScriptCommandsRead, kScriptCommandsRemap, kScriptCommandsWrite, kScriptCommandsTypeTree})
         for (const ScriptRuntime::Class* klass : classes)
-        {
-            SCOPED_TRACE(klass->GetName() + " key " + std::to_string(key));
-            void*& commandCache = caches.emplace_back(nullptr);
-            ScriptCommandCacheField cache{&commandCache, klass};
-            uint8_t depthError = 0;
-            const ScriptTransferCommandList* cached = GetScriptTransferCommands(&cache, key, depthError);
-            ASSERT_NE(cached, nullptr);
-            ScriptTransferCommandList walked;
-            BuildScriptTransferCommands({klass, klass, &unkept, 0, key}, walked);
-            ExpectSameCommands(*cached, walked);
-        }
+            ExpectCachedListAsBuilt(*klass, key, unkept, caches);
     for (void* commandCache : caches)
         DestroyScriptCommandCache(commandCache);
 
