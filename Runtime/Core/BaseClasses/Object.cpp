@@ -902,12 +902,6 @@ int Object::FindObjectsOfClass(int classID, std::vector<Object*>* outObjects, bo
     return found;
 }
 
-void ForEachRegisteredObject(void (*visit)(Object& object, void* userData), void* userData)
-{
-    RecursiveLock::AutoLock lock(gObjectLock);
-    gInstanceIDs.table.ForEach([&](Object* obj) { visit(*obj, userData); });
-}
-
 void AppendRegisteredObjects(std::vector<Object*>& out)
 {
     RecursiveLock::AutoLock lock(gObjectLock);

@@ -168,14 +168,12 @@ TEST(UnusedAssetCollection, UnusedObjectsGoInTheWalksOrderWithTheLastTakingAScen
 
     // The order expected: the walk's, each left-out scene object's place
     // taken by the last entry.
+    std::vector<Object*> walked;
+    AppendRegisteredObjects(walked);
     std::vector<Object*> entries;
-    ForEachRegisteredObject(
-        [](Object& obj, void* out)
-        {
-            if (obj.IsDerivedFrom(ClassID(Object)))
-                static_cast<std::vector<Object*>*>(out)->push_back(&obj);
-        },
-        &entries);
+    for (Object* obj : walked)
+        if (obj->IsDerivedFrom(ClassID(Object)))
+            entries.push_back(obj);
     for (size_t i = 0; i < entries.size();)
     {
         const int classID = entries[i]->GetClassID();
@@ -192,9 +190,6 @@ TEST(UnusedAssetCollection, UnusedObjectsGoInTheWalksOrderWithTheLastTakingAScen
         if (std::find(createdIDs.begin(), createdIDs.end(), obj->GetInstanceID()) != createdIDs.end())
             expected.push_back(obj->GetInstanceID());
     ASSERT_EQ(createdIDs.size(), expected.size());
-    std::vector<Object*> walked;
-    ForEachRegisteredObject([](Object& obj, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(&obj); },
-                            &walked);
     std::vector<int> walkOrder;
     for (Object* obj : walked)
         if (std::find(createdIDs.begin(), createdIDs.end(), obj->GetInstanceID()) != createdIDs.end())

@@ -338,18 +338,13 @@ TEST_F(ObjectTest, ClassQueriesGiveWhatAWalkOverEveryObjectGives)
         EXPECT_EQ(int(expected.size()), Object::FindInstanceIDsOfClass(classID, &ids, true));
         EXPECT_EQ(expectedIDs, ids);
     }
-    // The visit of every object meets them once each, in the same order (the
-    // unused-asset collection destroys in it).
-    std::vector<Object*> visited;
-    ForEachRegisteredObject([](Object& obj, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(&obj); },
-                            &visited);
-    EXPECT_EQ(walk(ClassID(Object)), visited);
-    // The list of them comes in that order too, after what the list held.
+    // The list of every object holds each once, in the same order (the
+    // unused-asset collection destroys in it), after what the list held.
     std::vector<Object*> listed{nullptr};
     AppendRegisteredObjects(listed);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(nullptr, listed.front());
-    EXPECT_EQ(visited, std::vector<Object*>(listed.begin() + 1, listed.end()));
+    EXPECT_EQ(walk(ClassID(Object)), std::vector<Object*>(listed.begin() + 1, listed.end()));
 
     for (Object* obj : made)
         if (obj != nullptr)
