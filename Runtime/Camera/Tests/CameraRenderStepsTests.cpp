@@ -3,13 +3,11 @@
 // textures going back to the pool, the view that immediate mesh draws look
 // through, and the two eyes of a stereo render.
 
-#include "Runtime/Camera/CameraGrabPasses.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
@@ -153,12 +151,7 @@ TEST_F(CameraRenderStepsTest, ReflectionIsTheCameraRotationWithYMirrored)
 // pool when the render ends, so the next render grabs what it has drawn.
 TEST_F(CameraRenderStepsTest, NamedGrabTexturesGoBackToThePoolAfterEachRender)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasRenderToTexture = true;
-    caps.supportsRTFormat[GetGfxDevice().GetDefaultRTFormat()] = true;
-    caps.npotRTSupport = 1;
-    InitTemporaryRenderTextures();
-    InstallCameraGrabPassServices();
+    CameraTests::EnableCameraGrabPasses();
     Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
     const int name = FastPropertyName("_Behind").index;
     int grabsInRender = -1;
@@ -182,9 +175,7 @@ TEST_F(CameraRenderStepsTest, NamedGrabTexturesGoBackToThePoolAfterEachRender)
     Tintforge::TexEnv* slot = Tintforge::GlobalPropertySheet->FindTexEnv(name);
     ASSERT_NE(slot, nullptr) << "the grab is not bound to its property";
     EXPECT_EQ(kTexGenEyeLinear, slot->GetTexGen()) << "the grab projects screen positions";
-    UninstallCameraGrabPassServices();
-    CleanupTemporaryRenderTextures();
-    ResetGraphicsCaps();
+    CameraTests::DisableCameraGrabPasses();
 }
 
 TEST_F(CameraRenderStepsTest, ImmediateMeshDrawsLookThroughTheCurrentCameraAndRestoreTheMatrices)

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include "Runtime/Camera/CameraGrabPasses.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RegisterCameraClasses.h"
@@ -14,8 +15,10 @@
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/SceneCullingState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RegisterTextureClasses.h"
+#include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -221,5 +224,21 @@ std::vector<std::string> CameraTest::VisibleNames(Camera& camera)
         names.push_back(node.renderer->GetRendererComponent()->GetGameObject().GetName());
     std::sort(names.begin(), names.end());
     return names;
+}
+void EnableCameraGrabPasses()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    caps.supportsRTFormat[GetGfxDevice().GetDefaultRTFormat()] = true;
+    caps.npotRTSupport = 1;
+    InitTemporaryRenderTextures();
+    InstallCameraGrabPassServices();
+}
+
+void DisableCameraGrabPasses()
+{
+    UninstallCameraGrabPassServices();
+    CleanupTemporaryRenderTextures();
+    ResetGraphicsCaps();
 }
 } // namespace CameraTests

@@ -47,6 +47,12 @@ public:
 
 void InitializeCameraTestClasses();
 
+// Render textures on for the default format and the camera's grab passes
+// served, as a device that can grab has them.
+void EnableCameraGrabPasses();
+// Undoes EnableCameraGrabPasses.
+void DisableCameraGrabPasses();
+
 // A reference pass's visits, in order.
 struct RecordVisits : GenerateIDFunctor
 {

@@ -2,14 +2,11 @@
 // draws, yet everything the frame tells scripts and leaves behind is as with
 // the draws; a device that keeps pixels is drawn to as ever.
 
-#include "Runtime/Camera/CameraGrabPasses.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Filters/SceneCullingState.h"
-#include "Runtime/Graphics/TemporaryRenderTextures.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
@@ -222,12 +219,7 @@ TEST_F(NoPixelsRenderTest, DevicesThatKeepPixelsAndFramesOnlyDrawingCanPlayAreDr
     const FrameRecord recorded = PlayTwoFrames(recording, [recording] { return recording->CountCalls("DrawVBO"); });
     EXPECT_GT(recorded.draws, 0) << "the recording device was not drawn to";
 
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasRenderToTexture = true;
-    caps.supportsRTFormat[GetGfxDevice().GetDefaultRTFormat()] = true;
-    caps.npotRTSupport = 1;
-    InitTemporaryRenderTextures();
-    InstallCameraGrabPassServices();
+    CameraTests::EnableCameraGrabPasses();
     auto* null = new DrawCounting<NullGfxDevice>();
     const FrameRecord grabbed = PlayTwoFrames(
         null, [null] { return null->draws; },
@@ -235,8 +227,6 @@ TEST_F(NoPixelsRenderTest, DevicesThatKeepPixelsAndFramesOnlyDrawingCanPlayAreDr
     EXPECT_GT(grabbed.draws, 0) << "a frame with a grab pass was not drawn";
     EXPECT_EQ(grabbed.messages, recorded.messages);
     DestroyTracked();
-    UninstallCameraGrabPassServices();
-    CleanupTemporaryRenderTextures();
-    ResetGraphicsCaps();
+    CameraTests::DisableCameraGrabPasses();
 }
 } // namespace
