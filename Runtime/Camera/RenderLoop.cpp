@@ -89,6 +89,23 @@ namespace
 bool IsForwardPassUsable(int requiredOptions, int lightMode, bool lightmapped, bool vertexLitSubShader,
                          bool hasAdditiveLights, int options);
 
+// The forward loop's sub-shader: the one asked for, else the shader's forward
+// one, else its vertex-lit one (vertexLit then set). May be out of range.
+int ChooseForwardSubShader(const Tintforge::Shader& runtime, int requested, bool lightmapped, bool& vertexLit)
+{
+    vertexLit = false;
+    int subShader = requested;
+    if (subShader == -1)
+        subShader = runtime.GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
+    if (subShader == -1)
+    {
+        subShader = runtime.GetRenderPathSubShader(lightmapped ? Tintforge::kRenderPathIndexVertexLitLightmaps
+                                                               : Tintforge::kRenderPathIndexVertexLit);
+        vertexLit = true;
+    }
+    return subShader;
+}
+
 enum class SkippedDraw
 {
     kNone,    // no pass of the material reaches the renderer
@@ -144,14 +161,8 @@ struct SkippedDrawChoice
 
     SkippedDraw Decide() const
     {
-        int subShader = runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
         bool vertexLitSubShader = false;
-        if (subShader == -1)
-        {
-            subShader = runtime->GetRenderPathSubShader(lightmapped ? Tintforge::kRenderPathIndexVertexLitLightmaps
-                                                                    : Tintforge::kRenderPathIndexVertexLit);
-            vertexLitSubShader = true;
-        }
+        const int subShader = ChooseForwardSubShader(*runtime, -1, lightmapped, vertexLitSubShader);
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             return SkippedDraw::kNone;
         const Tintforge::SubShader& sub = runtime->GetSubShader(subShader);
@@ -928,16 +939,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         choice.lightmapped = lightmapped;
         choice.subShader = -1;
         choice.passWords.clear();
-        int subShader = entry.subShaderIndex;
         bool vertexLitSubShader = false;
-        if (subShader == -1)
-            subShader = runtime->GetRenderPathSubShader(Tintforge::kRenderPathIndexForward);
-        if (subShader == -1)
-        {
-            subShader = runtime->GetRenderPathSubShader(lightmapped ? Tintforge::kRenderPathIndexVertexLitLightmaps
-                                                                    : Tintforge::kRenderPathIndexVertexLit);
-            vertexLitSubShader = true;
-        }
+        const int subShader = ChooseForwardSubShader(*runtime, entry.subShaderIndex, lightmapped, vertexLitSubShader);
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             continue;
         subShaders[index] = subShader;
