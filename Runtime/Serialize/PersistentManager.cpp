@@ -706,8 +706,9 @@ Object* PersistentManager::ReadObject(int instanceID)
     // A second object under a live id would shadow the first in the id map.
     if (Object* live = FindObjectByInstanceID(instanceID))
         return live;
-    if (HasThreadLoadedEntry(instanceID))
-        return IntegrateEntryNow(instanceID);
+    Object* integrated;
+    if (IntegrateEntryNow(instanceID, integrated))
+        return integrated;
 
     int fileIndex;
     int localID;

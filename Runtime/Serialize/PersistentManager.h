@@ -275,7 +275,6 @@ private:
     // Adds an entry unless the id is being loaded or thread-loaded (null then).
     ThreadLoadedEntry* AddThreadLoadedEntryIfNew(int instanceID);
     bool FindThreadLoadedEntry(int instanceID, Object*& object);
-    bool HasThreadLoadedEntry(int instanceID);
     void ReadObjectOnLoadingThread(SerializedFile& file, int localID, int instanceID, bool persistent,
                                    LoadProgress* progress);
     void ReadIntoThreadLoadedEntry(SerializedFile& file, int localID, ThreadLoadedEntry& entry, bool persistent,
@@ -283,7 +282,9 @@ private:
     void FilterLoadedIDs(int* ids, int count);
     void ClearLoadingSet();
     bool IsLoadingOrThreadLoaded(int instanceID);
-    Object* IntegrateEntryNow(int instanceID);
+    // False when the id has no thread-loaded entry; otherwise the entry is
+    // integrated and object is what it held (null if it was not complete).
+    bool IntegrateEntryNow(int instanceID, Object*& object);
 
     int m_CacheBlockCount;
     std::vector<StreamSlot> m_Streams;

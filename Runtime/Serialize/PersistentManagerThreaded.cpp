@@ -90,12 +90,6 @@ bool PersistentManager::FindThreadLoadedEntry(int instanceID, Object*& object)
     return entry != nullptr;
 }
 
-bool PersistentManager::HasThreadLoadedEntry(int instanceID)
-{
-    RecursiveLock::AutoLock lock(m_IntegrationMutex);
-    return m_ThreadLoaded.Contains(instanceID);
-}
-
 bool PersistentManager::IsLoadingOrThreadLoaded(int instanceID)
 {
     RecursiveLock::AutoLock lock(m_IntegrationMutex);
@@ -365,22 +359,26 @@ void PersistentManager::MoveThreadLoadedObjectsToAwakeQueue(LoadedObjectAwakeQue
     m_IntegratedSignal->Notify();
 }
 
-Object* PersistentManager::IntegrateEntryNow(int instanceID)
+bool PersistentManager::IntegrateEntryNow(int instanceID, Object*& object)
 {
+    // One look under the lock both tells whether the id waits here and takes
+    // its entry: the main thread meets most of a level's objects this way,
+    // through the references of those integrated before them.
+    object = nullptr;
     m_IntegrationMutex.Lock();
     ThreadLoadedEntry* found = m_ThreadLoaded.Find(instanceID);
     if (found == nullptr)
     {
         m_IntegrationMutex.Unlock();
-        return nullptr;
+        return false;
     }
     if (found->completed.load(std::memory_order_acquire) == 0)
     {
         m_IntegrationMutex.Unlock();
         ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
-        return nullptr;
+        return true;
     }
-    Object* object = found->object;
+    object = found->object;
     m_ThreadLoaded.Remove(found);
     if (object != nullptr)
     {
@@ -396,7 +394,7 @@ Object* PersistentManager::IntegrateEntryNow(int instanceID)
         object->CheckConsistency();
         object->AwakeAfterLoad(kThreadedAwakeMode);
     }
-    return object;
+    return true;
 }
 
 void PersistentManager::IntegrateThreadedObjects(float timeLimit)

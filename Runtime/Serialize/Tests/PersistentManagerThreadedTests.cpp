@@ -467,6 +467,41 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadRefusesObjectsCutOffByAShort
     }
 }
 
+// A load asked for an id whose thread-loaded entry is still being read must
+// neither read a second object from the file under that id nor take the
+// entry: it reports the early activation and gives nothing.
+TEST_F(PersistentManagerThreadedTest, AReadOfAnEntryStillBeingLoadedGivesNothingAndLeavesItQueued)
+{
+    const std::string path = PathOf("halfread.assets");
+    WriteChain(path, 2);
+    const std::vector<int> ids = IDsOf(path, 2);
+    TakeAwakes();
+
+    SerializeTests::LogCapture log;
+    Object* readEarly = reinterpret_cast<Object*>(uintptr_t(1));
+    gOnLoadingThreadAwake = [&](int id)
+    {
+        if (id == ids[0])
+            readEarly = Manager().ReadObject(ids[0]);
+    };
+    Manager().LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, PersistentManager::kLoadFileRemappedIDs, nullptr);
+    gOnLoadingThreadAwake = nullptr;
+
+    EXPECT_EQ(nullptr, readEarly);
+    EXPECT_TRUE(log.ContainsPrefix("Internal thread activation error"));
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(ids[0])) << "a second object was read under the id";
+    Object* queued = Manager().FindThreadLoadedObject(ids[0]);
+    ASSERT_NE(nullptr, queued) << "the entry being read was taken";
+
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(queued, FindObjectByInstanceID(ids[0]));
+    EXPECT_EQ(2, RegisteredCount(ids));
+    int mainThreadAwakes = 0;
+    for (const AwakeRecord& record : TakeAwakes())
+        mainThreadAwakes += record.instanceID == ids[0] && record.mode != -1 ? 1 : 0;
+    EXPECT_EQ(1, mainThreadAwakes);
+}
+
 TEST_F(PersistentManagerThreadedTest, AWholeFileLoadGivesEqualNamesOneCopyThatOutlivesTheFile)
 {
     const char* const names[] = {"rock", "tree", "rock", "", "rock", "TextMesh", "tree"};
