@@ -61,17 +61,10 @@ class KeptObjectCollector : public GenerateIDFunctor
 public:
     int GenerateInstanceID(int instanceID, uint32_t metaFlags) override
     {
-        if ((metaFlags & kCollectDependencyMetaFlag) == 0 || instanceID == 0)
-            return instanceID;
-        if (Contains(instanceID))
-            return instanceID;
-        Object* object = DereferenceInstanceID(instanceID);
-        if (object == nullptr)
-            return instanceID;
-        Insert(instanceID);
-        ReferenceRemapper nested(0, false);
-        nested.SetGenerateIDFunctor(this);
-        object->TransferReferences(nested);
+        // Most references are not followed or were met before: they return
+        // without the frame the walk of a new object needs.
+        if ((metaFlags & kCollectDependencyMetaFlag) != 0 && instanceID != 0 && !Contains(instanceID))
+            CollectNew(instanceID);
         return instanceID;
     }
 
@@ -85,6 +78,17 @@ public:
     }
 
 private:
+    __attribute__((noinline)) void CollectNew(int instanceID)
+    {
+        Object* object = DereferenceInstanceID(instanceID);
+        if (object == nullptr)
+            return;
+        Insert(instanceID);
+        ReferenceRemapper nested(0, false);
+        nested.SetGenerateIDFunctor(this);
+        object->TransferReferences(nested);
+    }
+
     // 0 marks a free slot: id 0 is never collected.
     size_t SlotOf(int instanceID) const
     {
