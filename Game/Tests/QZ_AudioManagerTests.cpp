@@ -374,6 +374,49 @@ TEST_F(QZ_AudioManagerTest, ThePoolGrowsPastItsHandlersAndKeepsThemForTheNextLev
         << "the next level does not bind from the front of the pool";
 }
 
+// A level's sounds take the pool's free handlers front first, past those
+// still taken by sounds the level does not register; a sound whose clip is
+// missing leaves the handler it was offered to the next sound.
+TEST_F(QZ_AudioManagerTest, ALevelsSoundsTakeTheFreeHandlersInTurnAndAMissingClipPassesItsOn)
+{
+    QZ_AudioSourceManager& pool = *audio->audioSourceManager;
+    auto indexOf = [&](const Ref<QZ_AudioComponent>& c)
+    {
+        for (int32_t i = 0; i < pool.GetHandlerCount(); i++)
+            if ((*pool.mAudioSourceHandlerList)[i] == c->mHandler)
+                return i;
+        return -1;
+    };
+    // Handlers 0 and 2 stay taken by sounds of another level; 1 and 3 were freed.
+    std::vector<Ref<QZ_AudioComponent>> before;
+    for (int i = 0; i < 4; i++)
+    {
+        before.push_back(Sound("Hum", float(i)));
+        audio->AddFx(before.back());
+        ASSERT_EQ(i, indexOf(before.back()));
+    }
+    before[1]->ReleaseHandler();
+    before[3]->ReleaseHandler();
+    for (const auto& c : before)
+        c->get_gameObject()->SetActive(false);
+
+    LogRecorder log;
+    std::vector<Ref<QZ_AudioComponent>> heard, silent;
+    for (const char* clip : {"Step", "NoSuchClip", "Bell", "NoSuchClipEither", "Wind", "Long_Loop"})
+        (std::string(clip).starts_with("NoSuchClip") ? silent : heard).push_back(Sound(clip, 10.0f));
+    audio->InitializeLevelFx();
+    std::set<int32_t> taken;
+    for (const auto& c : heard)
+    {
+        EXPECT_TRUE(c->HasHandler()) << Game::Utf8(c->clipName);
+        taken.insert(indexOf(c));
+    }
+    EXPECT_EQ((std::set<int32_t>{1, 3, 4, 5}), taken) << "the sounds skipped a free handler or shared one";
+    for (const auto& c : silent)
+        EXPECT_FALSE(c->HasHandler()) << Game::Utf8(c->clipName);
+    EXPECT_EQ(75, pool.GetHandlerCount());
+}
+
 TEST_F(QZ_AudioManagerTest, SongsFadeSwitchSetsAndKeepOnlyTheCurrentOnesLoaded)
 {
     for (const char* clip : {"Theme", "Theme_N", "Boss", "Boss_N"})

@@ -1,5 +1,6 @@
 #include "Game/Widgets/QZ_HudElement.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -24,10 +25,25 @@ namespace
 // initialisation asks for the same few names.
 const Ref<ScriptRuntime::String>& NameText(const char* name)
 {
-    static std::unordered_map<std::string, Ref<ScriptRuntime::String>> texts;
+    using Texts = std::unordered_map<std::string, Ref<ScriptRuntime::String>>;
+    static Texts texts;
+    // The callers pass the game's text constants: a pointer seen before whose
+    // characters still match finds its entry without a key made and hashed.
+    struct Seen
+    {
+        const char* name;
+        const Texts::value_type* entry;
+    };
+    static std::array<Seen, 8> seen{};
+    static size_t seenCount = 0;
+    for (size_t i = 0; i < seenCount; i++)
+        if (seen[i].name == name && seen[i].entry->first == name)
+            return seen[i].entry->second;
     auto [it, made] = texts.try_emplace(name);
     if (made)
         it->second = Game::Text(name);
+    if (seenCount < seen.size())
+        seen[seenCount++] = Seen{name, &*it};
     return it->second;
 }
 

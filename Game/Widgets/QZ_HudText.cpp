@@ -48,7 +48,10 @@ void SetColor(OrvexEngine::Renderer* renderer, const Color& color)
 void WriteText(OrvexEngine::TextMesh& textMesh, const Ref<String>& text)
 {
     const std::string value = Game::Utf8(text);
-    textMesh.set_text(Game::Text(GameTexts::kHudTextPrefix + value));
+    // The prefixed text only forces a rebuild of an equal text: a different
+    // one rebuilds the mesh by itself, and the mesh keeps only the last text.
+    if (Game::Utf8(textMesh.get_text()) == value)
+        textMesh.set_text(Game::Text(GameTexts::kHudTextPrefix + value));
     textMesh.set_text(Game::Text(value));
 }
 

@@ -94,7 +94,8 @@ void ApplyLanguageLook(QZ_TextManager* textManager, OrvexEngine::TextMesh& textM
                        const OrvexEngine::Color* color, bool characterSize);
 // The colour on the text renderer's own material.
 void SetColor(OrvexEngine::Renderer* renderer, const OrvexEngine::Color& color);
-// Writes a prefix first, so an equal text still rebuilds the mesh.
+// Writes a prefix first when the mesh holds the text already, so an equal
+// text still rebuilds the mesh.
 void WriteText(OrvexEngine::TextMesh& textMesh, const ScriptRuntime::Ref<ScriptRuntime::String>& text);
 // The pack named by the element, or the loaded level's; the text in the selected
 // language, or the fallback string when there is none.

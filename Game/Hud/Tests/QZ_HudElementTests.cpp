@@ -12,7 +12,9 @@
 #include "Game/Hud/QZ_HudButtonWithText.h"
 #include "Game/Tests/HudScene.h"
 #include "Game/World/QZ_Screen.h"
+#include "Runtime/Core/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Renderer.h"
+#include "ScriptAPI/EngineValueTypes.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Renderer.h"
 #include "ScriptAPI/TextMesh.h"
@@ -346,6 +348,53 @@ TEST(QZ_HudElement, HideAndShowSwitchTheRendererTheObjectHasNow)
         EXPECT_TRUE(first->get_enabled()) << c.what << ": shown";
         e->Hide();
         EXPECT_FALSE(first->get_enabled()) << c.what << ": hidden again";
+    }
+}
+
+// An element is put on a layer by its name's characters: a name buffer
+// written over with another layer's name puts the object on that layer.
+TEST(QZ_HudElement, PutOnLayerGoesByTheNamesCharacters)
+{
+    struct Layering : QZ_HudElement
+    {
+        using QZ_HudElement::PutOnLayer;
+    };
+    // The HUD's layers for this test only; the layers there were come back after.
+    struct HudLayers
+    {
+        std::string had[32];
+        HudLayers()
+        {
+            for (int i = 0; i < 32; i++)
+                had[i] = TagManager::LayerToName(i);
+            TagManager::RegisterLayer(20, GameTexts::kLayerHud);
+            TagManager::RegisterLayer(21, GameTexts::kLayerHudFixed);
+            TagManager::RegisterLayer(22, GameTexts::kLayerHudTV);
+        }
+        ~HudLayers()
+        {
+            TagManager::ResetToDefaults();
+            for (int i = 0; i < 32; i++)
+                if (TagManager::LayerToName(i) != had[i])
+                    TagManager::RegisterLayer(i, had[i]);
+        }
+    } hudLayers;
+    HudScene scene;
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("Layered", scene.world.hud->get_gameObject());
+    char name[16] = {};
+    const char* const layers[] = {GameTexts::kLayerHud, GameTexts::kLayerHudFixed, GameTexts::kLayerHudTV,
+                                  GameTexts::kLayerHud};
+    for (const char* layer : layers)
+    {
+        const int32_t expected = OrvexEngine::LayerMask::NameToLayer(Game::Text(layer));
+        ASSERT_GE(expected, 0) << layer;
+        std::strncpy(name, layer, sizeof name - 1);
+        Layering::PutOnLayer(go, name);
+        EXPECT_EQ(expected, go->get_layer()) << layer;
+        // The constant itself finds the same layer.
+        go->set_layer(0);
+        Layering::PutOnLayer(go, layer);
+        EXPECT_EQ(expected, go->get_layer()) << layer;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Game/World/QZ_Screen.h"
 #include "Game/World/QZ_ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Text/TextMesh.h"
 #include "ScriptAPI/Material.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Renderer.h"
@@ -452,6 +453,37 @@ TEST(QZ_HudText, FloatingPhasesLeaveTheSharedGeneratorAlone)
     }
     EXPECT_FALSE(once[0] == once[1]); // another name, other phases
     EXPECT_FALSE(once[0] == once[2]); // drawn anew by the reset
+}
+
+// Writing a text into a mesh: another text is laid out once, and the text
+// the mesh holds already is laid out again all the same (its language's look
+// may have changed); either way the mesh ends holding just the text.
+TEST(QZ_HudText, WritingATextLaysTheMeshOutOnceAndAnEqualTextAgain)
+{
+    struct Case
+    {
+        const char* held;
+        const char* written;
+        int layouts;
+    };
+    // " PLAY" is what the forced layout writes first.
+    const Case cases[] = {
+        {"", "PLAY", 1}, {"PAUSE", "PLAY", 1}, {" PLAY", "PLAY", 1}, {"PLAY", "PLAY", 2}, {"", "", 2},
+    };
+    HudScene scene;
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("WrittenText", scene.world.hud->get_gameObject());
+    go->AddComponent(Game::Text("MeshRenderer"));
+    Ref<OrvexEngine::TextMesh> mesh = scene.world.Add<OrvexEngine::TextMesh>(go);
+    mesh->set_font(HudTestContent::BoxFont());
+    const ::TextMesh& native = *static_cast<const ::TextMesh*>(mesh->GetNativeObject());
+    for (const Case& c : cases)
+    {
+        mesh->set_text(Game::Text(c.held));
+        const int before = native.GetRebuildCount();
+        HudTexts::WriteText(*mesh.operator->(), Game::Text(c.written));
+        EXPECT_EQ(c.layouts, native.GetRebuildCount() - before) << '"' << c.held << "\" then \"" << c.written << '"';
+        EXPECT_EQ(c.written, native.GetText());
+    }
 }
 
 // With the loading screen off, its stars and ball fade out on their own

@@ -249,8 +249,10 @@ void QZ_AudioManager::InitializeLevelFx()
     insideScreenLoopsFxPlaying.clear();
     preventFromPausingFx->Clear();
     pausedSounds->Clear();
+    // Nothing in the walk frees a handler: each search starts past the last taken.
+    int32_t freeHandlersFrom = 0;
     for (const ComponentRef& c : Game::FindObjects<QZ_AudioComponent>())
-        AddFx(c);
+        AddFx(c, freeHandlersFrom);
 }
 
 void QZ_AudioManager::InitializeLevelVoices()
@@ -263,11 +265,18 @@ void QZ_AudioManager::InitializeLevelVoices()
     voicePlayList->Clear();
     preventFromPausingVoice->Clear();
     pausedVoice->Clear();
+    int32_t freeHandlersFrom = 0;
     for (const ComponentRef& c : Game::FindObjects<QZ_AudioComponent>())
-        AddVoice(c);
+        AddVoice(c, freeHandlersFrom);
 }
 
 void QZ_AudioManager::AddFx(ComponentRef c)
+{
+    int32_t freeHandlersFrom = 0;
+    AddFx(std::move(c), freeHandlersFrom);
+}
+
+void QZ_AudioManager::AddFx(ComponentRef c, int32_t& freeHandlersFrom)
 {
     if (!Game::Alive(c) || c->audioType != AudioType::Fx)
         return;
@@ -285,11 +294,17 @@ void QZ_AudioManager::AddFx(ComponentRef c)
     if (Fx->ContainsKey(key))
         return;
     Fx->set_Item(key, c);
-    audioSourceManager->AssignAudioSourceHandler(c);
+    audioSourceManager->AssignAudioSourceHandlerFrom(c, freeHandlersFrom);
     AssignToCurrentTVMode(c);
 }
 
 void QZ_AudioManager::AddVoice(ComponentRef c)
+{
+    int32_t freeHandlersFrom = 0;
+    AddVoice(std::move(c), freeHandlersFrom);
+}
+
+void QZ_AudioManager::AddVoice(ComponentRef c, int32_t& freeHandlersFrom)
 {
     if (!IsVoice(c))
         return;
@@ -297,7 +312,7 @@ void QZ_AudioManager::AddVoice(ComponentRef c)
     if (Voice->ContainsKey(key))
         return;
     Voice->set_Item(key, c);
-    audioSourceManager->AssignAudioSourceHandler(c);
+    audioSourceManager->AssignAudioSourceHandlerFrom(c, freeHandlersFrom);
     AssignToCurrentTVMode(c);
 }
 

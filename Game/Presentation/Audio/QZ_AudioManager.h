@@ -234,6 +234,9 @@ public:
     float SongTargetVolume() const { return songVolumeModifier * songVolume; }
 
 private:
+    // AddFx and AddVoice for one of a level's components bound in turn.
+    void AddFx(ComponentRef audioComponent, int32_t& freeHandlersFrom);
+    void AddVoice(ComponentRef audioComponent, int32_t& freeHandlersFrom);
     ComponentRef Registered(const ComponentMap& map, const ScriptRuntime::Ref<ScriptRuntime::String>& key) const;
     ScriptRuntime::Ref<OrvexEngine::GameObject> FxSourceOf(const ComponentRef& c, bool& skip) const;
     bool SongExists() const;

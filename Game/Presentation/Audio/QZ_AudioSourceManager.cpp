@@ -75,11 +75,24 @@ Ref<QZ_AudioSourceHandler> QZ_AudioSourceManager::CreateNewHandler(const Ref<Orv
 
 Ref<QZ_AudioSourceHandler> QZ_AudioSourceManager::AssignAudioSourceHandler(Ref<QZ_AudioComponent> aAudioComponent)
 {
+    int32_t from = 0;
+    return AssignAudioSourceHandlerFrom(std::move(aAudioComponent), from);
+}
+
+Ref<QZ_AudioSourceHandler> QZ_AudioSourceManager::AssignAudioSourceHandlerFrom(Ref<QZ_AudioComponent> aAudioComponent,
+                                                                               int32_t& from)
+{
     Ref<QZ_AudioSourceHandler> handler;
-    for (int32_t i = 0; i < mAudioSourceHandlerList->Count() && !handler; ++i)
-        if (Ref<QZ_AudioSourceHandler> candidate = (*mAudioSourceHandlerList)[i];
+    // The first free handler, or the end of the list, where a new one goes.
+    int32_t free = std::max(from, 0);
+    for (; free < mAudioSourceHandlerList->Count(); ++free)
+        if (Ref<QZ_AudioSourceHandler> candidate = (*mAudioSourceHandlerList)[free];
             Game::Alive(candidate) && candidate->IsEmpty())
+        {
             handler = candidate;
+            break;
+        }
+    from = free;
     if (!handler)
         handler = CreateNewHandler();
     if (!handler)
@@ -100,6 +113,7 @@ Ref<QZ_AudioSourceHandler> QZ_AudioSourceManager::AssignAudioSourceHandler(Ref<Q
         aAudioComponent->SetHandler(nullptr);
         return nullptr;
     }
+    from = free + 1;
     return handler;
 }
 

@@ -36,6 +36,11 @@ public:
     // found (logged once per clip): the component is then left without handler.
     ScriptRuntime::Ref<QZ_AudioSourceHandler> AssignAudioSourceHandler(
         ScriptRuntime::Ref<QZ_AudioComponent> aAudioComponent);
+    // The same for one of a run of components bound in turn with nothing in
+    // between that frees a handler: the search starts at `from`, past the
+    // handlers the run found taken, and `from` moves past the one taken now.
+    ScriptRuntime::Ref<QZ_AudioSourceHandler> AssignAudioSourceHandlerFrom(
+        ScriptRuntime::Ref<QZ_AudioComponent> aAudioComponent, int32_t& from);
     static void AssignAudioHandler(ScriptRuntime::Ref<QZ_AudioComponent> aAudioComponent,
                                    ScriptRuntime::Ref<QZ_AudioSourceHandler> aAudioSourceHandler);
     void ClearAllAssignedClipsOfType(AudioType aAudioType);
