@@ -190,6 +190,23 @@ void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
         unmovedInLateUpdate = true;
         return;
     }
+    if (inLateUpdate && lateParent)
+    {
+        // A child stores the point taken into its parent's space, the way
+        // the world set takes it; the same bits stored already are left as
+        // a root's are, and other bits go in by the local set, which sends
+        // the message the world set would.
+        const Vector3 local = lateParent->InverseTransformPoint(position);
+        if (hasPlaced && SameBits(transform.get_localPosition(), local))
+        {
+            unmovedInLateUpdate = true;
+            return;
+        }
+        transform.set_localPosition(local);
+        placedInLateUpdate = true;
+        hasPlaced = true;
+        return;
+    }
     transform.set_position(position);
     placedInLateUpdate = inLateUpdate;
     hasPlaced = true;

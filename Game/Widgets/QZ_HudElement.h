@@ -228,10 +228,11 @@ protected:
     // heard of, and the set would store the bits it holds.
     void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
     // transform.position = position, noted for the rotation step of LateUpdate.
-    // Inside LateUpdate, a root this element has placed before that holds the
-    // bits already is left as it is: the set would store the same bits and
-    // only send a change message, whose receivers (renderers: their matrix
-    // and bounds) would remake what they hold from the same values.
+    // Inside LateUpdate, a transform this element has placed before that
+    // holds the bits the set would store (the position on a root, the point
+    // in the parent's space under one) is left as it is: the set would only
+    // send a change message, whose receivers (renderers: their matrix and
+    // bounds) would remake what they hold from the same values.
     void PlaceAt(OrvexEngine::Transform& transform, OrvexEngine::Vector3 position);
     // True between PlaceAt and the end of LateUpdate's rotation step: the
     // element's own hierarchy has been told of a change this LateUpdate.

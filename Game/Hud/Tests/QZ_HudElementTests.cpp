@@ -144,10 +144,11 @@ TEST(QZ_HudElement, FacingTheViewLeavesTheBitsOfTheWorldSetAndTheTurn)
     }
 }
 
-// Placement in LateUpdate marks every renderer of the element's hierarchy
-// (its own and its text's) as moved, as the sets it makes always did, even
-// when nothing moved and the rotation is left as it was; an element whose
-// placement does not set its position has its rotation set all the same.
+// Placement in LateUpdate that moves an element marks every renderer of its
+// hierarchy (its own and its text's) as moved, though the text's own values
+// are left as they were, and leaves the values a full lay sets; an element
+// whose placement does not set its position has its rotation set all the
+// same, moved or not.
 TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
 {
     HudScene scene;
@@ -165,6 +166,7 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
         Ref<OrvexEngine::GameObject> go;
         Ref<QZ_HudElement> element;
         std::vector<Ref<OrvexEngine::GameObject>> drawn;
+        bool setsPosition = true;
     };
     std::vector<Case> cases;
     {
@@ -184,7 +186,7 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
     }
     {
         Ref<OrvexEngine::GameObject> go = plate("MarkedUnplaced");
-        cases.push_back({"unplaced", go, scene.world.Add<HudUnplacedProbe>(go), {go}});
+        cases.push_back({"unplaced", go, scene.world.Add<HudUnplacedProbe>(go), {go}, false});
     }
     for (Case& c : cases)
     {
@@ -203,6 +205,7 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
                 positions.push_back(d->get_transform()->get_localPosition());
                 rotations.push_back(d->get_transform()->get_localRotation());
             }
+            c.element->relativeElementPosition.x += 3.0f;
             c.element->LateUpdate();
             for (size_t i = 0; i < c.drawn.size(); i++)
             {
@@ -211,9 +214,16 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
                     std::string(c.what) + ", " + Game::Utf8(d->get_name()) + ", frame " + std::to_string(frame);
                 EXPECT_TRUE(NativeRenderer(d).IsTransformInfoDirty()) << where;
                 EXPECT_TRUE(NativeRenderer(d).AreBoundsDirty()) << where;
-                EXPECT_TRUE(SameBits(positions[i], d->get_transform()->get_localPosition())) << where;
+                // Only the element itself moves (when its placement sets it).
+                EXPECT_EQ(i == 0 && c.setsPosition, !SameBits(positions[i], d->get_transform()->get_localPosition()))
+                    << where;
                 EXPECT_TRUE(SameBits(rotations[i], d->get_transform()->get_localRotation())) << where;
+                positions[i] = d->get_transform()->get_localPosition();
             }
+            c.element->RecalculateHudQuad();
+            for (size_t i = 0; i < c.drawn.size(); i++)
+                EXPECT_TRUE(SameBits(positions[i], c.drawn[i]->get_transform()->get_localPosition()))
+                    << c.what << ", a full lay, frame " << frame;
         }
     }
 }
@@ -297,6 +307,78 @@ TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
     reference->set_localRotation(reference->get_localRotation() *
                                  Quaternion::Euler(Vector3(0.0f, 180.0f, e->zRotation)));
     EXPECT_TRUE(SameBits(reference->get_localRotation(), t->get_localRotation()));
+}
+
+// A child element LateUpdate finds already in place keeps its transform as
+// it is: the point it is laid at, taken into its parent's space, is the
+// local position it holds. Whatever changes that point (the camera, the
+// parent's move, turn or scale, a script's set, another parent, the
+// offsets) makes LateUpdate lay it where a full lay puts it; a parent that
+// carries the element along with the camera leaves it in place.
+TEST(QZ_HudElement, AChildAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<OrvexEngine::Transform> camera = hud->GetHudCameraTransform();
+    Ref<OrvexEngine::GameObject> holder = scene.world.Make("ChildPlateHolder");
+    holder->get_transform()->set_position(Vector3(7.0f, -3.0f, 0.5f));
+    holder->get_transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, 25.0f));
+    holder->get_transform()->set_localScale(Vector3(1.5f, 0.75f, 1.0f));
+    Ref<OrvexEngine::GameObject> other = scene.world.Make("ChildPlateOther");
+    other->get_transform()->set_position(Vector3(-2.0f, 4.0f, 0.0f));
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("ChildPlate", holder);
+    HudTestContent::GiveMesh(go, HudTestContent::Quad("ChildPlate.Mesh", 40.0f, 20.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+    go->get_transform()->set_localScale(Vector3(0.25f, 0.125f, 1.0f));
+    Ref<QZ_HudElementTextured> e = scene.world.Add<QZ_HudElementTextured>(go);
+    e->alignment = HudAlignment::BottomRight;
+    hud->AddHudElement(go->get_name());
+    ASSERT_TRUE(e->IsAddedToHudManager());
+    Ref<OrvexEngine::Transform> t = go->get_transform();
+    Ref<OrvexEngine::Transform> parent = holder->get_transform();
+    const Vector3 shift(12.5f, -4.25f, 0.0f);
+    struct Step
+    {
+        const char* what;
+        bool moves; // the local position changes
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"laid when it was added", false, [] {}},
+        {"camera moved", true, [&] { camera->set_position(camera->get_position() + shift); }},
+        {"nothing changed after the move", false, [] {}},
+        {"parent moved", true, [&] { parent->set_position(parent->get_position() + shift); }},
+        {"parent moved along with the camera", false,
+         [&]
+         {
+             camera->set_position(camera->get_position() + Vector3(0.5f, 0.25f, 0.0f));
+             parent->set_position(parent->get_position() + Vector3(0.5f, 0.25f, 0.0f));
+         }},
+        {"parent turned", true, [&] { parent->set_rotation(Quaternion::Euler(0.0f, 0.0f, -40.0f)); }},
+        {"parent scaled", true, [&] { parent->set_localScale(Vector3(2.0f, 0.5f, 1.0f)); }},
+        {"a script's local set", true, [&] { t->set_localPosition(Vector3(1.0f, 2.0f, 3.0f)); }},
+        {"offset changed", true, [&] { e->positionOffsetY = 9.0f; }},
+        {"under another parent", true, [&] { t->SetParent(other->get_transform()); }},
+        {"nothing changed under it", false, [] {}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        NativeRenderer(go).UpdateTransformInfo();
+        ASSERT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        const Vector3 from = t->get_localPosition();
+        e->LateUpdate();
+        const Vector3 placed = t->get_localPosition();
+        EXPECT_EQ(step.moves, !SameBits(from, placed)) << step.what;
+        if (step.moves)
+            EXPECT_TRUE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        else
+            EXPECT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        // A full lay outside LateUpdate always sets; it must find nothing to change.
+        e->RecalculateHudQuad();
+        EXPECT_TRUE(SameBits(placed, t->get_localPosition())) << step.what;
+    }
 }
 
 // Hiding and showing switch the object's renderer, whichever it is at the
