@@ -172,6 +172,28 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     hasKeptFacing = true;
 }
 
+void QZ_HudElement::TurnTo(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation)
+{
+    if (!IsLaidThisLateUpdate())
+    {
+        transform.set_rotation(rotation);
+        hasKeptTurn = false;
+        return;
+    }
+    const Ref<OrvexEngine::Transform> parent = lateParentOf == &transform ? lateParent : transform.get_parent();
+    const bool root = !parent;
+    const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();
+    if (hasKeptTurn && root == keptTurnOnRoot && SameBits(rotation, keptTurnFrom) && SameBits(above, keptTurnAbove) &&
+        SameBits(transform.get_localRotation(), keptTurnStored))
+        return;
+    transform.set_rotation(rotation);
+    keptTurnFrom = rotation;
+    keptTurnAbove = above;
+    keptTurnOnRoot = root;
+    keptTurnStored = transform.get_localRotation();
+    hasKeptTurn = true;
+}
+
 void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
 {
     // A root stores the position as given, so a write of the bits it holds

@@ -69,6 +69,16 @@ public:
     void SetPosition() override {}
 };
 
+// An element turned to a rotation of its own, the way the sprites turn to the
+// camera's.
+class HudTurnProbe : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(HudTurnProbe, QZ_HudElement)
+public:
+    OrvexEngine::Quaternion turn = OrvexEngine::Quaternion::Euler(0.0f, 0.0f, 15.0f);
+    void SetRotation() override { TurnTo(*get_transform(), turn); }
+};
+
 bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -88,6 +98,7 @@ using namespace HudElementTestsDetail;
 
 ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudFlagProbe, "Assembly-CSharp.dll", "", "HudFlagProbe") {}
 ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudUnplacedProbe, "Assembly-CSharp.dll", "", "HudUnplacedProbe") {}
+ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudTurnProbe, "Assembly-CSharp.dll", "", "HudTurnProbe") {}
 
 // The element faces the view by the world set of the camera's rotation and
 // then the turn about its own axes; however often it is placed, the local
@@ -378,6 +389,73 @@ TEST(QZ_HudElement, AChildAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
         // A full lay outside LateUpdate always sets; it must find nothing to change.
         e->RecalculateHudQuad();
         EXPECT_TRUE(SameBits(placed, t->get_localPosition())) << step.what;
+    }
+}
+
+// An element turned to a world rotation in LateUpdate leaves a transform
+// that holds what the set would store as it is, on a root and under a
+// parent; whatever changes that (the rotation, the parent's turn, a
+// script's set, another parent) makes LateUpdate set it afresh, where a
+// set outside LateUpdate finds nothing to change.
+TEST(QZ_HudElement, AnElementTurnedInPlaceIsLeftAndAnythingThatTurnedItIsTurnedAgain)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    for (bool parented : {false, true})
+    {
+        const std::string tag = parented ? "Under" : "Root";
+        Ref<OrvexEngine::GameObject> holder = scene.world.Make(tag + "TurnHolder");
+        holder->get_transform()->set_rotation(Quaternion::Euler(10.0f, -20.0f, 35.0f));
+        Ref<OrvexEngine::GameObject> other = scene.world.Make(tag + "TurnOther");
+        other->get_transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, -70.0f));
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(tag + "Turned", parented ? holder : nullptr);
+        HudTestContent::GiveMesh(go, HudTestContent::Quad(tag + "Turned.Mesh", 40.0f, 20.0f),
+                                 HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+        Ref<HudTurnProbe> e = scene.world.Add<HudTurnProbe>(go);
+        e->alignment = HudAlignment::Center;
+        hud->AddHudElement(go->get_name());
+        ASSERT_TRUE(e->IsAddedToHudManager()) << tag;
+        Ref<OrvexEngine::Transform> t = go->get_transform();
+        Ref<OrvexEngine::Transform> reference = scene.world.Make(tag + "TurnReference")->get_transform();
+        struct Step
+        {
+            const char* what;
+            bool turns; // the local rotation changes
+            bool sets;  // LateUpdate sets it (a first one has nothing kept)
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"first LateUpdate", false, true, [] {}},
+            {"nothing changed", false, false, [] {}},
+            {"turned to another rotation", true, true, [&] { e->turn = Quaternion::Euler(0.0f, 180.0f, 40.0f); }},
+            {"nothing changed after the turn", false, false, [] {}},
+            {"parent turned", parented, parented,
+             [&] { holder->get_transform()->set_rotation(Quaternion::Euler(5.0f, 20.0f, -35.0f)); }},
+            {"a script's local set", true, true, [&] { t->set_localRotation(Quaternion::Euler(1.0f, 2.0f, 3.0f)); }},
+            {"under another parent", true, true, [&] { t->SetParent(other->get_transform()); }},
+            {"nothing changed under it", false, false, [] {}},
+        };
+        for (const Step& step : steps)
+        {
+            step.change();
+            NativeRenderer(go).UpdateTransformInfo();
+            const Quaternion from = t->get_localRotation();
+            e->LateUpdate();
+            const Quaternion turned = t->get_localRotation();
+            const std::string where = tag + ": " + step.what;
+            EXPECT_EQ(step.turns, !SameBits(from, turned)) << where;
+            if (!step.sets)
+            {
+                EXPECT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << where;
+            }
+            reference->SetParent(t->get_parent());
+            reference->set_rotation(e->turn);
+            EXPECT_TRUE(SameBits(reference->get_localRotation(), turned)) << where;
+        }
+        const Quaternion turned = t->get_localRotation();
+        e->SetRotation();
+        EXPECT_TRUE(SameBits(turned, t->get_localRotation())) << tag;
     }
 }
 
