@@ -12,14 +12,6 @@ using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using ScriptRuntime::Ref;
 
-namespace
-{
-void HudSpriteFaceCamera(QZ_HudElement& element, const Ref<QZ_HudControl>& hud)
-{
-    element.get_transform()->set_rotation(hud->GetHudCameraTransform()->get_rotation());
-}
-} // namespace
-
 QZ_HudSprite::~QZ_HudSprite() = default;
 QZ_HudSpriteWithMultipleAtlas::~QZ_HudSpriteWithMultipleAtlas() = default;
 
@@ -73,13 +65,13 @@ void QZ_HudSprite::SetScale()
 
 void QZ_HudSprite::SetRotation()
 {
-    HudSpriteFaceCamera(*this, hudManager);
+    TurnTo(*OwnTransform(), hudManager->GetHudCameraTransform()->get_rotation());
 }
 
 void QZ_HudSprite::PlaceOver(float hx, float hy)
 {
     const Vector2 size = SpriteSize();
-    get_transform()->set_position(AlignedPosition(size.x, size.y, hx, hy));
+    PlaceAt(*OwnTransform(), AlignedPosition(size.x, size.y, hx, hy));
 }
 
 void QZ_HudSprite::SetPosition()
@@ -155,13 +147,13 @@ void QZ_HudSpriteWithMultipleAtlas::SetScale()
 
 void QZ_HudSpriteWithMultipleAtlas::SetRotation()
 {
-    HudSpriteFaceCamera(*this, hudManager);
+    TurnTo(*OwnTransform(), hudManager->GetHudCameraTransform()->get_rotation());
 }
 
 void QZ_HudSpriteWithMultipleAtlas::SetPosition()
 {
     const Vector2 half = hudManager->GetHalfHudSize();
-    get_transform()->set_position(AlignedPosition(sprite->spriteWidth, sprite->spriteHeight, half.x, half.y));
+    PlaceAt(*OwnTransform(), AlignedPosition(sprite->spriteWidth, sprite->spriteHeight, half.x, half.y));
 }
 
 void QZ_HudSpriteWithMultipleAtlas::SetClickQuad()

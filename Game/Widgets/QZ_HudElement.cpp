@@ -188,6 +188,28 @@ void QZ_HudElement::FaceView(OrvexEngine::Transform& transform, OrvexEngine::Qua
     hasKeptFacing = true;
 }
 
+void QZ_HudElement::TurnTo(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation)
+{
+    if (!IsLaidThisLateUpdate())
+    {
+        transform.set_rotation(rotation);
+        hasKeptTurn = false;
+        return;
+    }
+    const Ref<OrvexEngine::Transform> parent = lateParentOf == &transform ? lateParent : transform.get_parent();
+    const bool root = !parent;
+    const OrvexEngine::Quaternion above = root ? OrvexEngine::Quaternion::get_identity() : parent->get_rotation();
+    if (hasKeptTurn && root == keptTurnOnRoot && SameBits(rotation, keptTurnFrom) && SameBits(above, keptTurnAbove) &&
+        SameBits(transform.get_localRotation(), keptTurnStored))
+        return;
+    transform.set_rotation(rotation);
+    keptTurnFrom = rotation;
+    keptTurnAbove = above;
+    keptTurnOnRoot = root;
+    keptTurnStored = transform.get_localRotation();
+    hasKeptTurn = true;
+}
+
 void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
 {
     // A root stores the position as given, so a write of the bits it holds
@@ -204,6 +226,23 @@ void QZ_HudElement::PlaceAt(OrvexEngine::Transform& transform, Vector3 position)
     if (inLateUpdate && hasPlaced && !lateParent && SameBits(transform.get_localPosition(), position))
     {
         unmovedInLateUpdate = true;
+        return;
+    }
+    if (inLateUpdate && lateParent)
+    {
+        // A child stores the point taken into its parent's space, the way
+        // the world set takes it; the same bits stored already are left as
+        // a root's are, and other bits go in by the local set, which sends
+        // the message the world set would.
+        const Vector3 local = lateParent->InverseTransformPoint(position);
+        if (hasPlaced && SameBits(transform.get_localPosition(), local))
+        {
+            unmovedInLateUpdate = true;
+            return;
+        }
+        transform.set_localPosition(local);
+        placedInLateUpdate = true;
+        hasPlaced = true;
         return;
     }
     transform.set_position(position);

@@ -228,11 +228,18 @@ protected:
     // heard of, and the set would store the bits it holds.
     void FaceView(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation, float degrees);
     // transform.position = position, noted for the rotation step of LateUpdate.
-    // Inside LateUpdate, a root this element has placed before that holds the
-    // bits already is left as it is: the set would store the same bits and
-    // only send a change message, whose receivers (renderers: their matrix
-    // and bounds) would remake what they hold from the same values.
+    // Inside LateUpdate, a transform this element has placed before that
+    // holds the bits the set would store (the position on a root, the point
+    // in the parent's space under one) is left as it is: the set would only
+    // send a change message, whose receivers (renderers: their matrix and
+    // bounds) would remake what they hold from the same values.
     void PlaceAt(OrvexEngine::Transform& transform, OrvexEngine::Vector3 position);
+    // transform.rotation = rotation. Inside LateUpdate, once PlaceAt has laid
+    // the element, a set that would store the local rotation the transform
+    // holds is left out, as FaceView's is: the local rotation the set leaves
+    // is a function of the rotation and the parent's, kept with what the
+    // last set from the same bits of both left.
+    void TurnTo(OrvexEngine::Transform& transform, OrvexEngine::Quaternion rotation);
     // True between PlaceAt and the end of LateUpdate's rotation step: the
     // element's own hierarchy has been told of a change this LateUpdate.
     bool IsPlacedThisLateUpdate() const { return placedInLateUpdate; }
@@ -252,6 +259,13 @@ private:
     OrvexEngine::Quaternion keptFacingStored{}; // what the local set left, read back
     bool keptFacingOnRoot = false;
     bool hasKeptFacing = false;
+    // The same for TurnTo: the rotation and the parent's it last set from
+    // inside LateUpdate, and the local rotation that set left.
+    OrvexEngine::Quaternion keptTurnFrom{};
+    OrvexEngine::Quaternion keptTurnAbove{};
+    OrvexEngine::Quaternion keptTurnStored{};
+    bool keptTurnOnRoot = false;
+    bool hasKeptTurn = false;
     bool inLateUpdate = false;
     bool placedInLateUpdate = false;
     bool unmovedInLateUpdate = false; // PlaceAt found it there this LateUpdate

@@ -71,6 +71,16 @@ public:
     void SetPosition() override {}
 };
 
+// An element turned to a rotation of its own, the way the sprites turn to the
+// camera's.
+class HudTurnProbe : public QZ_HudElement
+{
+    ORVEX_SCRIPT_OBJECT(HudTurnProbe, QZ_HudElement)
+public:
+    OrvexEngine::Quaternion turn = OrvexEngine::Quaternion::Euler(0.0f, 0.0f, 15.0f);
+    void SetRotation() override { TurnTo(*get_transform(), turn); }
+};
+
 bool SameBits(const OrvexEngine::Quaternion& a, const OrvexEngine::Quaternion& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -90,6 +100,7 @@ using namespace HudElementTestsDetail;
 
 ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudFlagProbe, "Assembly-CSharp.dll", "", "HudFlagProbe") {}
 ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudUnplacedProbe, "Assembly-CSharp.dll", "", "HudUnplacedProbe") {}
+ORVEX_SCRIPT_CLASS(HudElementTestsDetail::HudTurnProbe, "Assembly-CSharp.dll", "", "HudTurnProbe") {}
 
 // The element faces the view by the world set of the camera's rotation and
 // then the turn about its own axes; however often it is placed, the local
@@ -146,10 +157,11 @@ TEST(QZ_HudElement, FacingTheViewLeavesTheBitsOfTheWorldSetAndTheTurn)
     }
 }
 
-// Placement in LateUpdate marks every renderer of the element's hierarchy
-// (its own and its text's) as moved, as the sets it makes always did, even
-// when nothing moved and the rotation is left as it was; an element whose
-// placement does not set its position has its rotation set all the same.
+// Placement in LateUpdate that moves an element marks every renderer of its
+// hierarchy (its own and its text's) as moved, though the text's own values
+// are left as they were, and leaves the values a full lay sets; an element
+// whose placement does not set its position has its rotation set all the
+// same, moved or not.
 TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
 {
     HudScene scene;
@@ -167,6 +179,7 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
         Ref<OrvexEngine::GameObject> go;
         Ref<QZ_HudElement> element;
         std::vector<Ref<OrvexEngine::GameObject>> drawn;
+        bool setsPosition = true;
     };
     std::vector<Case> cases;
     {
@@ -186,7 +199,7 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
     }
     {
         Ref<OrvexEngine::GameObject> go = plate("MarkedUnplaced");
-        cases.push_back({"unplaced", go, scene.world.Add<HudUnplacedProbe>(go), {go}});
+        cases.push_back({"unplaced", go, scene.world.Add<HudUnplacedProbe>(go), {go}, false});
     }
     for (Case& c : cases)
     {
@@ -205,6 +218,7 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
                 positions.push_back(d->get_transform()->get_localPosition());
                 rotations.push_back(d->get_transform()->get_localRotation());
             }
+            c.element->relativeElementPosition.x += 3.0f;
             c.element->LateUpdate();
             for (size_t i = 0; i < c.drawn.size(); i++)
             {
@@ -213,9 +227,16 @@ TEST(QZ_HudElement, LateUpdateMarksEveryRendererOfTheElementAsMoved)
                     std::string(c.what) + ", " + Game::Utf8(d->get_name()) + ", frame " + std::to_string(frame);
                 EXPECT_TRUE(NativeRenderer(d).IsTransformInfoDirty()) << where;
                 EXPECT_TRUE(NativeRenderer(d).AreBoundsDirty()) << where;
-                EXPECT_TRUE(SameBits(positions[i], d->get_transform()->get_localPosition())) << where;
+                // Only the element itself moves (when its placement sets it).
+                EXPECT_EQ(i == 0 && c.setsPosition, !SameBits(positions[i], d->get_transform()->get_localPosition()))
+                    << where;
                 EXPECT_TRUE(SameBits(rotations[i], d->get_transform()->get_localRotation())) << where;
+                positions[i] = d->get_transform()->get_localPosition();
             }
+            c.element->RecalculateHudQuad();
+            for (size_t i = 0; i < c.drawn.size(); i++)
+                EXPECT_TRUE(SameBits(positions[i], c.drawn[i]->get_transform()->get_localPosition()))
+                    << c.what << ", a full lay, frame " << frame;
         }
     }
 }
@@ -299,6 +320,145 @@ TEST(QZ_HudElement, ARootAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
     reference->set_localRotation(reference->get_localRotation() *
                                  Quaternion::Euler(Vector3(0.0f, 180.0f, e->zRotation)));
     EXPECT_TRUE(SameBits(reference->get_localRotation(), t->get_localRotation()));
+}
+
+// A child element LateUpdate finds already in place keeps its transform as
+// it is: the point it is laid at, taken into its parent's space, is the
+// local position it holds. Whatever changes that point (the camera, the
+// parent's move, turn or scale, a script's set, another parent, the
+// offsets) makes LateUpdate lay it where a full lay puts it; a parent that
+// carries the element along with the camera leaves it in place.
+TEST(QZ_HudElement, AChildAlreadyInPlaceIsLeftAndAnythingThatMovedItIsLaidAgain)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    Ref<OrvexEngine::Transform> camera = hud->GetHudCameraTransform();
+    Ref<OrvexEngine::GameObject> holder = scene.world.Make("ChildPlateHolder");
+    holder->get_transform()->set_position(Vector3(7.0f, -3.0f, 0.5f));
+    holder->get_transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, 25.0f));
+    holder->get_transform()->set_localScale(Vector3(1.5f, 0.75f, 1.0f));
+    Ref<OrvexEngine::GameObject> other = scene.world.Make("ChildPlateOther");
+    other->get_transform()->set_position(Vector3(-2.0f, 4.0f, 0.0f));
+    Ref<OrvexEngine::GameObject> go = scene.world.Make("ChildPlate", holder);
+    HudTestContent::GiveMesh(go, HudTestContent::Quad("ChildPlate.Mesh", 40.0f, 20.0f),
+                             HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+    go->get_transform()->set_localScale(Vector3(0.25f, 0.125f, 1.0f));
+    Ref<QZ_HudElementTextured> e = scene.world.Add<QZ_HudElementTextured>(go);
+    e->alignment = HudAlignment::BottomRight;
+    hud->AddHudElement(go->get_name());
+    ASSERT_TRUE(e->IsAddedToHudManager());
+    Ref<OrvexEngine::Transform> t = go->get_transform();
+    Ref<OrvexEngine::Transform> parent = holder->get_transform();
+    const Vector3 shift(12.5f, -4.25f, 0.0f);
+    struct Step
+    {
+        const char* what;
+        bool moves; // the local position changes
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"laid when it was added", false, [] {}},
+        {"camera moved", true, [&] { camera->set_position(camera->get_position() + shift); }},
+        {"nothing changed after the move", false, [] {}},
+        {"parent moved", true, [&] { parent->set_position(parent->get_position() + shift); }},
+        {"parent moved along with the camera", false,
+         [&]
+         {
+             camera->set_position(camera->get_position() + Vector3(0.5f, 0.25f, 0.0f));
+             parent->set_position(parent->get_position() + Vector3(0.5f, 0.25f, 0.0f));
+         }},
+        {"parent turned", true, [&] { parent->set_rotation(Quaternion::Euler(0.0f, 0.0f, -40.0f)); }},
+        {"parent scaled", true, [&] { parent->set_localScale(Vector3(2.0f, 0.5f, 1.0f)); }},
+        {"a script's local set", true, [&] { t->set_localPosition(Vector3(1.0f, 2.0f, 3.0f)); }},
+        {"offset changed", true, [&] { e->positionOffsetY = 9.0f; }},
+        {"under another parent", true, [&] { t->SetParent(other->get_transform()); }},
+        {"nothing changed under it", false, [] {}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        NativeRenderer(go).UpdateTransformInfo();
+        ASSERT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        const Vector3 from = t->get_localPosition();
+        e->LateUpdate();
+        const Vector3 placed = t->get_localPosition();
+        EXPECT_EQ(step.moves, !SameBits(from, placed)) << step.what;
+        if (step.moves)
+            EXPECT_TRUE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        else
+            EXPECT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << step.what;
+        // A full lay outside LateUpdate always sets; it must find nothing to change.
+        e->RecalculateHudQuad();
+        EXPECT_TRUE(SameBits(placed, t->get_localPosition())) << step.what;
+    }
+}
+
+// An element turned to a world rotation in LateUpdate leaves a transform
+// that holds what the set would store as it is, on a root and under a
+// parent; whatever changes that (the rotation, the parent's turn, a
+// script's set, another parent) makes LateUpdate set it afresh, where a
+// set outside LateUpdate finds nothing to change.
+TEST(QZ_HudElement, AnElementTurnedInPlaceIsLeftAndAnythingThatTurnedItIsTurnedAgain)
+{
+    using OrvexEngine::Quaternion;
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    for (bool parented : {false, true})
+    {
+        const std::string tag = parented ? "Under" : "Root";
+        Ref<OrvexEngine::GameObject> holder = scene.world.Make(tag + "TurnHolder");
+        holder->get_transform()->set_rotation(Quaternion::Euler(10.0f, -20.0f, 35.0f));
+        Ref<OrvexEngine::GameObject> other = scene.world.Make(tag + "TurnOther");
+        other->get_transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, -70.0f));
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(tag + "Turned", parented ? holder : nullptr);
+        HudTestContent::GiveMesh(go, HudTestContent::Quad(tag + "Turned.Mesh", 40.0f, 20.0f),
+                                 HudTestContent::FlatMaterial(OrvexEngine::Color(0.3f, 0.3f, 0.4f, 1.0f)));
+        Ref<HudTurnProbe> e = scene.world.Add<HudTurnProbe>(go);
+        e->alignment = HudAlignment::Center;
+        hud->AddHudElement(go->get_name());
+        ASSERT_TRUE(e->IsAddedToHudManager()) << tag;
+        Ref<OrvexEngine::Transform> t = go->get_transform();
+        Ref<OrvexEngine::Transform> reference = scene.world.Make(tag + "TurnReference")->get_transform();
+        struct Step
+        {
+            const char* what;
+            bool turns; // the local rotation changes
+            bool sets;  // LateUpdate sets it (a first one has nothing kept)
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"first LateUpdate", false, true, [] {}},
+            {"nothing changed", false, false, [] {}},
+            {"turned to another rotation", true, true, [&] { e->turn = Quaternion::Euler(0.0f, 180.0f, 40.0f); }},
+            {"nothing changed after the turn", false, false, [] {}},
+            {"parent turned", parented, parented,
+             [&] { holder->get_transform()->set_rotation(Quaternion::Euler(5.0f, 20.0f, -35.0f)); }},
+            {"a script's local set", true, true, [&] { t->set_localRotation(Quaternion::Euler(1.0f, 2.0f, 3.0f)); }},
+            {"under another parent", true, true, [&] { t->SetParent(other->get_transform()); }},
+            {"nothing changed under it", false, false, [] {}},
+        };
+        for (const Step& step : steps)
+        {
+            step.change();
+            NativeRenderer(go).UpdateTransformInfo();
+            const Quaternion from = t->get_localRotation();
+            e->LateUpdate();
+            const Quaternion turned = t->get_localRotation();
+            const std::string where = tag + ": " + step.what;
+            EXPECT_EQ(step.turns, !SameBits(from, turned)) << where;
+            if (!step.sets)
+            {
+                EXPECT_FALSE(NativeRenderer(go).IsTransformInfoDirty()) << where;
+            }
+            reference->SetParent(t->get_parent());
+            reference->set_rotation(e->turn);
+            EXPECT_TRUE(SameBits(reference->get_localRotation(), turned)) << where;
+        }
+        const Quaternion turned = t->get_localRotation();
+        e->SetRotation();
+        EXPECT_TRUE(SameBits(turned, t->get_localRotation())) << tag;
+    }
 }
 
 // Hiding and showing switch the object's renderer, whichever it is at the
