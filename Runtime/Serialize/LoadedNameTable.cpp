@@ -25,8 +25,9 @@ void LoadedNameTable::Assign(RefCountedName& name, std::string_view text, MemLab
     }
     std::string key(text);
     name.Assign(key.c_str(), label);
-    // Interned names own nothing: there is nothing to share.
-    if (!name.IsShared() || m_Names.count(text) != 0)
+    // Interned names own nothing: there is nothing to share. A text kept
+    // under another label stays that label's.
+    if (!name.IsShared() || found != m_Names.end())
         return;
     auto placed = m_Names.emplace(std::move(key), Entry{name, label}).first;
     m_Last = &placed->second;

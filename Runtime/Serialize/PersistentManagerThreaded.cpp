@@ -67,6 +67,35 @@ private:
     int m_FileIndex;
 };
 
+// One object read on the loading thread with its file active resolves its
+// references against that file directly too, as a whole-file load does: every
+// read pushes its own file, so the file met here is the active one for each of
+// its references, nested reads of other files included.
+class PersistentManager::ActiveFileReferences
+{
+public:
+    ActiveFileReferences(PersistentManager& manager, SerializedFile& file, int fileIndex)
+        : m_References(manager, fileIndex),
+          m_File(file),
+          m_Own(file.GetReferenceConverter() == nullptr && GetObjectStore() == &manager)
+    {
+        if (m_Own)
+            m_File.SetReferenceConverter(&m_References);
+    }
+    ~ActiveFileReferences()
+    {
+        if (m_Own)
+            m_File.SetReferenceConverter(nullptr);
+    }
+    ActiveFileReferences(const ActiveFileReferences&) = delete;
+    ActiveFileReferences& operator=(const ActiveFileReferences&) = delete;
+
+private:
+    WholeFileReferences m_References;
+    SerializedFile& m_File;
+    bool m_Own;
+};
+
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
 {
     RecursiveLock::AutoLock lock(m_IntegrationMutex);
@@ -189,7 +218,10 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         m_LoadingSet.insert(instanceID);
     }
     PushActiveFile(fileIndex);
-    ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
+    {
+        ActiveFileReferences references(*this, *file, fileIndex);
+        ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
+    }
     PopActiveFile();
     FindThreadLoadedEntry(instanceID, object);
     Unlock();
@@ -222,7 +254,10 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             continue;
         }
         PushActiveFile(fileIndex);
-        ReadObjectOnLoadingThread(*file, localID, id, true, progress);
+        {
+            ActiveFileReferences references(*this, *file, fileIndex);
+            ReadObjectOnLoadingThread(*file, localID, id, true, progress);
+        }
         PopActiveFile();
     }
     ClearLoadingSet();
