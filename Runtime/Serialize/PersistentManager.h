@@ -261,7 +261,6 @@ private:
     // (-1: none). Manager lock held.
     int ReferenceOfFileToInstanceID(int readFile, int fileID, int pathID);
     class WholeFileReferences;
-    class ActiveFileReferences;
 
     void FillReferenceMaps(int fileIndex);
     // True (with a message, once per object) for an object of a scene file

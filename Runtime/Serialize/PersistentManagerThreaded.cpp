@@ -42,9 +42,10 @@ void ReportObjectsThatCannotBeProduced(const SerializedFile& file)
 }
 } // namespace
 
-// While one file is loaded whole, its references resolve against it directly:
-// the loading thread holds the manager lock, and every read of the file's
-// objects in that time has it as the active file.
+// While one file is loaded whole, or one of its objects is read on the
+// loading thread, its references resolve against it directly: the loading
+// thread holds the manager lock, and every read of the file's objects in that
+// time has it as the active file.
 class PersistentManager::WholeFileReferences final : public FileReferenceConverter
 {
 public:
@@ -65,35 +66,6 @@ public:
 private:
     PersistentManager& m_Manager;
     int m_FileIndex;
-};
-
-// One object read on the loading thread with its file active resolves its
-// references against that file directly too, as a whole-file load does: every
-// read pushes its own file, so the file met here is the active one for each of
-// its references, nested reads of other files included.
-class PersistentManager::ActiveFileReferences
-{
-public:
-    ActiveFileReferences(PersistentManager& manager, SerializedFile& file, int fileIndex)
-        : m_References(manager, fileIndex),
-          m_File(file),
-          m_Own(file.GetReferenceConverter() == nullptr && GetObjectStore() == &manager)
-    {
-        if (m_Own)
-            m_File.SetReferenceConverter(&m_References);
-    }
-    ~ActiveFileReferences()
-    {
-        if (m_Own)
-            m_File.SetReferenceConverter(nullptr);
-    }
-    ActiveFileReferences(const ActiveFileReferences&) = delete;
-    ActiveFileReferences& operator=(const ActiveFileReferences&) = delete;
-
-private:
-    WholeFileReferences m_References;
-    SerializedFile& m_File;
-    bool m_Own;
 };
 
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
@@ -218,10 +190,15 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         m_LoadingSet.insert(instanceID);
     }
     PushActiveFile(fileIndex);
-    {
-        ActiveFileReferences references(*this, *file, fileIndex);
-        ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
-    }
+    // Every read pushes its own file, so the file is the active one for each
+    // of the object's references, nested reads of other files included.
+    WholeFileReferences references(*this, fileIndex);
+    const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
+    if (ownReferences)
+        file->SetReferenceConverter(&references);
+    ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
+    if (ownReferences)
+        file->SetReferenceConverter(nullptr);
     PopActiveFile();
     FindThreadLoadedEntry(instanceID, object);
     Unlock();
@@ -254,10 +231,14 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             continue;
         }
         PushActiveFile(fileIndex);
-        {
-            ActiveFileReferences references(*this, *file, fileIndex);
-            ReadObjectOnLoadingThread(*file, localID, id, true, progress);
-        }
+        // As in a single read: the object's references resolve against its file.
+        WholeFileReferences references(*this, fileIndex);
+        const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
+        if (ownReferences)
+            file->SetReferenceConverter(&references);
+        ReadObjectOnLoadingThread(*file, localID, id, true, progress);
+        if (ownReferences)
+            file->SetReferenceConverter(nullptr);
         PopActiveFile();
     }
     ClearLoadingSet();
