@@ -53,8 +53,11 @@ private:
     };
     void ShareLast(RefCountedName& name);
 
-    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> m_Names;
+    // Each key is the text of its entry's own name, which the entry keeps.
+    std::unordered_map<std::string_view, Entry, Hash, std::equal_to<>> m_Names;
     // Neighbours in a file mostly share a name; the text is the entry's key.
     Entry* m_Last = nullptr;
     std::string_view m_LastText;
+    // A new name's text with its NUL, in room reused from name to name.
+    std::string m_Text;
 };

@@ -42,9 +42,10 @@ void ReportObjectsThatCannotBeProduced(const SerializedFile& file)
 }
 } // namespace
 
-// While one file is loaded whole, its references resolve against it directly:
-// the loading thread holds the manager lock, and every read of the file's
-// objects in that time has it as the active file.
+// While one file is loaded whole, or one of its objects is read on the
+// loading thread, its references resolve against it directly: the loading
+// thread holds the manager lock, and every read of the file's objects in that
+// time has it as the active file.
 class PersistentManager::WholeFileReferences final : public FileReferenceConverter
 {
 public:
@@ -183,7 +184,15 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         m_LoadingSet.insert(instanceID);
     }
     PushActiveFile(fileIndex);
+    // Every read pushes its own file, so the file is the active one for each
+    // of the object's references, nested reads of other files included.
+    WholeFileReferences references(*this, fileIndex);
+    const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
+    if (ownReferences)
+        file->SetReferenceConverter(&references);
     ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
+    if (ownReferences)
+        file->SetReferenceConverter(nullptr);
     PopActiveFile();
     FindThreadLoadedEntry(instanceID, object);
     Unlock();
@@ -216,7 +225,14 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             continue;
         }
         PushActiveFile(fileIndex);
+        // As in a single read: the object's references resolve against its file.
+        WholeFileReferences references(*this, fileIndex);
+        const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
+        if (ownReferences)
+            file->SetReferenceConverter(&references);
         ReadObjectOnLoadingThread(*file, localID, id, true, progress);
+        if (ownReferences)
+            file->SetReferenceConverter(nullptr);
         PopActiveFile();
     }
     ClearLoadingSet();

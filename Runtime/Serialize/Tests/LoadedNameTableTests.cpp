@@ -64,3 +64,23 @@ TEST(LoadedNameTableTest, ANameWithEveryHolderItCanCountIsCopiedAndTheCopyShared
     EXPECT_EQ(holders, loaded.front().GetShareCount() + loaded.back().GetShareCount());
     EXPECT_STREQ("leaf", loaded.back().GetText());
 }
+
+TEST(LoadedNameTableTest, TheCopyOfAFullNameIsFoundByItsTextOnceTheFirstBlockIsGone)
+{
+    LoadedNameTable names;
+    std::vector<RefCountedName> loaded(static_cast<size_t>(65535 + 1));
+    for (RefCountedName& name : loaded)
+        names.Assign(name, "leaf", kMemBaseObject);
+    const char* copy = loaded.back().GetText();
+    ASSERT_NE(loaded.front().GetText(), copy);
+    // Every holder of the first block lets go of it: the table keeps the copy.
+    for (RefCountedName& name : loaded)
+        if (name.GetText() != copy)
+            name.Release();
+    RefCountedName other;
+    RefCountedName again;
+    names.Assign(other, "twig", kMemBaseObject);
+    names.Assign(again, std::string_view("leaf"), kMemBaseObject);
+    EXPECT_EQ(copy, again.GetText());
+    EXPECT_STREQ("leaf", again.GetText());
+}

@@ -659,3 +659,62 @@ TEST_F(PersistentManagerThreadedTest, AWholeFileLoadResolvesReferencesInTheFileT
     for (int id : ids)
         DeleteObjectNowSkipPersistence(FindObjectByInstanceID(id));
 }
+
+// Objects read one at a time on the loading thread (a list load, or one read
+// because another refers to it) take their references from their own file,
+// whichever file the object read before them came from.
+TEST_F(PersistentManagerThreadedTest, EveryThreadedReadResolvesReferencesAgainstTheObjectsOwnFile)
+{
+    const std::string pathA = PathOf("own_a.assets");
+    const std::string pathB = PathOf("own_b.assets");
+    const std::string pathC = PathOf("own_c.assets");
+    // In each file, object 1 refers to its object 2 and to the first external's object 5.
+    const auto write = [&](const std::string& path, const std::string& external, int base)
+    {
+        PMTestAsset& one = NewAsset(base + 1);
+        PMTestAsset& two = NewAsset(base + 2);
+        PMTestAsset& outside = NewAsset(base + 5);
+        one.m_Ref = &two;
+        one.m_Plain = &outside;
+        FileContents contents;
+        contents.objects = {{1, &one}, {2, &two}};
+        contents.external[outside.GetInstanceID()] = FileIdentifierPair{1, 5};
+        contents.externals = {external};
+        WriteFile(path, contents);
+    };
+    write(pathA, pathC, 10);
+    write(pathB, pathA, 20);
+    const int a1 = Manager().GetInstanceIDForPath(pathA, 1);
+    const int b1 = Manager().GetInstanceIDForPath(pathB, 1);
+    const struct
+    {
+        const char* path;
+        bool list;
+    } cases[] = {{"list load", true}, {"single reads", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const int list[] = {a1, b1};
+        if (c.list)
+            Manager().LoadObjectsThreaded(list, 2, nullptr);
+        else
+            for (int id : list)
+                ASSERT_NE(nullptr, Manager().ReadObjectThreaded(id));
+        Manager().IntegrateAllThreadedObjects();
+        const struct
+        {
+            int id;
+            int same;
+            int external;
+        } expected[] = {{a1, Manager().GetInstanceIDForPath(pathA, 2), Manager().GetInstanceIDForPath(pathC, 5)},
+                        {b1, Manager().GetInstanceIDForPath(pathB, 2), Manager().GetInstanceIDForPath(pathA, 5)}};
+        for (const auto& e : expected)
+        {
+            PMTestAsset* asset = dynamic_cast<PMTestAsset*>(FindObjectByInstanceID(e.id));
+            ASSERT_NE(nullptr, asset);
+            EXPECT_EQ(e.same, asset->m_Ref.GetInstanceID());
+            EXPECT_EQ(e.external, asset->m_Plain.GetInstanceID());
+            DeleteObjectNowSkipPersistence(asset);
+        }
+    }
+}
