@@ -322,26 +322,39 @@ void QZ_HudManager::SetToHudTVLayer(Ref<OrvexEngine::GameObject> h)
 
 // ---- Touches and the read cycle --------------------------------------------------------------
 
+namespace
+{
+// The element at `index` is dead: it leaves the list and every name it has.
+[[gnu::noinline]] void DropDeadElement(QZ_HudManager& hud, int32_t index)
+{
+    const Ref<QZ_HudElement> element = (*hud.hudElements)[index]; // held past its removal
+    hud.hudElements->RemoveAt(index);
+    std::vector<Ref<String>> names;
+    for (const auto& entry : hud.hudElementsDictionary->Entries())
+        if (entry.second == element)
+            names.push_back(entry.first);
+    for (const Ref<String>& name : names)
+        hud.hudElementsDictionary->Remove(name);
+}
+} // namespace
+
 void QZ_HudManager::PrepareForNextRead()
 {
     // An element whose object went with its level leaves the HUD here.
     for (int32_t i = 0; hudElements && i < hudElements->Count();)
     {
-        const Ref<QZ_HudElement>& slot = (*hudElements)[i];
-        if (Game::Alive(slot))
+        // A live element's reset sets its own flags only: the list stays as
+        // it is up to the next dead one.
+        const ElementList& list = *hudElements;
+        for (const int32_t count = list.Count(); i < count; i++)
         {
-            slot->PrepareForNextRead();
-            i++;
-            continue;
+            QZ_HudElement* element = list._items[size_t(i)].Get();
+            if (!Game::Alive(element))
+                break;
+            element->PrepareForNextRead();
         }
-        const Ref<QZ_HudElement> element = slot; // held past its removal
-        hudElements->RemoveAt(i);
-        std::vector<Ref<String>> names;
-        for (const auto& entry : hudElementsDictionary->Entries())
-            if (entry.second == element)
-                names.push_back(entry.first);
-        for (const Ref<String>& name : names)
-            hudElementsDictionary->Remove(name);
+        if (i < list.Count())
+            DropDeadElement(*this, i);
     }
     numClickElementsThisFrame = 0;
 }
@@ -433,9 +446,14 @@ bool QZ_HudManager::DoClick(int32_t clickId, Ref<QZ_HudElement> hudElementToClic
 
 void QZ_HudManager::UpdateActivations()
 {
-    for (int32_t i = 0; hudElements && i < hudElements->Count(); i++)
-        if (Game::Alive((*hudElements)[i]))
-            (*hudElements)[i]->UpdateActivations();
+    if (!hudElements)
+        return;
+    // An element's step sets its own press flags only: the list is read once.
+    const ElementList& list = *hudElements;
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; i++)
+        if (QZ_HudElement* element = list._items[size_t(i)].Get(); Game::Alive(element))
+            element->UpdateActivations();
 }
 
 void QZ_HudManager::ApplyHudElementEffects()
@@ -443,9 +461,10 @@ void QZ_HudManager::ApplyHudElementEffects()
     if (!hudElements)
         return;
     numClickElementsThisFrame = 0;
-    for (int32_t i = 0; i < hudElements->Count(); i++)
+    const ElementList& list = *hudElements; // counting changes nothing
+    for (int32_t i = 0, count = list.Count(); i < count; i++)
     {
-        const Ref<QZ_HudElement>& element = (*hudElements)[i];
+        const QZ_HudElement* element = list._items[size_t(i)].Get();
         if (Game::Alive(element) && element->my_enabled && element->isActivated)
             numClickElementsThisFrame++;
     }

@@ -51,6 +51,14 @@ Ref<OrvexEngine::Material> OwnMaterialOf(QZ_MenuBackground& layer)
     return r ? r->get_material() : nullptr;
 }
 
+// The lighting colour is set most frames while the decor sparks: its id is
+// looked up once.
+int32_t LightingColorID()
+{
+    static const int32_t id = OrvexEngine::Shader::PropertyToID(Game::Text(SceneryTexts::kMagentaLightingColor));
+    return id;
+}
+
 // One past either end of a texture offset comes back by one.
 float WrapOffset(float c)
 {
@@ -246,16 +254,14 @@ void QZ_MenuBackgroundMagenta::SetLightingColor(float addColorPerc)
     const float sign = maxColorMode == ColorMode::Subtract ? -1.0f : 1.0f;
     const float p = sign * addColorPerc;
     if (Ref<OrvexEngine::Material> m = OwnMaterialOf(*this))
-        m->SetColor(
-            Game::Text(SceneryTexts::kMagentaLightingColor),
-            Color(colorBase.r + maxColor.r * p, colorBase.g + maxColor.g * p, colorBase.b + maxColor.b * p, 1.0f));
+        m->SetColor(LightingColorID(), Color(colorBase.r + maxColor.r * p, colorBase.g + maxColor.g * p,
+                                             colorBase.b + maxColor.b * p, 1.0f));
 }
 
 void QZ_MenuBackgroundMagenta::SetBaseColor()
 {
     if (Ref<OrvexEngine::Material> m = OwnMaterialOf(*this))
-        m->SetColor(Game::Text(SceneryTexts::kMagentaLightingColor),
-                    Color(colorBase.r, colorBase.g, colorBase.b, 1.0f));
+        m->SetColor(LightingColorID(), Color(colorBase.r, colorBase.g, colorBase.b, 1.0f));
 }
 
 // ---- QZ_MenuBackgroundWithFadeSound -------------------------------------------------------------

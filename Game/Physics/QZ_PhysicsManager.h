@@ -56,6 +56,9 @@ public:
     using RefList = ScriptRuntime::Ref<ScriptRuntime::List<ScriptRuntime::Ref<T>>>;
     // The reading budget when the target frame rate leaves none of its own.
     static constexpr float kDefaultMaxTimePerFrame = 0.033f;
+    // Up to this many active bodies, the body-to-body pass tests them pair by
+    // pair for overlapping swept boxes; more are swept along x.
+    static constexpr size_t kBodiesMetPairByPair = 16;
 
     // ---- Tunables (level data) --------------------------------------------------
     float physicsUpdateRadium;         // bodies and logic farther from the player sleep

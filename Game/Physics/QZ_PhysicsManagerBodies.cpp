@@ -594,15 +594,33 @@ void QZ_PhysicsManager::SweepActiveBodies(float widen)
     const BodyList& list = *enabledPhysicsObjects;
     const size_t n = size_t(list.Count());
     m_SweptBoxes.resize(n);
-    m_SweptOrder.resize(n);
     if (m_SweptOverlaps.size() < n)
         m_SweptOverlaps.resize(n);
+    bool edgesAreNumbers = true;
     for (size_t k = 0; k < n; k++)
     {
         m_SweptBoxes[k] = SweptBoxOf(*list._items[k].Get(), widen);
-        m_SweptOrder[k] = int32_t(k);
         m_SweptOverlaps[k].clear();
+        edgesAreNumbers = edgesAreNumbers && !std::isnan(m_SweptBoxes[k].minX) && !std::isnan(m_SweptBoxes[k].maxX);
     }
+    // A few bodies meet one another faster pair by pair than sorted. Both
+    // ways find every overlapping pair and give each body its own in list
+    // order; a NaN edge breaks the order the sweep stands on, so then the
+    // sweep's own answer is kept.
+    if (edgesAreNumbers && n <= kBodiesMetPairByPair)
+    {
+        for (size_t u = 0; u < n; u++)
+            for (size_t v = u + 1; v < n; v++)
+                if (SweptBoxesOverlap(m_SweptBoxes[u], m_SweptBoxes[v]))
+                {
+                    m_SweptOverlaps[u].push_back(int32_t(v));
+                    m_SweptOverlaps[v].push_back(int32_t(u));
+                }
+        return;
+    }
+    m_SweptOrder.resize(n);
+    for (size_t k = 0; k < n; k++)
+        m_SweptOrder[k] = int32_t(k);
     std::sort(m_SweptOrder.begin(), m_SweptOrder.end(),
               [&](int32_t x, int32_t y) { return m_SweptBoxes[size_t(x)].minX < m_SweptBoxes[size_t(y)].minX; });
     // Sweep along x: each box meets the later-starting ones that start before it ends.

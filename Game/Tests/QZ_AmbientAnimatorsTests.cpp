@@ -10,6 +10,7 @@
 #include "Game/LevelObjects/QZ_World00Ambient.h"
 #include "Game/Physics/QZ_Patrol.h"
 #include "Game/Tests/LevelFlowTestSupport.h"
+#include "Game/World/SmallGameServices.h"
 #include "ScriptAPI/Random.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/Transform.h"
@@ -136,6 +137,28 @@ TEST_F(AmbientAnimatorsTest, AnimatorsMoveTheRendererTheObjectHasNow)
     EXPECT_NEAR(0.9f, lavaSecond->GetTextureOffset(Game::Text(LevelFlowTexts::kLavaTexture)).x, 1e-5f)
         << "the new renderer's lava did not scroll";
     EXPECT_NEAR(0.8f, lavaSecond->GetTextureOffset(Game::Text(LevelFlowTexts::kRockTexture)).x, 1e-5f);
+}
+
+// Every child with a renderer takes black with the alpha on its material, in
+// each frame; a child without one is passed over.
+TEST_F(AmbientAnimatorsTest, MaterialChangesTintEveryChildRendererWithTheAlphaOfTheFrame)
+{
+    Ref<OrvexEngine::GameObject> go = world.Make("Tinted");
+    std::vector<Ref<OrvexEngine::Material>> materials;
+    materials.push_back(LevelFlowTesting::GiveRenderer(world.Make("First", go)));
+    world.Make("Bare", go);
+    materials.push_back(LevelFlowTesting::GiveRenderer(world.Make("Second", go)));
+    Ref<QZ_ApplyMaterialChanges> changes = world.Add<QZ_ApplyMaterialChanges>(go);
+    changes->Initialize();
+    const Ref<ScriptRuntime::String> colour = Game::Text(GameTexts::kColorProperty);
+    for (const float alpha : {0.25f, 0.75f})
+    {
+        changes->alphaToGive = alpha;
+        changes->Update();
+        for (size_t i = 0; i < materials.size(); i++)
+            EXPECT_EQ(OrvexEngine::Color(0.0f, 0.0f, 0.0f, alpha), materials[i]->GetColor(colour))
+                << "child " << i << " at alpha " << alpha;
+    }
 }
 
 TEST_F(AmbientAnimatorsTest, RockDriftsRightAndRestartsAtTheStartWithANewSpeed)

@@ -43,7 +43,8 @@ void QZ_ApplyMaterialChanges::Update()
     if (!isInitialized)
         return;
     QZ_Logic::Update();
-    const Ref<ScriptRuntime::String> property = Game::Text(GameTexts::kColorProperty);
+    // Every child's material takes the colour each frame: the id is looked up once.
+    static const int32_t property = OrvexEngine::Shader::PropertyToID(Game::Text(GameTexts::kColorProperty));
     Ref<OrvexEngine::Transform> transform = get_transform();
     for (int32_t i = 0; i < transform->get_childCount(); i++)
     {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameTexts.h"
@@ -201,6 +202,67 @@ TEST(QZ_HudSearch, PriorityOrderSkipsBlockedUntouchableAndBoundElements)
                 EXPECT_FALSE(low->isActivated) << c.what;
             }
         }
+    }
+}
+
+// The HUD's read of three frames over three elements, the last one off: each
+// element, the last one too, takes its press down, hold and release from its
+// own touches, and only the enabled touched ones count as clicks. A dead
+// element leaves the list and its name at the next reset, the others reset.
+TEST(QZ_HudReadCycle, EveryElementTakesItsPressesAndADeadOneLeavesAtTheReset)
+{
+    HudScene scene;
+    Ref<QZ_HudManager> hud = scene.world.hud;
+    std::vector<Ref<ScriptRuntime::String>> shown;
+    for (const auto& entry : hud->hudElementsDictionary->Entries())
+        shown.push_back(entry.first);
+    for (const Ref<ScriptRuntime::String>& name : shown)
+        hud->RemoveHudElement(name);
+    std::vector<Ref<QZ_HudElement>> elements;
+    // Priorities from high to low keep the list in this order once sorted.
+    for (auto [name, priority] : {std::tuple{"First", 3}, std::tuple{"Middle", 2}, std::tuple{"Last", 1}})
+    {
+        Ref<OrvexEngine::GameObject> go = scene.world.Make(name, hud->get_gameObject());
+        elements.push_back(scene.world.Add<QZ_HudElement>(go));
+        elements.back()->priority = priority;
+        hud->AddHudElement(go->get_name());
+    }
+    ASSERT_EQ(3, hud->hudElements->Count());
+    elements[2]->my_enabled = false;
+    const struct
+    {
+        bool touched[3];
+        const char* flags; // per element: d(own), u(p) or - (neither)
+        int clicks;
+    } frames[] = {
+        {{true, false, true}, "d-d", 1},
+        {{true, true, false}, "-du", 2},
+        {{false, false, false}, "uu-", 0},
+    };
+    for (size_t f = 0; f < std::size(frames); f++)
+    {
+        hud->PrepareForNextRead();
+        for (size_t i = 0; i < elements.size(); i++)
+            elements[i]->isActivated = frames[f].touched[i];
+        hud->UpdateActivations();
+        hud->ApplyHudElementEffects();
+        for (size_t i = 0; i < elements.size(); i++)
+        {
+            const char flag = elements[i]->isPressDown ? 'd' : elements[i]->isPressUp ? 'u' : '-';
+            EXPECT_EQ(frames[f].flags[i], flag) << "frame " << f << ", element " << i;
+        }
+        EXPECT_EQ(frames[f].clicks, hud->numClickElementsThisFrame) << "frame " << f;
+    }
+    for (const Ref<QZ_HudElement>& e : elements)
+        e->isActivated = true;
+    OrvexEngine::Object::DestroyImmediate(Ref<OrvexEngine::Object>(elements[1]->get_gameObject().Get()));
+    hud->PrepareForNextRead();
+    ASSERT_EQ(2, hud->hudElements->Count());
+    EXPECT_FALSE(hud->HasHudElement(Game::Text("Middle")));
+    for (size_t i : {size_t(0), size_t(2)})
+    {
+        EXPECT_FALSE(elements[i]->isActivated) << "element " << i << " was not reset";
+        EXPECT_TRUE(elements[i]->wasActivated) << "element " << i;
     }
 }
 

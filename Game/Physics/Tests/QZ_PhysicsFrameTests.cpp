@@ -136,6 +136,38 @@ TEST_F(QZ_PhysicsFrameTest, ABodyLandingOnABoxAtRestGetsAFloorContactAndTheBoxAR
     }
 }
 
+// Bodies landing on boxes side by side, two units apart: neighbours' swept
+// boxes meet but the bodies do not touch. As few as are tested pair by pair
+// and as many as are swept, each body lands on its own box and on no other.
+TEST_F(QZ_PhysicsFrameTest, FewBodiesAndManyMeetTheSamePairs)
+{
+    w.physics->gravity = 0.0f;
+    const size_t many = QZ_PhysicsManager::kBodiesMetPairByPair / 2 + 2;
+    for (const size_t pairs : {size_t(2), many})
+    {
+        std::vector<Ref<QZ_PhysicsSolidMovable>> boxes;
+        std::vector<Ref<QZ_PhysicsMovable>> bodies;
+        for (size_t i = 0; i < pairs; i++)
+        {
+            const float x = 40.0f * float(pairs) + 12.0f * float(i);
+            boxes.push_back(w.MakeBody<QZ_PhysicsSolidMovable>("box", Vector3(x, 0.0f, 0.0f)));
+            bodies.push_back(w.MakeBody<QZ_PhysicsMovable>("body", Vector3(x, 11.0f, 0.0f)));
+            bodies.back()->velocity = Vector3(0.0f, -90.0f, 0.0f);
+        }
+        w.Step();
+        for (size_t i = 0; i < pairs; i++)
+        {
+            EXPECT_EQ(1, bodies[i]->collisionInfo->Floor->GetObjectCount()) << pairs << " pairs, body " << i;
+            EXPECT_TRUE(boxes[i]->IsCollisionWithObject(Direction::Roof, Ref<QZ_Physics>(bodies[i])))
+                << pairs << " pairs, box " << i;
+            EXPECT_EQ(1, boxes[i]->collisionInfo->Roof->GetObjectCount()) << pairs << " pairs, box " << i;
+            for (const Direction side : {Direction::Left, Direction::Right})
+                EXPECT_EQ(0, bodies[i]->collisionInfo->GetCollisionDirection(side)->GetObjectCount())
+                    << pairs << " pairs, body " << i << " met a neighbour";
+        }
+    }
+}
+
 TEST_F(QZ_PhysicsFrameTest, ABodyEnabledDuringTheFrameKeepsItsContactsAndSkipsThatFramesPass)
 {
     w.physics->gravity = 0.0f;
