@@ -579,8 +579,17 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 // read only while its owner says they are the mesh's.
                 const Mesh* preparedFor[kPreparedSourceSlots] = {};
                 static thread_local PreparedSource prepared[kPreparedSourceSlots];
-                // A baked scale's product, made only for the renderers that have one.
-                Matrix4x4f scaled;
+                // The meshes go to the device together, in one call; their
+                // baked scales' products (made only for the renderers that
+                // have one) and the draws are kept by the thread, grown only.
+                static thread_local std::vector<Matrix4x4f> products;
+                static thread_local std::vector<DynamicBatchMeshDraw> draws;
+                if (products.size() < end - first)
+                {
+                    products.resize(end - first);
+                    draws.resize(end - first);
+                }
+                size_t drawCount = 0;
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
@@ -590,6 +599,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     if (bakedScale != nullptr)
                     {
                         // Straight into the product: no identity to start from, no copy.
+                        Matrix4x4f& scaled = products[i - first];
                         MultiplyMatrices4x4(entries[i].transform, *bakedScale, scaled);
                         matrix = &scaled;
                     }
@@ -599,6 +609,12 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     PreparedSource& slot = prepared[slotIndex];
                     if (preparedFor[slotIndex] != &source)
                     {
+                        // The draws gathered so far may read the slot made again here.
+                        if (preparedFor[slotIndex] != nullptr && drawCount > 0)
+                        {
+                            device.DynamicBatchMeshes(draws.data(), drawCount);
+                            drawCount = 0;
+                        }
                         preparedFor[slotIndex] = &source;
                         VertexBufferData vertices;
                         source.GetVertexBufferData(vertices, available);
@@ -610,9 +626,16 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         // Set once, after the reads: the mesh's other renderers set the same.
                         source.SetRenderFence(fence);
                     }
-                    device.DynamicBatchMesh(*matrix, slot.vertices, run.sub->firstVertex, run.sub->vertexCount,
-                                            slot.indices, run.sub->firstByte, run.sub->indexCount, &slot.plan);
+                    draws[drawCount++] = DynamicBatchMeshDraw{matrix,
+                                                              &slot.vertices,
+                                                              &slot.indices,
+                                                              run.sub->firstVertex,
+                                                              run.sub->vertexCount,
+                                                              run.sub->firstByte,
+                                                              run.sub->indexCount,
+                                                              &slot.plan};
                 }
+                device.DynamicBatchMeshes(draws.data(), drawCount);
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)
                     type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;

@@ -75,6 +75,38 @@ StaticBatch gStaticBatch;
 DynamicBatch gDynamicBatch;
 SkinJobs gSkinJobs;
 
+// n indices, each plus offset, written at out (which has room); returns the
+// new end. Inline: a batch of sprites appends six indices a mesh.
+inline uint16_t* AppendListIndices(uint16_t* out, const uint16_t* in, uint32_t n, int offset)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Eight, then four at a time (a sprite's six indices are one block of
+    // four and two more): a 16-bit add wraps as the narrowing of the int sum does.
+    const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
+    if (n == 6)
+    {
+        // A quad's two triangles: four, then two in one 32-bit word.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), add));
+        uint32_t pair;
+        std::memcpy(&pair, in + 4, sizeof(pair));
+        pair = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int(pair)), add)));
+        std::memcpy(out + 4, &pair, sizeof(pair));
+        return out + 6;
+    }
+    for (; i + 8 <= n; i += 8, out += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), add));
+    for (; i + 4 <= n; i += 4, out += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), add));
+#endif
+    for (; i < n; ++i)
+        *out++ = uint16_t(in[i] + offset);
+    return out;
+}
+
 // Appends n indices (each plus offset) after the strip joins of a strip batch.
 // Writes at out, which has room; returns the new end.
 uint16_t* AppendIndices(uint16_t* out, uint32_t written, GfxPrimitiveType topology, const uint16_t* in, uint32_t n,
@@ -89,20 +121,7 @@ uint16_t* AppendIndices(uint16_t* out, uint32_t written, GfxPrimitiveType topolo
         *out++ = last;
         *out++ = uint16_t(in[0] + offset);
     }
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    // Eight, then four at a time (a sprite's six indices are one block of
-    // four and two more): a 16-bit add wraps as the narrowing of the int sum does.
-    const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
-    for (; i + 8 <= n; i += 8, out += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), add));
-    for (; i + 4 <= n; i += 4, out += 4)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), add));
-#endif
-    for (; i < n; ++i)
-        *out++ = uint16_t(in[i] + offset);
+    out = AppendListIndices(out, in, n, offset);
     // An odd strip gets its last index again so the next one keeps its winding.
     if (topology == kPrimitiveTriangleStripDeprecated && (n & 1) != 0)
     {
@@ -330,8 +349,9 @@ bool IsPointAndUvPlan(const VertexPlan& plan)
 // The vertices of an IsPointAndUvPlan plan. Small and inline: a batch of
 // sprites calls it once a sprite, and the general walk below needs a frame
 // of its own that this does not.
-inline uint8_t* TransformPointAndUv(const Matrix4x4f& matrix, const VertexPlan& plan, uint32_t firstVertex,
-                                    uint32_t vertexCount, uint8_t* out)
+__attribute__((always_inline)) inline uint8_t* TransformPointAndUv(const Matrix4x4f& matrix, const VertexPlan& plan,
+                                                                   uint32_t firstVertex, uint32_t vertexCount,
+                                                                   uint8_t* out)
 {
     const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
     const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
@@ -575,9 +595,10 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
         return;
     }
     const uint16_t* source = indices.indices + first;
-    std::vector<uint16_t> triangles;
     if (batch.topology == kPrimitiveQuads)
     {
+        // Kept by the thread: read only until this mesh's indices are written.
+        static thread_local std::vector<uint16_t> triangles;
         triangles.resize(indexCount / 4 * 6);
         ConvertQuadIndicesToTriangles(triangles.data(), triangles.size() * sizeof(uint16_t), source, indexCount / 4);
         source = triangles.data();
@@ -590,7 +611,9 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
         return;
     }
     const int offset = int(batch.vertices) - int(firstVertex);
-    batch.indexWrite = AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset);
+    batch.indexWrite = batch.topology == kPrimitiveTriangleStripDeprecated
+                           ? AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset)
+                           : AppendListIndices(batch.indexWrite, source, indexCount, offset);
     batch.indices += needed;
     // The caller's slot, when given, spares the lookup among the batch's plans.
     const VertexPlan* found = nullptr;
@@ -611,6 +634,83 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
                             : TransformWithPlan(matrix, plan, firstVertex, vertexCount, batch.vertexWrite);
     batch.vertices += vertexCount;
     ++batch.meshes;
+}
+
+void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count)
+{
+    DynamicBatch& batch = gDynamicBatch;
+    ORVEX_ASSERT(batch.open, "DynamicBatchMeshes outside a dynamic batch");
+    if (batch.failed)
+        return;
+    // Strips join their meshes and quads are converted: mesh by mesh.
+    if (batch.topology == kPrimitiveTriangleStripDeprecated || batch.topology == kPrimitiveQuads)
+    {
+        for (size_t d = 0; d < count; ++d)
+        {
+            const DynamicBatchMeshDraw& draw = draws[d];
+            DynamicBatchMesh(*draw.matrix, *draw.vertices, draw.firstVertex, draw.vertexCount, *draw.indices,
+                             draw.firstIndexByte, draw.indexCount, draw.planSlot);
+        }
+        return;
+    }
+    // DynamicBatchMesh's steps for a list topology (its indices added as
+    // they are), the batch's counters and write positions held in locals:
+    // the vertex writes would make them be read again after every store.
+    uint8_t* vertexWrite = batch.vertexWrite;
+    uint16_t* indexWrite = batch.indexWrite;
+    uint32_t vertexTotal = batch.vertices;
+    uint32_t indexTotal = batch.indices;
+    uint32_t meshes = batch.meshes;
+    const uint32_t maxVertices = batch.maxVertices;
+    const uint32_t maxIndices = batch.maxIndices;
+    const uint64_t planBatch = gVertexPlanBatch;
+    auto store = [&]
+    {
+        batch.vertexWrite = vertexWrite;
+        batch.indexWrite = indexWrite;
+        batch.vertices = vertexTotal;
+        batch.indices = indexTotal;
+        batch.meshes = meshes;
+    };
+    for (size_t d = 0; d < count; ++d)
+    {
+        const DynamicBatchMeshDraw& draw = draws[d];
+        const IndexBufferView& indices = *draw.indices;
+        const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
+        const char* refusal = nullptr;
+        if (indices.indices == nullptr || first + draw.indexCount > indices.count)
+            refusal = "Dynamic batch mesh reads past its index buffer";
+        else if (vertexTotal + draw.vertexCount > maxVertices || indexTotal + draw.indexCount > maxIndices)
+            refusal = "Dynamic batch is larger than it was opened for";
+        if (refusal != nullptr)
+        {
+            store();
+            ErrorString(refusal);
+            continue;
+        }
+        const int offset = int(vertexTotal) - int(draw.firstVertex);
+        indexWrite = AppendListIndices(indexWrite, indices.indices + first, draw.indexCount, offset);
+        indexTotal += draw.indexCount;
+        const VertexPlan* found = nullptr;
+        if (draw.planSlot == nullptr)
+            found = &FindBatchVertexPlan(*draw.vertices, batch.channelMask);
+        else
+        {
+            if (draw.planSlot->batch != planBatch)
+            {
+                draw.planSlot->batch = planBatch;
+                MakeVertexPlan(*draw.vertices, batch.channelMask, draw.planSlot->plan);
+            }
+            found = &draw.planSlot->plan;
+        }
+        const VertexPlan& plan = *found;
+        vertexWrite = IsPointAndUvPlan(plan)
+                          ? TransformPointAndUv(*draw.matrix, plan, draw.firstVertex, draw.vertexCount, vertexWrite)
+                          : TransformWithPlan(*draw.matrix, plan, draw.firstVertex, draw.vertexCount, vertexWrite);
+        vertexTotal += draw.vertexCount;
+        ++meshes;
+    }
+    store();
 }
 
 void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct IndexBufferView;
+
 enum
 {
     // Indices of the static batch buffer.
@@ -66,4 +68,17 @@ struct DynamicBatchPlanSlot
 {
     uint64_t batch = 0;
     BatchVertexPlan plan;
+};
+
+// One mesh of GfxDevice::DynamicBatchMeshes: DynamicBatchMesh's arguments.
+struct DynamicBatchMeshDraw
+{
+    const Matrix4x4f* matrix;
+    const VertexDataView* vertices;
+    const IndexBufferView* indices;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    DynamicBatchPlanSlot* planSlot;
 };

@@ -35,6 +35,7 @@ class ShaderPropertySheet;
 struct BoneInfluence;
 struct CreateGpuProgramOutput;
 struct DynamicBatchPlanSlot;
+struct DynamicBatchMeshDraw;
 struct SkinMeshInfo;
 struct VertexChannelBindings;
 namespace Tintforge
@@ -230,6 +231,8 @@ public:
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount, DynamicBatchPlanSlot* planSlot);
+    // The same as DynamicBatchMesh for each draw in turn.
+    virtual void DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count);
     virtual void EndDynamicBatching(TransformType transformType);
     virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                                     const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);

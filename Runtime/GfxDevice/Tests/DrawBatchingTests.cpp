@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -744,4 +746,103 @@ TEST_F(DrawBatching, AnEmptyOrUnknownImmediatePrimitiveDrawsNothing)
     device.ImmediateVertex(0, 0, 0);
     device.ImmediateEnd();
     EXPECT_EQ(0, device.GetRunningStats().drawCalls);
+}
+
+// Meshes handed over together write what the same meshes handed over one by
+// one write: vertices, indices (negative and wrapping offsets among them),
+// the batch's counts and the refusals, in every topology.
+TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
+{
+    std::vector<float> floats(80);
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = float(i) * 0.37f - 4.0f;
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    VertexDataView interleaved = {};
+    interleaved.data = reinterpret_cast<const uint8_t*>(floats.data());
+    interleaved.vertexCount = 8;
+    interleaved.streams[0] = {vertex | uv, 0, 20};
+    VertexDataView split = interleaved;
+    split.streams[0] = {vertex, 0, 12};
+    split.streams[1] = {uv, 160, 8};
+    const uint16_t indices[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 65535, 1, 2, 3};
+    Matrix4x4f scaled;
+    scaled.SetScale(Vector3f(4, 4, 1));
+    scaled.SetPosition(Vector3f(-3, 9, 0.25f));
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(100, -50, 2));
+    DynamicBatchPlanSlot slots[2];
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        uint32_t mask;
+        uint32_t maxVertices;
+        uint32_t maxIndices;
+        // The indices written, where given: each mesh's moved to where its
+        // vertices went (the run from 65535 wraps to 18).
+        std::vector<uint16_t> written;
+    };
+    const Case cases[] = {
+        {kPrimitiveTriangles, vertex | uv, 64, 64, {0,  2,  1,  0,  3,  2,  2,  4,  3,  2,  5,  4,  8,  10,
+                                                    9,  8,  11, 10, 12, 14, 13, 12, 15, 14, 16, 17, 18, 20,
+                                                    21, 22, 24, 26, 25, 24, 27, 26, 28, 29, 30, 28, 30, 31}},
+        {kPrimitiveTriangles, vertex, 64, 64, {}},
+        {kPrimitiveTriangles, vertex | uv, 12, 20, {}},
+        {kPrimitiveTriangleStripDeprecated, vertex | uv, 64, 96, {}},
+        {kPrimitiveQuads, vertex | uv, 64, 64, {}},
+        {kPrimitiveLines, uv, 64, 64, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const IndexBufferView all{indices, 16};
+        // The sprite's six, one of them with a first vertex past 0 and its own
+        // plan slot; a view without a slot; an index read past the buffer; a
+        // run of eight and one of four from index 12 (65535 wraps); nothing.
+        const DynamicBatchMeshDraw draws[] = {
+            {&scaled, &interleaved, &all, 0, 4, 0, 6, &slots[0]},
+            {&moved, &split, &all, 2, 4, 0, 6, &slots[1]},
+            {&scaled, &split, &all, 0, 4, 0, 6, nullptr},
+            {&moved, &interleaved, &all, 0, 4, 12 * sizeof(uint16_t), 8, &slots[0]},
+            {&scaled, &interleaved, &all, 0, 8, 0, 8, &slots[0]},
+            {&moved, &split, &all, 1, 4, 12 * sizeof(uint16_t), 4, nullptr},
+            {&moved, &interleaved, &all, 0, 8, 0, 12, &slots[0]},
+            {&scaled, &interleaved, &all, 0, 0, 0, 0, nullptr},
+        };
+        std::vector<uint8_t> vertices[2];
+        std::vector<uint16_t> written[2];
+        std::vector<std::string> refusals[2];
+        // Meshes, vertices and triangles batched.
+        std::vector<int> counts[2];
+        for (int together = 0; together < 2; ++together)
+        {
+            PreLogCapture log;
+            device.GetRunningStats().Clear();
+            for (DynamicBatchPlanSlot& slot : slots)
+                slot.batch = 0;
+            device.BeginDynamicBatching(channels, c.mask, c.maxVertices, c.maxIndices, c.topology);
+            if (together == 1)
+                device.DynamicBatchMeshes(draws, std::size(draws));
+            else
+                for (const DynamicBatchMeshDraw& d : draws)
+                    device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
+                                            d.firstIndexByte, d.indexCount, d.planSlot);
+            device.EndDynamicBatching(kNoScaleTransform);
+            vertices[together] = Dynamic().GetChunkVertexBytes();
+            written[together] = Dynamic().GetChunkIndices();
+            for (const CapturedLog& entry : log.Entries())
+                refusals[together].push_back(entry.message);
+            const GfxDeviceStats& stats = device.GetRunningStats();
+            counts[together] = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+        }
+        const std::string what = "topology " + std::to_string(int(c.topology)) + ", channels " + std::to_string(c.mask);
+        EXPECT_FALSE(vertices[0].empty()) << what;
+        EXPECT_EQ(vertices[0], vertices[1]) << what;
+        EXPECT_EQ(written[0], written[1]) << what;
+        if (!c.written.empty())
+        {
+            EXPECT_EQ(c.written, written[1]) << what;
+        }
+        EXPECT_FALSE(refusals[0].empty()) << what << ": the index read past the buffer is refused";
+        EXPECT_EQ(refusals[0], refusals[1]) << what;
+        EXPECT_EQ(counts[0], counts[1]) << what;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/GfxDevice/DrawBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -1212,6 +1213,19 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDat
     record->firstIndexByte = firstIndexByte;
     record->indexCount = indexCount;
     Publish();
+}
+
+void GfxDeviceClient::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count)
+{
+    if (!SendsJobsToWorker())
+        return m_Real->DynamicBatchMeshes(draws, count);
+    // Recorded mesh by mesh: the worker replays them as single meshes.
+    for (size_t i = 0; i < count; ++i)
+    {
+        const DynamicBatchMeshDraw& draw = draws[i];
+        DynamicBatchMesh(*draw.matrix, *draw.vertices, draw.firstVertex, draw.vertexCount, *draw.indices,
+                         draw.firstIndexByte, draw.indexCount, draw.planSlot);
+    }
 }
 
 void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/DrawBatching.h"
 #include "Runtime/GfxDevice/GLES/GLRecorder.h"
 #include "Runtime/GfxDevice/GLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
@@ -687,6 +688,50 @@ TEST(GfxDeviceClient, RecordingThatSkinsGivesNoListButSkinsOnce)
 // client answers with it as the device does: the static batch's matrix, the
 // identity after a dynamic batch (its vertices are in world space). Callers
 // that save and restore the world matrix around their own draws rely on it.
+// Meshes handed over together reach the real device as the same meshes
+// handed over one by one: forwarded, recorded for the worker thread, or
+// recorded and run on the calling thread.
+TEST(GfxDeviceClient, MeshesBatchedTogetherReachTheRealDeviceAsSingleMeshes)
+{
+    const BatchTriangle triangle;
+    const IndexBufferView indices{triangle.indices, 3};
+    const Matrix4x4f first = TestMatrix(2.0f), second = TestMatrix(3.0f);
+    const DynamicBatchMeshDraw draws[] = {{&first, &triangle.view, &indices, 0, 3, 0, 3, nullptr},
+                                          {&second, &triangle.view, &indices, 1, 2, sizeof(uint16_t), 2, nullptr}};
+    VertexChannelBindings channels;
+    auto batch = [&](GfxDevice& device, bool together)
+    {
+        device.BeginDynamicBatching(channels, 1, 8, 8, kPrimitiveTriangles);
+        if (together)
+            device.DynamicBatchMeshes(draws, std::size(draws));
+        else
+            for (const DynamicBatchMeshDraw& d : draws)
+                device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
+                                        d.firstIndexByte, d.indexCount, d.planSlot);
+        device.EndDynamicBatching(kNoScaleTransform);
+    };
+    ByteCheckingDevice direct;
+    batch(direct, false);
+    const std::vector<uint8_t> bytes = static_cast<NullDynamicVBO&>(direct.GetDynamicVBO()).GetChunkVertexBytes();
+    ASSERT_EQ(bytes.size(), 5 * 12u);
+    for (const auto& [threaded, workerThread] : {std::pair{false, false}, {true, true}, {true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "threaded " << threaded << " thread " << workerThread);
+        ByteCheckingDevice real;
+        {
+            GfxDeviceClient client(threaded, real, 4096, workerThread);
+            batch(client, true);
+            client.FinishRendering();
+        }
+        std::vector<std::string> calls = real.GetCalls();
+        const auto finish = std::find(calls.begin(), calls.end(), "FinishRendering()");
+        ASSERT_NE(finish, calls.end());
+        calls.erase(finish);
+        EXPECT_EQ(calls, direct.GetCalls());
+        EXPECT_EQ(static_cast<NullDynamicVBO&>(real.GetDynamicVBO()).GetChunkVertexBytes(), bytes);
+    }
+}
+
 TEST(GfxDeviceClient, BatchesLeaveTheWorldMatrixTheirDrawSet)
 {
     const BatchTriangle triangle;
