@@ -36,6 +36,12 @@ const TempRemapTable::Pair* TempRemapTable::LowerBound(int sourceID) const
 
 bool TempRemapTable::Insert(int sourceID, int cloneID)
 {
+    // A hierarchy walk mostly meets its sources in rising id order: those go on the end.
+    if (m_Pairs.empty() || m_Pairs.back().first < sourceID)
+    {
+        m_Pairs.push_back(Pair(sourceID, cloneID));
+        return true;
+    }
     const Pair* at = LowerBound(sourceID);
     if (at != m_Pairs.end() && at->first == sourceID)
         return false;

@@ -433,16 +433,17 @@ TEST(TempRemapTableTest, KeepsPairsSortedUniqueAndAnswersBySource)
         int source, clone;
         bool inserted;
     };
-    const Case cases[] = {{10, -2, true},   {-4, -6, true}, {4, -8, true},
-                          {10, -99, false}, {0, -10, true}, {-20, -12, true}};
+    const Case cases[] = {{10, -2, true}, {-4, -6, true},   {4, -8, true},   {10, -99, false},
+                          {0, -10, true}, {-20, -12, true}, {12, -14, true}, {12, -98, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.inserted, table.Insert(c.source, c.clone)) << "pair " << c.source << " " << c.clone;
 
-    ASSERT_EQ(5u, table.size());
+    ASSERT_EQ(6u, table.size());
     for (size_t i = 1; i < table.size(); i++)
         EXPECT_LT(table[i - 1].first, table[i].first) << "table out of order at " << i;
     EXPECT_EQ(-2, table.Find(10)) << "a repeated source replaced the first clone";
     EXPECT_EQ(-12, table.Find(-20));
+    EXPECT_EQ(-14, table.Find(12)) << "a repeated last source replaced the first clone";
     EXPECT_EQ(0, table.Find(6));
 
     Orvex::RemapFunctorTempRemapTable remap(table);
