@@ -228,9 +228,14 @@ void CopyDataAndRemap(const TempRemapTable& table)
         source->TransferWrite(writer);
         writeCursor.CompleteWriting();
 
-        MemoryCacherReadBlocks cacher(blocks.GetBlocks(), blocks.GetFileSize(), BlockMemoryCacheWriter::kBlockSize);
+        const size_t size = blocks.GetFileSize();
+        MemoryCacherReadBlocks cacher(blocks.GetBlocks(), size, BlockMemoryCacheWriter::kBlockSize);
         CacheReadCursor& readCursor = reader.Init(kIgnoreObjectLinks);
-        readCursor.InitRead(cacher, 0, blocks.GetFileSize());
+        // Most objects fit the first block: read it as the whole source.
+        if (size <= BlockMemoryCacheWriter::kBlockSize)
+            readCursor.InitReadSingleBlock(cacher, blocks.GetBlocks()[0], size, 0, size);
+        else
+            readCursor.InitRead(cacher, 0, size);
         clone->TransferRead(reader);
         readCursor.EndRead();
 

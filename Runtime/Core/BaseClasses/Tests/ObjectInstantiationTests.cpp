@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 namespace InstantiationTests
 {
@@ -311,6 +312,50 @@ TEST_F(ObjectInstantiationTest, EachKindOfReferenceOfACloneAndOfTheCloneOfAClone
     EXPECT_EQ(&p.root->GetTransform(), p.hull->m_Sibling.Resolve()) << "the prefab's references moved";
     EXPECT_EQ(&first->GetGameObject().GetTransform(), first->m_Sibling.Resolve())
         << "cloning the clone moved the first clone's references";
+}
+
+// The bytes a clone writes for the object.
+size_t WrittenSize(Object& object)
+{
+    Orvex::BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    StreamedBinaryWrite writer;
+    CacheWriteCursor& cursor = writer.Init(kIgnoreObjectLinks);
+    cursor.InitWrite(blocks);
+    object.TransferWrite(writer);
+    cursor.CompleteWriting();
+    return blocks.GetFileSize();
+}
+
+// Data that fits one block and data that spans several read back alike, and
+// what follows the text (references) still lands on the copies.
+TEST_F(ObjectInstantiationTest, DataBelowAtAndAboveOneBlockIsCopiedWhole)
+{
+    Prefab p = MakePrefab();
+    bool sawOneBlock = false, sawExactBlock = false, sawMoreBlocks = false;
+    for (size_t length = 150; length < 600; length++)
+    {
+        std::string text(length, 'a');
+        for (size_t i = 0; i < length; i++)
+            text[i] = char('a' + (i * 7 + length) % 26);
+        p.hull->m_Text = text;
+        const size_t size = WrittenSize(*p.hull);
+        sawOneBlock |= size < BlockMemoryCacheWriter::kBlockSize;
+        sawExactBlock |= size == BlockMemoryCacheWriter::kBlockSize;
+        sawMoreBlocks |= size > 2 * BlockMemoryCacheWriter::kBlockSize;
+
+        InstComponent* hull = dynamic_pptr_cast<InstComponent>(CloneObject(p.hull));
+        ASSERT_NE(nullptr, hull) << "length " << length;
+        Transform& rootT = hull->GetGameObject().GetTransform();
+        ASSERT_EQ(2, rootT.GetChildrenCount());
+        EXPECT_EQ(text, hull->m_Text) << "written size " << size;
+        EXPECT_EQ(2.5f, hull->m_Speed) << "written size " << size;
+        EXPECT_EQ(&rootT, hull->m_Sibling.Resolve()) << "written size " << size;
+        ASSERT_EQ(2u, hull->m_Bones.size()) << "written size " << size;
+        EXPECT_EQ(rootT.GetChild(0), hull->m_Bones[0].Resolve()) << "written size " << size;
+        EXPECT_EQ(p.asset, hull->m_Asset.Resolve()) << "written size " << size;
+        EXPECT_EQ(p.outside, hull->m_Outside.Resolve()) << "written size " << size;
+    }
+    EXPECT_TRUE(sawOneBlock && sawExactBlock && sawMoreBlocks) << "the lengths miss a block boundary";
 }
 
 TEST_F(ObjectInstantiationTest, CloneOfAChildIsARootPlacedWhereAsked)
