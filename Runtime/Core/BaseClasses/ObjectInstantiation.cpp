@@ -110,7 +110,9 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
 bool BlockMemoryCacheWriter::CompleteWriting(size_t finalSize)
 {
     m_WrittenSize = finalSize;
-    ResizeBlocks(finalSize / kBlockSize + 1);
+    const size_t count = finalSize / kBlockSize + 1;
+    if (!m_KeepsSpareBlocks || count > m_Blocks.size())
+        ResizeBlocks(count);
     return true;
 }
 
@@ -211,6 +213,7 @@ void CopyDataAndRemap(const TempRemapTable& table)
 {
     // One writer, reader and reference pass serve every object of the copy.
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    blocks.SetKeepsSpareBlocks(true);
     RemapFunctorTempRemapTable remap(table);
     StreamedBinaryWrite writer;
     StreamedBinaryRead reader;

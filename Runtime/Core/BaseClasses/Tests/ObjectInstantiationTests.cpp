@@ -530,6 +530,40 @@ TEST(BlockMemoryCacheWriterTest, KeepsSizeOver256PlusOneBlocksAndReadsBackInPlac
     }
 }
 
+TEST(BlockMemoryCacheWriterTest, KeptSpareBlocksStayInPlaceAndOnlyTheWrittenBytesReadBack)
+{
+    Orvex::BlockMemoryCacheWriter writer(kMemTempAlloc);
+    writer.SetKeepsSpareBlocks(true);
+    struct Case
+    {
+        size_t size, blocks;
+    };
+    const Case cases[] = {{300, 2}, {10, 2}, {0, 2}, {700, 3}, {256, 3}, {768, 4}, {1, 4}};
+    uint8_t* first = nullptr;
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> data(c.size);
+        for (size_t i = 0; i < c.size; i++)
+            data[i] = uint8_t(i * 3 + c.size);
+        CacheWriteCursor cursor;
+        cursor.InitWrite(writer);
+        if (c.size > 0)
+            cursor.Write(data.data(), c.size);
+        EXPECT_TRUE(cursor.CompleteWriting());
+        EXPECT_EQ(c.size, writer.GetFileSize());
+        EXPECT_EQ(c.blocks, writer.GetBlockCount()) << "size " << c.size;
+        if (first == nullptr)
+            first = writer.GetBlocks()[0];
+        EXPECT_EQ(first, writer.GetBlocks()[0]) << "the first block was made again, size " << c.size;
+
+        MemoryCacherReadBlocks reader(writer.GetBlocks(), writer.GetFileSize(), 256);
+        std::vector<uint8_t> back(c.size);
+        if (c.size > 0)
+            reader.DirectRead(back.data(), 0, c.size);
+        EXPECT_EQ(data, back) << "size " << c.size;
+    }
+}
+
 TEST(BlockMemoryCacheWriterTest, PointerRoomDoublesAndMemoryIsNotAddressable)
 {
     Orvex::BlockMemoryCacheWriter writer(kMemTempAlloc);
