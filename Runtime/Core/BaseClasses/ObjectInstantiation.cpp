@@ -71,6 +71,9 @@ int RemapFunctorTempRemapTable::GenerateInstanceID(int instanceID, uint32_t)
     // A null reference stays null even if a caller put id 0 into the table.
     if (instanceID == 0)
         return instanceID;
+    // Assets and objects outside the copy mostly lie outside the sources' id range.
+    if (m_Table.empty() || instanceID < m_Table.begin()->first || instanceID > (m_Table.end() - 1)->first)
+        return instanceID;
     const TempRemapTable::Pair* pair = m_Table.FindPair(instanceID);
     return pair != nullptr ? pair->second : instanceID;
 }

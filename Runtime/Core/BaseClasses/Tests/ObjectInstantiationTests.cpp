@@ -492,9 +492,13 @@ TEST(TempRemapTableTest, KeepsPairsSortedUniqueAndAnswersBySource)
     EXPECT_EQ(0, table.Find(6));
 
     Orvex::RemapFunctorTempRemapTable remap(table);
-    const int ids[][2] = {{10, -2}, {4, -8}, {-20, -12}, {6, 6}, {-14, -14}, {0, 0}};
+    // The first and last sources, and ids just past them, test the range's edges.
+    const int ids[][2] = {{10, -2}, {4, -8}, {-20, -12}, {6, 6}, {-14, -14}, {0, 0}, {12, -14}, {13, 13}, {-21, -21}};
     for (const auto& id : ids)
         EXPECT_EQ(id[1], remap.GenerateInstanceID(id[0], 0)) << "id " << id[0];
+
+    Orvex::TempRemapTable empty;
+    EXPECT_EQ(7, Orvex::RemapFunctorTempRemapTable(empty).GenerateInstanceID(7, 0));
 }
 
 // ---------------------------------------------------------------------------
