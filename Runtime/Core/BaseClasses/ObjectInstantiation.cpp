@@ -36,6 +36,12 @@ const TempRemapTable::Pair* TempRemapTable::LowerBound(int sourceID) const
 
 bool TempRemapTable::Insert(int sourceID, int cloneID)
 {
+    // A hierarchy walk mostly meets its sources in rising id order: those go on the end.
+    if (m_Pairs.empty() || m_Pairs.back().first < sourceID)
+    {
+        m_Pairs.push_back(Pair(sourceID, cloneID));
+        return true;
+    }
     const Pair* at = LowerBound(sourceID);
     if (at != m_Pairs.end() && at->first == sourceID)
         return false;
@@ -64,6 +70,9 @@ int RemapFunctorTempRemapTable::GenerateInstanceID(int instanceID, uint32_t)
 {
     // A null reference stays null even if a caller put id 0 into the table.
     if (instanceID == 0)
+        return instanceID;
+    // Assets and objects outside the copy mostly lie outside the sources' id range.
+    if (m_Table.empty() || instanceID < m_Table.begin()->first || instanceID > (m_Table.end() - 1)->first)
         return instanceID;
     const TempRemapTable::Pair* pair = m_Table.FindPair(instanceID);
     return pair != nullptr ? pair->second : instanceID;
@@ -104,7 +113,9 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
 bool BlockMemoryCacheWriter::CompleteWriting(size_t finalSize)
 {
     m_WrittenSize = finalSize;
-    ResizeBlocks(finalSize / kBlockSize + 1);
+    const size_t count = finalSize / kBlockSize + 1;
+    if (!m_KeepsSpareBlocks || count > m_Blocks.size())
+        ResizeBlocks(count);
     return true;
 }
 
@@ -205,6 +216,7 @@ void CopyDataAndRemap(const TempRemapTable& table)
 {
     // One writer, reader and reference pass serve every object of the copy.
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    blocks.SetKeepsSpareBlocks(true);
     RemapFunctorTempRemapTable remap(table);
     StreamedBinaryWrite writer;
     StreamedBinaryRead reader;
@@ -222,9 +234,14 @@ void CopyDataAndRemap(const TempRemapTable& table)
         source->TransferWrite(writer);
         writeCursor.CompleteWriting();
 
-        MemoryCacherReadBlocks cacher(blocks.GetBlocks(), blocks.GetFileSize(), BlockMemoryCacheWriter::kBlockSize);
+        const size_t size = blocks.GetFileSize();
+        MemoryCacherReadBlocks cacher(blocks.GetBlocks(), size, BlockMemoryCacheWriter::kBlockSize);
         CacheReadCursor& readCursor = reader.Init(kIgnoreObjectLinks);
-        readCursor.InitRead(cacher, 0, blocks.GetFileSize());
+        // Most objects fit the first block: read it as the whole source.
+        if (size <= BlockMemoryCacheWriter::kBlockSize)
+            readCursor.InitReadSingleBlock(cacher, blocks.GetBlocks()[0], size, 0, size);
+        else
+            readCursor.InitRead(cacher, 0, size);
         clone->TransferRead(reader);
         readCursor.EndRead();
 

@@ -83,8 +83,12 @@ public:
     BlockMemoryCacheWriter(const BlockMemoryCacheWriter&) = delete;
     BlockMemoryCacheWriter& operator=(const BlockMemoryCacheWriter&) = delete;
 
-    // Stores the size and keeps exactly size / 256 + 1 blocks.
+    // Stores the size and keeps exactly size / 256 + 1 blocks (at least
+    // that many while spare blocks are kept).
     bool CompleteWriting(size_t finalSize) override;
+    // A writer reused for many objects keeps the blocks of its largest one
+    // instead of freeing and making them again object after object.
+    void SetKeepsSpareBlocks(bool keeps) { m_KeepsSpareBlocks = keeps; }
     // Grows the block list to cover the block (new blocks 16-byte aligned).
     void LockBlock(int block, uint8_t*& start, uint8_t*& end) override;
     void UnlockBlock(int block) override;
@@ -104,6 +108,7 @@ private:
 
     uint64_t m_WrittenSize;
     int m_LockedBlocks;
+    bool m_KeepsSpareBlocks = false;
     MemLabelId m_Label;
     DynamicArray<uint8_t*> m_Blocks;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 namespace InstantiationTests
 {
@@ -313,6 +314,50 @@ TEST_F(ObjectInstantiationTest, EachKindOfReferenceOfACloneAndOfTheCloneOfAClone
         << "cloning the clone moved the first clone's references";
 }
 
+// The bytes a clone writes for the object.
+size_t WrittenSize(Object& object)
+{
+    Orvex::BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    StreamedBinaryWrite writer;
+    CacheWriteCursor& cursor = writer.Init(kIgnoreObjectLinks);
+    cursor.InitWrite(blocks);
+    object.TransferWrite(writer);
+    cursor.CompleteWriting();
+    return blocks.GetFileSize();
+}
+
+// Data that fits one block and data that spans several read back alike, and
+// what follows the text (references) still lands on the copies.
+TEST_F(ObjectInstantiationTest, DataBelowAtAndAboveOneBlockIsCopiedWhole)
+{
+    Prefab p = MakePrefab();
+    bool sawOneBlock = false, sawExactBlock = false, sawMoreBlocks = false;
+    for (size_t length = 150; length < 600; length++)
+    {
+        std::string text(length, 'a');
+        for (size_t i = 0; i < length; i++)
+            text[i] = char('a' + (i * 7 + length) % 26);
+        p.hull->m_Text = text;
+        const size_t size = WrittenSize(*p.hull);
+        sawOneBlock |= size < BlockMemoryCacheWriter::kBlockSize;
+        sawExactBlock |= size == BlockMemoryCacheWriter::kBlockSize;
+        sawMoreBlocks |= size > 2 * BlockMemoryCacheWriter::kBlockSize;
+
+        InstComponent* hull = dynamic_pptr_cast<InstComponent>(CloneObject(p.hull));
+        ASSERT_NE(nullptr, hull) << "length " << length;
+        Transform& rootT = hull->GetGameObject().GetTransform();
+        ASSERT_EQ(2, rootT.GetChildrenCount());
+        EXPECT_EQ(text, hull->m_Text) << "written size " << size;
+        EXPECT_EQ(2.5f, hull->m_Speed) << "written size " << size;
+        EXPECT_EQ(&rootT, hull->m_Sibling.Resolve()) << "written size " << size;
+        ASSERT_EQ(2u, hull->m_Bones.size()) << "written size " << size;
+        EXPECT_EQ(rootT.GetChild(0), hull->m_Bones[0].Resolve()) << "written size " << size;
+        EXPECT_EQ(p.asset, hull->m_Asset.Resolve()) << "written size " << size;
+        EXPECT_EQ(p.outside, hull->m_Outside.Resolve()) << "written size " << size;
+    }
+    EXPECT_TRUE(sawOneBlock && sawExactBlock && sawMoreBlocks) << "the lengths miss a block boundary";
+}
+
 TEST_F(ObjectInstantiationTest, CloneOfAChildIsARootPlacedWhereAsked)
 {
     Prefab p = MakePrefab();
@@ -433,22 +478,27 @@ TEST(TempRemapTableTest, KeepsPairsSortedUniqueAndAnswersBySource)
         int source, clone;
         bool inserted;
     };
-    const Case cases[] = {{10, -2, true},   {-4, -6, true}, {4, -8, true},
-                          {10, -99, false}, {0, -10, true}, {-20, -12, true}};
+    const Case cases[] = {{10, -2, true}, {-4, -6, true},   {4, -8, true},   {10, -99, false},
+                          {0, -10, true}, {-20, -12, true}, {12, -14, true}, {12, -98, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.inserted, table.Insert(c.source, c.clone)) << "pair " << c.source << " " << c.clone;
 
-    ASSERT_EQ(5u, table.size());
+    ASSERT_EQ(6u, table.size());
     for (size_t i = 1; i < table.size(); i++)
         EXPECT_LT(table[i - 1].first, table[i].first) << "table out of order at " << i;
     EXPECT_EQ(-2, table.Find(10)) << "a repeated source replaced the first clone";
     EXPECT_EQ(-12, table.Find(-20));
+    EXPECT_EQ(-14, table.Find(12)) << "a repeated last source replaced the first clone";
     EXPECT_EQ(0, table.Find(6));
 
     Orvex::RemapFunctorTempRemapTable remap(table);
-    const int ids[][2] = {{10, -2}, {4, -8}, {-20, -12}, {6, 6}, {-14, -14}, {0, 0}};
+    // The first and last sources, and ids just past them, test the range's edges.
+    const int ids[][2] = {{10, -2}, {4, -8}, {-20, -12}, {6, 6}, {-14, -14}, {0, 0}, {12, -14}, {13, 13}, {-21, -21}};
     for (const auto& id : ids)
         EXPECT_EQ(id[1], remap.GenerateInstanceID(id[0], 0)) << "id " << id[0];
+
+    Orvex::TempRemapTable empty;
+    EXPECT_EQ(7, Orvex::RemapFunctorTempRemapTable(empty).GenerateInstanceID(7, 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -481,6 +531,40 @@ TEST(BlockMemoryCacheWriterTest, KeepsSizeOver256PlusOneBlocksAndReadsBackInPlac
         if (size > 0)
             reader.DirectRead(back.data(), 0, size);
         EXPECT_EQ(data, back) << "size " << size;
+    }
+}
+
+TEST(BlockMemoryCacheWriterTest, KeptSpareBlocksStayInPlaceAndOnlyTheWrittenBytesReadBack)
+{
+    Orvex::BlockMemoryCacheWriter writer(kMemTempAlloc);
+    writer.SetKeepsSpareBlocks(true);
+    struct Case
+    {
+        size_t size, blocks;
+    };
+    const Case cases[] = {{300, 2}, {10, 2}, {0, 2}, {700, 3}, {256, 3}, {768, 4}, {1, 4}};
+    uint8_t* first = nullptr;
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> data(c.size);
+        for (size_t i = 0; i < c.size; i++)
+            data[i] = uint8_t(i * 3 + c.size);
+        CacheWriteCursor cursor;
+        cursor.InitWrite(writer);
+        if (c.size > 0)
+            cursor.Write(data.data(), c.size);
+        EXPECT_TRUE(cursor.CompleteWriting());
+        EXPECT_EQ(c.size, writer.GetFileSize());
+        EXPECT_EQ(c.blocks, writer.GetBlockCount()) << "size " << c.size;
+        if (first == nullptr)
+            first = writer.GetBlocks()[0];
+        EXPECT_EQ(first, writer.GetBlocks()[0]) << "the first block was made again, size " << c.size;
+
+        MemoryCacherReadBlocks reader(writer.GetBlocks(), writer.GetFileSize(), 256);
+        std::vector<uint8_t> back(c.size);
+        if (c.size > 0)
+            reader.DirectRead(back.data(), 0, c.size);
+        EXPECT_EQ(data, back) << "size " << c.size;
     }
 }
 
