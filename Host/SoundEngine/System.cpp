@@ -912,9 +912,10 @@ void System::Impl::DetachGroup(GroupImpl& group)
     group.children.clear();
     liveGroups.erase(std::remove(liveGroups.begin(), liveGroups.end(), &group), liveGroups.end());
     group.live = false;
-    for (Voice& voice : voices)
-        if (voice.id != 0 && voice.group == &group)
-            AttachVoice(voice, master);
+    // No slot past the last one taken since Init holds a voice.
+    for (size_t i = 0; i < voicesUsed; ++i)
+        if (voices[i].id != 0 && voices[i].group == &group)
+            AttachVoice(voices[i], master);
     for (DSPImpl* dsp : group.dsps)
         dsp->group = nullptr;
     group.dsps.clear();

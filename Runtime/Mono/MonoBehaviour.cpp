@@ -72,7 +72,8 @@ MonoBehaviour::~MonoBehaviour()
     {
         // The loading thread may resolve references to this object meanwhile.
         ObjectCreationLock lock;
-        ReleaseScriptInstance();
+        // The pass calls die with the nodes, which leave their lists below.
+        ReleaseScriptInstance(false);
         StopAllCoroutines();
     }
     UnlinkNodes();
@@ -409,7 +410,7 @@ void MonoBehaviour::SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObject
         AddToUpdateManager();
 }
 
-void MonoBehaviour::ReleaseScriptInstance()
+void MonoBehaviour::ReleaseScriptInstance(bool refreshPassCalls)
 {
     if (ScriptingObject* bound = GetCachedScriptingObject())
     {
@@ -417,7 +418,8 @@ void MonoBehaviour::ReleaseScriptInstance()
         BindScriptObject(nullptr);
     }
     m_Methods = nullptr;
-    RefreshPassCalls();
+    if (refreshPassCalls)
+        RefreshPassCalls();
     if (m_Cache != nullptr)
     {
         MonoScriptCache* cache = m_Cache;

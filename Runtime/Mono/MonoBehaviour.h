@@ -227,7 +227,7 @@ private:
     void TransferScriptFields(TypeTreeBuilder& builder);
     void TransferScriptFields(ReferenceRemapper& remapper);
     void SetScriptAndRebuild(ScriptingClassPtr klass, ScriptingObjectPtr instance);
-    void ReleaseScriptInstance();
+    void ReleaseScriptInstance(bool refreshPassCalls = true);
     void BuildMethodCache(ScriptingClassPtr klass);
     void CheckScriptMissing();
     std::string MissingScriptMessage() const;

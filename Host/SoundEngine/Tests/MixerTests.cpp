@@ -1055,3 +1055,40 @@ TEST(SoundMixer, AVoiceAUnitStartsWhileTheBlockMixesSoundsInThatBlock)
     const std::vector<float> out = system.Mix(64);
     EXPECT_EQ(out[0], 0.25f) << "the voice the unit started waited for the next block";
 }
+
+TEST(SoundMixer, ReleasingAGroupMovesEachOfItsVoicesToTheMaster)
+{
+    // Voices in the first and in the last slot taken, and one of another group between them.
+    ManualSystem system;
+    Sound* sound = MakeRawSound(system.Get(), std::vector<float>(4096, 0.5f), 1, 48000);
+    ChannelGroup *released = nullptr, *other = nullptr, *master = nullptr;
+    ASSERT_EQ(system->CreateChannelGroup("released", &released), kOK);
+    ASSERT_EQ(system->CreateChannelGroup("other", &other), kOK);
+    ASSERT_EQ(system->GetMasterChannelGroup(&master), kOK);
+    Channel first, middle, last;
+    ASSERT_EQ(system->PlaySound(0, sound, false, &first), kOK);
+    ASSERT_EQ(system->PlaySound(40, sound, false, &middle), kOK);
+    ASSERT_EQ(system->PlaySound(97, sound, false, &last), kOK);
+    first.SetChannelGroup(released);
+    middle.SetChannelGroup(other);
+    last.SetChannelGroup(released);
+    ASSERT_EQ(released->Release(), kOK);
+    struct Expected
+    {
+        Channel* channel;
+        ChannelGroup* group;
+        const char* why;
+    };
+    for (const Expected& e : {Expected{&first, master, "first slot"}, Expected{&middle, other, "other group's"},
+                              Expected{&last, master, "last slot taken"}})
+    {
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(e.channel->GetChannelGroup(&group), kOK) << e.why;
+        EXPECT_EQ(group, e.group) << e.why;
+    }
+    int masterVoices = -1, otherVoices = -1;
+    ASSERT_EQ(master->GetNumChannels(&masterVoices), kOK);
+    ASSERT_EQ(other->GetNumChannels(&otherVoices), kOK);
+    EXPECT_EQ(masterVoices, 2);
+    EXPECT_EQ(otherVoices, 1);
+}

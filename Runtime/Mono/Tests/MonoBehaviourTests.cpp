@@ -111,6 +111,26 @@ public:
     }
 };
 
+// Frees another behaviour's game object and components outright from its
+// Update, with no deactivation first, as the exit's last passes free them.
+class BehFreesAnother : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehFreesAnother, OrvexEngine::MonoBehaviour)
+public:
+    static inline ::MonoBehaviour* target = nullptr;
+    void Update()
+    {
+        Record("Frees.Update");
+        if (target == nullptr)
+            return;
+        GameObject& go = target->GetGameObject();
+        target = nullptr;
+        for (int i = go.GetComponentCount() - 1; i >= 0; i--)
+            ::Object::DestroyAndFree(go.GetComponentPtrAtIndex(i));
+        ::Object::DestroyAndFree(&go);
+    }
+};
+
 // Destroys its own behaviour from its second Update and then throws: the
 // exception is still reported against the destroyed behaviour.
 class BehSelfDestroyingFaulty : public OrvexEngine::MonoBehaviour
@@ -268,6 +288,10 @@ ORVEX_SCRIPT_CLASS(BehSelfDestroying, "Assembly-CSharp.dll", "", "BehSelfDestroy
     c.Method<&BehSelfDestroying::Update>("Update");
 }
 
+ORVEX_SCRIPT_CLASS(BehFreesAnother, "Assembly-CSharp.dll", "", "BehFreesAnother")
+{
+    c.Method<&BehFreesAnother::Update>("Update");
+}
 ORVEX_SCRIPT_CLASS(BehSelfDestroyingFaulty, "Assembly-CSharp.dll", "", "BehSelfDestroyingFaulty")
 {
     c.Method<&BehSelfDestroyingFaulty::Update>("Update");
@@ -458,6 +482,35 @@ TEST_F(MonoBehaviourLifecycle, ABehaviourDestroyedByItsOwnUpdateFinishesTheCallS
     driver.RunFrame();
     driver.RunFrame();
     EXPECT_EQ((Names{"SelfDestroying.Update 2", "Update", "LateUpdate", "Update", "LateUpdate"}), TakeCalls());
+}
+
+TEST_F(MonoBehaviourLifecycle, ABehaviourFreedOutrightWhileListedIsNotCalledAgain)
+{
+    struct Case
+    {
+        bool freedFirst; // listed before the one that frees it
+        Names calls;     // of the frame it is freed in and the next
+    };
+    const Case cases[] = {
+        {false, {"Frees.Update", "Frees.Update"}},
+        {true, {"Update", "Frees.Update", "Frees.Update"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.freedFirst ? "freed first" : "freed later");
+        MonoBehaviour* freed = c.freedFirst ? &Spawn(BehLifecycle::StaticClass()) : nullptr;
+        MonoBehaviour& frees = Spawn(BehFreesAnother::StaticClass());
+        if (freed == nullptr)
+            freed = &Spawn(BehLifecycle::StaticClass());
+        driver.RunFrame();
+        TakeCalls();
+        BehFreesAnother::target = freed;
+        driver.RunFrame();
+        driver.RunFrame();
+        EXPECT_EQ(c.calls, TakeCalls());
+        BehFreesAnother::target = nullptr;
+        DestroyObjectWithChecks(&frees.GetGameObject());
+    }
 }
 
 TEST_F(MonoBehaviourLifecycle, AnExceptionAfterSelfDestructionNamesTheDestroyedBehaviour)
