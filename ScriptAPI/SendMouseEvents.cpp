@@ -167,16 +167,26 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
                 m_CurrentHit[2] = HitInfo{};
         }
 
+    // No message can press or release the button: it is read once for the slots.
+    const bool down = Input::GetMouseButtonDown(0);
+    const bool held = Input::GetMouseButton(0);
     for (int32_t i = 0; i < kSlotCount; ++i)
-        SendEvents(i, m_CurrentHit[size_t(i)]);
+    {
+        const HitInfo hit = m_CurrentHit[size_t(i)];
+        SendEventsWith(size_t(i), hit, down, held);
+    }
 }
 
 void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)
 {
     EnsureStaticState();
-    const size_t slot = size_t(i);
     const bool down = Input::GetMouseButtonDown(0);
     const bool held = Input::GetMouseButton(0);
+    SendEventsWith(size_t(i), hit, down, held);
+}
+
+void SendMouseEvents::SendEventsWith(size_t slot, const HitInfo& hit, bool down, bool held)
+{
     if (down)
     {
         if (LiveHit(hit))

@@ -254,6 +254,32 @@ TEST_F(MouseEventsTest, APointerUsedByTheGUIClearsEverySlotSoTheHoveredObjectHea
     EXPECT_EQ((std::vector<std::string>{"a:Exit", "a:Exit", "a:Exit"}), Heard());
 }
 
+TEST_F(MouseEventsTest, TheWholePassTellsEverySlotOfTheButtonHeldAndReleased)
+{
+    const HitInfo a = NewTarget("a");
+    SetButton(true);
+    for (int slot = 0; slot < 3; ++slot)
+        SendMouseEvents::SendEvents(slot, a);
+    m_Input->InputEndFrame();
+    // A used pointer hits nothing: each slot's pressed object drags off it, then is released.
+    const struct
+    {
+        bool button;
+        std::vector<std::string> perSlot;
+    } frames[] = {{true, {"a:Drag", "a:Exit"}}, {false, {"a:Up"}}, {false, {}}};
+    for (const auto& frame : frames)
+    {
+        Heard().clear();
+        SetButton(frame.button);
+        SendMouseEvents::DoSendMouseEvents(1, 1);
+        m_Input->InputEndFrame();
+        std::vector<std::string> expected;
+        for (int slot = 0; slot < 3; ++slot)
+            expected.insert(expected.end(), frame.perSlot.begin(), frame.perSlot.end());
+        EXPECT_EQ(expected, Heard()) << "button " << frame.button;
+    }
+}
+
 TEST_F(MouseEventsTest, PhysicsRaysWithoutADirectionHitNothingAndEndlessOnesHit)
 {
     ScriptAPITesting::ManagerInSlot<PhysicsManager>(kPhysicsManager);
