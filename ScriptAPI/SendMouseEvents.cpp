@@ -46,6 +46,32 @@ void Send(const SendMouseEvents::HitInfo& hit, const char* message)
     hit.SendMessage(SR::String::FromUtf8(message));
 }
 
+// A null reference is dead without asking the engine; most refs met per
+// frame (no render target, no GUI element, no rigidbody) are null.
+template <class T>
+bool Alive(const Ref<T>& object)
+{
+    return object && OrvexEngine::Object::op_Implicit(object);
+}
+
+// The same reference (both null, most frames) is always equal to itself.
+template <class T>
+bool Same(const Ref<T>& lhs, const Ref<T>& rhs)
+{
+    return lhs.Get() == rhs.Get() || OrvexEngine::Object::op_Equality(lhs, rhs);
+}
+
+// HitInfo's Compare and op_Implicit without copying the hits.
+bool SameHit(const SendMouseEvents::HitInfo& lhs, const SendMouseEvents::HitInfo& rhs)
+{
+    return Same(lhs.target, rhs.target) && Same(lhs.camera, rhs.camera);
+}
+
+bool LiveHit(const SendMouseEvents::HitInfo& hit)
+{
+    return Alive(hit.target) && Alive(hit.camera);
+}
+
 bool ClearsScreen(const Camera& camera)
 {
     const CameraClearFlags flags = camera.get_clearFlags();
@@ -64,13 +90,12 @@ void SendMouseEvents::HitInfo::SendMessage(Ref<SR::String> name) const
 
 bool SendMouseEvents::HitInfo::Compare(HitInfo lhs, HitInfo rhs)
 {
-    return OrvexEngine::Object::op_Equality(lhs.target, rhs.target) &&
-           OrvexEngine::Object::op_Equality(lhs.camera, rhs.camera);
+    return SameHit(lhs, rhs);
 }
 
 bool SendMouseEvents::HitInfo::op_Implicit(HitInfo hit)
 {
-    return OrvexEngine::Object::op_Implicit(hit.target) && OrvexEngine::Object::op_Implicit(hit.camera);
+    return LiveHit(hit);
 }
 
 void SendMouseEvents::EnsureStaticState()
@@ -98,18 +123,16 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
         for (size_t index = 0; index < m_Cameras.Length(); ++index)
         {
             Ref<Camera> c = m_Cameras[index];
-            if (!OrvexEngine::Object::op_Implicit(c) ||
-                (skipRTCameras != 0 && OrvexEngine::Object::op_Implicit(c->get_targetTexture())))
+            if (!Alive(c) || (skipRTCameras != 0 && Alive(c->get_targetTexture())))
                 continue;
             if (!c->get_pixelRect().Contains(Vector2(p.x, p.y)))
                 continue;
 
             Ref<GUILayer> layer = c->GetComponent<GUILayer>();
-            if (OrvexEngine::Object::op_Implicit(layer))
+            if (Alive(layer))
             {
                 Ref<GUIElement> element = layer->HitTest(p);
-                m_CurrentHit[0] =
-                    OrvexEngine::Object::op_Implicit(element) ? HitInfo{element->get_gameObject(), c} : HitInfo{};
+                m_CurrentHit[0] = Alive(element) ? HitInfo{element->get_gameObject(), c} : HitInfo{};
             }
 
             if (c->get_eventMask() == 0)
@@ -125,9 +148,8 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
             if (Physics::Raycast(ray, hit, maxDistance + 1.0f, mask))
             {
                 Ref<Rigidbody> body = hit.get_rigidbody();
-                m_CurrentHit[1] = OrvexEngine::Object::op_Implicit(body)
-                                      ? HitInfo{body->get_gameObject(), c}
-                                      : HitInfo{hit.get_collider()->get_gameObject(), c};
+                m_CurrentHit[1] =
+                    Alive(body) ? HitInfo{body->get_gameObject(), c} : HitInfo{hit.get_collider()->get_gameObject(), c};
             }
             else if (ClearsScreen(*c))
                 m_CurrentHit[1] = HitInfo{};
@@ -136,28 +158,38 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
             {
                 const RaycastHit2D& hit2D = m_MouseRayHits2D[0];
                 Ref<Rigidbody2D> body = hit2D.get_rigidbody();
-                if (OrvexEngine::Object::op_Implicit(body))
+                if (Alive(body))
                     m_CurrentHit[2] = HitInfo{body->get_gameObject(), c};
-                else if (OrvexEngine::Object::op_Implicit(hit2D.get_collider()))
+                else if (Alive(hit2D.get_collider()))
                     m_CurrentHit[2] = HitInfo{hit2D.get_collider()->get_gameObject(), c};
             }
             else if (ClearsScreen(*c))
                 m_CurrentHit[2] = HitInfo{};
         }
 
+    // No message can press or release the button: it is read once for the slots.
+    const bool down = Input::GetMouseButtonDown(0);
+    const bool held = Input::GetMouseButton(0);
     for (int32_t i = 0; i < kSlotCount; ++i)
-        SendEvents(i, m_CurrentHit[size_t(i)]);
+    {
+        const HitInfo hit = m_CurrentHit[size_t(i)];
+        SendEventsWith(size_t(i), hit, down, held);
+    }
 }
 
 void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)
 {
     EnsureStaticState();
-    const size_t slot = size_t(i);
     const bool down = Input::GetMouseButtonDown(0);
     const bool held = Input::GetMouseButton(0);
+    SendEventsWith(size_t(i), hit, down, held);
+}
+
+void SendMouseEvents::SendEventsWith(size_t slot, const HitInfo& hit, bool down, bool held)
+{
     if (down)
     {
-        if (HitInfo::op_Implicit(hit))
+        if (LiveHit(hit))
         {
             m_MouseDownHit[slot] = hit;
             Send(m_MouseDownHit[slot], kMouseDownMessage);
@@ -165,28 +197,28 @@ void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)
     }
     else if (held)
     {
-        if (HitInfo::op_Implicit(m_MouseDownHit[slot]))
+        if (LiveHit(m_MouseDownHit[slot]))
             Send(m_MouseDownHit[slot], kMouseDragMessage);
     }
-    else if (HitInfo::op_Implicit(m_MouseDownHit[slot]))
+    else if (LiveHit(m_MouseDownHit[slot]))
     {
-        if (HitInfo::Compare(hit, m_MouseDownHit[slot]))
+        if (SameHit(hit, m_MouseDownHit[slot]))
             Send(m_MouseDownHit[slot], kMouseUpAsButtonMessage);
         Send(m_MouseDownHit[slot], kMouseUpMessage);
         m_MouseDownHit[slot] = HitInfo{};
     }
 
-    if (!HitInfo::Compare(hit, m_LastHit[slot]))
+    if (!SameHit(hit, m_LastHit[slot]))
     {
-        if (HitInfo::op_Implicit(m_LastHit[slot]))
+        if (LiveHit(m_LastHit[slot]))
             Send(m_LastHit[slot], kMouseExitMessage);
-        if (HitInfo::op_Implicit(hit))
+        if (LiveHit(hit))
         {
             Send(hit, kMouseEnterMessage);
             Send(hit, kMouseOverMessage);
         }
     }
-    else if (HitInfo::op_Implicit(hit))
+    else if (LiveHit(hit))
         Send(hit, kMouseOverMessage);
     m_LastHit[slot] = hit;
 }

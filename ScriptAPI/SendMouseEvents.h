@@ -57,5 +57,9 @@ public:
 
     // The static state, made on the class's first use.
     static void EnsureStaticState();
+
+private:
+    // SendEvents with the button's state given.
+    static void SendEventsWith(size_t slot, const HitInfo& hit, bool down, bool held);
 };
 } // namespace OrvexEngine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "Game/Base/GameLookup.h"
 #include "Game/Base/GameRegistration.h"
@@ -221,7 +222,7 @@ Ref<QZ_Text> QZ_TextPack::FindText(const Ref<String>& textId) const
 {
     if (!textId)
         return nullptr;
-    auto it = m_Index.find(std::u16string(textId->View()));
+    auto it = m_Index.find(textId->View());
     return it == m_Index.end() ? nullptr : (*text)[it->second];
 }
 
@@ -638,6 +639,14 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
     const std::string wanted = Game::Utf8(textPackID);
     Ref<QZ_TextPack> pack;
     Ref<String> textId;
+    // The pack's text of textId, once a content of it is met (null when either changes).
+    Ref<QZ_Text> idText;
+    const auto textOfId = [&]() -> QZ_Text&
+    {
+        if (!idText)
+            idText = pack->TextFor(textId);
+        return *idText;
+    };
     Language language = Language::Error;
     Expect expect = Expect::Nothing;
     bool seenRoot = false;
@@ -655,6 +664,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
             if (TextTrimmed(value) == wanted)
             {
                 found = true;
+                idText = nullptr;
                 pack = FindPack(textPackID);
                 if (!pack)
                 {
@@ -666,6 +676,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
             break;
         case Expect::TextId:
             textId = String::FromUtf8(TextTrimmed(value));
+            idText = nullptr;
             break;
         case Expect::MaxSize:
             if (textId)
@@ -676,7 +687,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
                     badSize = std::string(value);
                     return false;
                 }
-                pack->SetTextMaxSize(textId, size);
+                textOfId().maxSize = size;
             }
             break;
         case Expect::Translation:
@@ -684,7 +695,8 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
             {
                 std::string lines(value);
                 std::replace(lines.begin(), lines.end(), '/', '\n');
-                pack->SetText(textId, language, String::FromUtf8(lines));
+                Ref<String> translation = String::FromUtf8(lines);
+                textOfId().SetTranslation(language, std::move(translation));
             }
             break;
         case Expect::Nothing:
@@ -709,6 +721,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
                 {
                     // Only a pack element, at the root's level, starts a pack.
                     pack = nullptr;
+                    idText = nullptr;
                     inText = false;
                     expect = name == TextTexts::kPackElement && !reader->get_IsEmptyElement() ? Expect::PackId
                                                                                               : Expect::Nothing;
@@ -727,6 +740,7 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
                 {
                     inText = !reader->get_IsEmptyElement();
                     textId = nullptr;
+                    idText = nullptr;
                     expect = Expect::Nothing;
                     continue;
                 }
@@ -758,7 +772,10 @@ bool QZ_TextManager::ReadTextPack(const Ref<ScriptRuntime::XmlTextReader>& reade
                 if (reader->NameUtf8() == TextTexts::kTextElement)
                     inText = false;
                 if (reader->get_Depth() == 1)
+                {
                     pack = nullptr;
+                    idText = nullptr;
+                }
             }
         }
     }

@@ -22,7 +22,9 @@
 // gives kMissingText; a language without font resources of its own uses
 // the default ones; a text without a voice for the language is silent.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Game/Base/Language.h"
@@ -126,8 +128,10 @@ public:
                                                                  ScriptRuntime::Ref<ScriptRuntime::String> textId,
                                                                  Language language) const;
 
-private:
+    // The text of the id, made (empty) when the pack has none.
     ScriptRuntime::Ref<QZ_Text> TextFor(const ScriptRuntime::Ref<ScriptRuntime::String>& textId);
+
+private:
     // A prefab path is the head (folder, pack and prefix) then the text id and
     // the suffix; the name is made in `path` after its first headLength bytes.
     std::string VoicePrefabHead(const std::string& pack) const;
@@ -137,7 +141,13 @@ private:
     // True when the prefab loaded (and the voice's objects ran their messages).
     bool MakeVoice(const ScriptRuntime::Ref<QZ_Text>& owner,
                    const ScriptRuntime::Ref<ScriptRuntime::String>& prefabName, Language language);
-    std::unordered_map<std::u16string, int32_t> m_Index;
+    // Looked up by a text id's characters in place, without a key made per lookup.
+    struct TextIdHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view id) const { return std::hash<std::u16string_view>{}(id); }
+    };
+    std::unordered_map<std::u16string, int32_t, TextIdHash, std::equal_to<>> m_Index;
 };
 
 class QZ_TextManager : public QZ_LanguageSelection

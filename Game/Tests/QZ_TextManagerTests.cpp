@@ -162,6 +162,53 @@ TEST_F(QZ_TextManagerTest, APackInPartsAmongOthersReadsAllItsPartsAndNothingElse
     EXPECT_EQ(0, world.text->GetNumberOfTextInPack(Text("Other")));
 }
 
+TEST_F(QZ_TextManagerTest, ATextsContentsGoToTheIdReadLastInItsPack)
+{
+    struct Expected
+    {
+        const char* id;
+        const char* english;
+        const char* spanish;
+        int32_t maxSize;
+    };
+    const struct
+    {
+        const char* name;
+        std::string xml;
+        std::vector<Expected> texts; // in the pack's order
+    } cases[] = {
+        {"a second id in one text takes what follows it",
+         "<Texts><Pack>P<Text><Id>A</Id><MaxSize>1</MaxSize><English>a</English><Id>B</Id><English>b</English>"
+         "<MaxSize>2</MaxSize></Text></Pack></Texts>",
+         {{"A", "a", "", 1}, {"B", "b", "", 2}}},
+        {"an id met again, in another text or part of the pack, is the same text",
+         "<Texts><Pack>P<Text><Id>A</Id><English>a</English></Text><Text><Id>B</Id><English>b</English></Text>"
+         "<Text><Id>A</Id><Spanish>s</Spanish></Text></Pack><Pack>Q<Text><Id>A</Id><English>q</English></Text>"
+         "</Pack><Pack>P<Text><Id>A</Id><MaxSize>4</MaxSize></Text></Pack></Texts>",
+         {{"A", "a", "s", 4}, {"B", "b", "", 0}}},
+        {"contents before a text's id belong to no text",
+         "<Texts><Pack>P<Text><Id>A</Id><English>a</English></Text><Text><English>lost</English><MaxSize>7"
+         "</MaxSize><Id>B</Id><Spanish>b</Spanish></Text></Pack></Texts>",
+         {{"A", "a", "", 0}, {"B", "", "b", 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        world.text->UnLoadTextPack(Text("P"));
+        ReplaceTexts(&c.xml);
+        world.text->LoadTextPack(Text("P"));
+        ASSERT_EQ(int32_t(c.texts.size()), world.text->GetNumberOfTextInPack(Text("P"))) << c.name;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+        {
+            const Expected& e = c.texts[i];
+            Ref<QZ_Text> text = world.text->GetText(Text("P"), int32_t(i));
+            EXPECT_EQ(e.id, Game::Utf8(text->id)) << c.name;
+            EXPECT_EQ(e.english, Game::Utf8(text->GetTranslation(Language::English))) << c.name << " " << e.id;
+            EXPECT_EQ(e.spanish, Game::Utf8(text->GetTranslation(Language::Spanish))) << c.name << " " << e.id;
+            EXPECT_EQ(e.maxSize, Pack("P")->GetTextMaxSize(Text(e.id))) << c.name << " " << e.id;
+        }
+    }
+}
+
 TEST_F(QZ_TextManagerTest, CompactAndDamagedResourcesGiveOneClearLineAndADefinedPack)
 {
     struct Case

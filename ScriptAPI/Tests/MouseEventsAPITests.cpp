@@ -209,6 +209,41 @@ TEST_F(MouseEventsTest, ADestroyedTargetHearsNothingMoreAndTheSlotMovesOn)
     EXPECT_FALSE(HitInfo::op_Implicit(SendMouseEvents::m_MouseDownHit[0]));
 }
 
+TEST_F(MouseEventsTest, HitsCompareByLiveObjectsSoADeadOneIsNothing)
+{
+    const HitInfo a = NewTarget("a");
+    const HitInfo b = NewTarget("b");
+    HitInfo dead = NewTarget("dead");
+    DestroyObjectWithChecks(dead.target->GetNativeObject());
+    const HitInfo none{};
+    const HitInfo noCamera{a.target, nullptr};
+    const HitInfo noTarget{nullptr, a.camera};
+    const struct
+    {
+        const char* name;
+        const HitInfo& lhs;
+        const HitInfo& rhs;
+        bool same;
+    } cases[] = {
+        {"itself", a, a, true},
+        {"another target", a, b, false},
+        {"nothing and nothing", none, none, true},
+        {"a dead target and none", dead, noTarget, true},
+        {"a dead one and nothing", dead, none, false},
+        {"nothing and a live one", none, a, false},
+        {"a live one without its camera", a, noCamera, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.same, HitInfo::Compare(c.lhs, c.rhs)) << c.name;
+        EXPECT_EQ(c.same, HitInfo::Compare(c.rhs, c.lhs)) << c.name;
+    }
+    EXPECT_TRUE(HitInfo::op_Implicit(a));
+    EXPECT_FALSE(HitInfo::op_Implicit(dead)) << "a wrapper left by a destroyed object is no hit";
+    EXPECT_FALSE(HitInfo::op_Implicit(noCamera));
+    EXPECT_FALSE(HitInfo::op_Implicit(none));
+}
+
 TEST_F(MouseEventsTest, APointerUsedByTheGUIClearsEverySlotSoTheHoveredObjectHearsItLeave)
 {
     const HitInfo a = NewTarget("a");
@@ -217,6 +252,32 @@ TEST_F(MouseEventsTest, APointerUsedByTheGUIClearsEverySlotSoTheHoveredObjectHea
     Heard().clear();
     SendMouseEvents::DoSendMouseEvents(1, 1);
     EXPECT_EQ((std::vector<std::string>{"a:Exit", "a:Exit", "a:Exit"}), Heard());
+}
+
+TEST_F(MouseEventsTest, TheWholePassTellsEverySlotOfTheButtonHeldAndReleased)
+{
+    const HitInfo a = NewTarget("a");
+    SetButton(true);
+    for (int slot = 0; slot < 3; ++slot)
+        SendMouseEvents::SendEvents(slot, a);
+    m_Input->InputEndFrame();
+    // A used pointer hits nothing: each slot's pressed object drags off it, then is released.
+    const struct
+    {
+        bool button;
+        std::vector<std::string> perSlot;
+    } frames[] = {{true, {"a:Drag", "a:Exit"}}, {false, {"a:Up"}}, {false, {}}};
+    for (const auto& frame : frames)
+    {
+        Heard().clear();
+        SetButton(frame.button);
+        SendMouseEvents::DoSendMouseEvents(1, 1);
+        m_Input->InputEndFrame();
+        std::vector<std::string> expected;
+        for (int slot = 0; slot < 3; ++slot)
+            expected.insert(expected.end(), frame.perSlot.begin(), frame.perSlot.end());
+        EXPECT_EQ(expected, Heard()) << "button " << frame.button;
+    }
 }
 
 TEST_F(MouseEventsTest, PhysicsRaysWithoutADirectionHitNothingAndEndlessOnesHit)
