@@ -294,6 +294,7 @@ struct SlotsByName
     };
     std::vector<Seen> seen;  // by id
     uint64_t generation = 0; // counts builds
+    uint64_t tableSerial = 0; // of the table last matched or built from
 
     static const char* SentName(const EngineMessage& message)
     {
@@ -391,8 +392,13 @@ SlotsByName& GetSlotsByName()
 uint64_t CurrentSlotsGeneration(const MessageHandlerTable& table)
 {
     SlotsByName& slotsByName = GetSlotsByName();
-    if (!slotsByName.Matches(table))
-        slotsByName.Build(table);
+    // A table seen before has the same messages: only a new one is looked at.
+    if (table.GetSerial() == 0 || table.GetSerial() != slotsByName.tableSerial)
+    {
+        if (!slotsByName.Matches(table))
+            slotsByName.Build(table);
+        slotsByName.tableSerial = table.GetSerial();
+    }
     return slotsByName.generation;
 }
 
