@@ -31,7 +31,7 @@ struct HandleTable
 {
     std::mutex mutex;
     std::vector<Slot> slots;
-    uint32_t freeTop = kNoFreeSlot; // the slot freed last
+    uint32_t freeTop = kNoFreeSlot;                                     // the slot freed last
     std::unordered_map<const Object*, std::vector<uint32_t>> weakIndex; // target -> weak slots
     size_t used = 0;
 };

@@ -292,8 +292,8 @@ struct SlotsByName
         const char* scriptTypeName = nullptr;
         std::string scriptTypeNameText;
     };
-    std::vector<Seen> seen;  // by id
-    uint64_t generation = 0; // counts builds
+    std::vector<Seen> seen;   // by id
+    uint64_t generation = 0;  // counts builds
     uint64_t tableSerial = 0; // of the table last matched or built from
 
     static const char* SentName(const EngineMessage& message)
