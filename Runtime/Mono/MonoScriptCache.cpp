@@ -403,19 +403,25 @@ uint64_t CurrentSlotsGeneration(const MessageHandlerTable& table)
 }
 
 // The method each slot would call: the most derived declaration of its name
-// (the walk goes from the class to its bases). Null where the class has none.
-std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table,
-                                                uint64_t& generation)
+// (the walk goes from the class to its bases), null where the class has none;
+// and the slots that have one, in slot order, which is the order a build
+// checks and logs them in. Most of a class's slots are empty.
+void FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table, uint64_t& generation,
+                     std::vector<ScriptingMethodPtr>& chosen, std::vector<int>& filled)
 {
-    std::vector<ScriptingMethodPtr> chosen(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
+    chosen.assign(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
+    filled.clear();
     SlotsByName& slotsByName = GetSlotsByName();
     std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
     generation = CurrentSlotsGeneration(table);
     for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
         for (const auto& [method, slot] : slotsByName.DeclaredBy(current))
             if (chosen[size_t(slot)] == nullptr)
+            {
                 chosen[size_t(slot)] = method;
-    return chosen;
+                filled.push_back(slot);
+            }
+    std::sort(filled.begin(), filled.end());
 }
 
 // What a build that logged nothing found for a class, kept after its caches
@@ -600,36 +606,39 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
 
     const int messageCount = table.GetMessageCount();
     uint64_t slotsGeneration = 0;
-    const std::vector<ScriptingMethodPtr> chosen = FindSlotMethods(klass, table, slotsGeneration);
+    // The thread's room for the slots is kept from build to build (a build
+    // started by one of this build's logs finds it taken and makes its own).
+    thread_local std::vector<ScriptingMethodPtr> spareChosen;
+    thread_local std::vector<int> spareFilled;
+    std::vector<ScriptingMethodPtr> chosen = std::move(spareChosen);
+    std::vector<int> filled = std::move(spareFilled);
+    FindSlotMethods(klass, table, slotsGeneration, chosen, filled);
     cache->methods.assign(static_cast<size_t>(kScriptMessageSlotBase + messageCount), ScriptingMethodRef());
 
     const std::string className = ClassNameOrEmpty(klass);
-    for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
+    // Fixed slots first, then the messages by id, as the slots go.
+    for (int slot : filled)
     {
         ScriptingMethodPtr method = chosen[static_cast<size_t>(slot)];
-        if (method == nullptr)
+        if (slot < kScriptMessageSlotBase)
+        {
+            if (CheckSlotWithParameters(slot, method, className, owner))
+                cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
             continue;
-        if (CheckSlotWithParameters(slot, method, className, owner))
-            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
-    }
-
-    for (int id = 0; id < messageCount; ++id)
-    {
-        // Most messages have no method in the class: that is looked at first.
-        ScriptingMethodPtr method = chosen[static_cast<size_t>(kScriptMessageSlotBase + id)];
-        if (method == nullptr)
-            continue;
-        const EngineMessage& message = table.GetMessage(id);
+        }
+        const EngineMessage& message = table.GetMessage(slot - kScriptMessageSlotBase);
         if (!message.IsSendToScripts())
             continue;
         if (CheckMessageMethod(method, message, owner))
-            cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(method);
+            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
     }
     // Most slots are empty: the table is made empty at its size, then the filled slots resolved.
     cache->callees.assign(cache->methods.size(), ScriptingResolvedCall());
-    for (size_t slot = 0; slot < cache->methods.size(); ++slot)
-        if (const ScriptingMethodRef& method = cache->methods[slot])
-            cache->callees[slot] = ScriptingResolveCallFor(method.method, klass);
+    for (int slot : filled)
+        if (const ScriptingMethodRef& method = cache->methods[static_cast<size_t>(slot)])
+            cache->callees[static_cast<size_t>(slot)] = ScriptingResolveCallFor(method.method, klass);
+    spareChosen = std::move(chosen);
+    spareFilled = std::move(filled);
     if (tCacheErrorsLogged == errorsBefore)
         KeepQuietBuild(*cache, slotsGeneration, classEpoch, manager, std::move(images));
     return cache;
