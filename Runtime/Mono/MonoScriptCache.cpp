@@ -205,7 +205,8 @@ bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message,
 }
 
 // Slots whose method must take a fixed list of parameters; the rest are plain.
-bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::string& className, Object* owner)
+// The class's name is made only for a report: most methods pass.
+bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, ScriptingClassPtr klass, Object* owner)
 {
     switch (slot)
     {
@@ -213,25 +214,25 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
     {
         ScriptingClassPtr renderTexture = EngineClass("RenderTexture");
         const ScriptingClassPtr expected[2] = {renderTexture, renderTexture};
-        return CheckScriptMethodParameters(method, className, expected, 2, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, 2, owner);
     }
     case kSlotOnSerializeNetworkView:
     {
         const ScriptingClassPtr expected[2] = {EngineClass("BitStream"), EngineClass("NetworkMessageInfo")};
         int count = ScriptingMethodGetParamCount(method) == 1 ? 1 : 2;
-        return CheckScriptMethodParameters(method, className, expected, count, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, count, owner);
     }
     case kSlotOnNetworkInstantiate:
     {
         const ScriptingClassPtr expected[1] = {EngineClass("NetworkMessageInfo")};
-        return CheckScriptMethodParameters(method, className, expected, 1, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, 1, owner);
     }
     case kSlotOnAudioFilterRead:
     {
         ScriptingClassPtr single = CoreClass("System", "Single");
         const ScriptingClassPtr expected[2] = {single != nullptr ? ScriptingClassGetArrayClass(single, 1) : nullptr,
                                                CoreClass("System", "Int32")};
-        return CheckScriptMethodParameters(method, className, expected, 2, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, 2, owner);
     }
     default:
         break;
@@ -239,7 +240,8 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
 
     if (ScriptingMethodGetParamCount(method) != 0)
     {
-        LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not take parameters.",
+        LogCacheError("Script error (" + ClassNameOrEmpty(klass) + "): " + ScriptMethodNames[slot] +
+                          "() can not take parameters.",
                       owner);
         return false;
     }
@@ -253,7 +255,9 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
         return true;
     if (slot == kSlotStartNoCoroutine || slot == kSlotMainNoCoroutine)
         return false;
-    LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not be a coroutine.", owner);
+    LogCacheError("Script error (" + ClassNameOrEmpty(klass) + "): " + ScriptMethodNames[slot] +
+                      "() can not be a coroutine.",
+                  owner);
     return false;
 }
 
@@ -615,14 +619,13 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
     FindSlotMethods(klass, table, slotsGeneration, chosen, filled);
     cache->methods.assign(static_cast<size_t>(kScriptMessageSlotBase + messageCount), ScriptingMethodRef());
 
-    const std::string className = ClassNameOrEmpty(klass);
     // Fixed slots first, then the messages by id, as the slots go.
     for (int slot : filled)
     {
         ScriptingMethodPtr method = chosen[static_cast<size_t>(slot)];
         if (slot < kScriptMessageSlotBase)
         {
-            if (CheckSlotWithParameters(slot, method, className, owner))
+            if (CheckSlotWithParameters(slot, method, klass, owner))
                 cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
             continue;
         }
