@@ -369,18 +369,23 @@ struct SlotsByName
         auto [it, added] = declared.try_emplace(klass);
         if (!added)
             return it->second;
-        std::vector<ScriptingMethodPtr> own;
-        CollectMethodsWithOptions(klass, own, kScriptingSearchInstanceOnly | kScriptingSearchDeclaredOnly);
-        for (ScriptingMethodPtr method : own)
+        // Gathered in room kept from class to class, then kept at their size.
+        ownScratch.clear();
+        CollectMethodsWithOptions(klass, ownScratch, kScriptingSearchInstanceOnly | kScriptingSearchDeclaredOnly);
+        declaredScratch.clear();
+        for (ScriptingMethodPtr method : ownScratch)
         {
             const char* name = ScriptingMethodGetName(method);
             auto named = slots.find(std::string_view(name != nullptr ? name : ""));
             if (named != slots.end())
                 for (int slot : named->second)
-                    it->second.emplace_back(method, slot);
+                    declaredScratch.emplace_back(method, slot);
         }
+        it->second.assign(declaredScratch.begin(), declaredScratch.end());
         return it->second;
     }
+    std::vector<ScriptingMethodPtr> ownScratch;
+    DeclaredSlots declaredScratch;
 };
 
 // Caches are built on the loading thread and the main thread.
