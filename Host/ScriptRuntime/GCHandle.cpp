@@ -14,6 +14,7 @@ namespace
 {
 constexpr uint32_t kIndexBits = 24;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr uint32_t kNoFreeSlot = ~0u;
 
 struct Slot
 {
@@ -21,13 +22,16 @@ struct Slot
     HandleKind kind = HandleKind::Weak;
     uint8_t generation = 0;
     bool used = false;
+    // The free slot freed before this one: the free slots are a stack threaded
+    // through the table, which a separate list had to grow for as it filled.
+    uint32_t nextFree = kNoFreeSlot;
 };
 
 struct HandleTable
 {
     std::mutex mutex;
     std::vector<Slot> slots;
-    std::vector<uint32_t> freeList;
+    uint32_t freeTop = kNoFreeSlot;                                     // the slot freed last
     std::unordered_map<const Object*, std::vector<uint32_t>> weakIndex; // target -> weak slots
     size_t used = 0;
 };
@@ -84,10 +88,10 @@ GCHandle NewHandle(Object* target, HandleKind kind)
     HandleTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t index;
-    if (!table.freeList.empty())
+    if (table.freeTop != kNoFreeSlot)
     {
-        index = table.freeList.back();
-        table.freeList.pop_back();
+        index = table.freeTop;
+        table.freeTop = table.slots[index].nextFree;
     }
     else
     {
@@ -140,7 +144,8 @@ void FreeHandle(GCHandle handle)
             release = slot->target;
         slot->target = nullptr;
         slot->used = false;
-        table.freeList.push_back(index);
+        slot->nextFree = table.freeTop;
+        table.freeTop = index;
         --table.used;
     }
     if (release)

@@ -81,15 +81,25 @@ private:
     Found FindShared(ScriptingClassPtr klass, const Name& name)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        return FindLocked(klass, name);
+    }
+    // A class's own methods are searched, then its base's answer for the name
+    // is taken (and kept, the lock held): every script shares the engine's
+    // base classes, whose many methods were searched again for each class.
+    Found FindLocked(ScriptingClassPtr klass, const Name& name)
+    {
         auto it = m_Methods.find(Key{klass, name.text, name.hash});
         if (it != m_Methods.end())
             return it->second;
-        const std::string owned(name.text);
+        std::string owned(name.text);
         Found found;
-        found.method = ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly);
+        found.method =
+            ScriptingFindMethod(klass, owned.c_str(), -1, kScriptingSearchInstanceOnly | kScriptingSearchDeclaredOnly);
+        if (found.method == nullptr && klass != nullptr && klass->GetParent() != nullptr)
+            found.method = FindLocked(klass->GetParent(), name).method;
         if (found.method != nullptr)
             found.resolved = ScriptingResolveCallFor(found.method, klass);
-        m_Methods.emplace(OwnedKey{klass, owned, name.hash}, found);
+        m_Methods.emplace(OwnedKey{klass, std::move(owned), name.hash}, found);
         return found;
     }
 

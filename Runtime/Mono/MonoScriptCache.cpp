@@ -205,7 +205,8 @@ bool CheckMessageMethod(ScriptingMethodPtr method, const EngineMessage& message,
 }
 
 // Slots whose method must take a fixed list of parameters; the rest are plain.
-bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::string& className, Object* owner)
+// The class's name is made only for a report: most methods pass.
+bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, ScriptingClassPtr klass, Object* owner)
 {
     switch (slot)
     {
@@ -213,25 +214,25 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
     {
         ScriptingClassPtr renderTexture = EngineClass("RenderTexture");
         const ScriptingClassPtr expected[2] = {renderTexture, renderTexture};
-        return CheckScriptMethodParameters(method, className, expected, 2, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, 2, owner);
     }
     case kSlotOnSerializeNetworkView:
     {
         const ScriptingClassPtr expected[2] = {EngineClass("BitStream"), EngineClass("NetworkMessageInfo")};
         int count = ScriptingMethodGetParamCount(method) == 1 ? 1 : 2;
-        return CheckScriptMethodParameters(method, className, expected, count, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, count, owner);
     }
     case kSlotOnNetworkInstantiate:
     {
         const ScriptingClassPtr expected[1] = {EngineClass("NetworkMessageInfo")};
-        return CheckScriptMethodParameters(method, className, expected, 1, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, 1, owner);
     }
     case kSlotOnAudioFilterRead:
     {
         ScriptingClassPtr single = CoreClass("System", "Single");
         const ScriptingClassPtr expected[2] = {single != nullptr ? ScriptingClassGetArrayClass(single, 1) : nullptr,
                                                CoreClass("System", "Int32")};
-        return CheckScriptMethodParameters(method, className, expected, 2, owner);
+        return CheckScriptMethodParameters(method, ClassNameOrEmpty(klass), expected, 2, owner);
     }
     default:
         break;
@@ -239,7 +240,8 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
 
     if (ScriptingMethodGetParamCount(method) != 0)
     {
-        LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not take parameters.",
+        LogCacheError("Script error (" + ClassNameOrEmpty(klass) + "): " + ScriptMethodNames[slot] +
+                          "() can not take parameters.",
                       owner);
         return false;
     }
@@ -253,7 +255,9 @@ bool CheckSlotWithParameters(int slot, ScriptingMethodPtr method, const std::str
         return true;
     if (slot == kSlotStartNoCoroutine || slot == kSlotMainNoCoroutine)
         return false;
-    LogCacheError("Script error (" + className + "): " + ScriptMethodNames[slot] + "() can not be a coroutine.", owner);
+    LogCacheError("Script error (" + ClassNameOrEmpty(klass) + "): " + ScriptMethodNames[slot] +
+                      "() can not be a coroutine.",
+                  owner);
     return false;
 }
 
@@ -292,8 +296,9 @@ struct SlotsByName
         const char* scriptTypeName = nullptr;
         std::string scriptTypeNameText;
     };
-    std::vector<Seen> seen;  // by id
-    uint64_t generation = 0; // counts builds
+    std::vector<Seen> seen;   // by id
+    uint64_t generation = 0;  // counts builds
+    uint64_t tableSerial = 0; // of the table last matched or built from
 
     static const char* SentName(const EngineMessage& message)
     {
@@ -364,18 +369,23 @@ struct SlotsByName
         auto [it, added] = declared.try_emplace(klass);
         if (!added)
             return it->second;
-        std::vector<ScriptingMethodPtr> own;
-        CollectMethodsWithOptions(klass, own, kScriptingSearchInstanceOnly | kScriptingSearchDeclaredOnly);
-        for (ScriptingMethodPtr method : own)
+        // Gathered in room kept from class to class, then kept at their size.
+        ownScratch.clear();
+        CollectMethodsWithOptions(klass, ownScratch, kScriptingSearchInstanceOnly | kScriptingSearchDeclaredOnly);
+        declaredScratch.clear();
+        for (ScriptingMethodPtr method : ownScratch)
         {
             const char* name = ScriptingMethodGetName(method);
             auto named = slots.find(std::string_view(name != nullptr ? name : ""));
             if (named != slots.end())
                 for (int slot : named->second)
-                    it->second.emplace_back(method, slot);
+                    declaredScratch.emplace_back(method, slot);
         }
+        it->second.assign(declaredScratch.begin(), declaredScratch.end());
         return it->second;
     }
+    std::vector<ScriptingMethodPtr> ownScratch;
+    DeclaredSlots declaredScratch;
 };
 
 // Caches are built on the loading thread and the main thread.
@@ -391,25 +401,36 @@ SlotsByName& GetSlotsByName()
 uint64_t CurrentSlotsGeneration(const MessageHandlerTable& table)
 {
     SlotsByName& slotsByName = GetSlotsByName();
-    if (!slotsByName.Matches(table))
-        slotsByName.Build(table);
+    // A table seen before has the same messages: only a new one is looked at.
+    if (table.GetSerial() == 0 || table.GetSerial() != slotsByName.tableSerial)
+    {
+        if (!slotsByName.Matches(table))
+            slotsByName.Build(table);
+        slotsByName.tableSerial = table.GetSerial();
+    }
     return slotsByName.generation;
 }
 
 // The method each slot would call: the most derived declaration of its name
-// (the walk goes from the class to its bases). Null where the class has none.
-std::vector<ScriptingMethodPtr> FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table,
-                                                uint64_t& generation)
+// (the walk goes from the class to its bases), null where the class has none;
+// and the slots that have one, in slot order, which is the order a build
+// checks and logs them in. Most of a class's slots are empty.
+void FindSlotMethods(ScriptingClassPtr klass, const MessageHandlerTable& table, uint64_t& generation,
+                     std::vector<ScriptingMethodPtr>& chosen, std::vector<int>& filled)
 {
-    std::vector<ScriptingMethodPtr> chosen(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
+    chosen.assign(size_t(kScriptMessageSlotBase + table.GetMessageCount()), nullptr);
+    filled.clear();
     SlotsByName& slotsByName = GetSlotsByName();
     std::lock_guard<std::mutex> lock(gSlotsByNameMutex);
     generation = CurrentSlotsGeneration(table);
     for (ScriptingClassPtr current = klass; current != nullptr; current = current->GetParent())
         for (const auto& [method, slot] : slotsByName.DeclaredBy(current))
             if (chosen[size_t(slot)] == nullptr)
+            {
                 chosen[size_t(slot)] = method;
-    return chosen;
+                filled.push_back(slot);
+            }
+    std::sort(filled.begin(), filled.end());
 }
 
 // What a build that logged nothing found for a class, kept after its caches
@@ -594,36 +615,38 @@ MonoScriptCache* BuildScriptMethodCache(ScriptingClassPtr klass, Object* owner)
 
     const int messageCount = table.GetMessageCount();
     uint64_t slotsGeneration = 0;
-    const std::vector<ScriptingMethodPtr> chosen = FindSlotMethods(klass, table, slotsGeneration);
+    // The thread's room for the slots is kept from build to build (a build
+    // started by one of this build's logs finds it taken and makes its own).
+    thread_local std::vector<ScriptingMethodPtr> spareChosen;
+    thread_local std::vector<int> spareFilled;
+    std::vector<ScriptingMethodPtr> chosen = std::move(spareChosen);
+    std::vector<int> filled = std::move(spareFilled);
+    FindSlotMethods(klass, table, slotsGeneration, chosen, filled);
     cache->methods.assign(static_cast<size_t>(kScriptMessageSlotBase + messageCount), ScriptingMethodRef());
 
-    const std::string className = ClassNameOrEmpty(klass);
-    for (int slot = 0; slot < kScriptMessageSlotBase; ++slot)
+    // Fixed slots first, then the messages by id, as the slots go.
+    for (int slot : filled)
     {
         ScriptingMethodPtr method = chosen[static_cast<size_t>(slot)];
-        if (method == nullptr)
+        if (slot < kScriptMessageSlotBase)
+        {
+            if (CheckSlotWithParameters(slot, method, klass, owner))
+                cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
             continue;
-        if (CheckSlotWithParameters(slot, method, className, owner))
-            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
-    }
-
-    for (int id = 0; id < messageCount; ++id)
-    {
-        // Most messages have no method in the class: that is looked at first.
-        ScriptingMethodPtr method = chosen[static_cast<size_t>(kScriptMessageSlotBase + id)];
-        if (method == nullptr)
-            continue;
-        const EngineMessage& message = table.GetMessage(id);
+        }
+        const EngineMessage& message = table.GetMessage(slot - kScriptMessageSlotBase);
         if (!message.IsSendToScripts())
             continue;
         if (CheckMessageMethod(method, message, owner))
-            cache->methods[static_cast<size_t>(kScriptMessageSlotBase + id)] = ScriptingMethodGetReference(method);
+            cache->methods[static_cast<size_t>(slot)] = ScriptingMethodGetReference(method);
     }
     // Most slots are empty: the table is made empty at its size, then the filled slots resolved.
     cache->callees.assign(cache->methods.size(), ScriptingResolvedCall());
-    for (size_t slot = 0; slot < cache->methods.size(); ++slot)
-        if (const ScriptingMethodRef& method = cache->methods[slot])
-            cache->callees[slot] = ScriptingResolveCallFor(method.method, klass);
+    for (int slot : filled)
+        if (const ScriptingMethodRef& method = cache->methods[static_cast<size_t>(slot)])
+            cache->callees[static_cast<size_t>(slot)] = ScriptingResolveCallFor(method.method, klass);
+    spareChosen = std::move(chosen);
+    spareFilled = std::move(filled);
     if (tCacheErrorsLogged == errorsBefore)
         KeepQuietBuild(*cache, slotsGeneration, classEpoch, manager, std::move(images));
     return cache;

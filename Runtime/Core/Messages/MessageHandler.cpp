@@ -102,6 +102,8 @@ void CreateMessageHandlerTable()
 {
     DestroyMessageHandlerTable();
     SetTable(new MessageHandlerTable());
+    static uint64_t lastSerial = 0;
+    gTable->m_Serial = ++lastSerial;
     gPending = new std::vector<ClassMessageHandlers>();
     gHighestComponentClassID = -1;
 

@@ -87,6 +87,10 @@ public:
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
 
     int GetMessageCount() const { return m_MessageCount; }
+    // Told apart from every other table made in the process (0: the empty
+    // table before the first is made). A table's messages never change once
+    // it is made, so what was read of them holds while the number is the same.
+    uint64_t GetSerial() const { return m_Serial; }
     int GetClassCount() const { return m_ClassCount; }
     // A copy of the numbered definition (its id filled in); id must be in range.
     const EngineMessage& GetMessage(int messageID) const { return m_Messages[messageID]; }
@@ -115,6 +119,7 @@ private:
     std::vector<ClassMessageHandlers> m_ClassHandlers;
     int m_ClassCount = 0;
     int m_MessageCount = 0;
+    uint64_t m_Serial = 0;
     std::vector<EngineMessage> m_Messages;
     std::map<const char*, int, NameLess> m_NameToID;
 };

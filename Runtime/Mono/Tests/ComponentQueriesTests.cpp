@@ -17,6 +17,28 @@
 
 using namespace ScriptObjectsTests;
 
+namespace ScriptObjectsTests
+{
+// Its own method of a message's name is static: a send takes the base's.
+class StaticPingReceiver : public Receiver
+{
+    ORVEX_SCRIPT_OBJECT(StaticPingReceiver, Receiver)
+public:
+    static void Ping() { Events().push_back("static Ping"); }
+};
+// Declares nothing: a send takes its nearest base's method.
+class QuietLoudReceiver : public LoudReceiver
+{
+    ORVEX_SCRIPT_OBJECT(QuietLoudReceiver, LoudReceiver)
+};
+} // namespace ScriptObjectsTests
+
+ORVEX_SCRIPT_CLASS(StaticPingReceiver, "Assembly-CSharp.dll", "", "StaticPingReceiver")
+{
+    c.Method<&StaticPingReceiver::Ping>("Ping");
+}
+ORVEX_SCRIPT_CLASS(QuietLoudReceiver, "Assembly-CSharp.dll", "", "QuietLoudReceiver") {}
+
 namespace
 {
 using ScriptRuntime::Ref;
@@ -511,6 +533,37 @@ TEST_F(SendMessageTest, KeptNamesSendAsTheirTexts)
         EXPECT_EQ(send.events, Events());
     }
     DestroyObjectWithChecks(&root);
+}
+
+// Each class's receiver of a name is its own instance method, else its
+// nearest base's, however often the name went to the bases' other classes.
+TEST_F(SendMessageTest, EachClassGetsItsOwnInstanceMethodElseItsNearestBases)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {&StaticPingReceiver::StaticClass(), {"r:Ping"}},
+        {&QuietLoudReceiver::StaticClass(), {"r:LoudPing"}},
+        {ReceiverClass(), {"r:Ping"}},
+        {LoudClass(), {"r:LoudPing"}},
+    };
+    for (int round = 0; round < 2; round++)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(ScriptingClassGetName(c.klass)) + " round " + std::to_string(round));
+            GameObject& go = NewGameObject("hierarchy");
+            AddScript(&go, c.klass, "r");
+            Events().clear();
+            EXPECT_TRUE(SendMessageToGameObject(go, "Ping", nullptr));
+            EXPECT_EQ(c.events, Events());
+            Events().clear();
+            EXPECT_TRUE(SendMessageToGameObject(go, KeepMessageName("Ping"), nullptr));
+            EXPECT_EQ(c.events, Events());
+            DestroyObjectWithChecks(&go);
+        }
 }
 
 // More names than a thread remembers answers for: every answer it keeps must

@@ -56,6 +56,15 @@ class BehTwoParamQuit : public OrvexEngine::MonoBehaviour
 public:
     void OnApplicationQuit(int32_t, int32_t) {}
 };
+// Declares its faulty methods out of slot order.
+class BehBadInDeclarationOrder : public OrvexEngine::MonoBehaviour
+{
+    ORVEX_SCRIPT_OBJECT(BehBadInDeclarationOrder, OrvexEngine::MonoBehaviour)
+public:
+    void OnCollisionEnter(int32_t) {}
+    void OnApplicationQuit(int32_t, int32_t) {}
+    void Update(int32_t) {}
+};
 class BehOneImageParam : public OrvexEngine::MonoBehaviour
 {
     ORVEX_SCRIPT_OBJECT(BehOneImageParam, OrvexEngine::MonoBehaviour)
@@ -131,6 +140,12 @@ ORVEX_SCRIPT_CLASS(BehBoolPause, "Assembly-CSharp.dll", "", "BehBoolPause")
 ORVEX_SCRIPT_CLASS(BehTwoParamQuit, "Assembly-CSharp.dll", "", "BehTwoParamQuit")
 {
     c.Method<&BehTwoParamQuit::OnApplicationQuit>("OnApplicationQuit");
+}
+ORVEX_SCRIPT_CLASS(BehBadInDeclarationOrder, "Assembly-CSharp.dll", "", "BehBadInDeclarationOrder")
+{
+    c.Method<&BehBadInDeclarationOrder::OnCollisionEnter>("OnCollisionEnter");
+    c.Method<&BehBadInDeclarationOrder::OnApplicationQuit>("OnApplicationQuit");
+    c.Method<&BehBadInDeclarationOrder::Update>("Update");
 }
 ORVEX_SCRIPT_CLASS(BehOneImageParam, "Assembly-CSharp.dll", "", "BehOneImageParam")
 {
@@ -229,6 +244,14 @@ TEST_F(MonoScriptCacheTest, SignatureProblemsAreLoggedOnceAndTheMethodIsLeftOut)
          {"Script error (BehOneImageParam): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe "
           "function will be ignored."}},
         {BehObjectImageParams::StaticClass(), kSlotOnRenderImage, true, {}},
+        // Reported fixed slots first, then messages by id, whatever the declaration order.
+        {BehBadInDeclarationOrder::StaticClass(),
+         kSlotUpdate,
+         false,
+         {"Script error (BehBadInDeclarationOrder): Update() can not take parameters.",
+          "Script error: OnApplicationQuit\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
+          "Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be "
+          "ignored."}},
     };
     for (const Case& c : cases)
     {

@@ -186,6 +186,31 @@ TEST(MessageNumbering, IdsFollowByteWiseNameOrderAndSkipUnnumbered)
     DestroyMessageHandlerTable();
 }
 
+// What script caches read of a table's messages is kept while the serial is
+// the same: every table made, with the same messages or new ones, and maybe
+// at a freed table's address, must have a serial no table had before.
+TEST(MessageNumbering, EveryTableMadeHasASerialNoTableHadBefore)
+{
+    DestroyMessageHandlerTable();
+    EXPECT_EQ(GetMessageHandlerTable().GetSerial(), 0u) << "the empty table before any is made";
+    std::vector<uint64_t> serials;
+    for (int round = 0; round < 4; round++)
+    {
+        // Odd rounds number one message more.
+        std::unique_ptr<EngineMessage> newcomer;
+        if (round % 2 == 1)
+            newcomer = std::make_unique<EngineMessage>("ZZ_TestOnlySerialMessage", kSendToScripts, ParamFloat);
+        CreateMessageHandlerTable();
+        const MessageHandlerTable& table = GetMessageHandlerTable();
+        EXPECT_EQ(table.GetMessageCount(), newcomer ? 61 : 60);
+        EXPECT_NE(table.GetSerial(), 0u) << "round " << round;
+        for (uint64_t earlier : serials)
+            EXPECT_NE(table.GetSerial(), earlier) << "round " << round << " took an earlier table's serial";
+        serials.push_back(table.GetSerial());
+        DestroyMessageHandlerTable();
+    }
+}
+
 TEST(MessageNumbering, ConflictingDefinitionsAreReportedAndTheFirstWins)
 {
     const std::string paramError =
