@@ -580,6 +580,37 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
     batch.indexWrite = static_cast<uint16_t*>(indexWrite);
 }
 
+namespace
+{
+constexpr const char* kReadsPastIndexBuffer = "Dynamic batch mesh reads past its index buffer";
+constexpr const char* kLargerThanOpened = "Dynamic batch is larger than it was opened for";
+
+// A mesh's vertices moved into the batch at out; returns the new end. The
+// caller's slot, when given, spares the lookup among the batch's plans.
+__attribute__((always_inline)) inline uint8_t* WriteBatchVertices(const Matrix4x4f& matrix,
+                                                                  const VertexDataView& vertices, uint32_t firstVertex,
+                                                                  uint32_t vertexCount, uint32_t channelMask,
+                                                                  DynamicBatchPlanSlot* planSlot, uint64_t planBatch,
+                                                                  uint8_t* out)
+{
+    const VertexPlan* found = nullptr;
+    if (planSlot == nullptr)
+        found = &FindBatchVertexPlan(vertices, channelMask);
+    else
+    {
+        if (planSlot->batch != planBatch)
+        {
+            planSlot->batch = planBatch;
+            MakeVertexPlan(vertices, channelMask, planSlot->plan);
+        }
+        found = &planSlot->plan;
+    }
+    const VertexPlan& plan = *found;
+    return IsPointAndUvPlan(plan) ? TransformPointAndUv(matrix, plan, firstVertex, vertexCount, out)
+                                  : TransformWithPlan(matrix, plan, firstVertex, vertexCount, out);
+}
+} // namespace
+
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                  uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
                                  uint32_t indexCount, DynamicBatchPlanSlot* planSlot)
@@ -591,7 +622,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     const uint32_t first = firstIndexByte / sizeof(uint16_t);
     if (indices.indices == nullptr || first + indexCount > indices.count)
     {
-        ErrorString("Dynamic batch mesh reads past its index buffer");
+        ErrorString(kReadsPastIndexBuffer);
         return;
     }
     const uint16_t* source = indices.indices + first;
@@ -607,7 +638,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     const uint32_t needed = AppendedIndexCount(batch.indices, batch.topology, indexCount);
     if (batch.vertices + vertexCount > batch.maxVertices || batch.indices + needed > batch.maxIndices)
     {
-        ErrorString("Dynamic batch is larger than it was opened for");
+        ErrorString(kLargerThanOpened);
         return;
     }
     const int offset = int(batch.vertices) - int(firstVertex);
@@ -615,23 +646,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
                            ? AppendIndices(batch.indexWrite, batch.indices, batch.topology, source, indexCount, offset)
                            : AppendListIndices(batch.indexWrite, source, indexCount, offset);
     batch.indices += needed;
-    // The caller's slot, when given, spares the lookup among the batch's plans.
-    const VertexPlan* found = nullptr;
-    if (planSlot == nullptr)
-        found = &FindBatchVertexPlan(vertices, batch.channelMask);
-    else
-    {
-        if (planSlot->batch != gVertexPlanBatch)
-        {
-            planSlot->batch = gVertexPlanBatch;
-            MakeVertexPlan(vertices, batch.channelMask, planSlot->plan);
-        }
-        found = &planSlot->plan;
-    }
-    const VertexPlan& plan = *found;
-    batch.vertexWrite = IsPointAndUvPlan(plan)
-                            ? TransformPointAndUv(matrix, plan, firstVertex, vertexCount, batch.vertexWrite)
-                            : TransformWithPlan(matrix, plan, firstVertex, vertexCount, batch.vertexWrite);
+    batch.vertexWrite = WriteBatchVertices(matrix, vertices, firstVertex, vertexCount, batch.channelMask, planSlot,
+                                           gVertexPlanBatch, batch.vertexWrite);
     batch.vertices += vertexCount;
     ++batch.meshes;
 }
@@ -679,9 +695,9 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
         const char* refusal = nullptr;
         if (indices.indices == nullptr || first + draw.indexCount > indices.count)
-            refusal = "Dynamic batch mesh reads past its index buffer";
+            refusal = kReadsPastIndexBuffer;
         else if (vertexTotal + draw.vertexCount > maxVertices || indexTotal + draw.indexCount > maxIndices)
-            refusal = "Dynamic batch is larger than it was opened for";
+            refusal = kLargerThanOpened;
         if (refusal != nullptr)
         {
             store();
@@ -691,22 +707,8 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         const int offset = int(vertexTotal) - int(draw.firstVertex);
         indexWrite = AppendListIndices(indexWrite, indices.indices + first, draw.indexCount, offset);
         indexTotal += draw.indexCount;
-        const VertexPlan* found = nullptr;
-        if (draw.planSlot == nullptr)
-            found = &FindBatchVertexPlan(*draw.vertices, batch.channelMask);
-        else
-        {
-            if (draw.planSlot->batch != planBatch)
-            {
-                draw.planSlot->batch = planBatch;
-                MakeVertexPlan(*draw.vertices, batch.channelMask, draw.planSlot->plan);
-            }
-            found = &draw.planSlot->plan;
-        }
-        const VertexPlan& plan = *found;
-        vertexWrite = IsPointAndUvPlan(plan)
-                          ? TransformPointAndUv(*draw.matrix, plan, draw.firstVertex, draw.vertexCount, vertexWrite)
-                          : TransformWithPlan(*draw.matrix, plan, draw.firstVertex, draw.vertexCount, vertexWrite);
+        vertexWrite = WriteBatchVertices(*draw.matrix, *draw.vertices, draw.firstVertex, draw.vertexCount,
+                                         batch.channelMask, draw.planSlot, planBatch, vertexWrite);
         vertexTotal += draw.vertexCount;
         ++meshes;
     }
@@ -723,7 +725,7 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex*
     const uint32_t needed = AppendedIndexCount(batch.indices, batch.topology, indexCount);
     if (batch.vertices + vertexCount > batch.maxVertices || batch.indices + needed > batch.maxIndices)
     {
-        ErrorString("Dynamic batch is larger than it was opened for");
+        ErrorString(kLargerThanOpened);
         return;
     }
     const Matrix4x4f& m = matrix != nullptr ? *matrix : Matrix4x4f::Identity();
