@@ -45,15 +45,27 @@ void ReportObjectsThatCannotBeProduced(const SerializedFile& file)
 // While one file is loaded whole, or one of its objects is read on the
 // loading thread, its references resolve against it directly: the loading
 // thread holds the manager lock, and every read of the file's objects in that
-// time has it as the active file.
+// time has it as the active file. Set on the file for its lifetime, only
+// where references would have gone to this manager anyway.
 class PersistentManager::WholeFileReferences final : public FileReferenceConverter
 {
 public:
-    WholeFileReferences(PersistentManager& manager, int fileIndex)
+    WholeFileReferences(PersistentManager& manager, SerializedFile& file, int fileIndex)
         : m_Manager(manager),
-          m_FileIndex(fileIndex)
+          m_File(file),
+          m_FileIndex(fileIndex),
+          m_Set(file.GetReferenceConverter() == nullptr && GetObjectStore() == &manager)
     {
+        if (m_Set)
+            m_File.SetReferenceConverter(this);
     }
+    ~WholeFileReferences() override
+    {
+        if (m_Set)
+            m_File.SetReferenceConverter(nullptr);
+    }
+    WholeFileReferences(const WholeFileReferences&) = delete;
+    WholeFileReferences& operator=(const WholeFileReferences&) = delete;
     void InstanceIDToFileReference(int instanceID, FileIdentifierPair& out) override
     {
         m_Manager.InstanceIDToLocalFileReference(instanceID, out);
@@ -65,7 +77,9 @@ public:
 
 private:
     PersistentManager& m_Manager;
+    SerializedFile& m_File;
     int m_FileIndex;
+    bool m_Set;
 };
 
 ThreadLoadedEntry* PersistentManager::AddThreadLoadedEntry(int instanceID)
@@ -186,13 +200,10 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
     PushActiveFile(fileIndex);
     // Every read pushes its own file, so the file is the active one for each
     // of the object's references, nested reads of other files included.
-    WholeFileReferences references(*this, fileIndex);
-    const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
-    if (ownReferences)
-        file->SetReferenceConverter(&references);
-    ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
-    if (ownReferences)
-        file->SetReferenceConverter(nullptr);
+    {
+        WholeFileReferences references(*this, *file, fileIndex);
+        ReadObjectOnLoadingThread(*file, localID, instanceID, persistent, nullptr);
+    }
     PopActiveFile();
     FindThreadLoadedEntry(instanceID, object);
     Unlock();
@@ -226,13 +237,10 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
         }
         PushActiveFile(fileIndex);
         // As in a single read: the object's references resolve against its file.
-        WholeFileReferences references(*this, fileIndex);
-        const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
-        if (ownReferences)
-            file->SetReferenceConverter(&references);
-        ReadObjectOnLoadingThread(*file, localID, id, true, progress);
-        if (ownReferences)
-            file->SetReferenceConverter(nullptr);
+        {
+            WholeFileReferences references(*this, *file, fileIndex);
+            ReadObjectOnLoadingThread(*file, localID, id, true, progress);
+        }
         PopActiveFile();
     }
     ClearLoadingSet();
@@ -306,25 +314,21 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
     }
     PushActiveFile(fileIndex);
     file->BeginWholeFileRead();
-    // Only where references would have gone to this manager anyway.
-    WholeFileReferences references(*this, fileIndex);
-    const bool ownReferences = file->GetReferenceConverter() == nullptr && GetObjectStore() == this;
-    if (ownReferences)
-        file->SetReferenceConverter(&references);
-    for (int i = 0; i < count; i++)
     {
-        const int id = instanceIDsOut[i];
-        // A local id listed twice (or met by a nested read) is read once.
-        ThreadLoadedEntry* entry = id != 0 ? AddThreadLoadedEntryIfNew(id) : nullptr;
-        if (entry == nullptr)
+        WholeFileReferences references(*this, *file, fileIndex);
+        for (int i = 0; i < count; i++)
         {
-            StepProgress(progress);
-            continue;
+            const int id = instanceIDsOut[i];
+            // A local id listed twice (or met by a nested read) is read once.
+            ThreadLoadedEntry* entry = id != 0 ? AddThreadLoadedEntryIfNew(id) : nullptr;
+            if (entry == nullptr)
+            {
+                StepProgress(progress);
+                continue;
+            }
+            ReadIntoThreadLoadedEntry(*file, localIDs[i], *entry, !freshIDs, progress);
         }
-        ReadIntoThreadLoadedEntry(*file, localIDs[i], *entry, !freshIDs, progress);
     }
-    if (ownReferences)
-        file->SetReferenceConverter(nullptr);
     file->EndWholeFileRead();
     PopActiveFile();
     ClearLoadingSet();
