@@ -108,12 +108,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         __m128 nx, ny, nz, distance, ax, ay, az;
     };
     PlaneLanes lanes[(kMaxCullingPlanes + 3) / 4];
-    // The planar layer test is the same sum (AABBOutsidePlane's) with the far
-    // plane's normal and the node's layer distance: it takes the first spare
-    // lane, its distance looked up per layer, so a node needs no call for it.
-    const bool layerLane = parameters.layerCull == kLayerCullPlanar && planeCount % 4 != 0;
     const int laneGroups = (planeCount + 3) / 4;
-    float layerLaneDistances[32][4];
     for (int g = 0; g < laneGroups; ++g)
     {
         float values[7][4] = {};
@@ -125,25 +120,11 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             for (int v = 0; v < 7; ++v)
                 values[v][l] = plane[v];
         }
-        if (layerLane && g == laneGroups - 1)
-        {
-            const int l = planeCount % 4;
-            const Vector3f& n = parameters.layerCullPlaneNormal;
-            const Vector3f a = Abs(n);
-            const float plane[7] = {n.x, n.y, n.z, 0.0f, a.x, a.y, a.z};
-            for (int v = 0; v < 7; ++v)
-                values[v][l] = plane[v];
-            for (int layer = 0; layer < 32; ++layer)
-            {
-                std::copy(values[3], values[3] + 4, layerLaneDistances[layer]);
-                layerLaneDistances[layer][l] = parameters.layerFarCullDistances[layer];
-            }
-        }
         lanes[g] = PlaneLanes{_mm_loadu_ps(values[0]), _mm_loadu_ps(values[1]), _mm_loadu_ps(values[2]),
                               _mm_loadu_ps(values[3]), _mm_loadu_ps(values[4]), _mm_loadu_ps(values[5]),
                               _mm_loadu_ps(values[6])};
     }
-    auto insideLanes = [&lanes, laneGroups](const AABB& box, const float* lastDistances)
+    auto insidePlanes = [&lanes, laneGroups](const AABB& box)
     {
         const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y),
                      cz = _mm_set1_ps(box.m_Center.z);
@@ -152,19 +133,16 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         for (int g = 0; g < laneGroups; ++g)
         {
             const PlaneLanes& p = lanes[g];
-            const __m128 planeDistance =
-                g == laneGroups - 1 && lastDistances != nullptr ? _mm_loadu_ps(lastDistances) : p.distance;
             const __m128 centre =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.nx, cx), _mm_mul_ps(p.ny, cy)), _mm_mul_ps(p.nz, cz));
             const __m128 extent =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.ax, ex), _mm_mul_ps(p.ay, ey)), _mm_mul_ps(p.az, ez));
-            const __m128 distance = _mm_add_ps(_mm_add_ps(centre, planeDistance), extent);
+            const __m128 distance = _mm_add_ps(_mm_add_ps(centre, p.distance), extent);
             if (_mm_movemask_ps(_mm_cmplt_ps(distance, _mm_setzero_ps())) != 0)
                 return false;
         }
         return true;
     };
-    auto insidePlanes = [&insideLanes](const AABB& box) { return insideLanes(box, nullptr); };
 #else
     auto insidePlanes = [&planes, planeCount](const AABB& box)
     {
@@ -177,25 +155,110 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         return true;
     };
 #endif
+#if defined(__SSE2__)
+    // Without a spherical layer test every test of a node is pure and a plane
+    // sum: four boxes a step, one to a lane, each plane broadcast, the sums
+    // in the scalar test's order. The planar layer plane joins the planes
+    // with its distance per lane; the node's own tests fold into the mask.
+    const bool boxLanes = parameters.layerCull != kLayerCullSpherical;
+    const bool layerPlane = parameters.layerCull == kLayerCullPlanar;
+    struct BroadcastPlane
+    {
+        __m128 nx, ny, nz, distance, ax, ay, az;
+    };
+    BroadcastPlane broadcast[kMaxCullingPlanes + 1];
+    auto broadcastOf = [](const Vector3f& n, const Vector3f& a, float d)
+    {
+        return BroadcastPlane{_mm_set1_ps(n.x), _mm_set1_ps(n.y), _mm_set1_ps(n.z), _mm_set1_ps(d),
+                              _mm_set1_ps(a.x), _mm_set1_ps(a.y), _mm_set1_ps(a.z)};
+    };
+    for (int k = 0; k < planeCount; ++k)
+        broadcast[k] = broadcastOf(planes[k].normal, planes[k].absNormal, planes[k].distance);
+    broadcast[planeCount] = broadcastOf(parameters.layerCullPlaneNormal, Abs(parameters.layerCullPlaneNormal), 0.0f);
+    // Bit l set when box l is behind a plane.
+    auto outsideMask = [&broadcast, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
+    {
+        // Lanes of centre x, y, z and extent x; of centre z and extent x, y, z.
+        __m128 cx = _mm_loadu_ps(&box[0].m_Center.x), cy = _mm_loadu_ps(&box[1].m_Center.x),
+               cz = _mm_loadu_ps(&box[2].m_Center.x), unused = _mm_loadu_ps(&box[3].m_Center.x);
+        _MM_TRANSPOSE4_PS(cx, cy, cz, unused);
+        __m128 cz2 = _mm_loadu_ps(&box[0].m_Center.z), ex = _mm_loadu_ps(&box[1].m_Center.z),
+               ey = _mm_loadu_ps(&box[2].m_Center.z), ez = _mm_loadu_ps(&box[3].m_Center.z);
+        _MM_TRANSPOSE4_PS(cz2, ex, ey, ez);
+        auto behind = [&](const BroadcastPlane& p, const __m128& planeDistance)
+        {
+            // Products commute exactly; the box's lanes go first so the plane is read from memory.
+            const __m128 centre =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, p.nx), _mm_mul_ps(cy, p.ny)), _mm_mul_ps(cz, p.nz));
+            const __m128 extent =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, p.ax), _mm_mul_ps(ey, p.ay)), _mm_mul_ps(ez, p.az));
+            return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
+        };
+        __m128 outside = _mm_setzero_ps();
+        for (int k = 0; k < planeCount; ++k)
+            outside = _mm_or_ps(outside, behind(broadcast[k], broadcast[k].distance));
+        if (layerPlane)
+            outside = _mm_or_ps(outside, behind(broadcast[planeCount], layerDistance));
+        return _mm_movemask_ps(outside);
+    };
+#endif
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const RendererCullList& source = lists[list];
         IndexList& out = visible[list];
-        out.indices.resize(size_t(source.count));
+        // Only the first `size` are ever read.
+        out.indices.resize_uninitialized(size_t(source.count));
         out.size = 0;
 #if defined(__SSE2__)
-        if (layerLane)
+        if (boxLanes)
         {
-            // IsNodeVisible's planar case, its tests all pure: the same nodes in the same order.
             const uint32_t mask = parameters.cullingMask;
-            for (int i = 0; i < source.count; ++i)
+            int* kept = out.indices.data();
+            int size = 0;
+            auto wantedOf = [mask](const SceneNode& node)
+            { return int((mask >> (uint32_t(node.layer) & 31u)) & uint32_t(node.renderer != nullptr)); };
+            auto distanceOf = [&parameters](const SceneNode& node)
+            { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
+            int i = 0;
+            for (; i + 4 <= source.count; i += 4)
             {
-                const SceneNode& node = source.nodes[i];
-                const uint32_t layer = uint32_t(node.layer) & 31u;
-                if ((mask & (1u << layer)) != 0 && node.renderer != nullptr &&
-                    insideLanes(source.bounds[i], layerLaneDistances[layer]))
-                    out.indices[size_t(out.size++)] = i;
+                const SceneNode* n = source.nodes + i;
+                const int wanted = wantedOf(n[0]) | wantedOf(n[1]) << 1 | wantedOf(n[2]) << 2 | wantedOf(n[3]) << 3;
+                const __m128 distances =
+                    layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
+                               : _mm_setzero_ps();
+                const int keep = wanted & ~outsideMask(source.bounds + i, distances);
+                kept[size] = i;
+                size += keep & 1;
+                kept[size] = i + 1;
+                size += (keep >> 1) & 1;
+                kept[size] = i + 2;
+                size += (keep >> 2) & 1;
+                kept[size] = i + 3;
+                size += keep >> 3;
             }
+            if (i < source.count)
+            {
+                // The last boxes go through a copy padded with empty boxes
+                // (their lanes are never kept).
+                const int lanes = source.count - i;
+                AABB padded[4] = {};
+                std::copy(source.bounds + i, source.bounds + source.count, padded);
+                float distances[4] = {};
+                int wanted = 0;
+                for (int l = 0; l < lanes; ++l)
+                {
+                    distances[l] = distanceOf(source.nodes[i + l]);
+                    wanted |= wantedOf(source.nodes[i + l]) << l;
+                }
+                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances));
+                for (int l = 0; l < lanes; ++l)
+                {
+                    kept[size] = i + l;
+                    size += (keep >> l) & 1;
+                }
+            }
+            out.size = size;
             continue;
         }
 #endif

@@ -104,24 +104,35 @@ void SceneCullingState::SetDirtyBounds(SceneHandle handle)
     if (node.dirtyBounds)
         return;
     node.dirtyBounds = true;
-    m_DirtyBounds.push_back(handle);
+    // Every moved renderer comes through here: the queue's storage is kept
+    // full-sized so a push is a store, growing out of line.
+    if (m_DirtyCount == m_DirtyBounds.size())
+        GrowDirtyQueue();
+    m_DirtyBounds[m_DirtyCount++] = handle;
+}
+
+__attribute__((noinline)) void SceneCullingState::GrowDirtyQueue()
+{
+    m_DirtyBounds.resize(std::max<size_t>(16, 2 * m_DirtyBounds.size()));
 }
 
 void SceneCullingState::UpdateDirtyBounds()
 {
     // Moved renderers and their transforms lie anywhere in memory: each
     // renderer is fetched a few ahead, its transform once the renderer is in.
+    // A node's renderer is live whether or not the node still waits, so the
+    // fetches need no more than the handle's check.
     constexpr size_t kAhead = 4;
     auto rendererAt = [this](size_t i) -> const Renderer*
     {
-        if (i >= m_DirtyBounds.size() || m_DirtyBounds[i] >= GetNodeCount())
+        if (i >= m_DirtyCount)
             return nullptr;
-        // Only nodes still waiting are read (as below); ComponentOf without
-        // the virtual call, as only fetches depend on it.
-        const SceneNode& node = m_Nodes[size_t(m_DirtyBounds[i])];
-        return node.dirtyBounds ? static_cast<const Renderer*>(node.renderer) : nullptr;
+        const size_t handle = size_t(unsigned(m_DirtyBounds[i]));
+        // Only component renderers are registered: no virtual call is needed.
+        return handle < m_Nodes.size() ? static_cast<const Renderer*>(m_Nodes[handle].renderer) : nullptr;
     };
-    for (size_t i = 0; i < m_DirtyBounds.size(); ++i)
+    // The refresh may queue more (read again each step).
+    for (size_t i = 0; i < m_DirtyCount; ++i)
     {
         if (const Renderer* ahead = rendererAt(i + 2 * kAhead))
             ahead->PrefetchForTransformUpdate();
@@ -137,7 +148,7 @@ void SceneCullingState::UpdateDirtyBounds()
         if (node.renderer != nullptr)
             m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
     }
-    m_DirtyBounds.clear();
+    m_DirtyCount = 0;
 }
 
 void SceneCullingState::ApplyPendingRemovals()

@@ -120,13 +120,16 @@ public:
 
 private:
     void RemoveNodeNow(SceneHandle handle);
+    void GrowDirtyQueue();
     void DropOcclusionMapping();
 
     DynamicArray<int> m_PendingRemoval;
     DynamicArray<SceneNode> m_Nodes;
     DynamicArray<AABB> m_Bounds;
     DynamicArray<uint8_t> m_Visibility;
+    // The handles waiting for a bounds refresh are the first m_DirtyCount.
     DynamicArray<int> m_DirtyBounds;
+    size_t m_DirtyCount = 0;
     int m_StaticCount = 0;
     int m_CullingDepth = 0;
     const OcclusionKit::Tome* m_OcclusionData = nullptr;
