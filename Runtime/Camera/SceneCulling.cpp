@@ -487,39 +487,37 @@ void CullScene(CullResults& results)
     // The visible renderers first; their nodes are written once, after the
     // callbacks (which may still move them). The list's storage is kept
     // between cullings; a culling run from a callback makes its own.
-    static thread_local std::vector<BaseRenderer*> spareRenderers;
-    std::vector<BaseRenderer*> visibleRenderers;
+    static thread_local DynamicArray<BaseRenderer*> spareRenderers;
+    DynamicArray<BaseRenderer*> visibleRenderers;
     visibleRenderers.swap(spareRenderers);
     visibleRenderers.clear();
+    size_t visibleTotal = 0;
+    for (const IndexList& visible : results.visibleIndices)
+        visibleTotal += size_t(visible.size);
+    // Sized once and written whole in place: no capacity check per renderer.
+    visibleRenderers.resize_uninitialized(visibleTotal);
+    BaseRenderer** written = visibleRenderers.data();
     for (int list = 0; list < kRendererListCount; ++list)
     {
-        const RendererCullList& source = results.rendererLists[list];
+        const SceneNode* nodes = results.rendererLists[list].nodes;
         const IndexList& visible = results.visibleIndices[list];
+        const int* indices = visible.indices.data();
         for (int i = 0; i < visible.size; ++i)
         {
-            const SceneNode& node = source.nodes[visible.indices[size_t(i)]];
+            const SceneNode& node = nodes[indices[i]];
             if (node.needsCullCallback)
                 wantCallbacks.push_back(node.renderer);
-            visibleRenderers.push_back(node.renderer);
+            *written++ = node.renderer;
         }
     }
 
     SceneCullingState* scene = GetSceneCullingStatePtr();
     if (scene != nullptr)
     {
-        // Handles of the scene lists: static nodes from 0, dynamic after them.
-        static thread_local std::vector<int> handles;
         const IndexList& staticVisible = results.visibleIndices[kStaticRenderers];
         const IndexList& dynamicVisible = results.visibleIndices[kDynamicRenderers];
-        // Sized once and written by index: no capacity check per handle.
-        handles.resize(size_t(staticVisible.size) + size_t(dynamicVisible.size));
-        int* handle = handles.data();
-        for (int i = 0; i < staticVisible.size; ++i)
-            *handle++ = staticVisible.indices[size_t(i)];
-        const int staticCount = scene->GetStaticNodeCount();
-        for (int i = 0; i < dynamicVisible.size; ++i)
-            *handle++ = staticCount + dynamicVisible.indices[size_t(i)];
-        scene->MarkVisible(handles.data(), int(handles.size()));
+        scene->MarkVisible(staticVisible.indices.data(), staticVisible.size, dynamicVisible.indices.data(),
+                           dynamicVisible.size);
 
         scene->BeginCulling();
         MessageArgument none;

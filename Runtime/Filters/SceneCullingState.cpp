@@ -165,21 +165,30 @@ void SceneCullingState::ApplyPendingRemovals()
     m_PendingRemoval.clear();
 }
 
-void SceneCullingState::MarkVisible(const int* handles, int count)
+void SceneCullingState::MarkVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount)
 {
     ++m_CullingDepth;
-    for (int i = 0; i < count; ++i)
-        m_Visibility[size_t(handles[i])] |= kVisibleThisFrame;
-    for (int i = 0; i < count; ++i)
+    // Dynamic handles follow the static nodes as they are now; the renderers
+    // told may change the scene, so each is checked against it as it is then.
+    const size_t dynamicBase = size_t(m_StaticCount);
+    uint8_t* bits = m_Visibility.data();
+    for (int i = 0; i < staticCount; ++i)
+        bits[size_t(statics[i])] |= kVisibleThisFrame;
+    for (int i = 0; i < dynamicCount; ++i)
+        bits[dynamicBase + size_t(dynamics[i])] |= kVisibleThisFrame;
+    auto tell = [this](size_t handle)
     {
-        const size_t handle = size_t(handles[i]);
         if (handle < m_Visibility.size() && m_Visibility[handle] == kVisibleThisFrame)
         {
             m_Visibility[handle] |= kBecameVisibleSent;
             if (BaseRenderer* renderer = m_Nodes[handle].renderer)
                 renderer->RendererBecameVisible();
         }
-    }
+    };
+    for (int i = 0; i < staticCount; ++i)
+        tell(size_t(statics[i]));
+    for (int i = 0; i < dynamicCount; ++i)
+        tell(dynamicBase + size_t(dynamics[i]));
     --m_CullingDepth;
 }
 
