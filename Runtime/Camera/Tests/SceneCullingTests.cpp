@@ -212,6 +212,156 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
     }
 }
 
+// Boxes are tested several at a time: a list of any length, starting
+// anywhere, keeps what the one-box tests keep, each box in its own place
+// whatever its neighbours are.
+TEST_F(SceneCullingTest, ListCullKeepsTheSameBoxesAtEveryListLength)
+{
+    const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
+    std::vector<AABB> boxes;
+    std::vector<SceneNode> nodes;
+    for (int i = 0; i < 11; ++i)
+    {
+        // Every third box lies past the plane x = 1; layer 1 ends at y = 4.5.
+        boxes.push_back(AABB(Vector3f(i % 3 == 1 ? 5.0f : 0.0f, float(i), 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        SceneNode node;
+        node.renderer = i == 6 ? nullptr : const_cast<MeshRenderer*>(&renderer);
+        node.layer = i == 9 ? 4 : i % 2;
+        nodes.push_back(node);
+    }
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~(1u << 4);
+    parameters.cullingPlanes[0] = Plane(Vector3f(-1, 0, 0), 1.0f);
+    parameters.cullingPlaneCount = 1;
+    parameters.layerCullPlaneNormal = Vector3f(0, -1, 0);
+    std::fill(parameters.layerFarCullDistances, parameters.layerFarCullDistances + 32, 100.0f);
+    parameters.layerFarCullDistances[1] = 4.0f;
+    for (int layerCull : {int(kLayerCullNone), int(kLayerCullPlanar)})
+    {
+        parameters.layerCull = layerCull;
+        for (int start : {0, 1, 3})
+            for (int length = 0; start + length <= int(boxes.size()); ++length)
+            {
+                RendererCullList lists[kRendererListCount];
+                lists[kDynamicRenderers] = RendererCullList{boxes.data() + start, nodes.data() + start, length};
+                IndexList visible[kRendererListCount];
+                CullNodeListsByPlanes(parameters, lists, visible);
+                const IndexList& out = visible[kDynamicRenderers];
+                std::vector<int> kept(out.indices.begin(), out.indices.begin() + out.size), expected;
+                for (int i = 0; i < length; ++i)
+                {
+                    const size_t at = size_t(start + i);
+                    if (IntersectAABBPlanes(boxes[at], parameters.cullingPlanes, 1) &&
+                        IsNodeVisible(nodes[at], boxes[at], parameters))
+                        expected.push_back(i);
+                }
+                EXPECT_EQ(kept, expected)
+                    << "layer cull " << layerCull << ", boxes " << start << " to " << start + length;
+                if (length == 11)
+                {
+                    EXPECT_EQ(expected.size(), layerCull == kLayerCullNone ? 5u : 4u) << "the boxes test nothing";
+                }
+            }
+    }
+}
+
+// The bounds of every renderer moved since the last cull follow at the next,
+// however many moved, once each, also for a renderer moved to a new handle
+// while it waited.
+TEST_F(SceneCullingTest, EveryMovedRendererGetsItsBoundsAtTheNextCull)
+{
+    SceneCullingState& scene = GetSceneCullingState();
+    std::vector<MeshRenderer*> quads;
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 40; ++i)
+    {
+        positions.push_back(Vector3f(float(i), 0, 0));
+        quads.push_back(&NewQuad(positions.back()));
+    }
+    Renderer::UpdateQueuedRenderers();
+    auto move = [&](int i, const Vector3f& to)
+    {
+        positions[size_t(i)] = to;
+        quads[size_t(i)]->GetGameObject().GetTransform().SetPosition(to);
+    };
+    auto expectBounds = [&](const char* when)
+    {
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            const SceneHandle handle = quads[i]->GetSceneHandle();
+            EXPECT_EQ(scene.GetNodeBounds(handle).m_Center, positions[i]) << when << ": quad " << i;
+            EXPECT_FALSE(scene.GetNode(handle).dirtyBounds) << when << ": quad " << i;
+        }
+    };
+    const int counts[] = {1, 16, 17, 40, 3};
+    for (int round = 0; round < 5; ++round)
+    {
+        for (int i = 0; i < counts[round]; ++i)
+            move(i, Vector3f(float(i), float(round + 1), 0));
+        move(0, Vector3f(0, float(round + 1), 7)); // twice in one frame
+        scene.UpdateDirtyBounds();
+        expectBounds("after the moves");
+    }
+    // The renderer at the last handle waits when the one at handle 5 leaves:
+    // it takes handle 5 and still gets its bounds.
+    auto at = [&](SceneHandle handle)
+    {
+        return int(std::find_if(quads.begin(), quads.end(),
+                                [handle](const MeshRenderer* quad) { return quad->GetSceneHandle() == handle; }) -
+                   quads.begin());
+    };
+    const int last = at(scene.GetNodeCount() - 1), leaving = at(5);
+    ASSERT_NE(last, leaving);
+    move(last, Vector3f(-3, -3, 0));
+    move(20, Vector3f(-2, -2, 0));
+    quads[size_t(leaving)]->SetEnabled(false);
+    ASSERT_EQ(quads[size_t(last)]->GetSceneHandle(), 5);
+    quads.erase(quads.begin() + leaving);
+    positions.erase(positions.begin() + leaving);
+    scene.UpdateDirtyBounds();
+    expectBounds("after a removal");
+    scene.Validate();
+}
+
+// The visible nodes are marked from the static list by handle and from the
+// dynamic list by place after the static nodes; the static ones are told
+// first, and each only once a frame.
+TEST_F(SceneCullingTest, StaticThenDynamicNodesAreToldOnceTheyBecameVisible)
+{
+    SceneCullingState& scene = GetSceneCullingState();
+    MeshRenderer& a = NewQuad(Vector3f(0, 0, 0), 1.0f, "a");
+    MeshRenderer& b = NewQuad(Vector3f(1, 0, 0), 1.0f, "b");
+    MeshRenderer& c = NewQuad(Vector3f(2, 0, 0), 1.0f, "c");
+    for (MeshRenderer* renderer : {&a, &b, &c})
+        AddRecorder(*renderer);
+    Renderer::UpdateQueuedRenderers();
+    OcclusionKit::TomeDescription level;
+    level.clusters.push_back(OcclusionKit::Box{{-100, -100, -100}, {100, 100, 100}});
+    level.objects.push_back(
+        OcclusionKit::TomeObject{0, 0, OcclusionKit::Box{{1.5f, -0.5f, -0.5f}, {2.5f, 0.5f, 0.5f}}});
+    const std::vector<uint8_t> bytes = OcclusionKit::WriteTome(level);
+    OcclusionKit::Tome* tome = OcclusionKit::LoadTome(bytes.data(), bytes.size());
+    ASSERT_NE(tome, nullptr);
+    OcclusionTables tables;
+    tables.objects = {&c};
+    scene.RebuildOcclusion(tome, tables);
+    ASSERT_EQ(scene.GetStaticNodeCount(), 1);
+    ASSERT_EQ(c.GetSceneHandle(), 0);
+    const int statics[] = {0};
+    const int dynamics[] = {b.GetSceneHandle() - 1, b.GetSceneHandle() - 1};
+    Log().clear();
+    scene.MarkVisible(statics, 1, dynamics, 2);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"c:OnBecameVisible", "b:OnBecameVisible"}));
+    EXPECT_EQ(scene.GetVisibility(a.GetSceneHandle()), 0);
+    EXPECT_EQ(scene.GetVisibility(b.GetSceneHandle()), kVisibleThisFrame | kBecameVisibleSent);
+    EXPECT_EQ(scene.GetVisibility(c.GetSceneHandle()), kVisibleThisFrame | kBecameVisibleSent);
+    Log().clear();
+    scene.MarkVisible(statics, 1, dynamics, 1);
+    EXPECT_TRUE(Log().empty()) << "told twice in one frame";
+    scene.RebuildOcclusion(nullptr);
+    OcclusionKit::ReleaseTome(tome);
+}
+
 TEST_F(SceneCullingTest, LayersAndLayerDistancesCull)
 {
     Camera& camera = NewCamera(Vector3f(0, 0, -10), 0.0f);
