@@ -497,18 +497,26 @@ void CullScene(CullResults& results)
     // Sized once and written whole in place: no capacity check per renderer.
     visibleRenderers.resize_uninitialized(visibleTotal);
     BaseRenderer** written = visibleRenderers.data();
+    // Renderers wanting the callback are few: they are gathered, in the same
+    // order, only when a list has one.
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const SceneNode* nodes = results.rendererLists[list].nodes;
         const IndexList& visible = results.visibleIndices[list];
         const int* indices = visible.indices.data();
-        for (int i = 0; i < visible.size; ++i)
+        const int count = visible.size;
+        bool callbacks = false;
+        for (int i = 0; i < count; ++i)
         {
             const SceneNode& node = nodes[indices[i]];
-            if (node.needsCullCallback)
-                wantCallbacks.push_back(node.renderer);
-            *written++ = node.renderer;
+            callbacks |= node.needsCullCallback;
+            written[i] = node.renderer;
         }
+        written += count;
+        if (callbacks)
+            for (int i = 0; i < count; ++i)
+                if (nodes[indices[i]].needsCullCallback)
+                    wantCallbacks.push_back(nodes[indices[i]].renderer);
     }
 
     SceneCullingState* scene = GetSceneCullingStatePtr();

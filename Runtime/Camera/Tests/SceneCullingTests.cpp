@@ -462,6 +462,47 @@ TEST_F(SceneCullingTest, VisibilityMessagesComeOncePerFrameInOrder)
     (void)left;
 }
 
+// Only the visible renderers that ask for it are told they will be
+// rendered, in the order of the visible list, the last one included.
+TEST_F(SceneCullingTest, WillRenderObjectGoesToTheVisibleRenderersAskingInListOrder)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < 7; ++i)
+    {
+        const std::string name = "q" + std::to_string(i);
+        quads.push_back(&NewQuad(Vector3f(i == 2 ? 50.0f : float(i) - 3.0f, 0, 0), 1.0f, name.c_str()));
+    }
+    // q2 is out of view; the others asking lie first, inside and last in the list.
+    for (int i : {0, 2, 3, 6})
+        AddRecorder(*quads[size_t(i)]);
+    Renderer::UpdateQueuedRenderers();
+    std::vector<MeshRenderer*> asking = {quads[0], quads[3], quads[6]};
+    std::sort(asking.begin(), asking.end(),
+              [](const MeshRenderer* a, const MeshRenderer* b) { return a->GetSceneHandle() < b->GetSceneHandle(); });
+    std::vector<std::string> expected;
+    for (const MeshRenderer* quad : asking)
+        expected.push_back(std::string(quad->GetGameObject().GetName()) + ":OnWillRenderObject");
+    auto told = [&camera]
+    {
+        Log().clear();
+        CullResults results;
+        camera.Cull(results);
+        std::vector<std::string> lines;
+        for (const std::string& line : Log())
+            if (line.find(":OnWillRenderObject") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(told(), expected);
+    EXPECT_EQ(told(), expected) << "the second cull";
+    // With the last one asking out of view, the list ends with one not asking.
+    ASSERT_EQ(asking.back(), quads[0]);
+    quads[0]->GetGameObject().GetTransform().SetPosition(Vector3f(-50, 0, 0));
+    expected.pop_back();
+    EXPECT_EQ(told(), expected) << "the last visible renderer does not ask";
+}
+
 TEST_F(SceneCullingTest, CameraMessagesWrapTheCullAndTheRender)
 {
     Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
