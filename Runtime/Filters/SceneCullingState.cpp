@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -171,11 +172,25 @@ void SceneCullingState::MarkVisible(const int* statics, int staticCount, const i
     // Dynamic handles follow the static nodes as they are now; the renderers
     // told may change the scene, so each is checked against it as it is then.
     const size_t dynamicBase = size_t(m_StaticCount);
+    // A node is told below exactly when it had no bit but "visible this
+    // frame" before: when no node had, nothing is told and nothing changes.
     uint8_t* bits = m_Visibility.data();
+    bool anyToTell = false;
+    auto mark = [bits, &anyToTell](size_t handle)
+    {
+        const uint8_t before = bits[handle];
+        anyToTell |= (before & ~kVisibleThisFrame) == 0;
+        bits[handle] = uint8_t(before | kVisibleThisFrame);
+    };
     for (int i = 0; i < staticCount; ++i)
-        bits[size_t(statics[i])] |= kVisibleThisFrame;
+        mark(size_t(statics[i]));
     for (int i = 0; i < dynamicCount; ++i)
-        bits[dynamicBase + size_t(dynamics[i])] |= kVisibleThisFrame;
+        mark(dynamicBase + size_t(dynamics[i]));
+    if (!anyToTell)
+    {
+        --m_CullingDepth;
+        return;
+    }
     auto tell = [this](size_t handle)
     {
         if (handle < m_Visibility.size() && m_Visibility[handle] == kVisibleThisFrame)
@@ -195,11 +210,40 @@ void SceneCullingState::MarkVisible(const int* statics, int staticCount, const i
 void SceneCullingState::NotifyBecameInvisible()
 {
     ++m_CullingDepth;
-    for (size_t i = 0; i < m_Visibility.size(); ++i)
+    // Eight nodes a step: a step without a byte equal to "visible last
+    // frame" only has nothing to tell (the zero-byte test has no false
+    // negatives, and a hit is checked byte by byte).
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    for (size_t i = 0; i < m_Visibility.size();)
+    {
+        if (i + 8 <= m_Visibility.size())
+        {
+            uint64_t word;
+            std::memcpy(&word, m_Visibility.data() + i, sizeof(word));
+            const uint64_t x = word ^ (kOnes * kVisibleLastFrame);
+            if (((x - kOnes) & ~x & (kOnes << 7)) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
         if (m_Visibility[i] == kVisibleLastFrame && m_Nodes[i].renderer != nullptr)
             m_Nodes[i].renderer->RendererBecameInvisible();
-    for (uint8_t& bits : m_Visibility)
-        bits = uint8_t((bits & kVisibleThisFrame) << 1);
+        ++i;
+    }
+    // Each byte's bit 0 moves to bit 1, eight at a time.
+    uint8_t* bits = m_Visibility.data();
+    const size_t count = m_Visibility.size();
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bits + i, sizeof(word));
+        word = (word & (kOnes * kVisibleThisFrame)) << 1;
+        std::memcpy(bits + i, &word, sizeof(word));
+    }
+    for (; i < count; ++i)
+        bits[i] = uint8_t((bits[i] & kVisibleThisFrame) << 1);
     --m_CullingDepth;
     // A renderer destroyed from its "OnBecameInvisible" must not stay behind
     // as a node until the next camera.

@@ -503,6 +503,62 @@ TEST_F(SceneCullingTest, WillRenderObjectGoesToTheVisibleRenderersAskingInListOr
     EXPECT_EQ(told(), expected) << "the last visible renderer does not ask";
 }
 
+// Over frames of changing views of more renderers than are checked at once,
+// each renderer is told when it came into view and when it left, once.
+TEST_F(SceneCullingTest, RenderersAreToldWhenTheyComeAndGoOverFrames)
+{
+    NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
+    SceneCullingState& scene = GetSceneCullingState();
+    constexpr int kCount = 19;
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const std::string name = "q" + std::to_string(i);
+        quads.push_back(&NewQuad(Vector3f(50, 0, 0), 0.1f, name.c_str()));
+        AddRecorder(*quads.back());
+    }
+    Renderer::UpdateQueuedRenderers();
+    std::vector<int> byHandle(kCount);
+    for (int i = 0; i < kCount; ++i)
+        byHandle[size_t(quads[size_t(i)]->GetSceneHandle())] = i;
+    std::vector<int> all(kCount);
+    for (int i = 0; i < kCount; ++i)
+        all[size_t(i)] = i;
+    std::vector<int> most;
+    for (int i = 0; i < kCount; ++i)
+        if (i != 3 && i != 9 && i != 17)
+            most.push_back(i);
+    const std::vector<std::vector<int>> frames = {all, most, most, {3}, {}, all, {0, 18}};
+    std::vector<bool> before(kCount, false);
+    for (size_t frame = 0; frame < frames.size(); ++frame)
+    {
+        std::vector<bool> now(kCount, false);
+        for (int i : frames[frame])
+            now[size_t(i)] = true;
+        for (int i = 0; i < kCount; ++i)
+            quads[size_t(i)]->GetGameObject().GetTransform().SetPosition(
+                now[size_t(i)] ? Vector3f(float(i - 9) * 0.5f, 0, 0) : Vector3f(50, 0, 0));
+        Log().clear();
+        GetRenderManager().RenderCameras();
+        scene.NotifyBecameInvisible();
+        std::vector<std::string> expected;
+        // Those that came into view first, then those that left, each in handle order.
+        for (bool cameIntoView : {true, false})
+            for (int i : byHandle)
+                if (now[size_t(i)] != before[size_t(i)] && now[size_t(i)] == cameIntoView)
+                    expected.push_back("q" + std::to_string(i) +
+                                       (cameIntoView ? ":OnBecameVisible" : ":OnBecameInvisible"));
+        std::vector<std::string> told;
+        for (const std::string& line : Log())
+            if (line.find(":OnBecame") != std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, expected) << "frame " << frame;
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(quads[size_t(i)]->IsVisibleInScene(), now[size_t(i)]) << "frame " << frame << ", q" << i;
+        before = now;
+    }
+}
+
 TEST_F(SceneCullingTest, CameraMessagesWrapTheCullAndTheRender)
 {
     Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
