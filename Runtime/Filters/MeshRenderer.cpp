@@ -335,9 +335,11 @@ enum
     kDynamicBatchMaxVertexChannels = 900,
 };
 
+// Through references: an entry always names a renderer, so the casts need no
+// null test.
 MeshRenderer& RendererOf(const BatchInstance& entry)
 {
-    return *static_cast<MeshRenderer*>(static_cast<Renderer*>(entry.renderer));
+    return static_cast<MeshRenderer&>(static_cast<Renderer&>(*entry.renderer));
 }
 
 const SubMesh& ClampedSubMesh(const Mesh& mesh, int subsetIndex)
