@@ -811,6 +811,58 @@ TEST_F(MeshBatchingTest, NonUniformlyScaledRenderersBatchAtTheirFullTransform)
     }
 }
 
+// Batches of scaled renderers one after another, small and large: the batch
+// drawer's scratch (the runs, the scaled products, the draws) grows between
+// them, and each vertex still lands where its own renderer's full transform
+// puts it.
+TEST_F(MeshBatchingTest, GrowingBatchesOfScaledRenderersDrawEachAtItsOwnTransform)
+{
+    Mesh* mesh = NewRowMesh(4);
+    const size_t runSizes[] = {2, 40, 3, 200, 7};
+    for (size_t runSize : runSizes)
+    {
+        std::vector<MeshRenderer*> renderers;
+        VertexChannelBindings channels;
+        channels.sourceMap = kChannelMaskVertex;
+        BatchPass pass;
+        pass.identity = this;
+        pass.channels = &channels;
+        pass.allowsBatching = true;
+        BatchRenderer batch;
+        for (size_t r = 0; r < runSize; ++r)
+        {
+            MeshRenderer& renderer = NewShowing(mesh);
+            renderer.GetTransform().SetLocalPosition(Vector3f(float(r) * 3, -float(runSize), 1));
+            renderer.GetTransform().SetLocalScale(Vector3f(2 + float(r % 5), 1 + float(r % 3), 1));
+            renderer.UpdateTransformInfo();
+            renderer.GetMeshForRendering()->GetSharedVBO(kChannelMaskVertex);
+            batch.Add(&renderer, 0, pass, renderer.GetWorldMatrix(), renderer.GetTransformType());
+            renderers.push_back(&renderer);
+        }
+        m_Device->ClearCalls();
+        batch.Flush();
+        ASSERT_EQ(m_Device->CountCalls("DrawChunk"), 1) << "run of " << runSize;
+        const std::vector<uint8_t>& bytes =
+            static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO()).GetChunkVertexBytes();
+        ASSERT_EQ(bytes.size(), runSize * 4 * sizeof(Vector3f)) << "run of " << runSize;
+        for (size_t r = 0; r < runSize; ++r)
+        {
+            Matrix4x4f full;
+            renderers[r]->GetTransform().CalculateLocalToWorldMatrix(full);
+            for (int v = 0; v < 4; ++v)
+            {
+                const Vector3f expected =
+                    full.MultiplyPoint3(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[v]);
+                Vector3f got;
+                std::memcpy(&got, bytes.data() + (r * 4 + size_t(v)) * sizeof(Vector3f), sizeof(got));
+                EXPECT_NEAR(got.x, expected.x, 1e-4f) << "run of " << runSize << ", renderer " << r << " vertex " << v;
+                EXPECT_NEAR(got.y, expected.y, 1e-4f) << "run of " << runSize << ", renderer " << r << " vertex " << v;
+                EXPECT_NEAR(got.z, expected.z, 1e-4f) << "run of " << runSize << ", renderer " << r << " vertex " << v;
+            }
+        }
+    }
+}
+
 // A batch of more meshes than its table of prepared views has slots, each
 // met twice far apart: every renderer's vertices are its own mesh's, whether
 // its mesh's view was kept, found past a taken slot or made again.
