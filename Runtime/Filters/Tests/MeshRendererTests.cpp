@@ -458,25 +458,32 @@ TEST_F(MeshRendererTest, RenderTransformFollowsComponentChanges)
              s.owner->GetTransform().SetPosition(Vector3f(5, 0, 0));
          }},
     };
-    for (const Case& c : cases)
-    {
-        Scene s;
-        s.owner = &NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
-        s.other = &NewGameObject({});
-        s.owner->GetTransform().SetPosition(Vector3f(1, 0, 0));
-        s.other->GetTransform().SetPosition(Vector3f(2, 0, 0));
-        s.renderer = s.owner->QueryComponent<MeshRenderer>();
-        s.renderer->UpdateTransformInfo();
-        ASSERT_EQ(s.renderer->GetRenderTransform(), &s.owner->GetTransform());
+    // The update either follows a query of the render transform or comes
+    // first, straight after the change (as the culling's refresh does).
+    for (const bool askFirst : {true, false})
+        for (const Case& c : cases)
+        {
+            Scene s;
+            s.owner = &NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+            s.other = &NewGameObject({});
+            s.owner->GetTransform().SetPosition(Vector3f(1, 0, 0));
+            s.other->GetTransform().SetPosition(Vector3f(2, 0, 0));
+            s.renderer = s.owner->QueryComponent<MeshRenderer>();
+            s.renderer->UpdateTransformInfo();
+            ASSERT_EQ(s.renderer->GetRenderTransform(), &s.owner->GetTransform());
 
-        c.change(s);
-        const GameObject* go = s.renderer->GetGameObjectPtr();
-        Transform* expected = go != nullptr ? go->GetTransformPtr() : nullptr;
-        EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name;
-        s.renderer->UpdateTransformInfo();
-        const Vector3f position = expected != nullptr ? expected->GetPosition() : Vector3f(0, 0, 0);
-        EXPECT_EQ(s.renderer->GetWorldMatrix().GetPosition(), position) << c.name;
-    }
+            c.change(s);
+            const GameObject* go = s.renderer->GetGameObjectPtr();
+            Transform* expected = go != nullptr ? go->GetTransformPtr() : nullptr;
+            if (askFirst)
+            {
+                EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name;
+            }
+            s.renderer->UpdateTransformInfo();
+            EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name << ", ask first " << askFirst;
+            const Vector3f position = expected != nullptr ? expected->GetPosition() : Vector3f(0, 0, 0);
+            EXPECT_EQ(s.renderer->GetWorldMatrix().GetPosition(), position) << c.name << ", ask first " << askFirst;
+        }
 }
 
 TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)
