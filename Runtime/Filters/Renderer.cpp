@@ -378,10 +378,10 @@ void Renderer::UpdateTransformInfo()
     // generation is then current already).
     Transform* kept = m_CachedTransform;
     const int owner = GetGameObjectInstanceID();
-    if (m_MoveCacheValid && kept != nullptr && owner != 0 && !IsStaticBatched() &&
+    if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
         m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
     {
-        if (!MoveWithCache(*kept))
+        if (!m_MoveCacheValid || !MoveWithCache(*kept))
             UpdateTransformInfoFully(kept);
         return;
     }
