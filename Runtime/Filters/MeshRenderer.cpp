@@ -335,9 +335,11 @@ enum
     kDynamicBatchMaxVertexChannels = 900,
 };
 
+// Through references: an entry always names a renderer, so the casts need no
+// null test.
 MeshRenderer& RendererOf(const BatchInstance& entry)
 {
-    return *static_cast<MeshRenderer*>(static_cast<Renderer*>(entry.renderer));
+    return static_cast<MeshRenderer&>(static_cast<Renderer&>(*entry.renderer));
 }
 
 const SubMesh& ClampedSubMesh(const Mesh& mesh, int subsetIndex)
@@ -471,8 +473,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
 
     // Each renderer's mesh, device copy and sub-mesh, found once for the
     // whole run (the scratch keeps its capacity between runs).
-    static thread_local std::vector<RunEntry> runs;
-    runs.resize(count);
+    static thread_local std::vector<RunEntry> runScratch;
+    runScratch.resize(count);
+    // Taken once: nothing below resizes it, and the calls in the loops would
+    // make the compiler fetch the thread's vector again each time.
+    RunEntry* const runs = runScratch.data();
     // Renderers and their meshes lie anywhere in memory: each is fetched a
     // few entries ahead of its turn.
     constexpr size_t kAhead = 4;
@@ -495,7 +500,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         size_t end = first + 1;
         if (headRun.vbo == nullptr)
         {
-            DrawOneByOne(entries + first, runs.data() + first, 1, assignment, instanceScale);
+            DrawOneByOne(entries + first, runs + first, 1, assignment, instanceScale);
             first = end;
             continue;
         }
@@ -578,17 +583,20 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 // Only the owners are cleared per batch; a slot's views are
                 // read only while its owner says they are the mesh's.
                 const Mesh* preparedFor[kPreparedSourceSlots] = {};
-                static thread_local PreparedSource prepared[kPreparedSourceSlots];
+                static thread_local PreparedSource preparedScratch[kPreparedSourceSlots];
+                PreparedSource* const prepared = preparedScratch;
                 // The meshes go to the device together, in one call; their
                 // baked scales' products (made only for the renderers that
                 // have one) and the draws are kept by the thread, grown only.
-                static thread_local std::vector<Matrix4x4f> products;
-                static thread_local std::vector<DynamicBatchMeshDraw> draws;
-                if (products.size() < end - first)
+                static thread_local std::vector<Matrix4x4f> productScratch;
+                static thread_local std::vector<DynamicBatchMeshDraw> drawScratch;
+                if (productScratch.size() < end - first)
                 {
-                    products.resize(end - first);
-                    draws.resize(end - first);
+                    productScratch.resize(end - first);
+                    drawScratch.resize(end - first);
                 }
+                Matrix4x4f* const products = productScratch.data();
+                DynamicBatchMeshDraw* const draws = drawScratch.data();
                 size_t drawCount = 0;
                 for (size_t i = first; i < end; ++i)
                 {
@@ -612,7 +620,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                         // The draws gathered so far may read the slot made again here.
                         if (preparedFor[slotIndex] != nullptr && drawCount > 0)
                         {
-                            device.DynamicBatchMeshes(draws.data(), drawCount);
+                            device.DynamicBatchMeshes(draws, drawCount);
                             drawCount = 0;
                         }
                         preparedFor[slotIndex] = &source;
@@ -635,7 +643,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                                                               run.sub->indexCount,
                                                               &slot.plan};
                 }
-                device.DynamicBatchMeshes(draws.data(), drawCount);
+                device.DynamicBatchMeshes(draws, drawCount);
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)
                     type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;
@@ -646,7 +654,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 continue;
             }
         }
-        DrawOneByOne(entries + first, runs.data() + first, end - first, assignment, instanceScale);
+        DrawOneByOne(entries + first, runs + first, end - first, assignment, instanceScale);
         first = end;
     }
 }

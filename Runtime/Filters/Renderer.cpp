@@ -373,6 +373,24 @@ bool Renderer::MoveWithCache(Transform& transform)
 
 void Renderer::UpdateTransformInfo()
 {
+    // GetRenderTransform's first answer without its call: the transform kept
+    // at the current destroy generation, still naming the owner (the kept
+    // generation is then current already).
+    Transform* kept = m_CachedTransform;
+    const int owner = GetGameObjectInstanceID();
+    if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
+        m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
+    {
+        if (!m_MoveCacheValid || !MoveWithCache(*kept))
+            UpdateTransformInfoFully(kept);
+        return;
+    }
+    UpdateTransformInfoFromOwner();
+}
+
+// Out of line: the kept transform's path above then saves fewer registers.
+__attribute__((noinline)) void Renderer::UpdateTransformInfoFromOwner()
+{
     Transform* transform = GetRenderTransform();
     if (transform != nullptr && m_MoveCacheValid && MoveWithCache(*transform))
         return;

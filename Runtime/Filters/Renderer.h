@@ -191,6 +191,8 @@ private:
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
+    // UpdateTransformInfo past a transform kept from the last call.
+    void UpdateTransformInfoFromOwner();
     // UpdateTransformInfo past the move cache: the matrix and bounds made anew.
     void UpdateTransformInfoFully(Transform* transform);
     MoveCache m_MoveCache;

@@ -458,25 +458,32 @@ TEST_F(MeshRendererTest, RenderTransformFollowsComponentChanges)
              s.owner->GetTransform().SetPosition(Vector3f(5, 0, 0));
          }},
     };
-    for (const Case& c : cases)
-    {
-        Scene s;
-        s.owner = &NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
-        s.other = &NewGameObject({});
-        s.owner->GetTransform().SetPosition(Vector3f(1, 0, 0));
-        s.other->GetTransform().SetPosition(Vector3f(2, 0, 0));
-        s.renderer = s.owner->QueryComponent<MeshRenderer>();
-        s.renderer->UpdateTransformInfo();
-        ASSERT_EQ(s.renderer->GetRenderTransform(), &s.owner->GetTransform());
+    // The update either follows a query of the render transform or comes
+    // first, straight after the change (as the culling's refresh does).
+    for (const bool askFirst : {true, false})
+        for (const Case& c : cases)
+        {
+            Scene s;
+            s.owner = &NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+            s.other = &NewGameObject({});
+            s.owner->GetTransform().SetPosition(Vector3f(1, 0, 0));
+            s.other->GetTransform().SetPosition(Vector3f(2, 0, 0));
+            s.renderer = s.owner->QueryComponent<MeshRenderer>();
+            s.renderer->UpdateTransformInfo();
+            ASSERT_EQ(s.renderer->GetRenderTransform(), &s.owner->GetTransform());
 
-        c.change(s);
-        const GameObject* go = s.renderer->GetGameObjectPtr();
-        Transform* expected = go != nullptr ? go->GetTransformPtr() : nullptr;
-        EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name;
-        s.renderer->UpdateTransformInfo();
-        const Vector3f position = expected != nullptr ? expected->GetPosition() : Vector3f(0, 0, 0);
-        EXPECT_EQ(s.renderer->GetWorldMatrix().GetPosition(), position) << c.name;
-    }
+            c.change(s);
+            const GameObject* go = s.renderer->GetGameObjectPtr();
+            Transform* expected = go != nullptr ? go->GetTransformPtr() : nullptr;
+            if (askFirst)
+            {
+                EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name;
+            }
+            s.renderer->UpdateTransformInfo();
+            EXPECT_EQ(s.renderer->GetRenderTransform(), expected) << c.name << ", ask first " << askFirst;
+            const Vector3f position = expected != nullptr ? expected->GetPosition() : Vector3f(0, 0, 0);
+            EXPECT_EQ(s.renderer->GetWorldMatrix().GetPosition(), position) << c.name << ", ask first " << askFirst;
+        }
 }
 
 TEST_F(MeshRendererTest, FilterAndRendererSerializationRoundTrip)
@@ -808,6 +815,58 @@ TEST_F(MeshBatchingTest, NonUniformlyScaledRenderersBatchAtTheirFullTransform)
             }
         }
         m_Device->ClearCalls();
+    }
+}
+
+// Batches of scaled renderers one after another, small and large: the batch
+// drawer's scratch (the runs, the scaled products, the draws) grows between
+// them, and each vertex still lands where its own renderer's full transform
+// puts it.
+TEST_F(MeshBatchingTest, GrowingBatchesOfScaledRenderersDrawEachAtItsOwnTransform)
+{
+    Mesh* mesh = NewRowMesh(4);
+    const size_t runSizes[] = {2, 40, 3, 200, 7};
+    for (size_t runSize : runSizes)
+    {
+        std::vector<MeshRenderer*> renderers;
+        VertexChannelBindings channels;
+        channels.sourceMap = kChannelMaskVertex;
+        BatchPass pass;
+        pass.identity = this;
+        pass.channels = &channels;
+        pass.allowsBatching = true;
+        BatchRenderer batch;
+        for (size_t r = 0; r < runSize; ++r)
+        {
+            MeshRenderer& renderer = NewShowing(mesh);
+            renderer.GetTransform().SetLocalPosition(Vector3f(float(r) * 3, -float(runSize), 1));
+            renderer.GetTransform().SetLocalScale(Vector3f(2 + float(r % 5), 1 + float(r % 3), 1));
+            renderer.UpdateTransformInfo();
+            renderer.GetMeshForRendering()->GetSharedVBO(kChannelMaskVertex);
+            batch.Add(&renderer, 0, pass, renderer.GetWorldMatrix(), renderer.GetTransformType());
+            renderers.push_back(&renderer);
+        }
+        m_Device->ClearCalls();
+        batch.Flush();
+        ASSERT_EQ(m_Device->CountCalls("DrawChunk"), 1) << "run of " << runSize;
+        const std::vector<uint8_t>& bytes =
+            static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO()).GetChunkVertexBytes();
+        ASSERT_EQ(bytes.size(), runSize * 4 * sizeof(Vector3f)) << "run of " << runSize;
+        for (size_t r = 0; r < runSize; ++r)
+        {
+            Matrix4x4f full;
+            renderers[r]->GetTransform().CalculateLocalToWorldMatrix(full);
+            for (int v = 0; v < 4; ++v)
+            {
+                const Vector3f expected =
+                    full.MultiplyPoint3(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[v]);
+                Vector3f got;
+                std::memcpy(&got, bytes.data() + (r * 4 + size_t(v)) * sizeof(Vector3f), sizeof(got));
+                EXPECT_NEAR(got.x, expected.x, 1e-4f) << "run of " << runSize << ", renderer " << r << " vertex " << v;
+                EXPECT_NEAR(got.y, expected.y, 1e-4f) << "run of " << runSize << ", renderer " << r << " vertex " << v;
+                EXPECT_NEAR(got.z, expected.z, 1e-4f) << "run of " << runSize << ", renderer " << r << " vertex " << v;
+            }
+        }
     }
 }
 
