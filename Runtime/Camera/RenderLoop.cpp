@@ -297,8 +297,16 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     {
         if (n + kAhead < results.visibleNodes.size())
             results.visibleNodes[n + kAhead].renderer->PrefetchForLoops();
+        // Mesh renderers, most of a scene, are of a final class: called
+        // directly, not through the table.
         if (n + kAhead / 2 < results.visibleNodes.size())
-            results.visibleNodes[n + kAhead / 2].renderer->PrefetchMaterials();
+        {
+            const BaseRenderer* ahead = results.visibleNodes[n + kAhead / 2].renderer;
+            if (ahead->GetRendererKind() == kRendererMesh)
+                static_cast<const MeshRenderer*>(ahead)->MeshRenderer::PrefetchMaterials();
+            else
+                ahead->PrefetchMaterials();
+        }
         VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
@@ -307,7 +315,10 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                             m_ViewMatrix.Get(2, 3);
         BaseRenderer& renderer = *node.renderer;
         RendererListFields fields;
-        renderer.GetListFields(fields);
+        if (renderer.GetRendererKind() == kRendererMesh)
+            static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
+        else
+            renderer.GetListFields(fields);
         const float base = (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - fields.sortingFudge;
         const int count = fields.materialCount;
         for (int i = 0; i < count; ++i)
@@ -606,8 +617,6 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     std::vector<RenderPassEntry>& passes = list.passes;
     const size_t count = passes.size();
     bool sameAsBuiltBefore = list.builtIDs.size() == count && list.sortedOrder.size() == count;
-    for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
-        sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
     // The inputs are kept current whatever happens below: the order left in
     // the list is always the one of these inputs. A short list is not worth
     // it (its order test is short too, and ties are few there): it keeps
@@ -615,20 +624,29 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     constexpr size_t kKeptInputsFrom = 64;
     bool sameInputs = false;
     if (count < kKeptInputsFrom)
+    {
         list.sortInputs.clear();
+        for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
+            sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
+    }
     else
     {
         const uint32_t flags = order.GetFlags();
         const uint32_t generation = GetObjectDestroyGeneration();
-        sameInputs = sameAsBuiltBefore && list.sortInputs.size() == count && list.sortFlags == flags &&
-                     list.sortGeneration == generation;
+        sameInputs = list.sortInputs.size() == count && list.sortFlags == flags && list.sortGeneration == generation;
         list.sortInputs.resize(count);
         list.sortFlags = flags;
         list.sortGeneration = generation;
         const DynamicArray<RenderObjectEntry>& entries = order.GetEntries();
+        // One walk both compares the built passes with last time's and
+        // brings the inputs up to date.
+        const uint64_t* builtIDs = list.builtIDs.data();
+        RenderPassList::SortInputs* kept = list.sortInputs.data();
         for (size_t i = 0; i < count; ++i)
         {
             const RenderPassEntry& pass = passes[i];
+            if (sameAsBuiltBefore && builtIDs[i] != (uint64_t(pass.objectIndex) << 32 | pass.passWord))
+                sameAsBuiltBefore = false;
             const RenderObjectEntry& entry = entries[pass.objectIndex];
             const RenderPassList::SortInputs inputs{pass.key,
                                                     entry.shader,
@@ -638,12 +656,13 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
                                                     uint16_t(entry.distanceSortingOrder),
                                                     entry.lightmapIndex,
                                                     entry.materialIndex};
-            if (!(list.sortInputs[i] == inputs))
+            if (!(kept[i] == inputs))
             {
-                list.sortInputs[i] = inputs;
+                kept[i] = inputs;
                 sameInputs = false;
             }
         }
+        sameInputs = sameInputs && sameAsBuiltBefore;
     }
     if (sameAsBuiltBefore)
     {

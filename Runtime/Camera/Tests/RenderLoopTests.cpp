@@ -325,4 +325,56 @@ TEST(RenderPassSorting, AnEntryFieldTheOrderReadsSortsTheSamePassesAgain)
         EXPECT_EQ(sorted(), firstLast) << "a stale order was kept after a change of the " << c.field;
     }
 }
+
+// A long list whose passes are built in another sequence than last time is
+// sorted again, though what the order reads at each built position is the
+// same as before.
+TEST(RenderPassSorting, PassesBuiltInAnotherSequenceAreSortedAgain)
+{
+    constexpr uint32_t kCount = 200;
+    constexpr uint32_t kFirst = 1u << 24;
+    struct Case
+    {
+        const char* what;
+        // The object and pass word built at position i.
+        uint32_t (*object)(uint32_t i);
+        uint32_t (*passWord)(uint32_t i);
+        // The first and last object the sort gives.
+        uint32_t first, last;
+    };
+    const Case cases[] = {
+        {"objects built in reverse", [](uint32_t i) { return kCount - 1 - i; }, [](uint32_t) { return kFirst; }, 0,
+         kCount - 1},
+        {"the first object's pass changed", [](uint32_t i) { return i; },
+         [](uint32_t i) { return i == 0 ? kFirst | 1u : kFirst; }, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        // Ties everywhere: the pass index, then the object index order them.
+        DynamicArray<RenderObjectEntry> entries;
+        for (uint32_t i = 0; i < kCount; ++i)
+            entries.push_back(RenderObjectEntry());
+        RenderPassList list;
+        const auto sorted = [&](uint32_t (*object)(uint32_t), uint32_t (*passWord)(uint32_t))
+        {
+            list.passes.clear();
+            for (uint32_t i = 0; i < kCount; ++i)
+                list.passes.push_back(RenderPassEntry{object(i), passWord(i), LayerAndQueueSortKey(entries[object(i)]),
+                                                      0.0f, uint32_t(list.passes.size())});
+            SortRenderPasses(list, RenderPassOrder(entries, false, kFirst, true));
+            return std::vector<RenderPassEntry>(list.passes);
+        };
+        const auto inOrder = [](uint32_t i) { return i; };
+        const auto firstPass = [](uint32_t) { return kFirst; };
+        sorted(inOrder, firstPass);
+        sorted(inOrder, firstPass);
+        const std::vector<RenderPassEntry> out = sorted(c.object, c.passWord);
+        ASSERT_EQ(out.size(), size_t(kCount)) << c.what;
+        EXPECT_EQ(out.front().objectIndex, c.first) << "a stale order was kept: " << c.what;
+        EXPECT_EQ(out.back().objectIndex, c.last) << "a stale order was kept: " << c.what;
+        for (size_t i = 1; i < out.size(); ++i)
+            EXPECT_FALSE(RenderPassOrder(entries, false, kFirst, true)(out[i], out[i - 1]))
+                << c.what << ", position " << i;
+    }
+}
 } // namespace
