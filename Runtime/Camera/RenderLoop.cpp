@@ -1032,6 +1032,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     size_t pendingAtSet = 0;
     // Managers change only between frames (a level load): looked up once, not per pass.
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool unlitAndUnshadowed = !lights.lit && !shadowsInUse;
     for (size_t p = 0; p < passes.size(); ++p)
     {
         PrefetchPassEntries(entries, passes, p);
@@ -1106,6 +1107,38 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};
         }
         AddLoopDraw(batch, entry, batchPass);
+        // Without lights or shadows every pass shares the one light block and
+        // receives none: the passes that follow in the same queue and draw
+        // state, with the same fade and scale and nothing to flush, only join
+        // the batch. The first pass that differs is left to the loop above.
+        if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
+            batchPass.channels != nullptr)
+            while (p + 1 < passes.size())
+            {
+                const RenderPassEntry& next = passes[p + 1];
+                const RenderObjectEntry& nextEntry = entries[next.objectIndex];
+                const int nextLightMode = int((next.passWord >> 8) & 0xffu);
+                if (int(nextEntry.queue) > currentQueue || nextLightMode == Tintforge::kLightModeForwardAdd ||
+                    nextLightMode != previous.lightMode ||
+                    !previous.SameAsDraw(nextEntry, subShaders[next.objectIndex], int(next.passWord & 0xffu)))
+                    break;
+                if (nextEntry.customProperties != nullptr ||
+                    (!nextEntry.staticBatched && ((next.passWord & kMultiPassBit) != 0 ||
+                                                  (shadows.mainShadows != nullptr && nextEntry.castShadows))))
+                    break;
+                const size_t pending = batch.GetPendingCount();
+                if (pendingAtSet == 0 || pending != pendingAtSet + 1 ||
+                    std::bit_cast<uint32_t>(nextEntry.node->lodFade) != setFadeBits ||
+                    std::bit_cast<uint32_t>(nextEntry.node->invScale) != setInverseScaleBits)
+                    break;
+                pendingAtSet = pending;
+                ++p;
+                PrefetchPassEntries(entries, passes, p);
+                // AddLoopDraw of a draw with a pass and no overrides of its own.
+                const VisibleNode& nextNode = *nextEntry.node;
+                batch.Add(nextNode.renderer, nextEntry.rendererType, nextEntry.subsetIndex, batchPass,
+                          nextNode.worldMatrix, nextNode.transformType);
+            }
     }
     batch.Flush();
     list.batchInstances = batch.TakeStorage();

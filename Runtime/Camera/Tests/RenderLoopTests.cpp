@@ -2,7 +2,9 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -147,6 +150,86 @@ TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
             EXPECT_EQ(kept.data(), array) << "frame " << frame << ": the array was made again";
         }
         array = kept.data();
+    }
+}
+
+// Quads of one material and pass are drawn as one batch, unless one of them
+// must be drawn on its own: a renderer with property overrides of its own
+// (even when its neighbours have the same overrides, and so the same draw
+// state), or every object of a shader with more than one pass.
+TEST_F(CameraTest, OnlyQuadsThatMayJoinTheirNeighboursAreBatchedWithThem)
+{
+    struct Case
+    {
+        const char* what;
+        const char* shader;
+        // The quad given property overrides of its own (-1: none, kQuads:
+        // every quad, all with the same values).
+        int ownProperties;
+        // Whether the overrides' hash is taken; if not, the draw state cannot
+        // tell them from none.
+        bool hashed;
+    };
+    constexpr int kQuads = 12;
+    const Case cases[] = {
+        {"one pass", "Shader \"Test/RunOne\" { SubShader { Pass { } } }", -1, false},
+        {"overrides on a quad", "Shader \"Test/RunOwn\" { SubShader { Pass { } } }", 5, true},
+        {"unhashed overrides on a quad", "Shader \"Test/RunRaw\" { SubShader { Pass { } } }", 5, false},
+        {"the same overrides on every quad", "Shader \"Test/RunAll\" { SubShader { Pass { } } }", kQuads, true},
+        {"two passes", "Shader \"Test/RunTwo\" { SubShader { Pass { } Pass { } } }", -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        Orvex::Material& material = NewShaderMaterial(c.shader);
+        MeshRenderer* odd = nullptr;
+        for (int i = 0; i < kQuads; ++i)
+        {
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 1.0f, 0), 0.5f);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+            if (i == c.ownProperties || c.ownProperties == kQuads)
+            {
+                quad.GetOrCreatePropertyBlock().AddFloat(FastPropertyName("_Own").index, 2.0f);
+                if (c.hashed)
+                    quad.ComputeCustomPropertiesHash();
+                odd = &quad;
+            }
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+        // The second frame finds last frame's order and arrays.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CullResults results;
+            camera.Cull(results);
+            ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
+            device.ClearCalls();
+            camera.Render(results, kRenderFlagSetRenderTarget);
+            const int draws =
+                device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+            const RenderLoop& loop = camera.GetRenderLoop();
+            const std::vector<RenderPassEntry>& passes = camera.GetRenderLoop().GetPassList(true).passes;
+            int expected = 1;
+            if (c.ownProperties == kQuads)
+                expected = kQuads;
+            else if (c.ownProperties >= 0)
+            {
+                // The quad with overrides splits the run it sorts into.
+                size_t at = passes.size();
+                for (size_t i = 0; i < passes.size(); ++i)
+                    if (loop.GetOpaqueObjects()[passes[i].objectIndex].node->renderer == odd)
+                        at = i;
+                ASSERT_LT(at, passes.size()) << c.what;
+                expected = 1 + (at > 0 ? 1 : 0) + (at + 1 < passes.size() ? 1 : 0);
+            }
+            else if (std::string(c.shader).find("} Pass") != std::string::npos)
+                expected = 2 * kQuads;
+            EXPECT_EQ(draws, expected) << c.what << ", frame " << frame;
+        }
+        DestroyTracked();
     }
 }
 
