@@ -891,38 +891,38 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
     }
 }
 
-void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
+// The passes of the entries from index on that ask for what was chosen for
+// runtime (the sub-shader and its pass words); returns the first entry that
+// asks for something else. In a loop of its own, its values kept in registers.
+__attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObjectEntry>& entries, size_t index,
+                                                 const Tintforge::Shader* runtime, int requestedSubShader,
+                                                 bool lightmapped, int subShader, const std::vector<uint32_t>& words,
+                                                 std::vector<int>& subShaders, std::vector<RenderPassEntry>& passes)
 {
-    GfxDevice& device = GetGfxDevice();
-    if (RenderSettings* settings = GetRenderSettingsPtr())
-        settings->SetupAmbient();
-    Camera& camera = loop.GetCamera();
-    const int options = GetAvailablePassOptions();
-    ForwardShadows& shadows = loop.GetForwardShadows();
-    // Additive lights cast shadows only in the opaque call.
-    const bool shadowsOn = opaque && shadows.enabled;
-
-    const auto sortStart = std::chrono::steady_clock::now();
-    RenderPassList& list = loop.GetPassList(opaque);
-    std::vector<int>& subShaders = list.subShaders;
-    subShaders.assign(entries.size(), -1);
-    std::vector<RenderPassEntry>& passes = list.passes;
-    passes.clear();
-    ListLights lights;
-    lights.lit = loop.GetCullResults() != nullptr &&
-                 (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
-    lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
-    if (!lights.lit)
+    uint32_t built = uint32_t(passes.size());
+    for (; index < entries.size(); ++index)
     {
-        // No light blocks: the ambient alone is every object's spherical
-        // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
-        const ColorRGBAf ambient = AmbientForLights();
-        const float kTwoSqrtPi = 3.5449078f;
-        lights.unlit.sh[0] = ambient.r * kTwoSqrtPi;
-        lights.unlit.sh[1] = ambient.g * kTwoSqrtPi;
-        lights.unlit.sh[2] = ambient.b * kTwoSqrtPi;
-        SetSHConstants(lights.unlit.sh);
+        const RenderObjectEntry& entry = entries[index];
+        const Tintforge::Shader* asked = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        if (asked != runtime || entry.subShaderIndex != requestedSubShader ||
+            (entry.lightmapIndex < 254) != lightmapped)
+            break;
+        subShaders[index] = subShader;
+        const uint64_t key = LayerAndQueueSortKey(entry);
+        for (const uint32_t passWord : words)
+            passes.push_back(RenderPassEntry{uint32_t(index), passWord, key, entry.sortDistance, built++});
     }
+    return index;
+}
+
+// Chooses each entry's forward sub-shader and passes, finds its lights and
+// adds its shadow receiving. Apart from the drawing: its loop keeps its own
+// values in registers.
+__attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries,
+                                                  ListLights& lights, ForwardShadows& shadows, bool shadowsOn,
+                                                  int options, std::vector<int>& subShaders,
+                                                  std::vector<RenderPassEntry>& passes)
+{
     // Neighbouring entries mostly share a shader: without lights (which make
     // additive passes usable per object) its sub-shader and passes are chosen
     // once for a run of entries asking the same.
@@ -947,10 +947,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         {
             if (choice.subShader < 0)
                 continue;
-            subShaders[index] = choice.subShader;
-            for (const uint32_t passWord : choice.passWords)
-                passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry),
-                                                 entry.sortDistance, uint32_t(passes.size())});
+            index = AddChosenPasses(entries, index, choice.runtime, choice.requestedSubShader, choice.lightmapped,
+                                    choice.subShader, choice.passWords, subShaders, passes) -
+                    1;
             continue;
         }
         choice.runtime = runtime;
@@ -997,6 +996,41 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
                                              uint32_t(passes.size())});
         }
     }
+}
+
+void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    Camera& camera = loop.GetCamera();
+    const int options = GetAvailablePassOptions();
+    ForwardShadows& shadows = loop.GetForwardShadows();
+    // Additive lights cast shadows only in the opaque call.
+    const bool shadowsOn = opaque && shadows.enabled;
+
+    const auto sortStart = std::chrono::steady_clock::now();
+    RenderPassList& list = loop.GetPassList(opaque);
+    std::vector<int>& subShaders = list.subShaders;
+    subShaders.assign(entries.size(), -1);
+    std::vector<RenderPassEntry>& passes = list.passes;
+    passes.clear();
+    ListLights lights;
+    lights.lit = loop.GetCullResults() != nullptr &&
+                 (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
+    lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
+    if (!lights.lit)
+    {
+        // No light blocks: the ambient alone is every object's spherical
+        // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
+        const ColorRGBAf ambient = AmbientForLights();
+        const float kTwoSqrtPi = 3.5449078f;
+        lights.unlit.sh[0] = ambient.r * kTwoSqrtPi;
+        lights.unlit.sh[1] = ambient.g * kTwoSqrtPi;
+        lights.unlit.sh[2] = ambient.b * kTwoSqrtPi;
+        SetSHConstants(lights.unlit.sh);
+    }
+    BuildForwardPasses(loop, entries, lights, shadows, shadowsOn, options, subShaders, passes);
     SortRenderPasses(list, RenderPassOrder(entries, opaque, kFirstPassBit, true));
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 

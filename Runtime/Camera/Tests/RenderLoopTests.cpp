@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -150,6 +151,83 @@ TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
             EXPECT_EQ(kept.data(), array) << "frame " << frame << ": the array was made again";
         }
         array = kept.data();
+    }
+}
+
+// Neighbouring entries asking for the same shader share one choice of
+// passes; each entry that asks for another shader, or is lightmapped where
+// its neighbour is not, still gets the passes of its own.
+TEST_F(CameraTest, EachEntryDrawsThePassesOfItsOwnShaderAndLightmapping)
+{
+    // Vertex-lit only (the forward loop falls back to it): "Vertex" without a
+    // lightmap, one of the lightmap passes with one.
+    const char* kVertexLit = "Shader \"Test/ChoiceLit\" { SubShader {"
+                             " Pass { Tags { \"LightMode\"=\"Vertex\" } }"
+                             " Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
+                             " Pass { Tags { \"LightMode\"=\"VertexLMRGBM\" } } } }";
+    const char* kTwoPasses = "Shader \"Test/ChoiceTwo\" { SubShader { Pass { } Pass { } } }";
+    struct Case
+    {
+        const char* what;
+        // Quad i takes the second material when bit i % 3 is set.
+        int secondMaterialBits;
+        // Quad i is lightmapped when bit i % 3 is set.
+        int lightmappedBits;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"lightmapped between unlightmapped", 0, 0b010, kVertexLit},
+        {"another shader between", 0b100, 0, kTwoPasses},
+        {"both", 0b001, 0b110, kTwoPasses},
+    };
+    constexpr int kQuads = 9;
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        Orvex::Material* materials[2] = {&NewShaderMaterial(kVertexLit), &NewShaderMaterial(c.second)};
+        std::vector<MeshRenderer*> quads;
+        for (int i = 0; i < kQuads; ++i)
+        {
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 3) - 1.0f, float(i / 3) - 1.0f, 0), 0.5f);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(materials[(c.secondMaterialBits >> (i % 3)) & 1]->GetInstanceID(), 0);
+            quad.SetLightmapIndex(((c.lightmappedBits >> (i % 3)) & 1) != 0 ? 0 : 255);
+            quads.push_back(&quad);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        RenderLoop& loop = camera.GetRenderLoop();
+        const DynamicArray<RenderObjectEntry>& entries = loop.GetOpaqueObjects();
+        ASSERT_EQ(entries.size(), size_t(kQuads)) << c.what;
+        // Each quad's passes, by quad.
+        std::vector<std::vector<int>> drawn(kQuads);
+        for (const RenderPassEntry& pass : loop.GetPassList(true).passes)
+        {
+            const auto at = std::find(quads.begin(), quads.end(), entries[pass.objectIndex].node->renderer);
+            ASSERT_NE(at, quads.end()) << c.what;
+            drawn[size_t(at - quads.begin())].push_back(int(pass.passWord & 0xffu));
+        }
+        for (int i = 0; i < kQuads; ++i)
+        {
+            const bool second = ((c.secondMaterialBits >> (i % 3)) & 1) != 0;
+            const bool lightmapped = ((c.lightmappedBits >> (i % 3)) & 1) != 0;
+            if (second && c.second == kTwoPasses)
+                EXPECT_EQ(drawn[size_t(i)], (std::vector<int>{0, 1})) << c.what << ", quad " << i;
+            else if (!lightmapped)
+                EXPECT_EQ(drawn[size_t(i)], (std::vector<int>{0})) << c.what << ", quad " << i;
+            else
+            {
+                ASSERT_EQ(drawn[size_t(i)].size(), 1u) << c.what << ", quad " << i;
+                EXPECT_NE(drawn[size_t(i)][0], 0) << c.what << ", quad " << i << ": a lightmapped quad drew "
+                                                  << "the pass without a lightmap";
+            }
+        }
+        DestroyTracked();
     }
 }
 
