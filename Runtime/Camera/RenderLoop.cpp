@@ -297,8 +297,16 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     {
         if (n + kAhead < results.visibleNodes.size())
             results.visibleNodes[n + kAhead].renderer->PrefetchForLoops();
+        // Mesh renderers, most of a scene, are of a final class: called
+        // directly, not through the table.
         if (n + kAhead / 2 < results.visibleNodes.size())
-            results.visibleNodes[n + kAhead / 2].renderer->PrefetchMaterials();
+        {
+            const BaseRenderer* ahead = results.visibleNodes[n + kAhead / 2].renderer;
+            if (ahead->GetRendererKind() == kRendererMesh)
+                static_cast<const MeshRenderer*>(ahead)->MeshRenderer::PrefetchMaterials();
+            else
+                ahead->PrefetchMaterials();
+        }
         VisibleNode& node = results.visibleNodes[n];
         if (!std::isfinite(node.invScale))
             continue;
@@ -307,7 +315,10 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                             m_ViewMatrix.Get(2, 3);
         BaseRenderer& renderer = *node.renderer;
         RendererListFields fields;
-        renderer.GetListFields(fields);
+        if (renderer.GetRendererKind() == kRendererMesh)
+            static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
+        else
+            renderer.GetListFields(fields);
         const float base = (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - fields.sortingFudge;
         const int count = fields.materialCount;
         for (int i = 0; i < count; ++i)
@@ -606,8 +617,6 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     std::vector<RenderPassEntry>& passes = list.passes;
     const size_t count = passes.size();
     bool sameAsBuiltBefore = list.builtIDs.size() == count && list.sortedOrder.size() == count;
-    for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
-        sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
     // The inputs are kept current whatever happens below: the order left in
     // the list is always the one of these inputs. A short list is not worth
     // it (its order test is short too, and ties are few there): it keeps
@@ -615,20 +624,29 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
     constexpr size_t kKeptInputsFrom = 64;
     bool sameInputs = false;
     if (count < kKeptInputsFrom)
+    {
         list.sortInputs.clear();
+        for (size_t i = 0; i < count && sameAsBuiltBefore; ++i)
+            sameAsBuiltBefore = list.builtIDs[i] == (uint64_t(passes[i].objectIndex) << 32 | passes[i].passWord);
+    }
     else
     {
         const uint32_t flags = order.GetFlags();
         const uint32_t generation = GetObjectDestroyGeneration();
-        sameInputs = sameAsBuiltBefore && list.sortInputs.size() == count && list.sortFlags == flags &&
-                     list.sortGeneration == generation;
+        sameInputs = list.sortInputs.size() == count && list.sortFlags == flags && list.sortGeneration == generation;
         list.sortInputs.resize(count);
         list.sortFlags = flags;
         list.sortGeneration = generation;
         const DynamicArray<RenderObjectEntry>& entries = order.GetEntries();
+        // One walk both compares the built passes with last time's and
+        // brings the inputs up to date.
+        const uint64_t* builtIDs = list.builtIDs.data();
+        RenderPassList::SortInputs* kept = list.sortInputs.data();
         for (size_t i = 0; i < count; ++i)
         {
             const RenderPassEntry& pass = passes[i];
+            if (sameAsBuiltBefore && builtIDs[i] != (uint64_t(pass.objectIndex) << 32 | pass.passWord))
+                sameAsBuiltBefore = false;
             const RenderObjectEntry& entry = entries[pass.objectIndex];
             const RenderPassList::SortInputs inputs{pass.key,
                                                     entry.shader,
@@ -638,12 +656,13 @@ void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
                                                     uint16_t(entry.distanceSortingOrder),
                                                     entry.lightmapIndex,
                                                     entry.materialIndex};
-            if (!(list.sortInputs[i] == inputs))
+            if (!(kept[i] == inputs))
             {
-                list.sortInputs[i] = inputs;
+                kept[i] = inputs;
                 sameInputs = false;
             }
         }
+        sameInputs = sameInputs && sameAsBuiltBefore;
     }
     if (sameAsBuiltBefore)
     {
@@ -872,38 +891,38 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
     }
 }
 
-void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
+// The passes of the entries from index on that ask for what was chosen for
+// runtime (the sub-shader and its pass words); returns the first entry that
+// asks for something else. In a loop of its own, its values kept in registers.
+__attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObjectEntry>& entries, size_t index,
+                                                 const Tintforge::Shader* runtime, int requestedSubShader,
+                                                 bool lightmapped, int subShader, const std::vector<uint32_t>& words,
+                                                 std::vector<int>& subShaders, std::vector<RenderPassEntry>& passes)
 {
-    GfxDevice& device = GetGfxDevice();
-    if (RenderSettings* settings = GetRenderSettingsPtr())
-        settings->SetupAmbient();
-    Camera& camera = loop.GetCamera();
-    const int options = GetAvailablePassOptions();
-    ForwardShadows& shadows = loop.GetForwardShadows();
-    // Additive lights cast shadows only in the opaque call.
-    const bool shadowsOn = opaque && shadows.enabled;
-
-    const auto sortStart = std::chrono::steady_clock::now();
-    RenderPassList& list = loop.GetPassList(opaque);
-    std::vector<int>& subShaders = list.subShaders;
-    subShaders.assign(entries.size(), -1);
-    std::vector<RenderPassEntry>& passes = list.passes;
-    passes.clear();
-    ListLights lights;
-    lights.lit = loop.GetCullResults() != nullptr &&
-                 (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
-    lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
-    if (!lights.lit)
+    uint32_t built = uint32_t(passes.size());
+    for (; index < entries.size(); ++index)
     {
-        // No light blocks: the ambient alone is every object's spherical
-        // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
-        const ColorRGBAf ambient = AmbientForLights();
-        const float kTwoSqrtPi = 3.5449078f;
-        lights.unlit.sh[0] = ambient.r * kTwoSqrtPi;
-        lights.unlit.sh[1] = ambient.g * kTwoSqrtPi;
-        lights.unlit.sh[2] = ambient.b * kTwoSqrtPi;
-        SetSHConstants(lights.unlit.sh);
+        const RenderObjectEntry& entry = entries[index];
+        const Tintforge::Shader* asked = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        if (asked != runtime || entry.subShaderIndex != requestedSubShader ||
+            (entry.lightmapIndex < 254) != lightmapped)
+            break;
+        subShaders[index] = subShader;
+        const uint64_t key = LayerAndQueueSortKey(entry);
+        for (const uint32_t passWord : words)
+            passes.push_back(RenderPassEntry{uint32_t(index), passWord, key, entry.sortDistance, built++});
     }
+    return index;
+}
+
+// Chooses each entry's forward sub-shader and passes, finds its lights and
+// adds its shadow receiving. Apart from the drawing: its loop keeps its own
+// values in registers.
+__attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries,
+                                                  ListLights& lights, ForwardShadows& shadows, bool shadowsOn,
+                                                  int options, std::vector<int>& subShaders,
+                                                  std::vector<RenderPassEntry>& passes)
+{
     // Neighbouring entries mostly share a shader: without lights (which make
     // additive passes usable per object) its sub-shader and passes are chosen
     // once for a run of entries asking the same.
@@ -928,10 +947,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         {
             if (choice.subShader < 0)
                 continue;
-            subShaders[index] = choice.subShader;
-            for (const uint32_t passWord : choice.passWords)
-                passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry),
-                                                 entry.sortDistance, uint32_t(passes.size())});
+            index = AddChosenPasses(entries, index, choice.runtime, choice.requestedSubShader, choice.lightmapped,
+                                    choice.subShader, choice.passWords, subShaders, passes) -
+                    1;
             continue;
         }
         choice.runtime = runtime;
@@ -978,6 +996,41 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
                                              uint32_t(passes.size())});
         }
     }
+}
+
+void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    Camera& camera = loop.GetCamera();
+    const int options = GetAvailablePassOptions();
+    ForwardShadows& shadows = loop.GetForwardShadows();
+    // Additive lights cast shadows only in the opaque call.
+    const bool shadowsOn = opaque && shadows.enabled;
+
+    const auto sortStart = std::chrono::steady_clock::now();
+    RenderPassList& list = loop.GetPassList(opaque);
+    std::vector<int>& subShaders = list.subShaders;
+    subShaders.assign(entries.size(), -1);
+    std::vector<RenderPassEntry>& passes = list.passes;
+    passes.clear();
+    ListLights lights;
+    lights.lit = loop.GetCullResults() != nullptr &&
+                 (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
+    lights.offsets.assign(lights.lit ? entries.size() : 0, SIZE_MAX);
+    if (!lights.lit)
+    {
+        // No light blocks: the ambient alone is every object's spherical
+        // harmonics (its constant term; the basis function is 1 / (2 sqrt pi)).
+        const ColorRGBAf ambient = AmbientForLights();
+        const float kTwoSqrtPi = 3.5449078f;
+        lights.unlit.sh[0] = ambient.r * kTwoSqrtPi;
+        lights.unlit.sh[1] = ambient.g * kTwoSqrtPi;
+        lights.unlit.sh[2] = ambient.b * kTwoSqrtPi;
+        SetSHConstants(lights.unlit.sh);
+    }
+    BuildForwardPasses(loop, entries, lights, shadows, shadowsOn, options, subShaders, passes);
     SortRenderPasses(list, RenderPassOrder(entries, opaque, kFirstPassBit, true));
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
@@ -1013,6 +1066,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     size_t pendingAtSet = 0;
     // Managers change only between frames (a level load): looked up once, not per pass.
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool unlitAndUnshadowed = !lights.lit && !shadowsInUse;
     for (size_t p = 0; p < passes.size(); ++p)
     {
         PrefetchPassEntries(entries, passes, p);
@@ -1087,6 +1141,38 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
             batchPass = BatchPass{reinterpret_cast<const void*>(++passToken), channels, true};
         }
         AddLoopDraw(batch, entry, batchPass);
+        // Without lights or shadows every pass shares the one light block and
+        // receives none: the passes that follow in the same queue and draw
+        // state, with the same fade and scale and nothing to flush, only join
+        // the batch. The first pass that differs is left to the loop above.
+        if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
+            batchPass.channels != nullptr)
+            while (p + 1 < passes.size())
+            {
+                const RenderPassEntry& next = passes[p + 1];
+                const RenderObjectEntry& nextEntry = entries[next.objectIndex];
+                const int nextLightMode = int((next.passWord >> 8) & 0xffu);
+                if (int(nextEntry.queue) > currentQueue || nextLightMode == Tintforge::kLightModeForwardAdd ||
+                    nextLightMode != previous.lightMode ||
+                    !previous.SameAsDraw(nextEntry, subShaders[next.objectIndex], int(next.passWord & 0xffu)))
+                    break;
+                if (nextEntry.customProperties != nullptr ||
+                    (!nextEntry.staticBatched && ((next.passWord & kMultiPassBit) != 0 ||
+                                                  (shadows.mainShadows != nullptr && nextEntry.castShadows))))
+                    break;
+                const size_t pending = batch.GetPendingCount();
+                if (pendingAtSet == 0 || pending != pendingAtSet + 1 ||
+                    std::bit_cast<uint32_t>(nextEntry.node->lodFade) != setFadeBits ||
+                    std::bit_cast<uint32_t>(nextEntry.node->invScale) != setInverseScaleBits)
+                    break;
+                pendingAtSet = pending;
+                ++p;
+                PrefetchPassEntries(entries, passes, p);
+                // AddLoopDraw of a draw with a pass and no overrides of its own.
+                const VisibleNode& nextNode = *nextEntry.node;
+                batch.Add(nextNode.renderer, nextEntry.rendererType, nextEntry.subsetIndex, batchPass,
+                          nextNode.worldMatrix, nextNode.transformType);
+            }
     }
     batch.Flush();
     list.batchInstances = batch.TakeStorage();

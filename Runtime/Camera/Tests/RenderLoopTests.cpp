@@ -2,14 +2,18 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -147,6 +151,163 @@ TEST_F(CameraTest, TheBatchArrayOfAListIsKeptBetweenFrames)
             EXPECT_EQ(kept.data(), array) << "frame " << frame << ": the array was made again";
         }
         array = kept.data();
+    }
+}
+
+// Neighbouring entries asking for the same shader share one choice of
+// passes; each entry that asks for another shader, or is lightmapped where
+// its neighbour is not, still gets the passes of its own.
+TEST_F(CameraTest, EachEntryDrawsThePassesOfItsOwnShaderAndLightmapping)
+{
+    // Vertex-lit only (the forward loop falls back to it): "Vertex" without a
+    // lightmap, one of the lightmap passes with one.
+    const char* kVertexLit = "Shader \"Test/ChoiceLit\" { SubShader {"
+                             " Pass { Tags { \"LightMode\"=\"Vertex\" } }"
+                             " Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
+                             " Pass { Tags { \"LightMode\"=\"VertexLMRGBM\" } } } }";
+    const char* kTwoPasses = "Shader \"Test/ChoiceTwo\" { SubShader { Pass { } Pass { } } }";
+    struct Case
+    {
+        const char* what;
+        // Quad i takes the second material when bit i % 3 is set.
+        int secondMaterialBits;
+        // Quad i is lightmapped when bit i % 3 is set.
+        int lightmappedBits;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"lightmapped between unlightmapped", 0, 0b010, kVertexLit},
+        {"another shader between", 0b100, 0, kTwoPasses},
+        {"both", 0b001, 0b110, kTwoPasses},
+    };
+    constexpr int kQuads = 9;
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        Orvex::Material* materials[2] = {&NewShaderMaterial(kVertexLit), &NewShaderMaterial(c.second)};
+        std::vector<MeshRenderer*> quads;
+        for (int i = 0; i < kQuads; ++i)
+        {
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 3) - 1.0f, float(i / 3) - 1.0f, 0), 0.5f);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(materials[(c.secondMaterialBits >> (i % 3)) & 1]->GetInstanceID(), 0);
+            quad.SetLightmapIndex(((c.lightmappedBits >> (i % 3)) & 1) != 0 ? 0 : 255);
+            quads.push_back(&quad);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        RenderLoop& loop = camera.GetRenderLoop();
+        const DynamicArray<RenderObjectEntry>& entries = loop.GetOpaqueObjects();
+        ASSERT_EQ(entries.size(), size_t(kQuads)) << c.what;
+        // Each quad's passes, by quad.
+        std::vector<std::vector<int>> drawn(kQuads);
+        for (const RenderPassEntry& pass : loop.GetPassList(true).passes)
+        {
+            const auto at = std::find(quads.begin(), quads.end(), entries[pass.objectIndex].node->renderer);
+            ASSERT_NE(at, quads.end()) << c.what;
+            drawn[size_t(at - quads.begin())].push_back(int(pass.passWord & 0xffu));
+        }
+        for (int i = 0; i < kQuads; ++i)
+        {
+            const bool second = ((c.secondMaterialBits >> (i % 3)) & 1) != 0;
+            const bool lightmapped = ((c.lightmappedBits >> (i % 3)) & 1) != 0;
+            if (second && c.second == kTwoPasses)
+                EXPECT_EQ(drawn[size_t(i)], (std::vector<int>{0, 1})) << c.what << ", quad " << i;
+            else if (!lightmapped)
+                EXPECT_EQ(drawn[size_t(i)], (std::vector<int>{0})) << c.what << ", quad " << i;
+            else
+            {
+                ASSERT_EQ(drawn[size_t(i)].size(), 1u) << c.what << ", quad " << i;
+                EXPECT_NE(drawn[size_t(i)][0], 0) << c.what << ", quad " << i << ": a lightmapped quad drew "
+                                                  << "the pass without a lightmap";
+            }
+        }
+        DestroyTracked();
+    }
+}
+
+// Quads of one material and pass are drawn as one batch, unless one of them
+// must be drawn on its own: a renderer with property overrides of its own
+// (even when its neighbours have the same overrides, and so the same draw
+// state), or every object of a shader with more than one pass.
+TEST_F(CameraTest, OnlyQuadsThatMayJoinTheirNeighboursAreBatchedWithThem)
+{
+    struct Case
+    {
+        const char* what;
+        const char* shader;
+        // The quad given property overrides of its own (-1: none, kQuads:
+        // every quad, all with the same values).
+        int ownProperties;
+        // Whether the overrides' hash is taken; if not, the draw state cannot
+        // tell them from none.
+        bool hashed;
+    };
+    constexpr int kQuads = 12;
+    const Case cases[] = {
+        {"one pass", "Shader \"Test/RunOne\" { SubShader { Pass { } } }", -1, false},
+        {"overrides on a quad", "Shader \"Test/RunOwn\" { SubShader { Pass { } } }", 5, true},
+        {"unhashed overrides on a quad", "Shader \"Test/RunRaw\" { SubShader { Pass { } } }", 5, false},
+        {"the same overrides on every quad", "Shader \"Test/RunAll\" { SubShader { Pass { } } }", kQuads, true},
+        {"two passes", "Shader \"Test/RunTwo\" { SubShader { Pass { } Pass { } } }", -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        Orvex::Material& material = NewShaderMaterial(c.shader);
+        MeshRenderer* odd = nullptr;
+        for (int i = 0; i < kQuads; ++i)
+        {
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 1.0f, 0), 0.5f);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+            if (i == c.ownProperties || c.ownProperties == kQuads)
+            {
+                quad.GetOrCreatePropertyBlock().AddFloat(FastPropertyName("_Own").index, 2.0f);
+                if (c.hashed)
+                    quad.ComputeCustomPropertiesHash();
+                odd = &quad;
+            }
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+        // The second frame finds last frame's order and arrays.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CullResults results;
+            camera.Cull(results);
+            ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
+            device.ClearCalls();
+            camera.Render(results, kRenderFlagSetRenderTarget);
+            const int draws =
+                device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+            const RenderLoop& loop = camera.GetRenderLoop();
+            const std::vector<RenderPassEntry>& passes = camera.GetRenderLoop().GetPassList(true).passes;
+            int expected = 1;
+            if (c.ownProperties == kQuads)
+                expected = kQuads;
+            else if (c.ownProperties >= 0)
+            {
+                // The quad with overrides splits the run it sorts into.
+                size_t at = passes.size();
+                for (size_t i = 0; i < passes.size(); ++i)
+                    if (loop.GetOpaqueObjects()[passes[i].objectIndex].node->renderer == odd)
+                        at = i;
+                ASSERT_LT(at, passes.size()) << c.what;
+                expected = 1 + (at > 0 ? 1 : 0) + (at + 1 < passes.size() ? 1 : 0);
+            }
+            else if (std::string(c.shader).find("} Pass") != std::string::npos)
+                expected = 2 * kQuads;
+            EXPECT_EQ(draws, expected) << c.what << ", frame " << frame;
+        }
+        DestroyTracked();
     }
 }
 
@@ -323,6 +484,58 @@ TEST(RenderPassSorting, AnEntryFieldTheOrderReadsSortsTheSamePassesAgain)
         // Each change puts the first object after the others.
         c.change(entries[0]);
         EXPECT_EQ(sorted(), firstLast) << "a stale order was kept after a change of the " << c.field;
+    }
+}
+
+// A long list whose passes are built in another sequence than last time is
+// sorted again, though what the order reads at each built position is the
+// same as before.
+TEST(RenderPassSorting, PassesBuiltInAnotherSequenceAreSortedAgain)
+{
+    constexpr uint32_t kCount = 200;
+    constexpr uint32_t kFirst = 1u << 24;
+    struct Case
+    {
+        const char* what;
+        // The object and pass word built at position i.
+        uint32_t (*object)(uint32_t i);
+        uint32_t (*passWord)(uint32_t i);
+        // The first and last object the sort gives.
+        uint32_t first, last;
+    };
+    const Case cases[] = {
+        {"objects built in reverse", [](uint32_t i) { return kCount - 1 - i; }, [](uint32_t) { return kFirst; }, 0,
+         kCount - 1},
+        {"the first object's pass changed", [](uint32_t i) { return i; },
+         [](uint32_t i) { return i == 0 ? kFirst | 1u : kFirst; }, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        // Ties everywhere: the pass index, then the object index order them.
+        DynamicArray<RenderObjectEntry> entries;
+        for (uint32_t i = 0; i < kCount; ++i)
+            entries.push_back(RenderObjectEntry());
+        RenderPassList list;
+        const auto sorted = [&](uint32_t (*object)(uint32_t), uint32_t (*passWord)(uint32_t))
+        {
+            list.passes.clear();
+            for (uint32_t i = 0; i < kCount; ++i)
+                list.passes.push_back(RenderPassEntry{object(i), passWord(i), LayerAndQueueSortKey(entries[object(i)]),
+                                                      0.0f, uint32_t(list.passes.size())});
+            SortRenderPasses(list, RenderPassOrder(entries, false, kFirst, true));
+            return std::vector<RenderPassEntry>(list.passes);
+        };
+        const auto inOrder = [](uint32_t i) { return i; };
+        const auto firstPass = [](uint32_t) { return kFirst; };
+        sorted(inOrder, firstPass);
+        sorted(inOrder, firstPass);
+        const std::vector<RenderPassEntry> out = sorted(c.object, c.passWord);
+        ASSERT_EQ(out.size(), size_t(kCount)) << c.what;
+        EXPECT_EQ(out.front().objectIndex, c.first) << "a stale order was kept: " << c.what;
+        EXPECT_EQ(out.back().objectIndex, c.last) << "a stale order was kept: " << c.what;
+        for (size_t i = 1; i < out.size(); ++i)
+            EXPECT_FALSE(RenderPassOrder(entries, false, kFirst, true)(out[i], out[i - 1]))
+                << c.what << ", position " << i;
     }
 }
 } // namespace
