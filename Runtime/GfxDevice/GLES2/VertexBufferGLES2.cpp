@@ -494,6 +494,9 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
             gl->glDeleteBuffers(1, &name);
     if (m_QuadIndexBuffer != 0)
         gl->glDeleteBuffers(1, &m_QuadIndexBuffer);
+    for (KeptIndices& kept : m_KeptIndices)
+        if (kept.buffer != 0)
+            gl->glDeleteBuffers(1, &kept.buffer);
 }
 
 bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices,
@@ -599,6 +602,33 @@ GLuint DynamicGLES2VBO::NextBuffer(GLuint* ring, size_t* sizes, int& index, GLen
     return ring[index];
 }
 
+GLuint DynamicGLES2VBO::KeptIndexBuffer(uint32_t count)
+{
+    const uint16_t* staged = m_IndexBlock.data();
+    const size_t bytes = size_t(count) * sizeof(uint16_t);
+    for (KeptIndices& kept : m_KeptIndices)
+    {
+        if (kept.indices.size() != count || std::memcmp(kept.indices.data(), staged, bytes) != 0)
+            continue;
+        if (!kept.uploaded)
+        {
+            const GLFunctions& gl = m_Device.GetGL();
+            if (kept.buffer == 0)
+                gl.glGenBuffers(1, &kept.buffer);
+            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.buffer);
+            gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), staged, GL_STATIC_DRAW);
+            kept.uploaded = true;
+        }
+        return kept.buffer;
+    }
+    // Seen once: remembered, drawn as staged chunks are.
+    KeptIndices& slot = m_KeptIndices[m_NextKeptIndexSlot];
+    m_NextKeptIndexSlot = (m_NextKeptIndexSlot + 1) % kKeptIndexSlots;
+    slot.indices.assign(staged, staged + count);
+    slot.uploaded = false;
+    return 0;
+}
+
 void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
 {
     if (m_LendedChunk || m_LastChunkVertices == 0)
@@ -661,13 +691,22 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         topology = kPrimitiveTriangles;
         break;
     }
+    const bool stagedIndices =
+        !m_IndicesMapped && m_LastRenderMode != kDrawQuads && m_LastRenderMode != kDrawTriangleStrip && count > 0;
+    // Repeated indices (a batch of the same meshes frame after frame) are
+    // drawn from a buffer that does not change: the driver keeps their range.
+    const GLuint keptIndexBuffer = stagedIndices ? KeptIndexBuffer(count) : 0;
     if (m_IndicesMapped && count > 0)
     {
         indexBuffer = m_IndexRing[m_IndexRingIndex];
         indices = nullptr;
     }
-    else if (m_LastRenderMode != kDrawQuads && m_LastRenderMode != kDrawTriangleStrip && !m_UseClientIndices &&
-             count > 0)
+    else if (keptIndexBuffer != 0)
+    {
+        indexBuffer = keptIndexBuffer;
+        indices = nullptr;
+    }
+    else if (stagedIndices && !m_UseClientIndices)
     {
         indexBuffer = NextBuffer(m_IndexRing, m_IndexRingSizes, m_IndexRingIndex, GL_ELEMENT_ARRAY_BUFFER,
                                  m_IndexBlock.data(), size_t(count) * 2);
@@ -697,6 +736,11 @@ void DynamicGLES2VBO::Recreate()
     std::fill(std::begin(m_IndexRing), std::end(m_IndexRing), 0u);
     std::fill(std::begin(m_IndexRingSizes), std::end(m_IndexRingSizes), size_t(0));
     m_QuadIndexBuffer = 0;
+    for (KeptIndices& kept : m_KeptIndices)
+    {
+        kept.buffer = 0;
+        kept.uploaded = false;
+    }
     m_VerticesMapped = false;
     m_IndicesMapped = false;
 }

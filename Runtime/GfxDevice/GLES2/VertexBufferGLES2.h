@@ -110,6 +110,21 @@ private:
     // writing (its old contents dropped); null when it cannot be mapped.
     void* MapNextBuffer(GLuint* ring, size_t* sizes, int& index, GLenum target, size_t bytes);
     bool CanMapChunks() const;
+    // The kept buffer holding the staged indices when an earlier chunk had
+    // the same ones (uploaded the second time they are seen); 0 otherwise.
+    GLuint KeptIndexBuffer(uint32_t count);
+
+    // Index lists seen lately, each with its buffer once it repeats.
+    struct KeptIndices
+    {
+        std::vector<uint16_t> indices;
+        GLuint buffer = 0;
+        bool uploaded = false;
+    };
+    enum
+    {
+        kKeptIndexSlots = 4,
+    };
 
     GfxDeviceGLES20& m_Device;
     std::vector<uint8_t> m_VertexBlock;
@@ -129,4 +144,6 @@ private:
     bool m_IndicesMapped = false;
     uint32_t m_ChunkVertexCapacity = 0;
     uint32_t m_ChunkIndexCapacity = 0;
+    KeptIndices m_KeptIndices[kKeptIndexSlots];
+    int m_NextKeptIndexSlot = 0;
 };

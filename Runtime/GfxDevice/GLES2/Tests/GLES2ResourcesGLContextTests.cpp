@@ -372,6 +372,79 @@ TEST_F(GLES2Resources, StaticAndDynamicVertexBuffersDraw)
     EXPECT_TRUE(Errors().empty()) << FirstError();
 }
 
+// Index uploads to GL_ELEMENT_ARRAY_BUFFER, counted around the checked functions.
+PFNGLBUFFERDATAPROC gInnerBufferData = nullptr;
+int gIndexUploads = 0;
+void CountingBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    if (target == GL_ELEMENT_ARRAY_BUFFER && data != nullptr)
+        ++gIndexUploads;
+    gInnerBufferData(target, size, data, usage);
+}
+
+// Indexed chunks whose indices repeat are drawn from a kept buffer: each
+// frame must still draw its own indices (same count, other contents) and its
+// own vertices, and a list is uploaded again only when it comes back after
+// it was replaced.
+TEST_F(GLES2Resources, RepeatedChunkIndicesDrawTheirOwnFrame)
+{
+    gInnerBufferData = checked.glBufferData;
+    checked.glBufferData = &CountingBufferData;
+    gIndexUploads = 0;
+    struct Vertex
+    {
+        float position[3];
+        ColorRGBA32 color;
+    };
+    const ColorRGBA32 red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    const Pixel black{0, 0, 0, 255};
+    // Two quads, left and right; a list names both, or the left one twice.
+    const uint16_t both[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    const uint16_t leftTwice[12] = {0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3};
+    const uint16_t rightOnly[6] = {4, 5, 6, 4, 6, 7};
+    struct Frame
+    {
+        const uint16_t* indices;
+        uint32_t count;
+        ColorRGBA32 left, right;
+        Pixel leftPixel, rightPixel;
+        int uploads;
+    };
+    const Frame frames[] = {
+        {both, 12, red, green, {255, 0, 0, 255}, {0, 255, 0, 255}, 0},   // seen once: staged
+        {both, 12, red, green, {255, 0, 0, 255}, {0, 255, 0, 255}, 1},   // repeated: uploaded
+        {both, 12, blue, red, {0, 0, 255, 255}, {255, 0, 0, 255}, 1},    // kept, new vertices
+        {leftTwice, 12, green, blue, {0, 255, 0, 255}, black, 1},        // same count, other list
+        {rightOnly, 6, red, blue, black, {0, 0, 255, 255}, 1},           // another count
+        {both, 12, green, green, {0, 255, 0, 255}, {0, 255, 0, 255}, 1}, // still kept
+        {leftTwice, 12, red, red, {255, 0, 0, 255}, black, 2},           // repeated: uploaded
+        {both, 12, blue, blue, {0, 0, 255, 255}, {0, 0, 255, 255}, 2},   // both stay kept
+        {leftTwice, 12, blue, blue, {0, 0, 255, 255}, black, 2},
+    };
+    DynamicVBO& dynamic = device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    for (size_t f = 0; f < std::size(frames); ++f)
+    {
+        const Frame& frame = frames[f];
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 8, 12, kDrawIndexedTriangles, &vertices, &indices));
+        const Vertex quads[8] = {{{-1, -1, 0}, frame.left}, {{0, -1, 0}, frame.left},  {{0, 1, 0}, frame.left},
+                                 {{-1, 1, 0}, frame.left},  {{0, -1, 0}, frame.right}, {{1, -1, 0}, frame.right},
+                                 {{1, 1, 0}, frame.right},  {{0, 1, 0}, frame.right}};
+        std::memcpy(vertices, quads, sizeof(quads));
+        std::memcpy(indices, frame.indices, frame.count * sizeof(uint16_t));
+        dynamic.ReleaseChunk(8, frame.count);
+        dynamic.DrawChunk(PositionColorBindings());
+        EXPECT_PIXEL_NEAR(frame.leftPixel, ReadPixel(8, 16)) << "frame " << f;
+        EXPECT_PIXEL_NEAR(frame.rightPixel, ReadPixel(24, 16)) << "frame " << f;
+        EXPECT_EQ(frame.uploads, gIndexUploads) << "frame " << f;
+    }
+    checked.glBufferData = gInnerBufferData;
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+}
+
 // The ES 2.0 device's meshes, chunks, immediate batches and clears skip the
 // back buffer only.
 TEST_F(GLES2Resources, DiscardedDrawingSparesRenderTexturesOnly)
