@@ -998,6 +998,72 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
     }
 }
 
+// Joins the passes after index that need nothing but their draw to the open
+// batch: the same queue and draw state, no overrides, nothing to draw on its
+// own, the fade and scale last set and the batch holding one more than when
+// they were set. Returns the last pass joined (index when none). The state,
+// its pass and the set fade and scale stay the same throughout: what is
+// asked of them alone is asked once.
+__attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const BatchPass& batchPass,
+                                                     const ForwardDrawState& state,
+                                                     const DynamicArray<RenderObjectEntry>& entries,
+                                                     const std::vector<RenderPassEntry>& passes,
+                                                     const std::vector<int>& subShaders, size_t index, int currentQueue,
+                                                     bool mainCasters, uint32_t setFadeBits,
+                                                     uint32_t setInverseScaleBits, size_t& pendingAtSet)
+{
+    // Every pass here has the set fade and scale: compared with the state's
+    // once (a pass that differs would differ for all of them).
+    if (!(std::fabs(std::bit_cast<float>(setInverseScaleBits) - state.invScale) < 1e-6f &&
+          std::fabs(std::bit_cast<float>(setFadeBits) - state.lodFade) < 0.0625f))
+        return index;
+    // The last pass joined the open run: it held one instance at least and
+    // holds one more now, so the pending count needs no asking.
+    bool joined = false;
+    while (index + 1 < passes.size())
+    {
+        const RenderPassEntry& next = passes[index + 1];
+        const RenderObjectEntry& nextEntry = entries[next.objectIndex];
+        // The state's light mode is never the additive one (those passes
+        // leave no state): a pass of that mode differs from it.
+        if (int(nextEntry.queue) > currentQueue || int((next.passWord >> 8) & 0xffu) != state.lightMode ||
+            !state.SameAsDrawApartFromFadeAndScale(nextEntry, subShaders[next.objectIndex], int(next.passWord & 0xffu)))
+            break;
+        if (nextEntry.customProperties != nullptr ||
+            (!nextEntry.staticBatched &&
+             ((next.passWord & kMultiPassBit) != 0 || (mainCasters && nextEntry.castShadows))))
+            break;
+        const VisibleNode& nextNode = *nextEntry.node;
+        if (std::bit_cast<uint32_t>(nextNode.lodFade) != setFadeBits ||
+            std::bit_cast<uint32_t>(nextNode.invScale) != setInverseScaleBits)
+            break;
+        if (joined)
+        {
+            ++pendingAtSet;
+            ++index;
+            PrefetchPassEntries(entries, passes, index);
+            batch.JoinOpenRun(nextNode.renderer, nextEntry.subsetIndex, nextNode.worldMatrix, nextNode.transformType);
+            continue;
+        }
+        const size_t pending = batch.GetPendingCount();
+        if (pendingAtSet == 0 || pending != pendingAtSet + 1)
+            break;
+        pendingAtSet = pending;
+        ++index;
+        PrefetchPassEntries(entries, passes, index);
+        // AddLoopDraw of a draw with a pass and no overrides of its own.
+        if (batch.JoinsOpenRun(batchPass, state.rendererType))
+        {
+            batch.JoinOpenRun(nextNode.renderer, nextEntry.subsetIndex, nextNode.worldMatrix, nextNode.transformType);
+            joined = true;
+        }
+        else
+            batch.Add(nextNode.renderer, nextEntry.rendererType, nextEntry.subsetIndex, batchPass, nextNode.worldMatrix,
+                      nextNode.transformType);
+    }
+    return index;
+}
+
 void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
 {
     GfxDevice& device = GetGfxDevice();
@@ -1147,32 +1213,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         // the batch. The first pass that differs is left to the loop above.
         if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
             batchPass.channels != nullptr)
-            while (p + 1 < passes.size())
-            {
-                const RenderPassEntry& next = passes[p + 1];
-                const RenderObjectEntry& nextEntry = entries[next.objectIndex];
-                const int nextLightMode = int((next.passWord >> 8) & 0xffu);
-                if (int(nextEntry.queue) > currentQueue || nextLightMode == Tintforge::kLightModeForwardAdd ||
-                    nextLightMode != previous.lightMode ||
-                    !previous.SameAsDraw(nextEntry, subShaders[next.objectIndex], int(next.passWord & 0xffu)))
-                    break;
-                if (nextEntry.customProperties != nullptr ||
-                    (!nextEntry.staticBatched && ((next.passWord & kMultiPassBit) != 0 ||
-                                                  (shadows.mainShadows != nullptr && nextEntry.castShadows))))
-                    break;
-                const size_t pending = batch.GetPendingCount();
-                if (pendingAtSet == 0 || pending != pendingAtSet + 1 ||
-                    std::bit_cast<uint32_t>(nextEntry.node->lodFade) != setFadeBits ||
-                    std::bit_cast<uint32_t>(nextEntry.node->invScale) != setInverseScaleBits)
-                    break;
-                pendingAtSet = pending;
-                ++p;
-                PrefetchPassEntries(entries, passes, p);
-                // AddLoopDraw of a draw with a pass and no overrides of its own.
-                const VisibleNode& nextNode = *nextEntry.node;
-                batch.Add(nextNode.renderer, nextEntry.rendererType, nextEntry.subsetIndex, batchPass,
-                          nextNode.worldMatrix, nextNode.transformType);
-            }
+            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, p, currentQueue,
+                                    shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits, pendingAtSet);
     }
     batch.Flush();
     list.batchInstances = batch.TakeStorage();

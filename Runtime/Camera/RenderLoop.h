@@ -268,10 +268,16 @@ struct LoopDrawState
     bool SameAsDraw(const RenderObjectEntry& entry, int subShaderIndex, int pass) const
     {
         const VisibleNode& node = *entry.node;
+        return SameAsDrawApartFromFadeAndScale(entry, subShaderIndex, pass) &&
+               std::fabs(node.invScale - invScale) < 1e-6f && std::fabs(node.lodFade - lodFade) < 0.0625f;
+    }
+    // SameAsDraw without the fade and inverse scale, for a caller that knows
+    // how those compare for a run of draws.
+    bool SameAsDrawApartFromFadeAndScale(const RenderObjectEntry& entry, int subShaderIndex, int pass) const
+    {
         return material == entry.material && passIndex == pass && shader == entry.shader &&
                subShader == subShaderIndex && rendererType == int(entry.rendererType) &&
-               transformType == node.transformType && std::fabs(node.invScale - invScale) < 1e-6f &&
-               std::fabs(node.lodFade - lodFade) < 0.0625f && lightmapIndex == int(entry.lightmapIndex) &&
+               transformType == entry.node->transformType && lightmapIndex == int(entry.lightmapIndex) &&
                entry.lightmapST.x == lightmapST.x && entry.lightmapST.y == lightmapST.y &&
                entry.lightmapST.z == lightmapST.z && entry.lightmapST.w == lightmapST.w &&
                entry.customPropertiesHash == customPropertiesHash;
