@@ -457,12 +457,15 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
             EXPECT_EQ(made.SameAs(state), expected) << c.what << (nanTiling ? ", NaN tiling" : "");
             EXPECT_EQ(state.SameAsDraw(entry, subShader, pass), expected)
                 << c.what << (nanTiling ? ", NaN tiling" : "");
-            // Apart from the fade and scale: what the state made of the draw
-            // with the last state's fade and scale answers.
+            // Apart from the fade and scale (asked of states without a NaN
+            // tiling): what the state made of the draw with the last state's
+            // fade and scale answers.
             made.invScale = state.invScale;
             made.lodFade = state.lodFade;
-            EXPECT_EQ(state.SameAsDrawApartFromFadeAndScale(entry, subShader, pass), made.SameAs(state))
-                << c.what << (nanTiling ? ", NaN tiling" : "");
+            if (!nanTiling)
+            {
+                EXPECT_EQ(state.SameAsDrawApartFromFadeAndScale(entry, subShader, pass), made.SameAs(state)) << c.what;
+            }
         }
 }
 

@@ -621,6 +621,8 @@ TEST_F(BatchRendering, LentStorageKeepsItsArrayAndNeverDrawsWhatItHeld)
         batcher.Add(&a, 0, {&passB, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
         storage = batcher.TakeStorage();
         EXPECT_EQ(0u, batcher.GetPendingCount()) << "frame " << frame;
+        EXPECT_FALSE(batcher.JoinsOpenRun({&passB, nullptr, true}, BatchableRenderer::kMeshRenderer))
+            << "frame " << frame << ": a run is open over the dropped instance";
         EXPECT_TRUE(storage.empty()) << "the unflushed instance is dropped";
         EXPECT_EQ(array, storage.data()) << "frame " << frame << ": the array was made again";
         // The renderer works on after giving the array back.
