@@ -512,8 +512,11 @@ void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const Bat
         batch.Flush();
 }
 
-void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
-                         size_t index)
+namespace
+{
+// The arrays as pointers, for a loop that holds them in registers.
+inline void PrefetchPassEntries(const RenderObjectEntry* entries, const RenderPassEntry* passes, size_t count,
+                                size_t index)
 {
     // Sorted passes visit their entries, nodes and renderers far apart: each
     // is fetched a few passes ahead of its turn, the next level once the one
@@ -521,17 +524,24 @@ void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const s
     constexpr size_t kEntryAhead = 12;
     constexpr size_t kNodeAhead = 8;
     constexpr size_t kRendererAhead = 4;
-    if (index + kEntryAhead < passes.size())
+    if (index + kEntryAhead < count)
         __builtin_prefetch(&entries[passes[index + kEntryAhead].objectIndex]);
-    if (index + kNodeAhead < passes.size())
+    if (index + kNodeAhead < count)
     {
         const char* node = reinterpret_cast<const char*>(entries[passes[index + kNodeAhead].objectIndex].node);
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
         __builtin_prefetch(node + 128);
     }
-    if (index + kRendererAhead < passes.size())
+    if (index + kRendererAhead < count)
         __builtin_prefetch(entries[passes[index + kRendererAhead].objectIndex].node->renderer);
+}
+} // namespace
+
+void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
+                         size_t index)
+{
+    PrefetchPassEntries(entries.data(), passes.data(), passes.size(), index);
 }
 
 bool IsVertexLitPassUsable(int options, int requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps)
@@ -998,6 +1008,92 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
     }
 }
 
+// Joins the passes after index that need nothing but their draw to the open
+// batch: the same queue and draw state, no overrides, nothing to draw on its
+// own, the fade and scale last set and the batch holding one more than when
+// they were set. Returns the last pass joined (index when none). The state,
+// its pass and the set fade and scale stay the same throughout: what is
+// asked of them alone is asked once.
+__attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const BatchPass& batchPass,
+                                                     const ForwardDrawState& state,
+                                                     const DynamicArray<RenderObjectEntry>& entryArray,
+                                                     const std::vector<RenderPassEntry>& passArray,
+                                                     const std::vector<int>& subShaderArray, size_t index,
+                                                     int currentQueue, bool mainCasters, uint32_t setFadeBits,
+                                                     uint32_t setInverseScaleBits, size_t& pendingAtSet)
+{
+    // Every pass here has the set fade and scale: compared with the state's
+    // once (a pass that differs would differ for all of them).
+    if (!(std::fabs(std::bit_cast<float>(setInverseScaleBits) - state.invScale) < 1e-6f &&
+          std::fabs(std::bit_cast<float>(setFadeBits) - state.lodFade) < 0.0625f))
+        return index;
+    // A tiling with a NaN is the same as none.
+    const Vector4f tiling = state.lightmapST;
+    if (tiling.x != tiling.x || tiling.y != tiling.y || tiling.z != tiling.z || tiling.w != tiling.w)
+        return index;
+    // The arrays as locals: the batch's stores cannot move them.
+    const RenderPassEntry* const passes = passArray.data();
+    const size_t passCount = passArray.size();
+    const RenderObjectEntry* const entries = entryArray.data();
+    const int* const subShaders = subShaderArray.data();
+    const int lightMode = state.lightMode;
+    const auto joins = [&](const RenderPassEntry& next, const RenderObjectEntry& entry)
+    {
+        // The state's light mode is never the additive one (those passes
+        // leave no state): a pass of that mode differs from it.
+        if (int(entry.queue) > currentQueue || int((next.passWord >> 8) & 0xffu) != lightMode)
+            return false;
+        if (!state.SameAsDrawApartFromFadeAndScale(entry, subShaders[next.objectIndex], int(next.passWord & 0xffu)))
+            return false;
+        if (entry.customProperties != nullptr ||
+            (!entry.staticBatched && ((next.passWord & kMultiPassBit) != 0 || (mainCasters && entry.castShadows))))
+            return false;
+        return std::bit_cast<uint32_t>(entry.node->lodFade) == setFadeBits &&
+               std::bit_cast<uint32_t>(entry.node->invScale) == setInverseScaleBits;
+    };
+    while (index + 1 < passCount)
+    {
+        const RenderPassEntry& next = passes[index + 1];
+        const RenderObjectEntry& nextEntry = entries[next.objectIndex];
+        if (!joins(next, nextEntry))
+            break;
+        const size_t pending = batch.GetPendingCount();
+        if (pendingAtSet == 0 || pending != pendingAtSet + 1)
+            break;
+        pendingAtSet = pending;
+        ++index;
+        PrefetchPassEntries(entries, passes, passCount, index);
+        const VisibleNode& nextNode = *nextEntry.node;
+        if (!batch.JoinsOpenRun(batchPass, state.rendererType))
+        {
+            // AddLoopDraw of a draw with a pass and no overrides of its own.
+            batch.Add(nextNode.renderer, nextEntry.rendererType, nextEntry.subsetIndex, batchPass, nextNode.worldMatrix,
+                      nextNode.transformType);
+            continue;
+        }
+        batch.JoinOpenRun(nextNode.renderer, nextEntry.subsetIndex, nextNode.worldMatrix, nextNode.transformType);
+        // The run held one at least and holds one more after each join: the
+        // pending count follows without asking.
+        size_t pendingAtJoin = pendingAtSet;
+        while (index + 1 < passCount)
+        {
+            const RenderPassEntry& following = passes[index + 1];
+            const RenderObjectEntry& followingEntry = entries[following.objectIndex];
+            if (!joins(following, followingEntry))
+                break;
+            ++pendingAtJoin;
+            ++index;
+            PrefetchPassEntries(entries, passes, passCount, index);
+            const VisibleNode& followingNode = *followingEntry.node;
+            batch.JoinOpenRun(followingNode.renderer, followingEntry.subsetIndex, followingNode.worldMatrix,
+                              followingNode.transformType);
+        }
+        pendingAtSet = pendingAtJoin;
+        break;
+    }
+    return index;
+}
+
 void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
 {
     GfxDevice& device = GetGfxDevice();
@@ -1147,32 +1243,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         // the batch. The first pass that differs is left to the loop above.
         if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
             batchPass.channels != nullptr)
-            while (p + 1 < passes.size())
-            {
-                const RenderPassEntry& next = passes[p + 1];
-                const RenderObjectEntry& nextEntry = entries[next.objectIndex];
-                const int nextLightMode = int((next.passWord >> 8) & 0xffu);
-                if (int(nextEntry.queue) > currentQueue || nextLightMode == Tintforge::kLightModeForwardAdd ||
-                    nextLightMode != previous.lightMode ||
-                    !previous.SameAsDraw(nextEntry, subShaders[next.objectIndex], int(next.passWord & 0xffu)))
-                    break;
-                if (nextEntry.customProperties != nullptr ||
-                    (!nextEntry.staticBatched && ((next.passWord & kMultiPassBit) != 0 ||
-                                                  (shadows.mainShadows != nullptr && nextEntry.castShadows))))
-                    break;
-                const size_t pending = batch.GetPendingCount();
-                if (pendingAtSet == 0 || pending != pendingAtSet + 1 ||
-                    std::bit_cast<uint32_t>(nextEntry.node->lodFade) != setFadeBits ||
-                    std::bit_cast<uint32_t>(nextEntry.node->invScale) != setInverseScaleBits)
-                    break;
-                pendingAtSet = pending;
-                ++p;
-                PrefetchPassEntries(entries, passes, p);
-                // AddLoopDraw of a draw with a pass and no overrides of its own.
-                const VisibleNode& nextNode = *nextEntry.node;
-                batch.Add(nextNode.renderer, nextEntry.rendererType, nextEntry.subsetIndex, batchPass,
-                          nextNode.worldMatrix, nextNode.transformType);
-            }
+            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, p, currentQueue,
+                                    shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits, pendingAtSet);
     }
     batch.Flush();
     list.batchInstances = batch.TakeStorage();

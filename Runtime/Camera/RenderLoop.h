@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -274,6 +275,23 @@ struct LoopDrawState
                std::fabs(node.lodFade - lodFade) < 0.0625f && lightmapIndex == int(entry.lightmapIndex) &&
                entry.lightmapST.x == lightmapST.x && entry.lightmapST.y == lightmapST.y &&
                entry.lightmapST.z == lightmapST.z && entry.lightmapST.w == lightmapST.w &&
+               entry.customPropertiesHash == customPropertiesHash;
+    }
+    // SameAsDraw without the fade and inverse scale, for a caller that knows
+    // how those compare for a run of draws, and a state whose tiling holds
+    // no NaN: equal bits are then equal values, and only other bits need
+    // comparing as floats (zeros of either sign).
+    bool SameAsDrawApartFromFadeAndScale(const RenderObjectEntry& entry, int subShaderIndex, int pass) const
+    {
+        uint64_t bits[2], stateBits[2];
+        std::memcpy(bits, &entry.lightmapST, sizeof(bits));
+        std::memcpy(stateBits, &lightmapST, sizeof(stateBits));
+        return material == entry.material && passIndex == pass && shader == entry.shader &&
+               subShader == subShaderIndex && rendererType == int(entry.rendererType) &&
+               transformType == entry.node->transformType && lightmapIndex == int(entry.lightmapIndex) &&
+               ((bits[0] == stateBits[0] && bits[1] == stateBits[1]) ||
+                (entry.lightmapST.x == lightmapST.x && entry.lightmapST.y == lightmapST.y &&
+                 entry.lightmapST.z == lightmapST.z && entry.lightmapST.w == lightmapST.w)) &&
                entry.customPropertiesHash == customPropertiesHash;
     }
 };

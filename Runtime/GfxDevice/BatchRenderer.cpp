@@ -49,6 +49,10 @@ BatchRenderer::BatchRenderer(std::vector<BatchInstance>&& storage)
 std::vector<BatchInstance> BatchRenderer::TakeStorage()
 {
     m_Instances.clear();
+    // No run stays open over the dropped instances.
+    m_Pass = BatchPass();
+    m_RendererType = 0;
+    m_TexGenFree = -1;
     std::vector<BatchInstance> storage = std::move(m_Instances);
     // A moved-from vector is only valid; this one is empty again for sure.
     m_Instances = std::vector<BatchInstance>();

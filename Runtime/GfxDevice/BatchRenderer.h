@@ -78,15 +78,28 @@ public:
     {
         // Most draws join the open run of their pass, whose texture generation
         // is known to be off: inline, without a call.
-        if (pass.identity == m_Pass.identity && rendererType == m_RendererType && m_TexGenFree > 0 &&
-            pass.allowsBatching &&
-            (rendererType == BatchableRenderer::kMeshRenderer || rendererType == BatchableRenderer::kSpriteRenderer) &&
-            m_Instances.size() < m_Instances.capacity())
+        if (JoinsOpenRun(pass, rendererType) && m_Instances.size() < m_Instances.capacity())
         {
             Queue(renderer, subsetIndex, transform, transformType);
             return;
         }
         AddToNewRunOrDraw(renderer, rendererType, subsetIndex, pass, transform, transformType);
+    }
+    // Whether an Add of the pass and renderer type would only join the open
+    // run (which then holds an instance at least). It stays so while only
+    // JoinOpenRun is called: a caller adding a run of instances that share
+    // the pass and type asks once, not per instance.
+    bool JoinsOpenRun(const BatchPass& pass, int rendererType) const
+    {
+        return pass.identity == m_Pass.identity && rendererType == m_RendererType && m_TexGenFree > 0 &&
+               pass.allowsBatching &&
+               (rendererType == BatchableRenderer::kMeshRenderer || rendererType == BatchableRenderer::kSpriteRenderer);
+    }
+    // The Add of an instance for which JoinsOpenRun holds.
+    void JoinOpenRun(BatchableRenderer* renderer, int subsetIndex, const Matrix4x4f& transform,
+                     TransformType transformType)
+    {
+        Queue(renderer, subsetIndex, transform, transformType);
     }
     // Draws what is collected: one instance on its own, more through the
     // drawer of their type (one by one when the type has none).

@@ -311,6 +311,71 @@ TEST_F(CameraTest, OnlyQuadsThatMayJoinTheirNeighboursAreBatchedWithThem)
     }
 }
 
+// A quad in the middle of a run of quads that may join each other breaks the
+// run when its scale, material or queue differs; a scale within the state's
+// tolerance does not.
+TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
+{
+    struct Case
+    {
+        const char* what;
+        float size;
+        bool ownMaterial;
+        int queue;
+        bool apart;
+    };
+    constexpr int kQuads = 12;
+    constexpr int kOdd = 6;
+    const Case cases[] = {
+        {"nothing", 0.5f, false, -1, false},       {"a scale within the tolerance", 0.5000001f, false, -1, false},
+        {"another scale", 0.4f, false, -1, true},  {"another material", 0.5f, true, -1, true},
+        {"a later queue", 0.5f, true, 2001, true},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        const char* shader = "Shader \"Test/RunBreak\" { SubShader { Pass { } } }";
+        Orvex::Material& material = NewShaderMaterial(shader);
+        Orvex::Material& other = NewShaderMaterial(shader);
+        if (c.queue >= 0)
+            other.SetCustomRenderQueue(c.queue);
+        MeshRenderer* odd = nullptr;
+        for (int i = 0; i < kQuads; ++i)
+        {
+            const bool isOdd = i == kOdd;
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 1.0f, 0), isOdd ? c.size : 0.5f);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID((isOdd && c.ownMaterial ? other : material).GetInstanceID(), 0);
+            if (isOdd)
+                odd = &quad;
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CullResults results;
+            camera.Cull(results);
+            ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
+            device.ClearCalls();
+            camera.Render(results, kRenderFlagSetRenderTarget);
+            const int draws =
+                device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+            const RenderLoop& loop = camera.GetRenderLoop();
+            const std::vector<RenderPassEntry>& passes = camera.GetRenderLoop().GetPassList(true).passes;
+            size_t at = passes.size();
+            for (size_t i = 0; i < passes.size(); ++i)
+                if (loop.GetOpaqueObjects()[passes[i].objectIndex].node->renderer == odd)
+                    at = i;
+            ASSERT_LT(at, passes.size()) << c.what;
+            const int expected = c.apart ? 1 + (at > 0 ? 1 : 0) + (at + 1 < passes.size() ? 1 : 0) : 1;
+            EXPECT_EQ(draws, expected) << c.what << ", frame " << frame;
+        }
+        DestroyTracked();
+    }
+}
+
 // The loop compares a pass's draw with the last state straight from the
 // entry: it must answer what comparing the state made of the entry does,
 // field by field, tolerances and float equality (zeros, NaN) included.
@@ -392,6 +457,15 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
             EXPECT_EQ(made.SameAs(state), expected) << c.what << (nanTiling ? ", NaN tiling" : "");
             EXPECT_EQ(state.SameAsDraw(entry, subShader, pass), expected)
                 << c.what << (nanTiling ? ", NaN tiling" : "");
+            // Apart from the fade and scale (asked of states without a NaN
+            // tiling): what the state made of the draw with the last state's
+            // fade and scale answers.
+            made.invScale = state.invScale;
+            made.lodFade = state.lodFade;
+            if (!nanTiling)
+            {
+                EXPECT_EQ(state.SameAsDrawApartFromFadeAndScale(entry, subShader, pass), made.SameAs(state)) << c.what;
+            }
         }
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -620,6 +621,8 @@ TEST_F(BatchRendering, LentStorageKeepsItsArrayAndNeverDrawsWhatItHeld)
         batcher.Add(&a, 0, {&passB, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
         storage = batcher.TakeStorage();
         EXPECT_EQ(0u, batcher.GetPendingCount()) << "frame " << frame;
+        EXPECT_FALSE(batcher.JoinsOpenRun({&passB, nullptr, true}, BatchableRenderer::kMeshRenderer))
+            << "frame " << frame << ": a run is open over the dropped instance";
         EXPECT_TRUE(storage.empty()) << "the unflushed instance is dropped";
         EXPECT_EQ(array, storage.data()) << "frame " << frame << ": the array was made again";
         // The renderer works on after giving the array back.
@@ -690,6 +693,106 @@ TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
         if (call.rfind("Render", 0) == 0 || call.rfind("Batch", 0) == 0)
             draws.push_back(call);
     EXPECT_THAT(draws, ElementsAre("Batch a b", "Render c 0", "Batch d e", "Render f 0", "Render g 0"));
+    SetGfxDevice(&device);
+}
+
+// A caller told that its instances join the open run queues them without
+// Add's checks: the answer must be yes only where Add would only have queued
+// into that run, whichever check made to differ in the middle of a run, and
+// the draws made must be those Add alone makes.
+TEST_F(BatchRendering, AnOpenRunIsJoinedOnlyWhereAddWouldOnlyQueueIntoIt)
+{
+    struct Step
+    {
+        const char* name;
+        int type;
+        // 0: the first pass, 1: the second, 2: the first without batching.
+        int pass;
+        // -1: left, 0: none, 1: generated from positions.
+        int texGen;
+        bool flushBefore;
+        bool joins;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const int kMesh = BatchableRenderer::kMeshRenderer, kSprite = BatchableRenderer::kSpriteRenderer;
+    const int kSkinned = BatchableRenderer::kSkinnedMeshRenderer;
+    const int kParticles = BatchableRenderer::kParticleSystemRenderer;
+    const Case cases[] = {
+        {"one pass and type",
+         {{"a", kMesh, 0, -1, false, false}, {"b", kMesh, 0, -1, false, true}, {"c", kMesh, 0, -1, false, true}}},
+        {"another pass",
+         {{"a", kMesh, 0, -1, false, false},
+          {"b", kMesh, 0, -1, false, true},
+          {"c", kMesh, 1, -1, false, false},
+          {"d", kMesh, 1, -1, false, true}}},
+        {"another type",
+         {{"a", kMesh, 0, -1, false, false},
+          {"b", kMesh, 0, -1, false, true},
+          {"s", kSprite, 0, -1, false, false},
+          {"t", kSprite, 0, -1, false, true},
+          {"c", kMesh, 0, -1, false, false}}},
+        {"batching refused",
+         {{"a", kMesh, 0, -1, false, false},
+          {"b", kMesh, 0, -1, false, true},
+          {"x", kMesh, 2, -1, false, false},
+          {"c", kMesh, 0, -1, false, false},
+          {"d", kMesh, 0, -1, false, true}}},
+        {"a flush",
+         {{"a", kMesh, 0, -1, false, false}, {"b", kMesh, 0, -1, true, false}, {"c", kMesh, 0, -1, false, true}}},
+        {"texture generation",
+         {{"a", kMesh, 0, 1, false, false},
+          {"b", kMesh, 0, -1, false, false},
+          {"c", kMesh, 0, 0, false, false},
+          {"d", kMesh, 0, -1, false, true}}},
+        {"texture generation after the run is open",
+         {{"a", kMesh, 0, 0, false, false}, {"b", kMesh, 0, 1, false, true}, {"c", kMesh, 0, -1, false, true}}},
+        {"particles", {{"p", kParticles, 0, 0, false, false}, {"q", kParticles, 0, -1, false, false}}},
+        {"skinned meshes", {{"k", kSkinned, 0, 0, false, false}, {"l", kSkinned, 0, -1, false, false}}},
+    };
+    TexGenDevice texGen;
+    SetGfxDevice(&texGen);
+    const BatchPass passes[] = {{&passA, nullptr, true}, {&passB, nullptr, true}, {&passA, nullptr, false}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::unique_ptr<TracedRenderer>> renderers;
+        for (const Step& step : c.steps)
+            renderers.push_back(std::make_unique<TracedRenderer>(step.name, step.type));
+        std::vector<std::string> draws[2];
+        for (const bool joining : {false, true})
+        {
+            texGen.position = false;
+            texGen.ClearCalls();
+            BatchRenderer batcher;
+            for (size_t i = 0; i < c.steps.size(); ++i)
+            {
+                const Step& step = c.steps[i];
+                if (step.texGen >= 0)
+                    texGen.position = step.texGen != 0;
+                if (step.flushBefore)
+                    batcher.Flush();
+                const BatchPass& pass = passes[step.pass];
+                const bool joins = batcher.JoinsOpenRun(pass, step.type);
+                EXPECT_EQ(joins, step.joins) << c.what << ", " << step.name;
+                if (joins)
+                {
+                    EXPECT_GE(batcher.GetPendingCount(), 1u) << c.what << ", " << step.name;
+                }
+                if (joining && joins)
+                    batcher.JoinOpenRun(renderers[i].get(), int(i), Matrix4x4f::Identity(), kNoScaleTransform);
+                else
+                    batcher.Add(renderers[i].get(), step.type, int(i), pass, Matrix4x4f::Identity(), kNoScaleTransform);
+            }
+            batcher.Flush();
+            for (const std::string& call : texGen.GetCalls())
+                if (call.rfind("Render", 0) == 0 || call.rfind("Batch", 0) == 0)
+                    draws[joining].push_back(call);
+        }
+        EXPECT_EQ(draws[0], draws[1]) << c.what;
+    }
     SetGfxDevice(&device);
 }
 
