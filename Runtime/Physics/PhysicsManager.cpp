@@ -522,13 +522,15 @@ void PhysicsManager::WriteBackPoses()
             PhysicsKit::Actor* actor = body.GetActor();
             if (actor == nullptr || actor->isSleeping() || body.IsTransformDriven())
                 continue;
-            Transform* transform = body.GetTransformPtr();
+            // The object once, for its transform and its messages.
+            GameObject* owner = body.GetGameObjectPtr();
+            Transform* transform = owner != nullptr ? owner->GetTransformPtr() : nullptr;
             if (transform == nullptr)
                 continue;
             // One frame for both: each of the two getters would make its own.
             const PhysicsKit::Pose pose = actor->getGlobalPose();
             transform->SetPositionAndRotation(FromKit(pose.t), RotationOfKitPose(pose));
-            GameObject& go = body.GetGameObject();
+            GameObject& go = *owner;
             if ((go.GetSupportedMessages() & (1u << 5)) != 0)
             {
                 Vector3f velocity = FromKit(actor->getLinearVelocity());

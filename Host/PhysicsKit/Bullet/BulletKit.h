@@ -556,7 +556,11 @@ public:
     // Whether two shapes may touch: layers, actors, joints between them.
     bool ShapesMayCollide(const BtShape& a, const BtShape& b) const;
     bool ActorsMayCollide(const BtActor& a, const BtActor& b) const;
-    const MaterialDesc& MaterialOf(uint16_t index) const;
+    // Inline: every new contact point reads two of these.
+    const MaterialDesc& MaterialOf(uint16_t index) const
+    {
+        return index < materials.size() && materials[index] != nullptr ? materials[index]->desc : materials[0]->desc;
+    }
     // The shapes a ray (from, to) or a box (min, max) may meet, in creation order.
     void CollectQueryShapes(const btVector3& from, const btVector3& to, ShapesType type, uint32_t groups,
                             std::vector<BtShape*>& out, bool ray);

@@ -50,7 +50,9 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
     if (a == nullptr || b == nullptr)
         return false;
     const MaterialDesc& ma = a->scene->MaterialOf(a->material);
-    const MaterialDesc& mb = b->scene->MaterialOf(b->material);
+    // Most contacts are between shapes of one material: one look-up.
+    const MaterialDesc& mb =
+        b->material == a->material && b->scene == a->scene ? ma : b->scene->MaterialOf(b->material);
     const bool noFriction = ((ma.flags | mb.flags) & kMaterialDisableFriction) != 0;
     point.m_combinedFriction = noFriction ? btScalar(0)
                                           : Combine(std::max(ma.frictionCombineMode, mb.frictionCombineMode),

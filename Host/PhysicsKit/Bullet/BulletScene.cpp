@@ -313,11 +313,6 @@ Material* BtScene::getMaterialFromIndex(uint16_t index)
     return index < materials.size() && materials[index] != nullptr ? materials[index].get() : materials[0].get();
 }
 
-const MaterialDesc& BtScene::MaterialOf(uint16_t index) const
-{
-    return index < materials.size() && materials[index] != nullptr ? materials[index]->desc : materials[0]->desc;
-}
-
 void BtScene::flushPoses()
 {
     FlushPoses(0);

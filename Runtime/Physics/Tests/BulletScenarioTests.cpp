@@ -624,6 +624,69 @@ TEST_F(BulletTest, EachContactBouncesWithTheMaterialsOfTheTwoCollidersThatMeet)
     }
 }
 
+TEST_F(BulletTest, ABoxSlidesAsFarAsTheFrictionOfItsAndItsFloorsMaterialsCombined)
+{
+    // Each lane a floor and a box pushed along it; where both share one
+    // material, that material still combines with itself by its own mode,
+    // and two materials combine by the higher-ranked of their modes.
+    const struct
+    {
+        const char* name;
+        int boxCombine;
+        float boxFriction;
+        int floorCombine; // mode and friction alike: one material for both
+        float floorFriction;
+        float combined;
+    } cases[] = {
+        {"one material, average", PhysicsKit::kCombineAverage, 0.5f, PhysicsKit::kCombineAverage, 0.5f, 0.5f},
+        {"one material, minimum", PhysicsKit::kCombineMin, 0.5f, PhysicsKit::kCombineMin, 0.5f, 0.5f},
+        {"one material, product", PhysicsKit::kCombineMultiply, 0.5f, PhysicsKit::kCombineMultiply, 0.5f, 0.25f},
+        {"one material, maximum", PhysicsKit::kCombineMax, 0.25f, PhysicsKit::kCombineMax, 0.25f, 0.25f},
+        {"one material, product of 0.8", PhysicsKit::kCombineMultiply, 0.8f, PhysicsKit::kCombineMultiply, 0.8f, 0.64f},
+        {"product box on an average floor", PhysicsKit::kCombineMultiply, 0.5f, PhysicsKit::kCombineAverage, 0.8f,
+         0.4f},
+        {"average box on a product floor", PhysicsKit::kCombineAverage, 0.5f, PhysicsKit::kCombineMultiply, 0.8f, 0.4f},
+        {"minimum box on an average floor", PhysicsKit::kCombineMin, 0.3f, PhysicsKit::kCombineAverage, 0.6f, 0.3f},
+    };
+    const float speed = 4.0f, start = -8.0f;
+    std::vector<Rigidbody*> boxes;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        auto material = [&](int mode, float friction) -> PhysicMaterial&
+        {
+            PhysicMaterial& made = Make<PhysicMaterial>();
+            made.dynamicFriction = made.staticFriction = friction;
+            made.frictionCombine = mode;
+            made.AwakeAfterLoad(kDefaultAwakeFromLoad);
+            return made;
+        };
+        PhysicMaterial& boxMaterial = material(c.boxCombine, c.boxFriction);
+        const bool shared = c.floorCombine == c.boxCombine && c.floorFriction == c.boxFriction;
+        PhysicMaterial& floorMaterial = shared ? boxMaterial : material(c.floorCombine, c.floorFriction);
+        const float z = float(i) * 4.0f;
+        GameObject& floor = NewGameObject("floor");
+        floor.GetTransform().SetPosition(Vector3f(0, 0, z));
+        auto& floorBox = Add<BoxCollider>(floor);
+        floorBox.SetSize(Vector3f(20, 1, 3));
+        floorBox.SetMaterial(PPtr<PhysicMaterial>(&floorMaterial));
+        GameObject& go = NewGameObject(c.name);
+        go.GetTransform().SetPosition(Vector3f(start, 1.0f, z));
+        Add<BoxCollider>(go).SetMaterial(PPtr<PhysicMaterial>(&boxMaterial));
+        boxes.push_back(&Add<Rigidbody>(go));
+    }
+    Steps(1);
+    for (Rigidbody* body : boxes)
+        body->SetVelocity(Vector3f(speed, 0, 0));
+    Steps(150);
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        // A slide to rest under friction f covers v^2 / (2 f g).
+        const float expected = speed * speed / (2.0f * cases[i].combined * 9.81f);
+        EXPECT_NEAR(expected, boxes[i]->GetPosition().x - start, expected * 0.15f) << cases[i].name;
+    }
+}
+
 TEST_F(BulletTest, ASceneMadeAgainAfterAReleaseSimulatesAsAFreshOne)
 {
     // The second scene takes the first one's collision configuration, its
