@@ -216,7 +216,9 @@ private:
     Vector3f InverseTransformPointWithoutParent(const Vector3f& point) const;
     // The owner's OnTransformChanged, through the receiver kept from the last
     // send while the receivers' version and the destroy generation hold.
+    // SendChangeToComponents keeps it anew first.
     void SendChangeToComponents(GameObject& go, MessageArgument& argument);
+    void SendChangeToKeptReceiver(GameObject& go, MessageArgument& argument);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
