@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
 namespace Orvex
@@ -50,6 +51,7 @@ void Component::SetName(const char* name)
 void Component::SetGameObjectInternal(GameObject* go)
 {
     m_GameObject = go;
+    ChangeMessageReceiversVersion();
 }
 
 bool Component::IsActive() const

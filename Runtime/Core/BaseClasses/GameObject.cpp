@@ -209,6 +209,7 @@ void GameObject::SetHideFlags(int flags)
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), PPtr<Component>(component)});
+    ChangeMessageReceiversVersion();
     component->Object::SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
     component->AwakeAfterLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
@@ -220,13 +221,14 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AddComponentNoAwake(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), PPtr<Component>(component)});
+    ChangeMessageReceiversVersion();
     component->SetGameObjectInternal(this);
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
 {
     Component* component = m_Component[index].component.Resolve();
-    m_Component.erase(m_Component.begin() + index);
+    EraseComponentAt(size_t(index));
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
     UpdateMessageMask();
@@ -538,8 +540,12 @@ void GameObject::UpdateActiveListNode()
 
 void GameObject::SendMessageToComponents(const EngineMessage& message, MessageArgument& argument)
 {
+    SendMessageToComponentsFrom(message.GetMessageID(), argument, 0);
+}
+
+void GameObject::SendMessageToComponentsFrom(int messageID, MessageArgument& argument, size_t start)
+{
     const MessageHandlerTable& table = GetMessageHandlerTable();
-    const int messageID = message.GetMessageID();
     // Transform changes send this for every moved object and its children: the
     // message's row and the list are taken once, and again after a receiver
     // was resolved or ran (either may rebuild the table; a handler may append
@@ -547,8 +553,10 @@ void GameObject::SendMessageToComponents(const EngineMessage& message, MessageAr
     // A pointer walk: most components skip the message, and for them the step
     // is the bit test alone.
     MessageHandlerTable::MessageRow row = table.GetMessageRow(messageID);
-    const ComponentPair* pair = m_Component.data();
-    const ComponentPair* end = pair + m_Component.size();
+    if (start >= m_Component.size())
+        return;
+    const ComponentPair* pair = m_Component.data() + start;
+    const ComponentPair* end = m_Component.data() + m_Component.size();
     for (; pair < end; ++pair)
     {
         const int classID = pair->classID;
@@ -566,6 +574,36 @@ void GameObject::SendMessageToComponents(const EngineMessage& message, MessageAr
         pair = m_Component.data() + index;
         end = m_Component.data() + m_Component.size();
     }
+}
+
+bool GameObject::FindSoleReceiver(int messageID, Component*& component, MessageHandlerFunction& handler,
+                                  size_t& index) const
+{
+    const MessageHandlerTable& table = GetMessageHandlerTable();
+    const MessageHandlerTable::MessageRow row = table.GetMessageRow(messageID);
+    component = nullptr;
+    handler = nullptr;
+    index = 0;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        const ComponentPair& pair = m_Component[i];
+        if (!row.Has(pair.classID) || pair.component.IsNull())
+            continue;
+        // Only references resolved already: resolving may load, and the walk
+        // does that between its handlers' calls, not before them.
+        Component* resolved = pair.component.GetIfResolved();
+        if (resolved == nullptr)
+            return false;
+        MessageHandlerFunction found = table.GetHandler(pair.classID, messageID);
+        if (found == nullptr)
+            continue;
+        if (component != nullptr)
+            return false;
+        component = resolved;
+        handler = found;
+        index = i;
+    }
+    return true;
 }
 
 bool GameObject::WillHandleMessage(const EngineMessage& message)
@@ -601,7 +639,7 @@ void GameObject::CheckConsistency()
                                            Object::ClassIDToString(m_Component[i].classID).c_str()) +
                                   where(),
                               GetInstanceID());
-            m_Component.erase(m_Component.begin() + i);
+            EraseComponentAt(size_t(i));
             ForgetAnswersAboutComponents();
             continue;
         }
@@ -619,7 +657,7 @@ void GameObject::CheckConsistency()
             ErrorStringObject("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
                                   ")! Removing it!" + where(),
                               GetInstanceID());
-            m_Component.erase(m_Component.begin() + i);
+            EraseComponentAt(size_t(i));
             ForgetAnswersAboutComponents();
             continue;
         }
@@ -633,7 +671,7 @@ void GameObject::CheckConsistency()
             ErrorStringObject(std::string("Component (") + component->GetClassName() +
                                   ") is listed more than once on the game object. Removing the repeat!" + where(),
                               GetInstanceID());
-            m_Component.erase(m_Component.begin() + i);
+            EraseComponentAt(size_t(i));
             ForgetAnswersAboutComponents();
             continue;
         }
@@ -666,7 +704,7 @@ void GameObject::CheckConsistency()
                               where(),
                           GetInstanceID());
         component->Object::SetHideFlags(kHideAndDontSave);
-        m_Component.erase(m_Component.begin() + i);
+        EraseComponentAt(size_t(i));
         ForgetAnswersAboutComponents();
     }
 
@@ -699,19 +737,19 @@ void GameObject::EnsureUniqueTransform(bool preferNewKind, bool fixAssets)
         // A reference that no longer resolves is dropped.
         if (later == nullptr)
         {
-            m_Component.erase(m_Component.begin() + i);
+            EraseComponentAt(size_t(i));
             continue;
         }
         if (kept == nullptr)
         {
-            m_Component.erase(m_Component.begin() + keptIndex);
+            EraseComponentAt(size_t(keptIndex));
             keptIndex = int(i) - 1;
             continue;
         }
         if (sameKind || kindChanged)
         {
             MergeTransformInto(*later, *kept, false);
-            m_Component.erase(m_Component.begin() + i);
+            EraseComponentAt(size_t(i));
             DeleteObjectNow(TransformToComponent(later));
             continue;
         }
@@ -719,12 +757,12 @@ void GameObject::EnsureUniqueTransform(bool preferNewKind, bool fixAssets)
         if (m_Component[keptIndex].classID == ClassID(RectTransform) && !preferNewKind)
         {
             MergeTransformInto(*later, *kept, true);
-            m_Component.erase(m_Component.begin() + i);
+            EraseComponentAt(size_t(i));
             DeleteObjectNow(TransformToComponent(later));
             continue;
         }
         MergeTransformInto(*kept, *later, true);
-        m_Component.erase(m_Component.begin() + keptIndex);
+        EraseComponentAt(size_t(keptIndex));
         DeleteObjectNow(TransformToComponent(kept));
         // The later one moved up by one and becomes the kept one.
         keptIndex = int(i) - 1;
@@ -741,7 +779,10 @@ void GameObject::EnsureUniqueTransform(bool preferNewKind, bool fixAssets)
             return;
     }
     if (keptIndex != 0)
+    {
         std::swap(m_Component[0], m_Component[keptIndex]);
+        ChangeMessageReceiversVersion();
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GameObject)

@@ -15,6 +15,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/BaseClasses/RefCountedName.h"
+#include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Serialize/ObjectSerialize.h"
 
 class LoadedObjectAwakeQueue;
@@ -126,7 +127,11 @@ public:
     int GetComponentIndex(const Component* component) const;
     const Container& GetComponentContainer() const { return m_Component; }
     // Loaders fill the list in unresolved form.
-    Container& GetComponentContainerInternal() { return m_Component; }
+    Container& GetComponentContainerInternal()
+    {
+        ChangeMessageReceiversVersion();
+        return m_Component;
+    }
 
     Transform* GetTransformPtr() const;
     Transform& GetTransform() const { return *GetTransformPtr(); }
@@ -176,6 +181,13 @@ public:
 
     // Delivery to the components whose class handles the message.
     void SendMessageToComponents(const EngineMessage& message, MessageArgument& argument);
+    // Its walk from the list's index start on.
+    void SendMessageToComponentsFrom(int messageID, MessageArgument& argument, size_t start);
+    // The one component whose handler the message would call, with the
+    // handler and its index; false when that takes more than this list's
+    // flags and kept references (none resolved yet, or two receivers).
+    // Nothing found is true with a null component.
+    bool FindSoleReceiver(int messageID, Component*& component, MessageHandlerFunction& handler, size_t& index) const;
     bool WillHandleMessage(const EngineMessage& message);
 
     template <class TransferFunction>
@@ -185,6 +197,11 @@ private:
     void ActivateAwakeRecursively(DeactivateOperation operation, Transform* transform, bool transformKnown);
     // IsActive's computation, with the transform already looked up.
     bool ComputeIsActive(Transform* transform) const;
+    void EraseComponentAt(size_t index)
+    {
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(index));
+        ChangeMessageReceiversVersion();
+    }
 
     Container m_Component;
     uint32_t m_Layer;
@@ -209,7 +226,10 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if ((transfer.GetFlags() & kIgnoreObjectLinks) == 0)
+    {
+        ChangeMessageReceiversVersion();
         transfer.Transfer(m_Component, "m_Component", 0x10041);
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     // A binary read takes the text straight from the source (shared with equal
     // names of the load when it has a table): no copy of the old name, and a

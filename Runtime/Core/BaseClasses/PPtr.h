@@ -78,6 +78,13 @@ public:
         return m_InstanceID == 0 ? nullptr : dynamic_pptr_cast<T>(FindObjectByInstanceIDUnlocked(m_InstanceID));
     }
 
+    // What Resolve would return without looking anything up, or null when it
+    // would have to look (or the reference is null).
+    T* GetIfResolved() const
+    {
+        return m_Cached != nullptr && m_Generation == GetObjectDestroyGeneration() ? m_Cached : nullptr;
+    }
+
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }

@@ -20,6 +20,7 @@ void SetTable(MessageHandlerTable* table)
 {
     gTable = table;
     gCurrentMessageHandlerTable = table != nullptr ? table : &gEmptyTable;
+    ChangeMessageReceiversVersion();
 }
 
 // Handlers registered by the class callbacks, indexed by class id, until
@@ -60,6 +61,7 @@ bool SameText(const char* a, const char* b)
 } // namespace
 
 MessageHandlerTable* gCurrentMessageHandlerTable = &gEmptyTable;
+uint32_t gMessageReceiversVersion = 1;
 
 bool MessageHandlerTable::NameLess::operator()(const char* a, const char* b) const
 {
@@ -72,7 +74,12 @@ void MessageHandlerTable::SetMessageCallbackBit(int classID, int messageID, bool
     if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
         static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
         return;
-    m_Handles[static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount] = handles ? 1 : 0;
+    uint8_t& flag = m_Handles[static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount];
+    const uint8_t value = handles ? 1 : 0;
+    if (flag == value)
+        return;
+    flag = value;
+    ChangeMessageReceiversVersion();
 }
 
 bool MessageHandlerTable::WillHandleMessage(Object* receiver, int classID, int messageID) const
@@ -227,6 +234,7 @@ void BuildClassMessageTables()
     }
 
     MessageHandlerTable& table = *gTable;
+    ChangeMessageReceiversVersion();
     table.m_ClassHandlers.swap(pending);
     table.m_ClassCount = static_cast<int>(table.m_ClassHandlers.size());
     table.m_Handles.assign(static_cast<size_t>(table.m_ClassCount) * table.m_MessageCount, 0);
@@ -259,6 +267,7 @@ void BuildClassMessageTables()
             table.SetMessageCallbackBit(classID, messageID, true);
         }
     }
+    ChangeMessageReceiversVersion();
 }
 
 void DestroyMessageHandlerTable()

@@ -99,6 +99,18 @@ public:
     // -1 for a name that was not numbered.
     int GetMessageID(const char* name) const;
 
+    // The function HandleMessage would call for (class, message), null for none.
+    MessageHandlerFunction GetHandler(int classID, int messageID) const
+    {
+        if (static_cast<unsigned>(classID) >= m_ClassHandlers.size())
+            return nullptr;
+        const ClassMessageHandlers& handlers = m_ClassHandlers[classID];
+        MessageHandlerFunction handler = nullptr;
+        if (static_cast<unsigned>(messageID) < handlers.handlers.size())
+            handler = handlers.handlers[messageID];
+        return handler != nullptr ? handler : handlers.generalHandler;
+    }
+
     const ClassMessageHandlers* GetClassHandlers(int classID) const
     {
         return static_cast<unsigned>(classID) < m_ClassHandlers.size() ? &m_ClassHandlers[classID] : nullptr;
@@ -126,6 +138,21 @@ private:
 
 // Always valid: before CreateMessageHandlerTable an empty table that handles nothing.
 extern MessageHandlerTable* gCurrentMessageHandlerTable;
+
+// Changes whenever who receives a component message may change: another
+// table, a rebuild, a flag switched, any game object's component list written
+// or a component moved to another game object. Never 0, so a kept copy may use
+// 0 for "none".
+extern uint32_t gMessageReceiversVersion;
+inline uint32_t GetMessageReceiversVersion()
+{
+    return gMessageReceiversVersion;
+}
+inline void ChangeMessageReceiversVersion()
+{
+    if (++gMessageReceiversVersion == 0)
+        gMessageReceiversVersion = 1;
+}
 inline MessageHandlerTable& GetMessageHandlerTable()
 {
     return *gCurrentMessageHandlerTable;

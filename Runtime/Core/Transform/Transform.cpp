@@ -94,6 +94,7 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode)
       m_PendingChangeMask(kTRSChanged),
       m_InternalTransformType(0),
       m_HasChangeReceivers(0),
+      m_KeptReceiverIndex(0),
       m_Children(kMemDynamicArray)
 {
 }
@@ -612,6 +613,23 @@ void Transform::SendPendingChanges()
 
 // ---- Notification --------------------------------------------------------------
 
+// Inline: every move of an object with a renderer comes through here.
+inline void Transform::SendChangeToKeptReceiver(GameObject& go, MessageArgument& argument)
+{
+    if (m_KeptReceiver == nullptr)
+        return;
+    const uint32_t version = m_KeptReceiversVersion;
+    const uint32_t generation = m_KeptReceiversGeneration;
+    const int messageID = kOnTransformChanged.GetMessageID();
+    // Copied first: the handler may move this transform again and keep anew.
+    const size_t index = m_KeptReceiverIndex;
+    m_KeptReceiverHandler(m_KeptReceiver, messageID, argument);
+    // After a handler that changed who receives, or destroyed anything, the
+    // walk goes on after the receiver's index, as it would have.
+    if (GetMessageReceiversVersion() != version || GetObjectDestroyGeneration() != generation)
+        go.SendMessageToComponentsFrom(messageID, argument, index + 1);
+}
+
 void Transform::SendTransformChanged(int mask)
 {
     int pending = m_PendingChangeMask;
@@ -629,7 +647,11 @@ void Transform::SendTransformChanged(int mask)
             if (m_HasChangeReceivers)
             {
                 MessageArgument argument = MessageArgument::Int(ownMask);
-                go->SendMessageToComponents(kOnTransformChanged, argument);
+                if (m_KeptReceiversVersion == GetMessageReceiversVersion() &&
+                    m_KeptReceiversGeneration == GetObjectDestroyGeneration())
+                    SendChangeToKeptReceiver(*go, argument);
+                else
+                    SendChangeToComponents(*go, argument);
             }
             if (ownMask & (kParentChanged | kSiblingOrderChanged))
             {
@@ -646,6 +668,27 @@ void Transform::SendTransformChanged(int mask)
         if (Transform* child = m_Children[i].Resolve())
             child->SendTransformChanged(childMask);
     }
+}
+
+void Transform::SendChangeToComponents(GameObject& go, MessageArgument& argument)
+{
+    const uint32_t version = GetMessageReceiversVersion();
+    const uint32_t generation = GetObjectDestroyGeneration();
+    Component* component;
+    MessageHandlerFunction handler;
+    size_t index;
+    if (!go.FindSoleReceiver(kOnTransformChanged.GetMessageID(), component, handler, index) || index > 0xFF)
+    {
+        m_KeptReceiversVersion = 0;
+        go.SendMessageToComponents(kOnTransformChanged, argument);
+        return;
+    }
+    m_KeptReceiver = component;
+    m_KeptReceiverHandler = handler;
+    m_KeptReceiverIndex = static_cast<uint8_t>(index);
+    m_KeptReceiversVersion = version;
+    m_KeptReceiversGeneration = generation;
+    SendChangeToKeptReceiver(go, argument);
 }
 
 void Transform::UpdateScaleKind()

@@ -214,6 +214,11 @@ private:
     void SendBeforeParentChangedToHierarchy();
     void SendChildrenChangedTo(Transform* parent);
     Vector3f InverseTransformPointWithoutParent(const Vector3f& point) const;
+    // The owner's OnTransformChanged, through the receiver kept from the last
+    // send while the receivers' version and the destroy generation hold.
+    // SendChangeToComponents keeps it anew first.
+    void SendChangeToComponents(GameObject& go, MessageArgument& argument);
+    void SendChangeToKeptReceiver(GameObject& go, MessageArgument& argument);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -221,9 +226,14 @@ private:
     Matrix4x4f m_CachedTransformMatrix; // valid only while m_HasCachedTransformMatrix is set
     uint8_t m_CachedTransformType;      // TransformType of the cached matrix
     uint8_t m_HasCachedTransformMatrix;
-    uint8_t m_PendingChangeMask;     // recorded by the deferred setters, not yet sent
-    uint8_t m_InternalTransformType; // scale kind of the local scale: 0, 1, 2 or 6
-    uint8_t m_HasChangeReceivers;    // some component of the owner handles "OnTransformChanged"
+    uint8_t m_PendingChangeMask;         // recorded by the deferred setters, not yet sent
+    uint8_t m_InternalTransformType;     // scale kind of the local scale: 0, 1, 2 or 6
+    uint8_t m_HasChangeReceivers;        // some component of the owner handles "OnTransformChanged"
+    uint8_t m_KeptReceiverIndex;         // in the owner's component list
+    uint32_t m_KeptReceiversVersion = 0; // 0: nothing kept
+    uint32_t m_KeptReceiversGeneration = 0;
+    Component* m_KeptReceiver = nullptr; // null: no component receives it
+    MessageHandlerFunction m_KeptReceiverHandler = nullptr;
     void BreakHierarchyLoops();
 
     TransformList m_Children;

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Transform/Tests/TransformTestFixture.h"
@@ -757,3 +759,196 @@ TEST_F(TransformHierarchyTest, AwakeCutsOnlyTheLinkThatClosesALoop)
         }
     }
 }
+
+namespace
+{
+// Who got OnTransformChanged, by the labels the tests give the components.
+std::vector<std::pair<const Object*, std::string>>& ReceiverLabels()
+{
+    static std::vector<std::pair<const Object*, std::string>> labels;
+    return labels;
+}
+std::vector<std::string>& ReceivedBy()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+std::string LabelOf(const Object* object)
+{
+    for (const auto& entry : ReceiverLabels())
+        if (entry.first == object)
+            return entry.second;
+    return "?";
+}
+void RecordWho(Object* receiver, int, MessageArgument& argument)
+{
+    ReceivedBy().push_back(LabelOf(receiver) + ":" + std::to_string(argument.GetInt()));
+}
+void RecordWhoLate(Object* receiver, int, MessageArgument&)
+{
+    ReceivedBy().push_back(LabelOf(receiver) + ":late");
+}
+// Set by a case: runs inside the first receiver's handler, once.
+std::function<void()>& DuringHandler()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+void RecordWhoAndRunHook(Object* receiver, int messageID, MessageArgument& argument)
+{
+    RecordWho(receiver, messageID, argument);
+    if (std::function<void()> hook = std::exchange(DuringHandler(), nullptr))
+        hook();
+}
+
+class TransformChangeReceiverTest : public TransformTestBase
+{
+protected:
+    void SetUp() override
+    {
+        TransformTestBase::SetUp();
+        ReceiverLabels().clear();
+        ReceivedBy().clear();
+        DuringHandler() = nullptr;
+        CreateMessageHandlerTable();
+        RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &RecordWhoAndRunHook, ParamInt);
+        BuildClassMessageTables();
+    }
+    Orvex::Component* MakeRecorder(const char* label)
+    {
+        auto* recorder = static_cast<Orvex::Component*>(
+            Object::CreateObjectOfClass(kRecorderClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ReceiverLabels().push_back({recorder, label});
+        return recorder;
+    }
+};
+
+struct ReceiverCase
+{
+    const char* name;
+    // Changes something between two moves of the object holding recorder A.
+    std::function<void(GameObject& go, Orvex::Component& a, GameObject& other)> change;
+    std::vector<std::string> secondMove;
+};
+
+TEST_F(TransformChangeReceiverTest, EveryWriterOfWhoReceivesIsSeenByTheNextMove)
+{
+    const std::vector<ReceiverCase> cases = {
+        {"nothing changed", [](GameObject&, Orvex::Component&, GameObject&) {}, {"A:1"}},
+        {"a receiver added",
+         [this](GameObject& go, Orvex::Component&, GameObject&) { go.AddComponentInternal(MakeRecorder("B")); },
+         {"A:1", "B:1"}},
+        {"the receiver removed",
+         [](GameObject& go, Orvex::Component& a, GameObject&) { go.RemoveComponentAtIndex(go.GetComponentIndex(&a)); },
+         {}},
+        {"the receiver moved to another object",
+         [](GameObject& go, Orvex::Component& a, GameObject& other)
+         {
+             go.RemoveComponentAtIndex(go.GetComponentIndex(&a));
+             other.AddComponentInternal(&a);
+         },
+         {}},
+        {"the class's flag switched off",
+         [](GameObject&, Orvex::Component&, GameObject&)
+         { GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, false); },
+         {}},
+        {"the class's flag switched off and on",
+         [](GameObject&, Orvex::Component&, GameObject&)
+         {
+             MessageHandlerTable& table = GetMessageHandlerTable();
+             table.SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, false);
+             table.SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, true);
+         },
+         {"A:1"}},
+        {"a handler registered late",
+         [](GameObject&, Orvex::Component&, GameObject&)
+         {
+             RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &RecordWhoLate, ParamInt);
+             BuildClassMessageTables();
+         },
+         {"A:late"}},
+        {"the list written in place",
+         [this](GameObject& go, Orvex::Component& a, GameObject&)
+         {
+             Orvex::Component* b = MakeRecorder("B");
+             GameObject::Container& list = go.GetComponentContainerInternal();
+             const size_t at = size_t(go.GetComponentIndex(&a));
+             list[at].component = b;
+             b->SetGameObjectInternal(&go);
+         },
+         {"B:1"}},
+        {"the receiver destroyed while still listed",
+         [](GameObject&, Orvex::Component& a, GameObject&) { DeleteObjectNow(&a); },
+         {}},
+        {"another object's receiver destroyed",
+         [this](GameObject&, Orvex::Component&, GameObject& other)
+         {
+             Orvex::Component* c = MakeRecorder("C");
+             other.AddComponentInternal(c);
+             other.RemoveComponentAtIndex(other.GetComponentIndex(c));
+             DeleteObjectNow(c);
+         },
+         {"A:1"}},
+    };
+    for (const ReceiverCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = MakeGameObject("moved", false);
+        GameObject* other = MakeGameObject("other", false);
+        Orvex::Component* a = MakeRecorder("A");
+        go->AddComponentInternal(a);
+        Transform* t = go->GetTransformPtr();
+        ReceivedBy().clear();
+        t->SetLocalPosition({1, 0, 0});
+        EXPECT_EQ((std::vector<std::string>{"A:1"}), ReceivedBy());
+        c.change(*go, *a, *other);
+        ReceivedBy().clear();
+        t->SetLocalPosition({2, 0, 0});
+        EXPECT_EQ(c.secondMove, ReceivedBy());
+        // Back to the one handler for the next case.
+        CreateMessageHandlerTable();
+        RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &RecordWhoAndRunHook, ParamInt);
+        BuildClassMessageTables();
+    }
+}
+
+TEST_F(TransformChangeReceiverTest, AHandlerThatChangesWhoReceivesLeavesTheRestToTheWalk)
+{
+    struct HandlerCase
+    {
+        const char* name;
+        std::function<void(GameObject& go)> during;
+        std::vector<std::string> thisMove;
+        std::vector<std::string> nextMove;
+    };
+    const std::vector<HandlerCase> cases = {
+        {"appends a receiver: it hears the same move",
+         [this](GameObject& go) { go.AddComponentInternal(MakeRecorder("B")); },
+         {"A:1", "B:1"},
+         {"A:1", "B:1"}},
+        {"switches the class off: later moves reach nobody",
+         [](GameObject&)
+         { GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, false); },
+         {"A:1"},
+         {}},
+        {"destroys an unrelated object", [this](GameObject&) { DeleteObjectNow(MakeRecorder("C")); }, {"A:1"}, {"A:1"}},
+    };
+    for (const HandlerCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = MakeGameObject("moved", false);
+        go->AddComponentInternal(MakeRecorder("A"));
+        Transform* t = go->GetTransformPtr();
+        t->SetLocalPosition({1, 0, 0}); // kept from here on
+        ReceivedBy().clear();
+        GameObject* target = go;
+        DuringHandler() = [&c, target] { c.during(*target); };
+        t->SetLocalPosition({2, 0, 0});
+        EXPECT_EQ(c.thisMove, ReceivedBy());
+        ReceivedBy().clear();
+        t->SetLocalPosition({3, 0, 0});
+        EXPECT_EQ(c.nextMove, ReceivedBy());
+        GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, true);
+    }
+}
+} // namespace
