@@ -61,7 +61,7 @@ bool SameText(const char* a, const char* b)
 } // namespace
 
 MessageHandlerTable* gCurrentMessageHandlerTable = &gEmptyTable;
-uint32_t gMessageReceiversVersion = 1;
+std::atomic<uint32_t> gMessageReceiversVersion{1};
 
 bool MessageHandlerTable::NameLess::operator()(const char* a, const char* b) const
 {

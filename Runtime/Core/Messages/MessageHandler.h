@@ -8,6 +8,7 @@
 // After that the table is read-only and messages may be sent. Before it every
 // class handles nothing, so an early send reaches nobody. Main thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -142,16 +143,19 @@ extern MessageHandlerTable* gCurrentMessageHandlerTable;
 // Changes whenever who receives a component message may change: another
 // table, a rebuild, a flag switched, any game object's component list written
 // or a component moved to another game object. Never 0, so a kept copy may use
-// 0 for "none".
-extern uint32_t gMessageReceiversVersion;
+// 0 for "none". Atomic: the loading thread writes component lists too.
+extern std::atomic<uint32_t> gMessageReceiversVersion;
 inline uint32_t GetMessageReceiversVersion()
 {
-    return gMessageReceiversVersion;
+    return gMessageReceiversVersion.load(std::memory_order_relaxed);
 }
 inline void ChangeMessageReceiversVersion()
 {
-    if (++gMessageReceiversVersion == 0)
-        gMessageReceiversVersion = 1;
+    uint32_t seen = gMessageReceiversVersion.load(std::memory_order_relaxed);
+    while (
+        !gMessageReceiversVersion.compare_exchange_weak(seen, seen + 1 == 0 ? 1 : seen + 1, std::memory_order_relaxed))
+    {
+    }
 }
 inline MessageHandlerTable& GetMessageHandlerTable()
 {
