@@ -669,8 +669,9 @@ protected:
         return renderer;
     }
 
-    // Draws the renderers as one run through the batch renderer.
-    void DrawRun(const std::vector<MeshRenderer*>& renderers, uint32_t channelMask)
+    // Draws the renderers as one run through the batch renderer, at the
+    // identity or at each renderer's own transform.
+    void DrawRun(const std::vector<MeshRenderer*>& renderers, uint32_t channelMask, bool ownTransforms = false)
     {
         VertexChannelBindings channels;
         channels.sourceMap = channelMask;
@@ -683,7 +684,10 @@ protected:
         for (MeshRenderer* renderer : renderers)
         {
             renderer->GetCachedMesh()->GetSharedVBO(channelMask);
-            batch.Add(renderer, 0, pass, matrix, kNoScaleTransform);
+            if (ownTransforms)
+                batch.Add(renderer, 0, pass, renderer->GetWorldMatrix(), renderer->GetTransformType());
+            else
+                batch.Add(renderer, 0, pass, matrix, kNoScaleTransform);
         }
         m_Device->ClearCalls();
         batch.Flush();
@@ -829,25 +833,15 @@ TEST_F(MeshBatchingTest, GrowingBatchesOfScaledRenderersDrawEachAtItsOwnTransfor
     for (size_t runSize : runSizes)
     {
         std::vector<MeshRenderer*> renderers;
-        VertexChannelBindings channels;
-        channels.sourceMap = kChannelMaskVertex;
-        BatchPass pass;
-        pass.identity = this;
-        pass.channels = &channels;
-        pass.allowsBatching = true;
-        BatchRenderer batch;
         for (size_t r = 0; r < runSize; ++r)
         {
             MeshRenderer& renderer = NewShowing(mesh);
             renderer.GetTransform().SetLocalPosition(Vector3f(float(r) * 3, -float(runSize), 1));
             renderer.GetTransform().SetLocalScale(Vector3f(2 + float(r % 5), 1 + float(r % 3), 1));
             renderer.UpdateTransformInfo();
-            renderer.GetMeshForRendering()->GetSharedVBO(kChannelMaskVertex);
-            batch.Add(&renderer, 0, pass, renderer.GetWorldMatrix(), renderer.GetTransformType());
             renderers.push_back(&renderer);
         }
-        m_Device->ClearCalls();
-        batch.Flush();
+        DrawRun(renderers, kChannelMaskVertex, true);
         ASSERT_EQ(m_Device->CountCalls("DrawChunk"), 1) << "run of " << runSize;
         const std::vector<uint8_t>& bytes =
             static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO()).GetChunkVertexBytes();
