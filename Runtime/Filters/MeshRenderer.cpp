@@ -19,6 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 IMPLEMENT_CLASS(MeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
 
@@ -416,6 +420,28 @@ size_t PreparedSourceSlot(const Mesh* const* owners, const Mesh* mesh)
     return home;
 }
 
+// a * b as MultiplyMatrices4x4 makes it, bit for bit: each lane of a result
+// column sums a's columns weighted by b's column in the same order, without
+// contraction. Inline: a batch of scaled renderers makes one a renderer.
+inline void MultiplyScaled(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+#if defined(__SSE2__)
+    const __m128 a0 = _mm_loadu_ps(a.m_Data), a1 = _mm_loadu_ps(a.m_Data + 4);
+    const __m128 a2 = _mm_loadu_ps(a.m_Data + 8), a3 = _mm_loadu_ps(a.m_Data + 12);
+    for (int c = 0; c < 4; ++c)
+    {
+        const __m128 w = _mm_loadu_ps(b.m_Data + 4 * c);
+        const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a0, _mm_shuffle_ps(w, w, _MM_SHUFFLE(0, 0, 0, 0))),
+                                        _mm_mul_ps(a1, _mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1))));
+        const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a2, _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2))));
+        _mm_storeu_ps(out.m_Data + 4 * c,
+                      _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)))));
+    }
+#else
+    MultiplyMatrices4x4(a, b, out);
+#endif
+}
+
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
 // back before each draw.
 void DrawOneByOne(const BatchInstance* entries, const RunEntry* runs, size_t count,
@@ -608,7 +634,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     {
                         // Straight into the product: no identity to start from, no copy.
                         Matrix4x4f& scaled = products[i - first];
-                        MultiplyMatrices4x4(entries[i].transform, *bakedScale, scaled);
+                        MultiplyScaled(entries[i].transform, *bakedScale, scaled);
                         matrix = &scaled;
                     }
                     else if (i + kAhead < end)

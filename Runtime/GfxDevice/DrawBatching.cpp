@@ -298,6 +298,7 @@ void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, Vertex
     plan.pointThenCopies = plan.stepCount > 0 && plan.steps[0].kind == ChannelStep::kPoint;
     for (int s = 1; s < plan.stepCount && plan.pointThenCopies; ++s)
         plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
+    plan.pointAndUv = plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
 }
 
 // A batched position: matrix.MultiplyPoint3 of the 12 bytes at in, written
@@ -324,6 +325,17 @@ struct PointMover
         _mm_storel_pi(reinterpret_cast<__m64*>(out), moved);
         _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(moved, moved));
     }
+    // Move, writing 16 bytes at out: the last four are the caller's to write next.
+    void MoveWithSpare(const uint8_t* in, uint8_t* out) const
+    {
+        float x, y, z;
+        std::memcpy(&x, in, sizeof(x));
+        std::memcpy(&y, in + 4, sizeof(y));
+        std::memcpy(&z, in + 8, sizeof(z));
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(x)), _mm_mul_ps(column[1], _mm_set1_ps(y)));
+        _mm_storeu_ps(reinterpret_cast<float*>(out),
+                      _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(z))), column[3]));
+    }
 #else
     const Matrix4x4f& matrix;
     explicit PointMover(const Matrix4x4f& m)
@@ -337,13 +349,17 @@ struct PointMover
         xyz = matrix.MultiplyPoint3(xyz);
         std::memcpy(out, &xyz, sizeof(xyz));
     }
+    void MoveWithSpare(const uint8_t* in, uint8_t* out) const
+    {
+        Move(in, out);
+    }
 #endif
 };
 
 // A position and one uv set, the common sprite: no loop over the copies.
 bool IsPointAndUvPlan(const VertexPlan& plan)
 {
-    return plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
+    return plan.pointAndUv;
 }
 
 // The vertices of an IsPointAndUvPlan plan. Small and inline: a batch of
@@ -359,7 +375,8 @@ __attribute__((always_inline)) inline uint8_t* TransformPointAndUv(const Matrix4
     const PointMover mover(matrix);
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
-        mover.Move(point + size_t(v) * pointStride, out);
+        // The uv follows the position: a whole lane's store, its fourth lane written over by the uv.
+        mover.MoveWithSpare(point + size_t(v) * pointStride, out);
         std::memcpy(out + 12, uv + size_t(v) * uvStride, 8);
         out += 12 + 8;
     }
@@ -585,6 +602,44 @@ namespace
 constexpr const char* kReadsPastIndexBuffer = "Dynamic batch mesh reads past its index buffer";
 constexpr const char* kLargerThanOpened = "Dynamic batch is larger than it was opened for";
 
+// The cold steps of a batch's loop, kept out of it so that its registers
+// are the sprite's.
+__attribute__((noinline)) void MakePlanInSlot(const VertexDataView& vertices, uint32_t channelMask,
+                                              DynamicBatchPlanSlot& slot, uint64_t planBatch)
+{
+    slot.batch = planBatch;
+    MakeVertexPlan(vertices, channelMask, slot.plan);
+}
+
+__attribute__((noinline)) uint16_t* AppendListIndicesOutOfLine(uint16_t* out, const uint16_t* in, uint32_t n,
+                                                               int offset)
+{
+    return AppendListIndices(out, in, n, offset);
+}
+
+__attribute__((noinline)) uint8_t* TransformWithPlanOutOfLine(const Matrix4x4f& matrix, const VertexPlan& plan,
+                                                              uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
+{
+    return TransformWithPlan(matrix, plan, firstVertex, vertexCount, out);
+}
+
+// A quad's six indices, each plus offset: one 64-bit and one 32-bit move.
+inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
+{
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), add));
+    uint32_t pair;
+    std::memcpy(&pair, in + 4, sizeof(pair));
+    pair = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int(pair)), add)));
+    std::memcpy(out + 4, &pair, sizeof(pair));
+    return out + 6;
+#else
+    return AppendListIndices(out, in, 6, offset);
+#endif
+}
+
 // A mesh's vertices moved into the batch at out; returns the new end. The
 // caller's slot, when given, spares the lookup among the batch's plans.
 __attribute__((always_inline)) inline uint8_t* WriteBatchVertices(const Matrix4x4f& matrix,
@@ -688,28 +743,43 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         batch.indices = indexTotal;
         batch.meshes = meshes;
     };
+    const uint32_t channelMask = batch.channelMask;
     for (size_t d = 0; d < count; ++d)
     {
         const DynamicBatchMeshDraw& draw = draws[d];
         const IndexBufferView& indices = *draw.indices;
         const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
+        const uint32_t indexCount = draw.indexCount;
+        const uint32_t vertexCount = draw.vertexCount;
         const char* refusal = nullptr;
-        if (indices.indices == nullptr || first + draw.indexCount > indices.count)
+        if (indices.indices == nullptr || first + indexCount > indices.count)
             refusal = kReadsPastIndexBuffer;
-        else if (vertexTotal + draw.vertexCount > maxVertices || indexTotal + draw.indexCount > maxIndices)
+        else if (vertexTotal + vertexCount > maxVertices || indexTotal + indexCount > maxIndices)
             refusal = kLargerThanOpened;
-        if (refusal != nullptr)
+        if (__builtin_expect(refusal != nullptr, 0))
         {
             store();
             ErrorString(refusal);
             continue;
         }
         const int offset = int(vertexTotal) - int(draw.firstVertex);
-        indexWrite = AppendListIndices(indexWrite, indices.indices + first, draw.indexCount, offset);
-        indexTotal += draw.indexCount;
-        vertexWrite = WriteBatchVertices(*draw.matrix, *draw.vertices, draw.firstVertex, draw.vertexCount,
-                                         batch.channelMask, draw.planSlot, planBatch, vertexWrite);
-        vertexTotal += draw.vertexCount;
+        const uint16_t* source = indices.indices + first;
+        indexWrite = indexCount == 6 ? AppendSixIndices(indexWrite, source, offset)
+                                     : AppendListIndicesOutOfLine(indexWrite, source, indexCount, offset);
+        indexTotal += indexCount;
+        const VertexPlan* plan;
+        if (DynamicBatchPlanSlot* slot = draw.planSlot)
+        {
+            if (slot->batch != planBatch)
+                MakePlanInSlot(*draw.vertices, channelMask, *slot, planBatch);
+            plan = &slot->plan;
+        }
+        else
+            plan = &FindBatchVertexPlan(*draw.vertices, channelMask);
+        vertexWrite = plan->pointAndUv
+                          ? TransformPointAndUv(*draw.matrix, *plan, draw.firstVertex, vertexCount, vertexWrite)
+                          : TransformWithPlanOutOfLine(*draw.matrix, *plan, draw.firstVertex, vertexCount, vertexWrite);
+        vertexTotal += vertexCount;
         ++meshes;
     }
     store();

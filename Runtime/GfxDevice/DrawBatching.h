@@ -58,6 +58,8 @@ struct BatchVertexPlan
     int stepCount = 0;
     // Sprites and unlit meshes: a moved position followed by copied channels.
     bool pointThenCopies = false;
+    // Of those, a position and one uv set alone: the sprite's own loop.
+    bool pointAndUv = false;
 };
 
 // A plan kept by a caller that batches one view many times into the open

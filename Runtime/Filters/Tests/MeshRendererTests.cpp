@@ -10,6 +10,7 @@
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/Tests/FiltersTestSupport.h"
+#include "Runtime/GfxDevice/DrawBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -896,4 +897,129 @@ TEST_F(MeshBatchingTest, ABatchOfManyMeshesDrawsEachRendererWithItsOwnMesh)
             float(std::find(meshes.begin(), meshes.end(), renderers[r]->GetCachedMesh()) - meshes.begin());
         EXPECT_EQ(first.x, expected) << "renderer " << r << " drawn with another renderer's mesh";
     }
+}
+
+// A dynamic batch writes, for every renderer, the bytes its own matrix (times
+// the scale baked into its copy, when the batch reads the shared mesh) gives
+// the mesh's vertices one by one, and its indices moved to where its vertices
+// land: over quads and rows, scales that bake and that do not, and channel
+// sets with and without uvs, colours and normals.
+TEST_F(MeshBatchingTest, BatchedVerticesAndIndicesAreTheBitsOfEachRenderersOwnProduct)
+{
+    Mesh* quad = NewMesh();
+    {
+        const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        const Vector2f uv[4] = {{0.125f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.375f}, {0.125f, 0.375f}};
+        const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}};
+        const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        quad->SetVertices(positions, 4);
+        quad->SetUv(0, uv, 4);
+        quad->SetColors(colors, 4);
+        quad->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        quad->RecalculateNormals();
+    }
+    Mesh* row = NewRowMesh(5);
+    {
+        const Vector2f uv[5] = {{0, 0}, {0.1f, 1}, {0.2f, 0}, {0.3f, 1}, {1.0f / 3, 0}};
+        const ColorRGBAf colors[5] = {{1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}};
+        row->SetUv(0, uv, 5);
+        row->SetColors(colors, 5);
+        row->RecalculateNormals();
+    }
+    struct Placement
+    {
+        Vector3f position;
+        float angle;
+        Vector3f scale;
+        // Non-zero: under a parent turned about x and y by this much and
+        // scaled unevenly, so that the scale baked into the copy is a full 3x3.
+        float parentAngle = 0;
+    };
+    // Runs of one transform type: scales that bake into a copy (non-uniform,
+    // mirrored, tiny) and that do not; positions whose products meet
+    // rounding, signed zeros and denormals.
+    const std::vector<Placement> runs[] = {
+        {{{10.3f, -5.7f, 2}, 0, {4, 4, 1}},
+         {{-0.0f, 0.1f, -0.0f}, 30, {2, 3, 1}},
+         {{1e-39f, -1e-39f, 5}, 0, {3e-5f, 7, 1}},
+         {{0.1f, 0.2f, 0.3f}, 290, {1.1f, 0.9f, 1.3f}}},
+        {{{1e7f, -3.3f, 0.7f}, 17, {-2, 3, 1}}, {{-4.25f, 0, 0.5f}, 0, {3, -0.5f, 1}}},
+        {{{0.7f, -1.3f, 0.2f}, 40, {1, 1, 1}, 15}, {{5.5f, 2.25f, -1}, -70, {2, 1, 1}, 33}},
+        {{{0.3f, 0.6f, 0.9f}, 45, {1.5f, 1.5f, 1.5f}}, {{-0.0f, 2, 0}, 10, {3, 3, 3}}},
+        {{{-123.456f, 7.89f, 0}, 0, {1, 1, 1}}, {{0.5f, -0.0f, 1e-39f}, 60, {1, 1, 1}}},
+    };
+    const struct
+    {
+        uint32_t channels;
+        const char* what;
+    } channelSets[] = {
+        {kChannelMaskVertex, "positions"},
+        {kChannelMaskVertex | kChannelMaskTexCoord0, "positions and uvs"},
+        {kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0, "positions, colours and uvs"},
+        {kChannelMaskVertex | kChannelMaskNormal | kChannelMaskTexCoord0, "positions, normals and uvs"},
+    };
+    for (const auto& set : channelSets)
+        for (const std::vector<Placement>& placements : runs)
+        {
+            std::vector<MeshRenderer*> renderers;
+            for (int copy = 0; copy < 2; ++copy)
+                for (size_t p = 0; p < placements.size(); ++p)
+                {
+                    MeshRenderer& renderer = NewShowing((p + size_t(copy)) % 2 == 0 ? quad : row);
+                    if (placements[p].parentAngle != 0)
+                    {
+                        GameObject& parent = NewGameObject({});
+                        parent.GetTransform().SetLocalScale(Vector3f(3, 0.7f, 1));
+                        parent.GetTransform().SetLocalEulerAngles(
+                            Vector3f(placements[p].parentAngle, 2 * placements[p].parentAngle, 0));
+                        renderer.GetTransform().SetParent(&parent.GetTransform(), kLocalPositionStays);
+                    }
+                    renderer.GetTransform().SetLocalPosition(placements[p].position);
+                    renderer.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, placements[p].angle));
+                    renderer.GetTransform().SetLocalScale(placements[p].scale);
+                    renderer.UpdateTransformInfo();
+                    renderers.push_back(&renderer);
+                }
+            DrawRun(renderers, set.channels, true);
+            ASSERT_EQ(m_Device->CountCalls("DrawChunk"), 1) << set.what;
+            const NullDynamicVBO& chunk = static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO());
+
+            std::vector<uint8_t> expected;
+            std::vector<uint16_t> expectedIndices;
+            uint32_t written = 0;
+            for (MeshRenderer* renderer : renderers)
+            {
+                Mesh* drawn = renderer->GetMeshForRendering();
+                const Matrix4x4f* baked = renderer->GetBakedScale(drawn);
+                const bool withNormals = (set.channels & kChannelMaskNormal) != 0;
+                Matrix4x4f matrix = renderer->GetWorldMatrix();
+                Mesh* source = drawn;
+                if (baked != nullptr && !withNormals)
+                {
+                    MultiplyMatrices4x4(renderer->GetWorldMatrix(), *baked, matrix);
+                    source = renderer->GetCachedMesh();
+                }
+                VertexBufferData data;
+                source->GetVertexBufferData(data, set.channels & source->GetUploadedChannels());
+                const VertexDataView view = data.ToView();
+                const SubMesh& sub = source->GetSubMesh(0);
+                const size_t at = expected.size();
+                expected.resize(at + size_t(VertexStrideForChannelMask(set.channels)) * sub.vertexCount);
+                TransformVertices(matrix, view, set.channels, sub.firstVertex, sub.vertexCount, expected.data() + at);
+                IndexBufferData indices;
+                source->GetIndexBufferData(indices);
+                for (uint32_t i = 0; i < sub.indexCount; ++i)
+                    expectedIndices.push_back(
+                        uint16_t(indices.indices[sub.firstByte / 2 + i] - sub.firstVertex + written));
+                written += sub.vertexCount;
+            }
+            ASSERT_EQ(chunk.GetChunkVertexBytes().size(), expected.size()) << set.what;
+            for (size_t b = 0; b < expected.size(); ++b)
+                if (chunk.GetChunkVertexBytes()[b] != expected[b])
+                {
+                    ADD_FAILURE() << set.what << ", a run of " << renderers.size() << ": byte " << b << " differs";
+                    break;
+                }
+            EXPECT_EQ(chunk.GetChunkIndices(), expectedIndices) << set.what;
+        }
 }
