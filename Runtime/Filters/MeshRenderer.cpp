@@ -573,103 +573,126 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         {
             uint32_t vertexTotal = headRun.sub->vertexCount;
             uint32_t indexTotal = BatchedIndexCount(*headRun.sub, true);
-            for (; end < count; ++end)
+            // Whether the run's next renderer joins it (and its counts then added).
+            auto joins = [&](size_t i)
             {
-                const RunEntry& run = runs[end];
-                if (entries[end].transformType != head.transformType || run.staticBatchIndex != 0)
-                    break;
+                const RunEntry& run = runs[i];
+                if (entries[i].transformType != head.transformType || run.staticBatchIndex != 0)
+                    return false;
                 if (run.mesh == nullptr || run.sub->topology != topology ||
                     !CanDynamicBatchWithin(*run.mesh, vertexLimit, run.sub->vertexCount))
-                    break;
+                    return false;
                 const uint32_t added = BatchedIndexCount(*run.sub, false);
                 if (vertexTotal + run.sub->vertexCount >= kDynamicBatchMaxVertices ||
                     indexTotal + added > kDynamicBatchMaxIndices)
-                    break;
+                    return false;
                 if (run.vbo == nullptr || (channels & run.mesh->GetUploadedChannels()) != available)
-                    break;
+                    return false;
                 vertexTotal += run.sub->vertexCount;
                 indexTotal += added;
+                return true;
+            };
+            if (GetGraphicsCaps().noDynamicBatchingWithTangents && (channels & kChannelMaskTangent) != 0)
+            {
+                while (end < count && joins(end))
+                    ++end;
+                if (vertexTotal != 0 && indexTotal != 0)
+                    DrawOneByOne(entries + first, runs + first, end - first, assignment, instanceScale);
+                first = end;
+                continue;
+            }
+            // The run is found and its draws gathered in one pass; what is
+            // read of the meshes (and may add a colour channel to them) waits
+            // until the batch is known to be drawn.
+            // Without normals and tangents a baked scale can as well go
+            // through the batch's transform: the renderer's shared mesh
+            // is read then, not its private scaled copy.
+            const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
+            // Many renderers share a few meshes: each mesh's views are made
+            // once per batch, in the order the meshes are first met. Only the
+            // owners are cleared per batch; a slot's source is read only while
+            // its owner says it is the mesh's. A mesh whose slot was taken
+            // over gets a new source: the draws before keep theirs.
+            const Mesh* preparedFor[kPreparedSourceSlots] = {};
+            PreparedSource* preparedAt[kPreparedSourceSlots];
+            // The scratch is kept by the thread and grown only: the run has at
+            // most count - first renderers, each with at most one new source.
+            static thread_local std::vector<PreparedSource> sourceScratch;
+            static thread_local std::vector<Mesh*> sourceMeshScratch;
+            static thread_local std::vector<Matrix4x4f> productScratch;
+            static thread_local std::vector<DynamicBatchMeshDraw> drawScratch;
+            if (productScratch.size() < count - first)
+            {
+                productScratch.resize(count - first);
+                drawScratch.resize(count - first);
+                sourceScratch.resize(count - first);
+                sourceMeshScratch.resize(count - first);
+            }
+            Matrix4x4f* const products = productScratch.data();
+            DynamicBatchMeshDraw* const draws = drawScratch.data();
+            PreparedSource* const sources = sourceScratch.data();
+            Mesh** const sourceMeshes = sourceMeshScratch.data();
+            size_t sourceCount = 0;
+            for (size_t i = first;; ++i)
+            {
+                if (i != first && (i == count || !joins(i)))
+                {
+                    end = i;
+                    break;
+                }
+                const RunEntry& run = runs[i];
+                const Matrix4x4f* bakedScale = scaleWithMatrix ? run.bakedScale : nullptr;
+                Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
+                const Matrix4x4f* matrix = &entries[i].transform;
+                if (bakedScale != nullptr)
+                {
+                    // Straight into the product: no identity to start from, no copy.
+                    Matrix4x4f& scaled = products[i - first];
+                    MultiplyScaled(entries[i].transform, *bakedScale, scaled);
+                    matrix = &scaled;
+                }
+                const size_t slotIndex = PreparedSourceSlot(preparedFor, &source);
+                if (preparedFor[slotIndex] != &source)
+                {
+                    preparedFor[slotIndex] = &source;
+                    preparedAt[slotIndex] = &sources[sourceCount];
+                    sourceMeshes[sourceCount++] = &source;
+                }
+                PreparedSource& slot = *preparedAt[slotIndex];
+                draws[i - first] = DynamicBatchMeshDraw{matrix,
+                                                        &slot.vertices,
+                                                        &slot.indices,
+                                                        run.sub->firstVertex,
+                                                        run.sub->vertexCount,
+                                                        run.sub->firstByte,
+                                                        run.sub->indexCount,
+                                                        &slot.plan};
             }
             if (vertexTotal == 0 || indexTotal == 0)
             {
                 first = end;
                 continue;
             }
-            if (end - first >= 2 &&
-                (!GetGraphicsCaps().noDynamicBatchingWithTangents || (channels & kChannelMaskTangent) == 0))
+            if (end - first >= 2)
             {
                 const uint32_t fence = device.GetNextCPUFence();
                 device.BeginDynamicBatching(assignment, available, vertexTotal, indexTotal, GfxPrimitiveType(topology));
-                // Without normals and tangents a baked scale can as well go
-                // through the batch's transform: the renderer's shared mesh
-                // is read then, not its private scaled copy.
-                const bool scaleWithMatrix = (available & (kChannelMaskNormal | kChannelMaskTangent)) == 0;
-                // Many renderers share a few meshes: each mesh's view is made
-                // once per batch (nothing changes a mesh while it is drawn).
-                // Only the owners are cleared per batch; a slot's views are
-                // read only while its owner says they are the mesh's.
-                const Mesh* preparedFor[kPreparedSourceSlots] = {};
-                static thread_local PreparedSource preparedScratch[kPreparedSourceSlots];
-                PreparedSource* const prepared = preparedScratch;
-                // The meshes go to the device together, in one call; their
-                // baked scales' products (made only for the renderers that
-                // have one) and the draws are kept by the thread, grown only.
-                static thread_local std::vector<Matrix4x4f> productScratch;
-                static thread_local std::vector<DynamicBatchMeshDraw> drawScratch;
-                if (productScratch.size() < end - first)
+                for (size_t s = 0; s < sourceCount; ++s)
                 {
-                    productScratch.resize(end - first);
-                    drawScratch.resize(end - first);
+                    Mesh& source = *sourceMeshes[s];
+                    PreparedSource& slot = sources[s];
+                    VertexBufferData vertices;
+                    source.GetVertexBufferData(vertices, available);
+                    IndexBufferData indices;
+                    source.GetIndexBufferData(indices);
+                    slot.vertices = vertices.ToView();
+                    slot.indices = IndexBufferView{indices.indices, indices.count};
+                    slot.plan.batch = 0;
+                    // After the reads: the mesh's other renderers set the same.
+                    source.SetRenderFence(fence);
                 }
-                Matrix4x4f* const products = productScratch.data();
-                DynamicBatchMeshDraw* const draws = drawScratch.data();
-                size_t drawCount = 0;
-                for (size_t i = first; i < end; ++i)
-                {
-                    const RunEntry& run = runs[i];
-                    const Matrix4x4f* bakedScale = scaleWithMatrix ? run.bakedScale : nullptr;
-                    Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
-                    const Matrix4x4f* matrix = &entries[i].transform;
-                    if (bakedScale != nullptr)
-                    {
-                        // Straight into the product: no identity to start from, no copy.
-                        Matrix4x4f& scaled = products[i - first];
-                        MultiplyScaled(entries[i].transform, *bakedScale, scaled);
-                        matrix = &scaled;
-                    }
-                    else if (i + kAhead < end)
-                        runs[i + kAhead].mesh->PrefetchForBatching();
-                    const size_t slotIndex = PreparedSourceSlot(preparedFor, &source);
-                    PreparedSource& slot = prepared[slotIndex];
-                    if (preparedFor[slotIndex] != &source)
-                    {
-                        // The draws gathered so far may read the slot made again here.
-                        if (preparedFor[slotIndex] != nullptr && drawCount > 0)
-                        {
-                            device.DynamicBatchMeshes(draws, drawCount);
-                            drawCount = 0;
-                        }
-                        preparedFor[slotIndex] = &source;
-                        VertexBufferData vertices;
-                        source.GetVertexBufferData(vertices, available);
-                        IndexBufferData indices;
-                        source.GetIndexBufferData(indices);
-                        slot.vertices = vertices.ToView();
-                        slot.indices = IndexBufferView{indices.indices, indices.count};
-                        slot.plan.batch = 0;
-                        // Set once, after the reads: the mesh's other renderers set the same.
-                        source.SetRenderFence(fence);
-                    }
-                    draws[drawCount++] = DynamicBatchMeshDraw{matrix,
-                                                              &slot.vertices,
-                                                              &slot.indices,
-                                                              run.sub->firstVertex,
-                                                              run.sub->vertexCount,
-                                                              run.sub->firstByte,
-                                                              run.sub->indexCount,
-                                                              &slot.plan};
-                }
-                device.DynamicBatchMeshes(draws, drawCount);
+                // The meshes go to the device together, in one call.
+                device.DynamicBatchMeshes(draws, end - first);
                 TransformType type = entries[end - 1].transformType;
                 if ((type & kUniformScaleTransform) != 0)
                     type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;

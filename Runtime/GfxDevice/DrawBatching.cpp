@@ -373,6 +373,16 @@ __attribute__((always_inline)) inline uint8_t* TransformPointAndUv(const Matrix4
     const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
     const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
     const PointMover mover(matrix);
+    if (vertexCount == 4)
+    {
+        // A quad: its four vertices without the loop's steps.
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            mover.MoveWithSpare(point + size_t(v) * pointStride, out + 20 * v);
+            std::memcpy(out + 20 * v + 12, uv + size_t(v) * uvStride, 8);
+        }
+        return out + 80;
+    }
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
         // The uv follows the position: a whole lane's store, its fourth lane written over by the uv.
