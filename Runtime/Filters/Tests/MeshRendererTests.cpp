@@ -1023,3 +1023,37 @@ TEST_F(MeshBatchingTest, BatchedVerticesAndIndicesAreTheBitsOfEachRenderersOwnPr
             EXPECT_EQ(chunk.GetChunkIndices(), expectedIndices) << set.what;
         }
 }
+
+// A dynamic batch ends right before the first renderer that cannot join it:
+// the renderers before go in one batch (two or more) or alone, and the one
+// that broke it starts the next run.
+TEST_F(MeshBatchingTest, ADynamicBatchHoldsExactlyTheRenderersBeforeTheFirstThatCannotJoin)
+{
+    Mesh* small = NewRowMesh(10);
+    Mesh* large = NewRowMesh(301);
+    Mesh* strip = NewRowMesh(6, kPrimitiveTriangleStripDeprecated);
+    const struct
+    {
+        const char* run;
+        int chunks;
+        int oneByOne;
+        int batchedMeshes;
+        int batchedVertices;
+    } cases[] = {
+        {"ssLss", 2, 1, 4, 40}, {"sLs", 0, 3, 0, 0},    {"Lss", 1, 1, 2, 20},  {"ssL", 1, 1, 2, 20},
+        {"sstts", 2, 1, 4, 32}, {"sssss", 1, 0, 5, 50}, {"tsst", 1, 2, 2, 20},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<MeshRenderer*> renderers;
+        for (const char* k = c.run; *k != '\0'; ++k)
+            renderers.push_back(&NewShowing(*k == 's' ? small : *k == 't' ? strip : large));
+        const GfxDeviceStats before = m_Device->GetRunningStats();
+        DrawRun(renderers, kChannelMaskVertex);
+        const GfxDeviceStats& after = m_Device->GetRunningStats();
+        EXPECT_EQ(m_Device->CountCalls("DrawChunk"), c.chunks) << c.run;
+        EXPECT_EQ(m_Device->CountCalls("DrawVBO"), c.oneByOne) << c.run;
+        EXPECT_EQ(after.batchedDrawCalls - before.batchedDrawCalls, c.batchedMeshes) << c.run;
+        EXPECT_EQ(after.batchedVertices - before.batchedVertices, c.batchedVertices) << c.run;
+    }
+}
