@@ -533,7 +533,8 @@ void Transform::BroadcastMessageToHierarchy(const EngineMessage& message, Messag
 void Transform::SetLocalPosition(const Vector3f& position)
 {
     m_LocalPosition = position;
-    SendTransformChanged(kPositionChanged);
+    if (!SendPositionChangeToKeptReceiver())
+        SendTransformChanged(kPositionChanged);
 }
 
 void Transform::SetLocalRotation(const Quaternionf& rotation)
@@ -630,6 +631,62 @@ inline void Transform::SendChangeToKeptReceiver(GameObject& go, MessageArgument&
         go.SendMessageToComponentsFrom(messageID, argument, index + 1);
 }
 
+// With nothing destroyed since, an unchanged owner id is the kept owner, alive:
+// resolving the link would give it again.
+inline bool Transform::KeptReceiverHolds() const
+{
+    return m_KeptReceiversVersion == GetMessageReceiversVersion() &&
+           m_KeptReceiversGeneration == GetObjectDestroyGeneration() && GetGameObjectInstanceID() == m_KeptOwnerID;
+}
+
+namespace
+{
+// A kept send's copies of what a handler may change, beside its argument: the
+// argument's address goes to the handler, so they stay in memory and only a
+// handler that changed who receives has them read back.
+struct KeptSend
+{
+    MessageArgument argument;
+    Orvex::GameObject* owner;
+    uint32_t version;
+    uint32_t generation;
+    uint32_t index;
+    int messageID;
+};
+} // namespace
+
+inline bool Transform::SendPositionChangeToKeptReceiver()
+{
+    if (m_PendingChangeMask != 0 || m_HasChangeReceivers == 0 || !KeptReceiverHolds())
+        return false;
+    m_HasCachedTransformMatrix = 0;
+    if (m_KeptReceiver != nullptr)
+    {
+        KeptSend send{MessageArgument::Int(kPositionChanged),
+                      m_KeptOwner,
+                      m_KeptReceiversVersion,
+                      m_KeptReceiversGeneration,
+                      m_KeptReceiverIndex,
+                      kOnTransformChanged.GetMessageID()};
+        m_KeptReceiverHandler(m_KeptReceiver, send.messageID, send.argument);
+        if (GetMessageReceiversVersion() != send.version || GetObjectDestroyGeneration() != send.generation)
+            send.owner->SendMessageToComponentsFrom(send.messageID, send.argument, size_t(send.index) + 1);
+    }
+    // Read after the handler, which may have added children.
+    if (!m_Children.empty())
+        SendChangeToChildren(kPositionChanged | kChangedThroughAncestor);
+    return true;
+}
+
+void Transform::SendChangeToChildren(int mask)
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i].Resolve())
+            child->SendTransformChanged(mask);
+    }
+}
+
 void Transform::SendTransformChanged(int mask)
 {
     int pending = m_PendingChangeMask;
@@ -642,23 +699,27 @@ void Transform::SendTransformChanged(int mask)
 
     if (m_HasChangeReceivers || (ownMask & kParentChanged))
     {
-        if (GameObject* go = GetGameObjectPtr())
+        GameObject* go;
+        if (m_HasChangeReceivers && KeptReceiverHolds())
         {
-            if (m_HasChangeReceivers)
+            go = m_KeptOwner;
+            MessageArgument argument = MessageArgument::Int(ownMask);
+            SendChangeToKeptReceiver(*go, argument);
+        }
+        else
+        {
+            go = GetGameObjectPtr();
+            if (go != nullptr && m_HasChangeReceivers)
             {
                 MessageArgument argument = MessageArgument::Int(ownMask);
-                if (m_KeptReceiversVersion == GetMessageReceiversVersion() &&
-                    m_KeptReceiversGeneration == GetObjectDestroyGeneration())
-                    SendChangeToKeptReceiver(*go, argument);
-                else
-                    SendChangeToComponents(*go, argument);
+                SendChangeToComponents(*go, argument);
             }
-            if (ownMask & (kParentChanged | kSiblingOrderChanged))
-            {
-                go->ReevaluateActivation();
-                MessageArgument none;
-                go->SendMessageToComponents(kOnTransformParentChanged, none);
-            }
+        }
+        if (go != nullptr && (ownMask & (kParentChanged | kSiblingOrderChanged)))
+        {
+            go->ReevaluateActivation();
+            MessageArgument none;
+            go->SendMessageToComponents(kOnTransformParentChanged, none);
         }
     }
 
@@ -688,6 +749,8 @@ void Transform::SendChangeToComponents(GameObject& go, MessageArgument& argument
     m_KeptReceiverIndex = static_cast<uint8_t>(index);
     m_KeptReceiversVersion = version;
     m_KeptReceiversGeneration = generation;
+    m_KeptOwner = &go;
+    m_KeptOwnerID = GetGameObjectInstanceID();
     SendChangeToKeptReceiver(go, argument);
 }
 
@@ -960,6 +1023,14 @@ void Transform::SetPositionWithoutNotification(const Vector3f& position)
 
 void Transform::SetPosition(const Vector3f& position)
 {
+    // A root's world position is its local one (a null link never resolves).
+    if (m_Father.IsNull())
+    {
+        m_LocalPosition = position;
+        if (!SendPositionChangeToKeptReceiver())
+            SendTransformChanged(kPositionChanged);
+        return;
+    }
     SetPositionWithoutNotification(position);
     SendTransformChanged(kPositionChanged);
 }

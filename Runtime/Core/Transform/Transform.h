@@ -215,10 +215,16 @@ private:
     void SendChildrenChangedTo(Transform* parent);
     Vector3f InverseTransformPointWithoutParent(const Vector3f& point) const;
     // The owner's OnTransformChanged, through the receiver kept from the last
-    // send while the receivers' version and the destroy generation hold.
+    // send while the receivers' version and the destroy generation hold and
+    // the owner link names the owner it was kept for.
     // SendChangeToComponents keeps it anew first.
     void SendChangeToComponents(GameObject& go, MessageArgument& argument);
     void SendChangeToKeptReceiver(GameObject& go, MessageArgument& argument);
+    bool KeptReceiverHolds() const;
+    // SendTransformChanged(kPositionChanged) when nothing is pending and the
+    // kept receiver holds; otherwise false, and nothing done.
+    bool SendPositionChangeToKeptReceiver();
+    void SendChangeToChildren(int mask);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -232,8 +238,10 @@ private:
     uint8_t m_KeptReceiverIndex;         // in the owner's component list
     uint32_t m_KeptReceiversVersion = 0; // 0: nothing kept
     uint32_t m_KeptReceiversGeneration = 0;
+    int m_KeptOwnerID = 0;               // the owner link's id when kept
     Component* m_KeptReceiver = nullptr; // null: no component receives it
     MessageHandlerFunction m_KeptReceiverHandler = nullptr;
+    GameObject* m_KeptOwner = nullptr; // what the owner link resolved to when kept
     void BreakHierarchyLoops();
 
     TransformList m_Children;
