@@ -631,53 +631,6 @@ inline void Transform::SendChangeToKeptReceiver(GameObject& go, MessageArgument&
         go.SendMessageToComponentsFrom(messageID, argument, index + 1);
 }
 
-// With nothing destroyed since, an unchanged owner id is the kept owner, alive:
-// resolving the link would give it again.
-inline bool Transform::KeptReceiverHolds() const
-{
-    return m_KeptReceiversVersion == GetMessageReceiversVersion() &&
-           m_KeptReceiversGeneration == GetObjectDestroyGeneration() && GetGameObjectInstanceID() == m_KeptOwnerID;
-}
-
-namespace
-{
-// A kept send's copies of what a handler may change, beside its argument: the
-// argument's address goes to the handler, so they stay in memory and only a
-// handler that changed who receives has them read back.
-struct KeptSend
-{
-    MessageArgument argument;
-    Orvex::GameObject* owner;
-    uint32_t version;
-    uint32_t generation;
-    uint32_t index;
-    int messageID;
-};
-} // namespace
-
-inline bool Transform::SendPositionChangeToKeptReceiver()
-{
-    if (m_PendingChangeMask != 0 || m_HasChangeReceivers == 0 || !KeptReceiverHolds())
-        return false;
-    m_HasCachedTransformMatrix = 0;
-    if (m_KeptReceiver != nullptr)
-    {
-        KeptSend send{MessageArgument::Int(kPositionChanged),
-                      m_KeptOwner,
-                      m_KeptReceiversVersion,
-                      m_KeptReceiversGeneration,
-                      m_KeptReceiverIndex,
-                      kOnTransformChanged.GetMessageID()};
-        m_KeptReceiverHandler(m_KeptReceiver, send.messageID, send.argument);
-        if (GetMessageReceiversVersion() != send.version || GetObjectDestroyGeneration() != send.generation)
-            send.owner->SendMessageToComponentsFrom(send.messageID, send.argument, size_t(send.index) + 1);
-    }
-    // Read after the handler, which may have added children.
-    if (!m_Children.empty())
-        SendChangeToChildren(kPositionChanged | kChangedThroughAncestor);
-    return true;
-}
-
 void Transform::SendChangeToChildren(int mask)
 {
     for (size_t i = 0; i < m_Children.size(); ++i)
@@ -1021,16 +974,8 @@ void Transform::SetPositionWithoutNotification(const Vector3f& position)
     m_LocalPosition = parent != nullptr ? parent->InverseTransformPoint(position) : position;
 }
 
-void Transform::SetPosition(const Vector3f& position)
+void Transform::SetPositionUnderParent(const Vector3f& position)
 {
-    // A root's world position is its local one (a null link never resolves).
-    if (m_Father.IsNull())
-    {
-        m_LocalPosition = position;
-        if (!SendPositionChangeToKeptReceiver())
-            SendTransformChanged(kPositionChanged);
-        return;
-    }
     SetPositionWithoutNotification(position);
     SendTransformChanged(kPositionChanged);
 }
