@@ -533,8 +533,7 @@ void Transform::BroadcastMessageToHierarchy(const EngineMessage& message, Messag
 void Transform::SetLocalPosition(const Vector3f& position)
 {
     m_LocalPosition = position;
-    if (!SendPositionChangeToKeptReceiver())
-        SendTransformChanged(kPositionChanged);
+    SendTransformChanged(kPositionChanged);
 }
 
 void Transform::SetLocalRotation(const Quaternionf& rotation)
