@@ -1023,22 +1023,26 @@ TEST_F(TransformChangeReceiverTest, AHandlerThatChangesWhoReceivesLeavesTheRestT
          {}},
         {"destroys an unrelated object", [this](GameObject&) { DeleteObjectNow(MakeRecorder("C")); }, {"A:1"}, {"A:1"}},
     };
-    for (const HandlerCase& c : cases)
+    for (const auto& [moverName, move] : std::vector<std::pair<const char*, void (Transform::*)(const Vector3f&)>>{
+             {"local", &Transform::SetLocalPosition}, {"world", &Transform::SetPosition}})
     {
-        SCOPED_TRACE(c.name);
-        GameObject* go = MakeGameObject("moved", false);
-        go->AddComponentInternal(MakeRecorder("A"));
-        Transform* t = go->GetTransformPtr();
-        t->SetLocalPosition({1, 0, 0}); // kept from here on
-        ReceivedBy().clear();
-        GameObject* target = go;
-        DuringHandler() = [&c, target] { c.during(*target); };
-        t->SetLocalPosition({2, 0, 0});
-        EXPECT_EQ(c.thisMove, ReceivedBy());
-        ReceivedBy().clear();
-        t->SetLocalPosition({3, 0, 0});
-        EXPECT_EQ(c.nextMove, ReceivedBy());
-        GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, true);
+        for (const HandlerCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(moverName) + ": " + c.name);
+            GameObject* go = MakeGameObject("moved", false);
+            go->AddComponentInternal(MakeRecorder("A"));
+            Transform* t = go->GetTransformPtr();
+            (t->*move)({1, 0, 0}); // kept from here on
+            ReceivedBy().clear();
+            GameObject* target = go;
+            DuringHandler() = [&c, target] { c.during(*target); };
+            (t->*move)({2, 0, 0});
+            EXPECT_EQ(c.thisMove, ReceivedBy());
+            ReceivedBy().clear();
+            (t->*move)({3, 0, 0});
+            EXPECT_EQ(c.nextMove, ReceivedBy());
+            GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, true);
+        }
     }
 }
 } // namespace
