@@ -630,6 +630,15 @@ inline void Transform::SendChangeToKeptReceiver(GameObject& go, MessageArgument&
         go.SendMessageToComponentsFrom(messageID, argument, index + 1);
 }
 
+void Transform::SendChangeToChildren(int mask)
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i].Resolve())
+            child->SendTransformChanged(mask);
+    }
+}
+
 void Transform::SendTransformChanged(int mask)
 {
     int pending = m_PendingChangeMask;
@@ -642,23 +651,27 @@ void Transform::SendTransformChanged(int mask)
 
     if (m_HasChangeReceivers || (ownMask & kParentChanged))
     {
-        if (GameObject* go = GetGameObjectPtr())
+        GameObject* go;
+        if (m_HasChangeReceivers && KeptReceiverHolds())
         {
-            if (m_HasChangeReceivers)
+            go = m_KeptOwner;
+            MessageArgument argument = MessageArgument::Int(ownMask);
+            SendChangeToKeptReceiver(*go, argument);
+        }
+        else
+        {
+            go = GetGameObjectPtr();
+            if (go != nullptr && m_HasChangeReceivers)
             {
                 MessageArgument argument = MessageArgument::Int(ownMask);
-                if (m_KeptReceiversVersion == GetMessageReceiversVersion() &&
-                    m_KeptReceiversGeneration == GetObjectDestroyGeneration())
-                    SendChangeToKeptReceiver(*go, argument);
-                else
-                    SendChangeToComponents(*go, argument);
+                SendChangeToComponents(*go, argument);
             }
-            if (ownMask & (kParentChanged | kSiblingOrderChanged))
-            {
-                go->ReevaluateActivation();
-                MessageArgument none;
-                go->SendMessageToComponents(kOnTransformParentChanged, none);
-            }
+        }
+        if (go != nullptr && (ownMask & (kParentChanged | kSiblingOrderChanged)))
+        {
+            go->ReevaluateActivation();
+            MessageArgument none;
+            go->SendMessageToComponents(kOnTransformParentChanged, none);
         }
     }
 
@@ -688,6 +701,8 @@ void Transform::SendChangeToComponents(GameObject& go, MessageArgument& argument
     m_KeptReceiverIndex = static_cast<uint8_t>(index);
     m_KeptReceiversVersion = version;
     m_KeptReceiversGeneration = generation;
+    m_KeptOwner = &go;
+    m_KeptOwnerID = GetGameObjectInstanceID();
     SendChangeToKeptReceiver(go, argument);
 }
 
@@ -958,7 +973,7 @@ void Transform::SetPositionWithoutNotification(const Vector3f& position)
     m_LocalPosition = parent != nullptr ? parent->InverseTransformPoint(position) : position;
 }
 
-void Transform::SetPosition(const Vector3f& position)
+void Transform::SetPositionUnderParent(const Vector3f& position)
 {
     SetPositionWithoutNotification(position);
     SendTransformChanged(kPositionChanged);

@@ -163,6 +163,7 @@ public:
     Vector3f ComputeMoveLocalPointTo(const Vector3f& worldTarget, const Vector3f& localPoint) const;
 
     // ---- World setters -----------------------------------------------------
+    // Inline: a root moved with its kept receiver holding goes no further.
     void SetPosition(const Vector3f& position);
     void SetPositionWithoutNotification(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
@@ -215,10 +216,30 @@ private:
     void SendChildrenChangedTo(Transform* parent);
     Vector3f InverseTransformPointWithoutParent(const Vector3f& point) const;
     // The owner's OnTransformChanged, through the receiver kept from the last
-    // send while the receivers' version and the destroy generation hold.
+    // send while the receivers' version and the destroy generation hold and
+    // the owner link names the owner it was kept for.
     // SendChangeToComponents keeps it anew first.
     void SendChangeToComponents(GameObject& go, MessageArgument& argument);
     void SendChangeToKeptReceiver(GameObject& go, MessageArgument& argument);
+    bool KeptReceiverHolds() const;
+    // SendTransformChanged(kPositionChanged) when nothing is pending and the
+    // kept receiver holds; otherwise false, and nothing done.
+    bool SendPositionChangeToKeptReceiver();
+    void SendChangeToChildren(int mask);
+    void SetPositionUnderParent(const Vector3f& position);
+
+    // A kept send's copies of what a handler may change, beside its argument:
+    // the argument's address goes to the handler, so they stay in memory and
+    // only a handler that changed who receives has them read back.
+    struct KeptSend
+    {
+        MessageArgument argument;
+        GameObject* owner;
+        uint32_t version;
+        uint32_t generation;
+        uint32_t index;
+        int messageID;
+    };
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -232,13 +253,61 @@ private:
     uint8_t m_KeptReceiverIndex;         // in the owner's component list
     uint32_t m_KeptReceiversVersion = 0; // 0: nothing kept
     uint32_t m_KeptReceiversGeneration = 0;
+    int m_KeptOwnerID = 0;               // the owner link's id when kept
     Component* m_KeptReceiver = nullptr; // null: no component receives it
     MessageHandlerFunction m_KeptReceiverHandler = nullptr;
+    GameObject* m_KeptOwner = nullptr; // what the owner link resolved to when kept
     void BreakHierarchyLoops();
 
     TransformList m_Children;
     TransformLink m_Father;
 };
+
+// With nothing destroyed since, an unchanged owner id is the kept owner, alive:
+// resolving the link would give it again.
+inline bool Transform::KeptReceiverHolds() const
+{
+    return m_KeptReceiversVersion == GetMessageReceiversVersion() &&
+           m_KeptReceiversGeneration == GetObjectDestroyGeneration() && GetGameObjectInstanceID() == m_KeptOwnerID;
+}
+
+inline bool Transform::SendPositionChangeToKeptReceiver()
+{
+    if (m_PendingChangeMask != 0 || m_HasChangeReceivers == 0 || !KeptReceiverHolds())
+        return false;
+    m_HasCachedTransformMatrix = 0;
+    if (m_KeptReceiver != nullptr)
+    {
+        KeptSend send{MessageArgument::Int(kPositionChanged),
+                      m_KeptOwner,
+                      m_KeptReceiversVersion,
+                      m_KeptReceiversGeneration,
+                      m_KeptReceiverIndex,
+                      kOnTransformChanged.GetMessageID()};
+        m_KeptReceiverHandler(m_KeptReceiver, send.messageID, send.argument);
+        // After a handler that changed who receives, or destroyed anything,
+        // the walk goes on after the receiver's index, as it would have.
+        if (GetMessageReceiversVersion() != send.version || GetObjectDestroyGeneration() != send.generation)
+            send.owner->SendMessageToComponentsFrom(send.messageID, send.argument, size_t(send.index) + 1);
+    }
+    // Read after the handler, which may have added children.
+    if (!m_Children.empty())
+        SendChangeToChildren(kPositionChanged | kChangedThroughAncestor);
+    return true;
+}
+
+inline void Transform::SetPosition(const Vector3f& position)
+{
+    // A root's world position is its local one (a null link never resolves).
+    if (!m_Father.IsNull())
+    {
+        SetPositionUnderParent(position);
+        return;
+    }
+    m_LocalPosition = position;
+    if (!SendPositionChangeToKeptReceiver())
+        SendTransformChanged(kPositionChanged);
+}
 
 // Folds the scale kinds of a chain: bits 1 and 2 as given, bit 4 the parity of
 // the mirroring transforms from t up to the root (walked only when the given

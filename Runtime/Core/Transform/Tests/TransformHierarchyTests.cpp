@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Transform/Tests/TransformTestFixture.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
 
 using namespace TransformTesting;
 
@@ -801,6 +802,22 @@ void RecordWhoAndRunHook(Object* receiver, int messageID, MessageArgument& argum
         hook();
 }
 
+// Points a component's owner link at another id, as the reference remapping
+// of a copy does, without touching any component list.
+void RewriteOwnerLink(Orvex::Component& component, int from, int to)
+{
+    struct Functor : GenerateIDFunctor
+    {
+        int from, to;
+        int GenerateInstanceID(int id, uint32_t) override { return id == from ? to : id; }
+    } functor;
+    functor.from = from;
+    functor.to = to;
+    ReferenceRemapper remapper(0, true);
+    remapper.SetGenerateIDFunctor(&functor);
+    component.TransferReferences(remapper);
+}
+
 class TransformChangeReceiverTest : public TransformTestBase
 {
 protected:
@@ -889,26 +906,99 @@ TEST_F(TransformChangeReceiverTest, EveryWriterOfWhoReceivesIsSeenByTheNextMove)
              DeleteObjectNow(c);
          },
          {"A:1"}},
+        {"the transform's owner link rewritten in place",
+         [this](GameObject& go, Orvex::Component&, GameObject& other)
+         {
+             other.AddComponentInternal(MakeRecorder("C"));
+             // Kept again after that list write; the rewrite itself changes no list.
+             go.GetTransformPtr()->SetLocalPosition({1, 0, 0});
+             RewriteOwnerLink(*go.GetTransformPtr(), go.GetInstanceID(), other.GetInstanceID());
+         },
+         {"C:1"}},
     };
-    for (const ReceiverCase& c : cases)
+    // Each case once per kind of move: the local and the world setter of a root.
+    const std::vector<std::pair<const char*, void (Transform::*)(const Vector3f&)>> movers = {
+        {"local", &Transform::SetLocalPosition}, {"world", &Transform::SetPosition}};
+    for (const auto& [moverName, move] : movers)
     {
-        SCOPED_TRACE(c.name);
-        GameObject* go = MakeGameObject("moved", false);
-        GameObject* other = MakeGameObject("other", false);
-        Orvex::Component* a = MakeRecorder("A");
-        go->AddComponentInternal(a);
-        Transform* t = go->GetTransformPtr();
-        ReceivedBy().clear();
-        t->SetLocalPosition({1, 0, 0});
-        EXPECT_EQ((std::vector<std::string>{"A:1"}), ReceivedBy());
-        c.change(*go, *a, *other);
-        ReceivedBy().clear();
-        t->SetLocalPosition({2, 0, 0});
-        EXPECT_EQ(c.secondMove, ReceivedBy());
-        // Back to the one handler for the next case.
-        CreateMessageHandlerTable();
-        RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &RecordWhoAndRunHook, ParamInt);
-        BuildClassMessageTables();
+        for (const ReceiverCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(moverName) + ": " + c.name);
+            GameObject* go = MakeGameObject("moved", false);
+            GameObject* other = MakeGameObject("other", false);
+            Orvex::Component* a = MakeRecorder("A");
+            go->AddComponentInternal(a);
+            Transform* t = go->GetTransformPtr();
+            ReceivedBy().clear();
+            (t->*move)({1, 0, 0});
+            EXPECT_EQ((std::vector<std::string>{"A:1"}), ReceivedBy());
+            c.change(*go, *a, *other);
+            ReceivedBy().clear();
+            (t->*move)({2, 0, 0});
+            EXPECT_EQ(c.secondMove, ReceivedBy());
+            // Back to the one handler for the next case.
+            CreateMessageHandlerTable();
+            RegisterMessageHandler(kRecorderClassID, kOnTransformChanged, &RecordWhoAndRunHook, ParamInt);
+            BuildClassMessageTables();
+        }
+    }
+}
+
+// A kept receiver only speeds up the send: a move with a change still pending,
+// a move whose handler adds a child, and a cached matrix all come out as from
+// the walk.
+TEST_F(TransformChangeReceiverTest, AKeptReceiverSendsWhatTheWalkWould)
+{
+    struct MoveCase
+    {
+        const char* name;
+        std::function<void(Transform& t, Transform& spare)> before;
+        std::vector<std::string> received;
+    };
+    const std::vector<MoveCase> cases = {
+        {"a rotation pending",
+         [](Transform& t, Transform&) {
+             t.SetLocalRotationDeferred(AxisAngleDegrees({0, 0, 1}, 30));
+         },
+         {"A:3"}},
+        {"a scale pending",
+         [](Transform& t, Transform&) {
+             t.SetLocalScaleDeferred({2, 2, 2});
+         },
+         {"A:9"}},
+        {"a child added by the handler",
+         [](Transform& t, Transform& spare)
+         {
+             Transform* parent = &t;
+             Transform* child = &spare;
+             DuringHandler() = [parent, child] { child->SetParent(parent, kLocalPositionStays); };
+         },
+         {"A:1", "B:43", "B:257"}},
+    };
+    for (const auto& [moverName, move] : std::vector<std::pair<const char*, void (Transform::*)(const Vector3f&)>>{
+             {"local", &Transform::SetLocalPosition}, {"world", &Transform::SetPosition}})
+    {
+        for (const MoveCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(moverName) + ": " + c.name);
+            GameObject* go = MakeGameObject("moved", false);
+            go->AddComponentInternal(MakeRecorder("A"));
+            GameObject* spare = MakeGameObject("spare", false);
+            spare->AddComponentInternal(MakeRecorder("B"));
+            Transform* t = go->GetTransformPtr();
+            (t->*move)({1, 0, 0}); // kept from here on
+            Matrix4x4f matrix;
+            t->CalculateLocalToWorldMatrix(matrix);
+            ASSERT_TRUE(t->HasCachedMatrix());
+            c.before(*t, *spare->GetTransformPtr());
+            ReceivedBy().clear();
+            (t->*move)({2, 0, 0});
+            EXPECT_EQ(c.received, ReceivedBy());
+            EXPECT_FALSE(t->HasCachedMatrix());
+            EXPECT_EQ(0, t->GetPendingChangeMask());
+            EXPECT_TRUE(VectorNear({2, 0, 0}, t->GetPosition(), 0));
+            DuringHandler() = nullptr;
+        }
     }
 }
 
@@ -933,22 +1023,26 @@ TEST_F(TransformChangeReceiverTest, AHandlerThatChangesWhoReceivesLeavesTheRestT
          {}},
         {"destroys an unrelated object", [this](GameObject&) { DeleteObjectNow(MakeRecorder("C")); }, {"A:1"}, {"A:1"}},
     };
-    for (const HandlerCase& c : cases)
+    for (const auto& [moverName, move] : std::vector<std::pair<const char*, void (Transform::*)(const Vector3f&)>>{
+             {"local", &Transform::SetLocalPosition}, {"world", &Transform::SetPosition}})
     {
-        SCOPED_TRACE(c.name);
-        GameObject* go = MakeGameObject("moved", false);
-        go->AddComponentInternal(MakeRecorder("A"));
-        Transform* t = go->GetTransformPtr();
-        t->SetLocalPosition({1, 0, 0}); // kept from here on
-        ReceivedBy().clear();
-        GameObject* target = go;
-        DuringHandler() = [&c, target] { c.during(*target); };
-        t->SetLocalPosition({2, 0, 0});
-        EXPECT_EQ(c.thisMove, ReceivedBy());
-        ReceivedBy().clear();
-        t->SetLocalPosition({3, 0, 0});
-        EXPECT_EQ(c.nextMove, ReceivedBy());
-        GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, true);
+        for (const HandlerCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(moverName) + ": " + c.name);
+            GameObject* go = MakeGameObject("moved", false);
+            go->AddComponentInternal(MakeRecorder("A"));
+            Transform* t = go->GetTransformPtr();
+            (t->*move)({1, 0, 0}); // kept from here on
+            ReceivedBy().clear();
+            GameObject* target = go;
+            DuringHandler() = [&c, target] { c.during(*target); };
+            (t->*move)({2, 0, 0});
+            EXPECT_EQ(c.thisMove, ReceivedBy());
+            ReceivedBy().clear();
+            (t->*move)({3, 0, 0});
+            EXPECT_EQ(c.nextMove, ReceivedBy());
+            GetMessageHandlerTable().SetMessageCallbackBit(kRecorderClassID, kOnTransformChanged.messageID, true);
+        }
     }
 }
 } // namespace
