@@ -313,28 +313,26 @@ struct PointMover
         for (int c = 0; c < 4; ++c)
             column[c] = _mm_loadu_ps(matrix.m_Data + 4 * c);
     }
-    void Move(const uint8_t* in, uint8_t* out) const
+    // Each coordinate loaded on its own: straight into a register, not through the stack.
+    __m128 Moved(const uint8_t* in) const
     {
-        // Each coordinate loaded on its own: straight into a register, not through the stack.
         float x, y, z;
         std::memcpy(&x, in, sizeof(x));
         std::memcpy(&y, in + 4, sizeof(y));
         std::memcpy(&z, in + 8, sizeof(z));
         const __m128 xy = _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(x)), _mm_mul_ps(column[1], _mm_set1_ps(y)));
-        const __m128 moved = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(z))), column[3]);
+        return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(z))), column[3]);
+    }
+    void Move(const uint8_t* in, uint8_t* out) const
+    {
+        const __m128 moved = Moved(in);
         _mm_storel_pi(reinterpret_cast<__m64*>(out), moved);
         _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(moved, moved));
     }
     // Move, writing 16 bytes at out: the last four are the caller's to write next.
     void MoveWithSpare(const uint8_t* in, uint8_t* out) const
     {
-        float x, y, z;
-        std::memcpy(&x, in, sizeof(x));
-        std::memcpy(&y, in + 4, sizeof(y));
-        std::memcpy(&z, in + 8, sizeof(z));
-        const __m128 xy = _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(x)), _mm_mul_ps(column[1], _mm_set1_ps(y)));
-        _mm_storeu_ps(reinterpret_cast<float*>(out),
-                      _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(column[2], _mm_set1_ps(z))), column[3]));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), Moved(in));
     }
 #else
     const Matrix4x4f& matrix;
