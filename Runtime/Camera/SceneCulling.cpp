@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -81,6 +83,50 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
         return true;
     }
 }
+
+namespace
+{
+// A planar layer test uses a culling plane's normal with each layer's own
+// distance. Where a finite culling plane has the same normal bits and no
+// layer's distance is below its distance, the layer test drops no box that
+// plane keeps: the sums are made in the same order and grow with the
+// distance (and a NaN sum keeps the box in both tests).
+bool LayerPlaneImplied(const SceneCullingParameters& parameters, int planeCount)
+{
+    for (int k = 0; k < planeCount; ++k)
+    {
+        const Plane& plane = parameters.cullingPlanes[k];
+        if (std::memcmp(&plane.normal, &parameters.layerCullPlaneNormal, sizeof(Vector3f)) != 0 ||
+            !std::isfinite(plane.distance))
+            continue;
+        bool implied = true;
+        for (float distance : parameters.layerFarCullDistances)
+            implied &= !(distance < plane.distance);
+        if (implied)
+            return true;
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+// Per mask of kept lanes: the kept lanes' numbers first, in order, and how many.
+struct alignas(16) KeptLanes
+{
+    int32_t order[16][4];
+    int count[16];
+};
+constexpr KeptLanes MakeKeptLanes()
+{
+    KeptLanes lanes{};
+    for (int mask = 0; mask < 16; ++mask)
+        for (int l = 0; l < 4; ++l)
+            if ((mask >> l) & 1)
+                lanes.order[mask][lanes.count[mask]++] = l;
+    return lanes;
+}
+constexpr KeptLanes kKeptLanes = MakeKeptLanes();
+#endif
+} // namespace
 
 void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
                            IndexList visible[kRendererListCount])
@@ -161,7 +207,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
     // in the scalar test's order. The planar layer plane joins the planes
     // with its distance per lane; the node's own tests fold into the mask.
     const bool boxLanes = parameters.layerCull != kLayerCullSpherical;
-    const bool layerPlane = parameters.layerCull == kLayerCullPlanar;
+    const bool layerPlane = parameters.layerCull == kLayerCullPlanar && !LayerPlaneImplied(parameters, planeCount);
     struct BroadcastPlane
     {
         __m128 nx, ny, nz, distance, ax, ay, az;
@@ -228,14 +274,12 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                     layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
                                : _mm_setzero_ps();
                 const int keep = wanted & ~outsideMask(source.bounds + i, distances);
-                kept[size] = i;
-                size += keep & 1;
-                kept[size] = i + 1;
-                size += (keep >> 1) & 1;
-                kept[size] = i + 2;
-                size += (keep >> 2) & 1;
-                kept[size] = i + 3;
-                size += keep >> 3;
+                // The kept lanes' indices go in one store (the array has
+                // room for all four: at most i were kept before).
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size),
+                                 _mm_add_epi32(_mm_set1_epi32(i), _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                                        kKeptLanes.order[keep]))));
+                size += kKeptLanes.count[keep];
             }
             if (i < source.count)
             {
@@ -483,22 +527,32 @@ void CullScene(CullResults& results)
     else
         CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
 
-    std::vector<BaseRenderer*> wantCallbacks;
-    // The visible renderers first; their nodes are written once, after the
-    // callbacks (which may still move them). The list's storage is kept
-    // between cullings; a culling run from a callback makes its own.
-    static thread_local DynamicArray<BaseRenderer*> spareRenderers;
-    DynamicArray<BaseRenderer*> visibleRenderers;
-    visibleRenderers.swap(spareRenderers);
-    visibleRenderers.clear();
+    // Every field of every visible node is written straight into the array,
+    // in list order. The renderers' messages below may still move them: the
+    // nodes are written again after those when a renderer was told, sent a
+    // callback, or was dirty here (its refresh waits for the second pass, so
+    // it sees what the messages left).
     size_t visibleTotal = 0;
     for (const IndexList& visible : results.visibleIndices)
         visibleTotal += size_t(visible.size);
-    // Sized once and written whole in place: no capacity check per renderer.
-    visibleRenderers.resize_uninitialized(visibleTotal);
-    BaseRenderer** written = visibleRenderers.data();
+    results.visibleNodes.clear();
+    results.visibleNodes.resize_uninitialized(visibleTotal);
+    VisibleNode* written = results.visibleNodes.data();
+    auto writeNode = [](const BaseRenderer& renderer, VisibleNode& node)
+    {
+        node.worldAABB = renderer.GetWorldAABB();
+        node.worldMatrix = renderer.GetWorldMatrix();
+        node.localAABB = renderer.GetLocalAABB();
+        node.transformType = renderer.GetTransformType();
+        node.invScale = renderer.GetInverseScale();
+        node.lodFade = 0.0f;
+    };
+    // Renderers lie anywhere in memory: each is fetched a few ahead.
+    constexpr int kAhead = 8;
+    bool anyDirty = false;
     // Renderers wanting the callback are few: they are gathered, in the same
     // order, only when a list has one.
+    std::vector<BaseRenderer*> wantCallbacks;
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const SceneNode* nodes = results.rendererLists[list].nodes;
@@ -508,9 +562,15 @@ void CullScene(CullResults& results)
         bool callbacks = false;
         for (int i = 0; i < count; ++i)
         {
+            if (i + kAhead < count)
+                if (const BaseRenderer* ahead = nodes[indices[i + kAhead]].renderer)
+                    ahead->PrefetchForLoops();
             const SceneNode& node = nodes[indices[i]];
             callbacks |= node.needsCullCallback;
-            written[i] = node.renderer;
+            const BaseRenderer& renderer = *node.renderer;
+            anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
+            writeNode(renderer, written[i]);
+            written[i].renderer = node.renderer;
         }
         written += count;
         if (callbacks)
@@ -519,13 +579,14 @@ void CullScene(CullResults& results)
                     wantCallbacks.push_back(nodes[indices[i]].renderer);
     }
 
+    bool told = false;
     SceneCullingState* scene = GetSceneCullingStatePtr();
     if (scene != nullptr)
     {
         const IndexList& staticVisible = results.visibleIndices[kStaticRenderers];
         const IndexList& dynamicVisible = results.visibleIndices[kDynamicRenderers];
-        scene->MarkVisible(staticVisible.indices.data(), staticVisible.size, dynamicVisible.indices.data(),
-                           dynamicVisible.size);
+        told = scene->MarkVisible(staticVisible.indices.data(), staticVisible.size, dynamicVisible.indices.data(),
+                                  dynamicVisible.size);
 
         scene->BeginCulling();
         MessageArgument none;
@@ -537,28 +598,17 @@ void CullScene(CullResults& results)
         }
         scene->EndCulling();
     }
+    if (!anyDirty && !told && wantCallbacks.empty())
+        return;
 
-    // Renderers lie anywhere in memory: each is fetched a few ahead. Every
-    // field of every node is written here, straight into the array.
-    constexpr size_t kAhead = 8;
-    const size_t visibleCount = visibleRenderers.size();
-    results.visibleNodes.clear();
-    results.visibleNodes.resize_uninitialized(visibleCount);
     VisibleNode* nodes = results.visibleNodes.data();
-    for (size_t i = 0; i < visibleCount; ++i)
+    for (size_t i = 0; i < visibleTotal; ++i)
     {
-        if (i + kAhead < visibleCount)
-            visibleRenderers[i + kAhead]->PrefetchForLoops();
-        BaseRenderer& renderer = *visibleRenderers[i];
-        VisibleNode& node = nodes[i];
+        if (i + kAhead < visibleTotal)
+            nodes[i + kAhead].renderer->PrefetchForLoops();
+        BaseRenderer& renderer = *nodes[i].renderer;
         // Refreshes the transform data first when it is dirty.
-        node.worldAABB = renderer.GetWorldAABB();
-        node.worldMatrix = renderer.GetWorldMatrix();
-        node.localAABB = renderer.GetLocalAABB();
-        node.transformType = renderer.GetTransformType();
-        node.invScale = renderer.GetInverseScale();
-        node.renderer = &renderer;
-        node.lodFade = 0.0f;
+        renderer.GetWorldAABB();
+        writeNode(renderer, nodes[i]);
     }
-    spareRenderers.swap(visibleRenderers);
 }

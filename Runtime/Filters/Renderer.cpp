@@ -7,6 +7,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
@@ -338,20 +339,50 @@ Transform* Renderer::GetRenderTransform() const
     return m_CachedTransform;
 }
 
+namespace
+{
+// GetParent() == nullptr, without the call for the usual null link.
+bool HasNoParent(const Transform& transform)
+{
+    const PPtr<Transform>& link = transform.GetParentLink();
+    return (link.IsNull() && link.GetIfResolved() == nullptr) || transform.GetParent() == nullptr;
+}
+} // namespace
+
+template <bool kMesh>
 bool Renderer::MoveWithCache(Transform& transform)
 {
     // A root's matrix is its local one: rotation and scale give the upper
     // 3x3, the position alone the translation (Transform::GetLocalMatrix). A
     // matrix the transform keeps may predate values set without notification.
     MoveCache& cache = m_MoveCache;
-    if (cache.transform != &transform || transform.HasCachedMatrix() || transform.GetParent() != nullptr ||
+    if (cache.transform != &transform || transform.HasCachedMatrix() || !HasNoParent(transform) ||
         std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
         std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
         return false;
     // The same local bounds as the full update reads them (the type is the last one's).
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
-        UpdateLocalAABB();
-    if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
+    {
+        // MeshRenderer::UpdateLocalAABB's common case, the mesh's own
+        // bounds, compared where they are: they are only stored when they
+        // differ (on a match the cache's local bounds are stored below).
+        const Mesh* mesh = kMesh ? static_cast<const MeshRenderer*>(this)->GetCachedMesh() : nullptr;
+        if (mesh != nullptr && !IsStaticBatched())
+        {
+            if (std::memcmp(&mesh->GetLocalAABB(), &cache.boundsRead, sizeof(AABB)) != 0)
+            {
+                m_LocalAABB = mesh->GetLocalAABB();
+                return false;
+            }
+        }
+        else
+        {
+            UpdateLocalAABB();
+            if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
+                return false;
+        }
+    }
+    else if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
         return false;
     // TransformAABB's centre is the rotated sum plus the translation, in this
     // order. The transform keeps its matrix as a full update leaves it.
@@ -371,7 +402,8 @@ bool Renderer::MoveWithCache(Transform& transform)
     return true;
 }
 
-void Renderer::UpdateTransformInfo()
+template <bool kMesh>
+inline void Renderer::UpdateTransformInfoOf()
 {
     // GetRenderTransform's first answer without its call: the transform kept
     // at the current destroy generation, still naming the owner (the kept
@@ -381,18 +413,28 @@ void Renderer::UpdateTransformInfo()
     if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
         m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
     {
-        if (!m_MoveCacheValid || !MoveWithCache(*kept))
+        if (!m_MoveCacheValid || !MoveWithCache<kMesh>(*kept))
             UpdateTransformInfoFully(kept);
         return;
     }
     UpdateTransformInfoFromOwner();
 }
 
+void Renderer::UpdateTransformInfo()
+{
+    UpdateTransformInfoOf<false>();
+}
+
+void Renderer::UpdateMeshTransformInfo()
+{
+    UpdateTransformInfoOf<true>();
+}
+
 // Out of line: the kept transform's path above then saves fewer registers.
 __attribute__((noinline)) void Renderer::UpdateTransformInfoFromOwner()
 {
     Transform* transform = GetRenderTransform();
-    if (transform != nullptr && m_MoveCacheValid && MoveWithCache(*transform))
+    if (transform != nullptr && m_MoveCacheValid && MoveWithCache<false>(*transform))
         return;
     UpdateTransformInfoFully(transform);
 }

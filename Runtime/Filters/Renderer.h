@@ -119,6 +119,19 @@ public:
     void SetTransformInfoOnlyDirty();
     // Brings world matrix and bounds up to date from the render transform.
     void UpdateTransformInfo() override;
+    // GetWorldAABB for the scene's bounds refresh: a mesh renderer (final,
+    // with this class's update) is brought up to date without a virtual call.
+    const AABB& GetRefreshedWorldAABB()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            if (m_Kind == kRendererMesh)
+                UpdateMeshTransformInfo();
+            else
+                UpdateTransformInfo();
+        }
+        return m_WorldAABB;
+    }
     // The owner's transform, or the static-batch root for a batched renderer.
     // The owner's is kept from the last call while no object has been
     // destroyed since and it still names this renderer's game object.
@@ -190,7 +203,13 @@ private:
         // The matrix the update left the transform keeping (with scale).
         Matrix4x4f rootMatrix;
     };
+    // kMesh: this is a mesh renderer, whose local bounds are read in line.
+    template <bool kMesh>
     bool MoveWithCache(Transform& transform);
+    template <bool kMesh>
+    void UpdateTransformInfoOf();
+    // UpdateTransformInfo of a mesh renderer.
+    void UpdateMeshTransformInfo();
     // UpdateTransformInfo past a transform kept from the last call.
     void UpdateTransformInfoFromOwner();
     // UpdateTransformInfo past the move cache: the matrix and bounds made anew.
