@@ -221,8 +221,36 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
     for (int k = 0; k < planeCount; ++k)
         broadcast[k] = broadcastOf(planes[k].normal, planes[k].absNormal, planes[k].distance);
     broadcast[planeCount] = broadcastOf(parameters.layerCullPlaneNormal, Abs(parameters.layerCullPlaneNormal), 0.0f);
+    // A camera looking down an axis has planes with one non-zero normal
+    // component each. Their other products are zeros for finite boxes, and
+    // a zero added changes no sum but a zero's sign, which no test below
+    // zero sees: such a plane's test is its one product pair's, exactly.
+    // Boxes with an infinity or NaN take the full sums.
+    struct AxisPlane
+    {
+        int axis;
+        __m128 normal, distance, absNormal;
+    };
+    AxisPlane axisPlanes[kMaxCullingPlanes + 1];
+    auto axisOf = [](const Vector3f& n)
+    {
+        const int nonZero = int(n.x != 0.0f) + int(n.y != 0.0f) + int(n.z != 0.0f);
+        return nonZero > 1 ? -1 : n.y != 0.0f ? 1 : n.z != 0.0f ? 2 : 0;
+    };
+    bool axisAligned = true;
+    for (int k = 0; k <= planeCount; ++k)
+    {
+        const Vector3f& n = k < planeCount ? planes[k].normal : parameters.layerCullPlaneNormal;
+        const int axis = axisOf(n);
+        if (k < planeCount || layerPlane)
+            axisAligned &= axis >= 0;
+        if (axis >= 0)
+            axisPlanes[k] =
+                AxisPlane{axis, _mm_set1_ps(n[axis]), broadcast[k].distance, _mm_set1_ps(std::fabs(n[axis]))};
+    }
     // Bit l set when box l is behind a plane.
-    auto outsideMask = [&broadcast, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
+    auto outsideMask =
+        [&broadcast, &axisPlanes, axisAligned, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
     {
         // Lanes of centre x, y, z and extent x; of centre z and extent x, y, z.
         __m128 cx = _mm_loadu_ps(&box[0].m_Center.x), cy = _mm_loadu_ps(&box[1].m_Center.x),
@@ -231,6 +259,29 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         __m128 cz2 = _mm_loadu_ps(&box[0].m_Center.z), ex = _mm_loadu_ps(&box[1].m_Center.z),
                ey = _mm_loadu_ps(&box[2].m_Center.z), ez = _mm_loadu_ps(&box[3].m_Center.z);
         _MM_TRANSPOSE4_PS(cz2, ex, ey, ez);
+        if (axisAligned)
+        {
+            // x - x is NaN exactly for an infinity or NaN.
+            const __m128 finite = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_sub_ps(cx, cx), _mm_sub_ps(cy, cy)),
+                                                        _mm_add_ps(_mm_sub_ps(cz, cz), _mm_sub_ps(ex, ex))),
+                                             _mm_add_ps(_mm_sub_ps(ey, ey), _mm_sub_ps(ez, ez)));
+            if (_mm_movemask_ps(_mm_cmpunord_ps(finite, finite)) == 0)
+            {
+                const __m128 centres[3] = {cx, cy, cz}, extents[3] = {ex, ey, ez};
+                auto behindAxis = [&](const AxisPlane& p, const __m128& planeDistance)
+                {
+                    const __m128 centre = _mm_mul_ps(centres[p.axis], p.normal);
+                    const __m128 extent = _mm_mul_ps(extents[p.axis], p.absNormal);
+                    return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
+                };
+                __m128 outside = _mm_setzero_ps();
+                for (int k = 0; k < planeCount; ++k)
+                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[k], axisPlanes[k].distance));
+                if (layerPlane)
+                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[planeCount], layerDistance));
+                return _mm_movemask_ps(outside);
+            }
+        }
         auto behind = [&](const BroadcastPlane& p, const __m128& planeDistance)
         {
             // Products commute exactly; the box's lanes go first so the plane is read from memory.
@@ -276,9 +327,8 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                 const int keep = wanted & ~outsideMask(source.bounds + i, distances);
                 // The kept lanes' indices go in one store (the array has
                 // room for all four: at most i were kept before).
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size),
-                                 _mm_add_epi32(_mm_set1_epi32(i), _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                                                        kKeptLanes.order[keep]))));
+                const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
                 size += kKeptLanes.count[keep];
             }
             if (i < source.count)

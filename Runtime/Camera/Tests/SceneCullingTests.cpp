@@ -160,6 +160,25 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         plane.distance = next() * 4;
         planes.push_back(plane);
     }
+    // Planes along the axes (a camera looking down one) are tested with
+    // their one product pair, boxes with an infinity or NaN with all.
+    const std::vector<Plane> axisPlanes = {
+        {Vector3f(1, 0, 0), 1e8f},     {Vector3f(1, 0, 0), 0},         {Vector3f(-0.0f, 1, 0), 4},
+        {Vector3f(0, 0, -1), 6},       {Vector3f(-1, -0.0f, 0), 0.5f}, {Vector3f(0, -1, -0.0f), -0.0f},
+        {Vector3f(0, 0, 1), 2},        {Vector3f(1, 0, 0), -1e-30f},   {Vector3f(0, 3, 0), 1},
+        {Vector3f(0, 0, -0.5f), 1e8f},
+    };
+    struct PlaneSet
+    {
+        const char* name;
+        const std::vector<Plane>& planes;
+        Vector3f layerNormal;
+    };
+    const PlaneSet planeSets[] = {
+        {"any planes", planes, Vector3f(1, 0, 0)},
+        {"planes along the axes", axisPlanes, Vector3f(1, 0, 0)},
+        {"planes along the axes, a slanted layer plane", axisPlanes, Vector3f(0.6f, 0, 0.8f)},
+    };
     const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
     // Each node is also tested on its own (its layer, its renderer, the
     // layer's far distance): the list cull keeps a node exactly when both
@@ -191,41 +210,43 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         {"planar, layers ending at signed zeros", kLayerCullPlanar, ~0u, true, signedZeros},
         {"spherical layer distances", kLayerCullSpherical, ~(1u << 1), true, layerDistances},
     };
-    for (const Case& c : cases)
-    {
-        std::vector<SceneNode> nodes(boxes.size());
-        for (size_t i = 0; i < nodes.size(); ++i)
+    for (const PlaneSet& set : planeSets)
+        for (const Case& c : cases)
         {
-            nodes[i].renderer = const_cast<MeshRenderer*>(&renderer);
-            nodes[i].layer = c.layered ? int(i % 5) : 0;
+            std::vector<SceneNode> nodes(boxes.size());
+            for (size_t i = 0; i < nodes.size(); ++i)
+            {
+                nodes[i].renderer = const_cast<MeshRenderer*>(&renderer);
+                nodes[i].layer = c.layered ? int(i % 5) : 0;
+            }
+            if (c.layered)
+                nodes[7].renderer = nullptr;
+            for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+            {
+                SceneCullingParameters parameters;
+                parameters.cullingMask = c.mask;
+                parameters.layerCull = c.layerCull;
+                parameters.layerCullPlaneNormal = set.layerNormal;
+                parameters.position = Vector3f(1, -2, 0.5f);
+                std::copy(c.distances, c.distances + 5, parameters.layerFarCullDistances);
+                std::fill(parameters.layerFarCullDistances + 5, parameters.layerFarCullDistances + 32, 1e9f);
+                std::copy(set.planes.begin(), set.planes.begin() + count, parameters.cullingPlanes);
+                parameters.cullingPlaneCount = count;
+                RendererCullList lists[kRendererListCount];
+                lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
+                IndexList visible[kRendererListCount];
+                CullNodeListsByPlanes(parameters, lists, visible);
+                std::vector<int> expected,
+                    kept(visible[kStaticRenderers].indices.begin(),
+                         visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
+                for (int i = 0; i < int(boxes.size()); ++i)
+                    if (IntersectAABBPlanes(boxes[size_t(i)], set.planes.data(), count) &&
+                        IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters))
+                        expected.push_back(i);
+                EXPECT_EQ(kept, expected) << set.name << ", " << c.name << ", " << count
+                                          << " planes: a node kept or dropped against its own tests";
+            }
         }
-        if (c.layered)
-            nodes[7].renderer = nullptr;
-        for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
-        {
-            SceneCullingParameters parameters;
-            parameters.cullingMask = c.mask;
-            parameters.layerCull = c.layerCull;
-            parameters.layerCullPlaneNormal = Vector3f(1, 0, 0);
-            parameters.position = Vector3f(1, -2, 0.5f);
-            std::copy(c.distances, c.distances + 5, parameters.layerFarCullDistances);
-            std::fill(parameters.layerFarCullDistances + 5, parameters.layerFarCullDistances + 32, 1e9f);
-            std::copy(planes.begin(), planes.begin() + count, parameters.cullingPlanes);
-            parameters.cullingPlaneCount = count;
-            RendererCullList lists[kRendererListCount];
-            lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
-            IndexList visible[kRendererListCount];
-            CullNodeListsByPlanes(parameters, lists, visible);
-            std::vector<int> expected, kept(visible[kStaticRenderers].indices.begin(),
-                                            visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
-            for (int i = 0; i < int(boxes.size()); ++i)
-                if (IntersectAABBPlanes(boxes[size_t(i)], planes.data(), count) &&
-                    IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters))
-                    expected.push_back(i);
-            EXPECT_EQ(kept, expected) << c.name << ", " << count
-                                      << " planes: a node kept or dropped against its own tests";
-        }
-    }
 }
 
 // Boxes are tested several at a time: a list of any length, starting
