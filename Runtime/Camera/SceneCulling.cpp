@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -600,6 +601,11 @@ void CullScene(CullResults& results)
     // Renderers lie anywhere in memory: each is fetched a few ahead.
     constexpr int kAhead = 8;
     bool anyDirty = false;
+    // The scene's visible nodes are marked on the way (the scene's
+    // MarkVisible in two steps); the renderers to tell are told after.
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    uint8_t* const sceneBits = scene != nullptr ? scene->GetVisibilityBits() : nullptr;
+    bool anyToTell = false;
     // Renderers wanting the callback are few: they are gathered, in the same
     // order, only when a list has one.
     std::vector<BaseRenderer*> wantCallbacks;
@@ -610,18 +616,29 @@ void CullScene(CullResults& results)
         const int* indices = visible.indices.data();
         const int count = visible.size;
         bool callbacks = false;
-        for (int i = 0; i < count; ++i)
+        auto walk = [&](auto marking, uint8_t* bits)
         {
-            if (i + kAhead < count)
-                if (const BaseRenderer* ahead = nodes[indices[i + kAhead]].renderer)
-                    ahead->PrefetchForLoops();
-            const SceneNode& node = nodes[indices[i]];
-            callbacks |= node.needsCullCallback;
-            const BaseRenderer& renderer = *node.renderer;
-            anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
-            writeNode(renderer, written[i]);
-            written[i].renderer = node.renderer;
-        }
+            for (int i = 0; i < count; ++i)
+            {
+                if (i + kAhead < count)
+                    if (const BaseRenderer* ahead = nodes[indices[i + kAhead]].renderer)
+                        ahead->PrefetchForLoops();
+                const SceneNode& node = nodes[indices[i]];
+                if constexpr (decltype(marking)::value)
+                    anyToTell |= SceneCullingState::MarkVisibleBit(bits[indices[i]]);
+                callbacks |= node.needsCullCallback;
+                const BaseRenderer& renderer = *node.renderer;
+                anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
+                writeNode(renderer, written[i]);
+                written[i].renderer = node.renderer;
+            }
+        };
+        if (sceneBits != nullptr && list == kStaticRenderers)
+            walk(std::true_type(), sceneBits);
+        else if (sceneBits != nullptr && list == kDynamicRenderers)
+            walk(std::true_type(), sceneBits + scene->GetStaticNodeCount());
+        else
+            walk(std::false_type(), nullptr);
         written += count;
         if (callbacks)
             for (int i = 0; i < count; ++i)
@@ -630,13 +647,12 @@ void CullScene(CullResults& results)
     }
 
     bool told = false;
-    SceneCullingState* scene = GetSceneCullingStatePtr();
     if (scene != nullptr)
     {
         const IndexList& staticVisible = results.visibleIndices[kStaticRenderers];
         const IndexList& dynamicVisible = results.visibleIndices[kDynamicRenderers];
-        told = scene->MarkVisible(staticVisible.indices.data(), staticVisible.size, dynamicVisible.indices.data(),
-                                  dynamicVisible.size);
+        told = anyToTell && scene->TellBecameVisible(staticVisible.indices.data(), staticVisible.size,
+                                                     dynamicVisible.indices.data(), dynamicVisible.size);
 
         scene->BeginCulling();
         MessageArgument none;

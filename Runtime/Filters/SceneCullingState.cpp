@@ -178,29 +178,25 @@ void SceneCullingState::ApplyPendingRemovals()
 
 bool SceneCullingState::MarkVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount)
 {
-    ++m_CullingDepth;
-    // Dynamic handles follow the static nodes as they are now; the renderers
-    // told may change the scene, so each is checked against it as it is then.
+    // Dynamic handles follow the static nodes as they are now.
     const size_t dynamicBase = size_t(m_StaticCount);
-    // A node is told below exactly when it had no bit but "visible this
-    // frame" before: when no node had, nothing is told and nothing changes.
+    // A node is told exactly when it had no bit but "visible this frame"
+    // before: when no node had, nothing is told and nothing changes.
     uint8_t* bits = m_Visibility.data();
     bool anyToTell = false;
-    auto mark = [bits, &anyToTell](size_t handle)
-    {
-        const uint8_t before = bits[handle];
-        anyToTell |= (before & ~kVisibleThisFrame) == 0;
-        bits[handle] = uint8_t(before | kVisibleThisFrame);
-    };
     for (int i = 0; i < staticCount; ++i)
-        mark(size_t(statics[i]));
+        anyToTell |= MarkVisibleBit(bits[size_t(statics[i])]);
     for (int i = 0; i < dynamicCount; ++i)
-        mark(dynamicBase + size_t(dynamics[i]));
-    if (!anyToTell)
-    {
-        --m_CullingDepth;
-        return false;
-    }
+        anyToTell |= MarkVisibleBit(bits[dynamicBase + size_t(dynamics[i])]);
+    return anyToTell && TellBecameVisible(statics, staticCount, dynamics, dynamicCount);
+}
+
+bool SceneCullingState::TellBecameVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount)
+{
+    ++m_CullingDepth;
+    // The renderers told may change the scene, so each is checked against it
+    // as it is then.
+    const size_t dynamicBase = size_t(m_StaticCount);
     bool told = false;
     auto tell = [this, &told](size_t handle)
     {

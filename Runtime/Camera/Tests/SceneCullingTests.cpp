@@ -532,6 +532,31 @@ TEST_F(SceneCullingTest, StaticThenDynamicNodesAreToldOnceTheyBecameVisible)
     Log().clear();
     scene.MarkVisible(statics, 1, dynamics, 1);
     EXPECT_TRUE(Log().empty()) << "told twice in one frame";
+
+    // A camera's cull marks and tells them the same way, in a later frame.
+    scene.NotifyBecameInvisible();
+    scene.NotifyBecameInvisible();
+    Camera& camera = NewCamera(Vector3f(1, 0, -10), 5.0f, "cam");
+    std::vector<MeshRenderer*> dynamicOnes = {&a, &b};
+    std::sort(dynamicOnes.begin(), dynamicOnes.end(),
+              [](const MeshRenderer* x, const MeshRenderer* y) { return x->GetSceneHandle() < y->GetSceneHandle(); });
+    std::vector<std::string> expected = {"c:OnBecameVisible"};
+    for (const MeshRenderer* renderer : dynamicOnes)
+        expected.push_back(std::string(renderer->GetGameObject().GetName()) + ":OnBecameVisible");
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Log().clear();
+        CullResults results;
+        camera.Cull(results);
+        std::vector<std::string> told;
+        for (const std::string& line : Log())
+            if (line.find(":OnBecameVisible") != std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, frame == 0 ? expected : std::vector<std::string>()) << "cull " << frame;
+        for (MeshRenderer* renderer : {&a, &b, &c})
+            EXPECT_EQ(scene.GetVisibility(renderer->GetSceneHandle()), kVisibleThisFrame | kBecameVisibleSent)
+                << renderer->GetGameObject().GetName() << ", cull " << frame;
+    }
     scene.RebuildOcclusion(nullptr);
     OcclusionKit::ReleaseTome(tome);
 }
