@@ -339,53 +339,58 @@ Transform* Renderer::GetRenderTransform() const
     return m_CachedTransform;
 }
 
-namespace
-{
-// GetParent() == nullptr, without the call for the usual null link.
-bool HasNoParent(const Transform& transform)
-{
-    const PPtr<Transform>& link = transform.GetParentLink();
-    return (link.IsNull() && link.GetIfResolved() == nullptr) || transform.GetParent() == nullptr;
-}
-} // namespace
-
-template <bool kMesh>
 bool Renderer::MoveWithCache(Transform& transform)
 {
     // A root's matrix is its local one: rotation and scale give the upper
     // 3x3, the position alone the translation (Transform::GetLocalMatrix). A
     // matrix the transform keeps may predate values set without notification.
     MoveCache& cache = m_MoveCache;
-    if (cache.transform != &transform || transform.HasCachedMatrix() || !HasNoParent(transform) ||
+    if (cache.transform != &transform || transform.HasCachedMatrix() || transform.GetParent() != nullptr ||
         std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
         std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
         return false;
     // The same local bounds as the full update reads them (the type is the last one's).
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
-    {
-        // MeshRenderer::UpdateLocalAABB's common case, the mesh's own
-        // bounds, compared where they are: they are only stored when they
-        // differ (on a match the cache's local bounds are stored below).
-        const Mesh* mesh = kMesh ? static_cast<const MeshRenderer*>(this)->GetCachedMesh() : nullptr;
-        if (mesh != nullptr && !IsStaticBatched())
-        {
-            if (std::memcmp(&mesh->GetLocalAABB(), &cache.boundsRead, sizeof(AABB)) != 0)
-            {
-                m_LocalAABB = mesh->GetLocalAABB();
-                return false;
-            }
-        }
-        else
-        {
-            UpdateLocalAABB();
-            if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
-                return false;
-        }
-    }
-    else if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
+        UpdateLocalAABB();
+    if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
         return false;
+    ApplyCachedMove(transform);
+    return true;
+}
+
+bool Renderer::MoveMeshWithCache(Transform& transform)
+{
+    // MoveWithCache's tests without its calls: the parent link null and not
+    // resolved (GetParent() is then null), the local bounds the mesh's own
+    // (MeshRenderer::UpdateLocalAABB's common case), compared where they
+    // are. Anything else is left to MoveWithCache; nothing is written
+    // unless the move is made.
+    const MoveCache& cache = m_MoveCache;
+    const PPtr<Transform>& parent = transform.GetParentLink();
+    if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
+        parent.GetIfResolved() != nullptr ||
+        std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
+        std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
+        return false;
+    const AABB* bounds = &m_LocalAABB;
+    if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
+    {
+        const Mesh* mesh = static_cast<const MeshRenderer*>(this)->GetCachedMesh();
+        if (mesh == nullptr || IsStaticBatched())
+            return false;
+        bounds = &mesh->GetLocalAABB();
+    }
+    if (std::memcmp(bounds, &cache.boundsRead, sizeof(AABB)) != 0)
+        return false;
+    ApplyCachedMove(transform);
+    return true;
+}
+
+inline void Renderer::ApplyCachedMove(Transform& transform)
+{
     // TransformAABB's centre is the rotated sum plus the translation, in this
     // order. The transform keeps its matrix as a full update leaves it.
+    MoveCache& cache = m_MoveCache;
     const Vector3f& t = transform.GetLocalPosition();
     cache.rootMatrix.m_Data[12] = t.x;
     cache.rootMatrix.m_Data[13] = t.y;
@@ -399,7 +404,6 @@ bool Renderer::MoveWithCache(Transform& transform)
     m_LocalAABB = cache.localAABB;
     m_TransformDirty = false;
     m_BoundsDirty = false;
-    return true;
 }
 
 template <bool kMesh>
@@ -413,7 +417,7 @@ inline void Renderer::UpdateTransformInfoOf()
     if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
         m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
     {
-        if (!m_MoveCacheValid || !MoveWithCache<kMesh>(*kept))
+        if (!m_MoveCacheValid || !((kMesh && MoveMeshWithCache(*kept)) || MoveWithCache(*kept)))
             UpdateTransformInfoFully(kept);
         return;
     }
@@ -434,7 +438,7 @@ void Renderer::UpdateMeshTransformInfo()
 __attribute__((noinline)) void Renderer::UpdateTransformInfoFromOwner()
 {
     Transform* transform = GetRenderTransform();
-    if (transform != nullptr && m_MoveCacheValid && MoveWithCache<false>(*transform))
+    if (transform != nullptr && m_MoveCacheValid && MoveWithCache(*transform))
         return;
     UpdateTransformInfoFully(transform);
 }

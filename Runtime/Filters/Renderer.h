@@ -203,9 +203,13 @@ private:
         // The matrix the update left the transform keeping (with scale).
         Matrix4x4f rootMatrix;
     };
-    // kMesh: this is a mesh renderer, whose local bounds are read in line.
-    template <bool kMesh>
     bool MoveWithCache(Transform& transform);
+    // MoveWithCache's common case for a mesh renderer, without a call; false
+    // where it does not apply (MoveWithCache then decides).
+    bool MoveMeshWithCache(Transform& transform);
+    // What a cached move writes.
+    void ApplyCachedMove(Transform& transform);
+    // kMesh: this is a mesh renderer.
     template <bool kMesh>
     void UpdateTransformInfoOf();
     // UpdateTransformInfo of a mesh renderer.

@@ -404,22 +404,70 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         {"moved while scaled non-uniformly", [&] { t.SetPosition(Vector3f(0.1f, 0.2f, 0.3f)); }},
         {"scaled uniformly", [&] { t.SetLocalScale(Vector3f(3, 3, 3)); }},
         {"moved while scaled uniformly", [&] { t.SetPosition(Vector3f(-5, 6, 1)); }},
+        // A move kept from the last update holds only while the local bounds
+        // it read hold: each writer of them comes alone and with a move.
         {"the mesh's bounds set", [&] { quadMesh.SetBounds(AABB(Vector3f(0.25f, 0, 0), Vector3f(2, 1, 0.5f))); }},
         {"moved after the bounds changed", [&] { t.SetPosition(Vector3f(11, -12, 13)); }},
-        {"given another mesh", [&] { meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other)); }},
-        {"moved with the other mesh", [&] { t.SetPosition(Vector3f(-1, -2, -3)); }},
-        {"the other mesh's vertices changed",
+        {"moved as the mesh's bounds were set",
          [&]
          {
+             t.SetPosition(Vector3f(12, -12, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0, 0.5f, 0), Vector3f(1, 3, 0.25f)));
+         }},
+        {"given another mesh", [&] { meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other)); }},
+        {"moved with the other mesh", [&] { t.SetPosition(Vector3f(-1, -2, -3)); }},
+        {"moved as it was given the quad mesh back",
+         [&]
+         {
+             t.SetPosition(Vector3f(-1, -2, -4));
+             meshOf(quad)->SetSharedMesh(PPtr<Mesh>(&quadMesh));
+         }},
+        {"moved as it was given the other mesh",
+         [&]
+         {
+             t.SetPosition(Vector3f(-1, -2, -5));
+             meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other));
+         }},
+        {"moved as the other mesh's vertices changed",
+         [&]
+         {
+             t.SetPosition(Vector3f(1, 2, 2));
              const Vector3f moved[4] = {{-6, 0, 1}, {2, 0.5f, 0}, {0, 9, -2}, {1, 1, 1}};
              other->SetVertices(moved, 4);
              other->RecalculateBounds();
          }},
         {"moved after the vertices changed", [&] { t.SetPosition(Vector3f(2, 2, 2)); }},
-        {"drawing the second sub-mesh only", [&] { quad.SetSubsetIndex(0, 1); }},
+        {"moved as it took the second sub-mesh only",
+         [&]
+         {
+             t.SetPosition(Vector3f(3, 2, 2));
+             quad.SetSubsetIndex(0, 1);
+         }},
         {"moved while drawing the second sub-mesh", [&] { t.SetPosition(Vector3f(3, 3, 3)); }},
-        {"drawing its own sub-meshes again", [&] { quad.ClearSubsetIndices(), quad.SetMaterialCount(1); }},
+        {"moved as it took its own sub-meshes again",
+         [&]
+         {
+             t.SetPosition(Vector3f(4, 3, 3));
+             quad.ClearSubsetIndices();
+             quad.SetMaterialCount(1);
+         }},
         {"moved drawing its own sub-meshes", [&] { t.SetPosition(Vector3f(5, 4, 3)); }},
+        {"moved as it was scaled non-uniformly",
+         [&]
+         {
+             t.SetPosition(Vector3f(5, 4, 2));
+             t.SetLocalScale(Vector3f(2, 0.5f, 1));
+         }},
+        {"moved while scaled non-uniformly again", [&] { t.SetPosition(Vector3f(5, 3, 2)); }},
+        {"moved as the mesh's bounds changed, scaled non-uniformly",
+         [&]
+         {
+             t.SetPosition(Vector3f(5, 3, 1));
+             const Vector3f moved[4] = {{-1, 0, 1}, {2, 0.5f, 0}, {0, 2, -2}, {1, 1, 1}};
+             other->SetVertices(moved, 4);
+             other->RecalculateBounds();
+         }},
+        {"scaled back", [&] { t.SetLocalScale(Vector3f(1, 1, 1)); }},
         {"parented", [&] { t.SetParent(&parent.GetTransform()); }},
         {"moved under a parent", [&] { t.SetPosition(Vector3f(1, 2, 3)); }},
         {"the parent moved", [&] { parent.GetTransform().SetPosition(Vector3f(-7, 3, 2)); }},
