@@ -318,20 +318,36 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             auto distanceOf = [&parameters](const SceneNode& node)
             { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
             int i = 0;
-            for (; i + 4 <= source.count; i += 4)
+            // With every layer in the mask a node is wanted for its renderer alone.
+            auto fourAtATime = [&](auto allLayers)
             {
-                const SceneNode* n = source.nodes + i;
-                const int wanted = wantedOf(n[0]) | wantedOf(n[1]) << 1 | wantedOf(n[2]) << 2 | wantedOf(n[3]) << 3;
-                const __m128 distances =
-                    layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
-                               : _mm_setzero_ps();
-                const int keep = wanted & ~outsideMask(source.bounds + i, distances);
-                // The kept lanes' indices go in one store (the array has
-                // room for all four: at most i were kept before).
-                const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
-                size += kKeptLanes.count[keep];
-            }
+                auto wantedHere = [&wantedOf](const SceneNode& node)
+                {
+                    if constexpr (decltype(allLayers)::value)
+                        return int(node.renderer != nullptr);
+                    else
+                        return wantedOf(node);
+                };
+                for (; i + 4 <= source.count; i += 4)
+                {
+                    const SceneNode* n = source.nodes + i;
+                    const int wanted =
+                        wantedHere(n[0]) | wantedHere(n[1]) << 1 | wantedHere(n[2]) << 2 | wantedHere(n[3]) << 3;
+                    const __m128 distances =
+                        layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
+                                   : _mm_setzero_ps();
+                    const int keep = wanted & ~outsideMask(source.bounds + i, distances);
+                    // The kept lanes' indices go in one store (the array has
+                    // room for all four: at most i were kept before).
+                    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
+                    size += kKeptLanes.count[keep];
+                }
+            };
+            if (mask == ~0u)
+                fourAtATime(std::true_type());
+            else
+                fourAtATime(std::false_type());
             if (i < source.count)
             {
                 // The last boxes go through a copy padded with empty boxes
