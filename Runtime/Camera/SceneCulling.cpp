@@ -636,9 +636,9 @@ void CullScene(CullResults& results)
         {
             for (int i = 0; i < count; ++i)
             {
+                // Every visible node has a renderer (it is read below).
                 if (i + kAhead < count)
-                    if (const BaseRenderer* ahead = nodes[indices[i + kAhead]].renderer)
-                        ahead->PrefetchForLoops();
+                    nodes[indices[i + kAhead]].renderer->PrefetchForLoops();
                 const SceneNode& node = nodes[indices[i]];
                 if constexpr (decltype(marking)::value)
                     anyToTell |= SceneCullingState::MarkVisibleBit(bits[indices[i]]);
