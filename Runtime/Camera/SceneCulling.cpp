@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -81,6 +84,50 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
         return true;
     }
 }
+
+namespace
+{
+// A planar layer test uses a culling plane's normal with each layer's own
+// distance. Where a finite culling plane has the same normal bits and no
+// layer's distance is below its distance, the layer test drops no box that
+// plane keeps: the sums are made in the same order and grow with the
+// distance (and a NaN sum keeps the box in both tests).
+bool LayerPlaneImplied(const SceneCullingParameters& parameters, int planeCount)
+{
+    for (int k = 0; k < planeCount; ++k)
+    {
+        const Plane& plane = parameters.cullingPlanes[k];
+        if (std::memcmp(&plane.normal, &parameters.layerCullPlaneNormal, sizeof(Vector3f)) != 0 ||
+            !std::isfinite(plane.distance))
+            continue;
+        bool implied = true;
+        for (float distance : parameters.layerFarCullDistances)
+            implied &= !(distance < plane.distance);
+        if (implied)
+            return true;
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+// Per mask of kept lanes: the kept lanes' numbers first, in order, and how many.
+struct alignas(16) KeptLanes
+{
+    int32_t order[16][4];
+    int count[16];
+};
+constexpr KeptLanes MakeKeptLanes()
+{
+    KeptLanes lanes{};
+    for (int mask = 0; mask < 16; ++mask)
+        for (int l = 0; l < 4; ++l)
+            if ((mask >> l) & 1)
+                lanes.order[mask][lanes.count[mask]++] = l;
+    return lanes;
+}
+constexpr KeptLanes kKeptLanes = MakeKeptLanes();
+#endif
+} // namespace
 
 void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
                            IndexList visible[kRendererListCount])
@@ -161,7 +208,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
     // in the scalar test's order. The planar layer plane joins the planes
     // with its distance per lane; the node's own tests fold into the mask.
     const bool boxLanes = parameters.layerCull != kLayerCullSpherical;
-    const bool layerPlane = parameters.layerCull == kLayerCullPlanar;
+    const bool layerPlane = parameters.layerCull == kLayerCullPlanar && !LayerPlaneImplied(parameters, planeCount);
     struct BroadcastPlane
     {
         __m128 nx, ny, nz, distance, ax, ay, az;
@@ -175,8 +222,36 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
     for (int k = 0; k < planeCount; ++k)
         broadcast[k] = broadcastOf(planes[k].normal, planes[k].absNormal, planes[k].distance);
     broadcast[planeCount] = broadcastOf(parameters.layerCullPlaneNormal, Abs(parameters.layerCullPlaneNormal), 0.0f);
+    // A camera looking down an axis has planes with one non-zero normal
+    // component each. Their other products are zeros for finite boxes, and
+    // a zero added changes no sum but a zero's sign, which no test below
+    // zero sees: such a plane's test is its one product pair's, exactly.
+    // Boxes with an infinity or NaN take the full sums.
+    struct AxisPlane
+    {
+        int axis;
+        __m128 normal, distance, absNormal;
+    };
+    AxisPlane axisPlanes[kMaxCullingPlanes + 1];
+    auto axisOf = [](const Vector3f& n)
+    {
+        const int nonZero = int(n.x != 0.0f) + int(n.y != 0.0f) + int(n.z != 0.0f);
+        return nonZero > 1 ? -1 : n.y != 0.0f ? 1 : n.z != 0.0f ? 2 : 0;
+    };
+    bool axisAligned = true;
+    for (int k = 0; k <= planeCount; ++k)
+    {
+        const Vector3f& n = k < planeCount ? planes[k].normal : parameters.layerCullPlaneNormal;
+        const int axis = axisOf(n);
+        if (k < planeCount || layerPlane)
+            axisAligned &= axis >= 0;
+        if (axis >= 0)
+            axisPlanes[k] =
+                AxisPlane{axis, _mm_set1_ps(n[axis]), broadcast[k].distance, _mm_set1_ps(std::fabs(n[axis]))};
+    }
     // Bit l set when box l is behind a plane.
-    auto outsideMask = [&broadcast, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
+    auto outsideMask =
+        [&broadcast, &axisPlanes, axisAligned, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
     {
         // Lanes of centre x, y, z and extent x; of centre z and extent x, y, z.
         __m128 cx = _mm_loadu_ps(&box[0].m_Center.x), cy = _mm_loadu_ps(&box[1].m_Center.x),
@@ -185,6 +260,29 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         __m128 cz2 = _mm_loadu_ps(&box[0].m_Center.z), ex = _mm_loadu_ps(&box[1].m_Center.z),
                ey = _mm_loadu_ps(&box[2].m_Center.z), ez = _mm_loadu_ps(&box[3].m_Center.z);
         _MM_TRANSPOSE4_PS(cz2, ex, ey, ez);
+        if (axisAligned)
+        {
+            // x - x is NaN exactly for an infinity or NaN.
+            const __m128 finite = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_sub_ps(cx, cx), _mm_sub_ps(cy, cy)),
+                                                        _mm_add_ps(_mm_sub_ps(cz, cz), _mm_sub_ps(ex, ex))),
+                                             _mm_add_ps(_mm_sub_ps(ey, ey), _mm_sub_ps(ez, ez)));
+            if (_mm_movemask_ps(_mm_cmpunord_ps(finite, finite)) == 0)
+            {
+                const __m128 centres[3] = {cx, cy, cz}, extents[3] = {ex, ey, ez};
+                auto behindAxis = [&](const AxisPlane& p, const __m128& planeDistance)
+                {
+                    const __m128 centre = _mm_mul_ps(centres[p.axis], p.normal);
+                    const __m128 extent = _mm_mul_ps(extents[p.axis], p.absNormal);
+                    return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
+                };
+                __m128 outside = _mm_setzero_ps();
+                for (int k = 0; k < planeCount; ++k)
+                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[k], axisPlanes[k].distance));
+                if (layerPlane)
+                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[planeCount], layerDistance));
+                return _mm_movemask_ps(outside);
+            }
+        }
         auto behind = [&](const BroadcastPlane& p, const __m128& planeDistance)
         {
             // Products commute exactly; the box's lanes go first so the plane is read from memory.
@@ -220,23 +318,36 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             auto distanceOf = [&parameters](const SceneNode& node)
             { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
             int i = 0;
-            for (; i + 4 <= source.count; i += 4)
+            // With every layer in the mask a node is wanted for its renderer alone.
+            auto fourAtATime = [&](auto allLayers)
             {
-                const SceneNode* n = source.nodes + i;
-                const int wanted = wantedOf(n[0]) | wantedOf(n[1]) << 1 | wantedOf(n[2]) << 2 | wantedOf(n[3]) << 3;
-                const __m128 distances =
-                    layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
-                               : _mm_setzero_ps();
-                const int keep = wanted & ~outsideMask(source.bounds + i, distances);
-                kept[size] = i;
-                size += keep & 1;
-                kept[size] = i + 1;
-                size += (keep >> 1) & 1;
-                kept[size] = i + 2;
-                size += (keep >> 2) & 1;
-                kept[size] = i + 3;
-                size += keep >> 3;
-            }
+                auto wantedHere = [&wantedOf](const SceneNode& node)
+                {
+                    if constexpr (decltype(allLayers)::value)
+                        return int(node.renderer != nullptr);
+                    else
+                        return wantedOf(node);
+                };
+                for (; i + 4 <= source.count; i += 4)
+                {
+                    const SceneNode* n = source.nodes + i;
+                    const int wanted =
+                        wantedHere(n[0]) | wantedHere(n[1]) << 1 | wantedHere(n[2]) << 2 | wantedHere(n[3]) << 3;
+                    const __m128 distances =
+                        layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
+                                   : _mm_setzero_ps();
+                    const int keep = wanted & ~outsideMask(source.bounds + i, distances);
+                    // The kept lanes' indices go in one store (the array has
+                    // room for all four: at most i were kept before).
+                    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
+                    size += kKeptLanes.count[keep];
+                }
+            };
+            if (mask == ~0u)
+                fourAtATime(std::true_type());
+            else
+                fourAtATime(std::false_type());
             if (i < source.count)
             {
                 // The last boxes go through a copy padded with empty boxes
@@ -483,22 +594,37 @@ void CullScene(CullResults& results)
     else
         CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
 
-    std::vector<BaseRenderer*> wantCallbacks;
-    // The visible renderers first; their nodes are written once, after the
-    // callbacks (which may still move them). The list's storage is kept
-    // between cullings; a culling run from a callback makes its own.
-    static thread_local DynamicArray<BaseRenderer*> spareRenderers;
-    DynamicArray<BaseRenderer*> visibleRenderers;
-    visibleRenderers.swap(spareRenderers);
-    visibleRenderers.clear();
+    // Every field of every visible node is written straight into the array,
+    // in list order. The renderers' messages below may still move them: the
+    // nodes are written again after those when a renderer was told, sent a
+    // callback, or was dirty here (its refresh waits for the second pass, so
+    // it sees what the messages left).
     size_t visibleTotal = 0;
     for (const IndexList& visible : results.visibleIndices)
         visibleTotal += size_t(visible.size);
-    // Sized once and written whole in place: no capacity check per renderer.
-    visibleRenderers.resize_uninitialized(visibleTotal);
-    BaseRenderer** written = visibleRenderers.data();
+    results.visibleNodes.clear();
+    results.visibleNodes.resize_uninitialized(visibleTotal);
+    VisibleNode* written = results.visibleNodes.data();
+    auto writeNode = [](const BaseRenderer& renderer, VisibleNode& node)
+    {
+        node.worldAABB = renderer.GetWorldAABB();
+        node.worldMatrix = renderer.GetWorldMatrix();
+        node.localAABB = renderer.GetLocalAABB();
+        node.transformType = renderer.GetTransformType();
+        node.invScale = renderer.GetInverseScale();
+        node.lodFade = 0.0f;
+    };
+    // Renderers lie anywhere in memory: each is fetched a few ahead.
+    constexpr int kAhead = 8;
+    bool anyDirty = false;
+    // The scene's visible nodes are marked on the way (the scene's
+    // MarkVisible in two steps); the renderers to tell are told after.
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    uint8_t* const sceneBits = scene != nullptr ? scene->GetVisibilityBits() : nullptr;
+    bool anyToTell = false;
     // Renderers wanting the callback are few: they are gathered, in the same
     // order, only when a list has one.
+    std::vector<BaseRenderer*> wantCallbacks;
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const SceneNode* nodes = results.rendererLists[list].nodes;
@@ -506,12 +632,29 @@ void CullScene(CullResults& results)
         const int* indices = visible.indices.data();
         const int count = visible.size;
         bool callbacks = false;
-        for (int i = 0; i < count; ++i)
+        auto walk = [&](auto marking, uint8_t* bits)
         {
-            const SceneNode& node = nodes[indices[i]];
-            callbacks |= node.needsCullCallback;
-            written[i] = node.renderer;
-        }
+            for (int i = 0; i < count; ++i)
+            {
+                // Every visible node has a renderer (it is read below).
+                if (i + kAhead < count)
+                    nodes[indices[i + kAhead]].renderer->PrefetchForLoops();
+                const SceneNode& node = nodes[indices[i]];
+                if constexpr (decltype(marking)::value)
+                    anyToTell |= SceneCullingState::MarkVisibleBit(bits[indices[i]]);
+                callbacks |= node.needsCullCallback;
+                const BaseRenderer& renderer = *node.renderer;
+                anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
+                writeNode(renderer, written[i]);
+                written[i].renderer = node.renderer;
+            }
+        };
+        if (sceneBits != nullptr && list == kStaticRenderers)
+            walk(std::true_type(), sceneBits);
+        else if (sceneBits != nullptr && list == kDynamicRenderers)
+            walk(std::true_type(), sceneBits + scene->GetStaticNodeCount());
+        else
+            walk(std::false_type(), nullptr);
         written += count;
         if (callbacks)
             for (int i = 0; i < count; ++i)
@@ -519,13 +662,13 @@ void CullScene(CullResults& results)
                     wantCallbacks.push_back(nodes[indices[i]].renderer);
     }
 
-    SceneCullingState* scene = GetSceneCullingStatePtr();
+    bool told = false;
     if (scene != nullptr)
     {
         const IndexList& staticVisible = results.visibleIndices[kStaticRenderers];
         const IndexList& dynamicVisible = results.visibleIndices[kDynamicRenderers];
-        scene->MarkVisible(staticVisible.indices.data(), staticVisible.size, dynamicVisible.indices.data(),
-                           dynamicVisible.size);
+        told = anyToTell && scene->TellBecameVisible(staticVisible.indices.data(), staticVisible.size,
+                                                     dynamicVisible.indices.data(), dynamicVisible.size);
 
         scene->BeginCulling();
         MessageArgument none;
@@ -537,28 +680,17 @@ void CullScene(CullResults& results)
         }
         scene->EndCulling();
     }
+    if (!anyDirty && !told && wantCallbacks.empty())
+        return;
 
-    // Renderers lie anywhere in memory: each is fetched a few ahead. Every
-    // field of every node is written here, straight into the array.
-    constexpr size_t kAhead = 8;
-    const size_t visibleCount = visibleRenderers.size();
-    results.visibleNodes.clear();
-    results.visibleNodes.resize_uninitialized(visibleCount);
     VisibleNode* nodes = results.visibleNodes.data();
-    for (size_t i = 0; i < visibleCount; ++i)
+    for (size_t i = 0; i < visibleTotal; ++i)
     {
-        if (i + kAhead < visibleCount)
-            visibleRenderers[i + kAhead]->PrefetchForLoops();
-        BaseRenderer& renderer = *visibleRenderers[i];
-        VisibleNode& node = nodes[i];
+        if (i + kAhead < visibleTotal)
+            nodes[i + kAhead].renderer->PrefetchForLoops();
+        BaseRenderer& renderer = *nodes[i].renderer;
         // Refreshes the transform data first when it is dirty.
-        node.worldAABB = renderer.GetWorldAABB();
-        node.worldMatrix = renderer.GetWorldMatrix();
-        node.localAABB = renderer.GetLocalAABB();
-        node.transformType = renderer.GetTransformType();
-        node.invScale = renderer.GetInverseScale();
-        node.renderer = &renderer;
-        node.lodFade = 0.0f;
+        renderer.GetWorldAABB();
+        writeNode(renderer, nodes[i]);
     }
-    spareRenderers.swap(visibleRenderers);
 }

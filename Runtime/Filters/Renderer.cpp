@@ -7,6 +7,7 @@
 #include "Runtime/Core/Messages/EngineMessage.h"
 #include "Runtime/Core/Messages/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
@@ -353,8 +354,43 @@ bool Renderer::MoveWithCache(Transform& transform)
         UpdateLocalAABB();
     if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
         return false;
+    ApplyCachedMove(transform);
+    return true;
+}
+
+bool Renderer::MoveMeshWithCache(Transform& transform)
+{
+    // MoveWithCache's tests without its calls: the parent link null and not
+    // resolved (GetParent() is then null), the local bounds the mesh's own
+    // (MeshRenderer::UpdateLocalAABB's common case), compared where they
+    // are. Anything else is left to MoveWithCache; nothing is written
+    // unless the move is made.
+    const MoveCache& cache = m_MoveCache;
+    const PPtr<Transform>& parent = transform.GetParentLink();
+    if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
+        parent.GetIfResolved() != nullptr ||
+        std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
+        std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
+        return false;
+    const AABB* bounds = &m_LocalAABB;
+    if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
+    {
+        const Mesh* mesh = static_cast<const MeshRenderer*>(this)->GetCachedMesh();
+        if (mesh == nullptr || IsStaticBatched())
+            return false;
+        bounds = &mesh->GetLocalAABB();
+    }
+    if (std::memcmp(bounds, &cache.boundsRead, sizeof(AABB)) != 0)
+        return false;
+    ApplyCachedMove(transform);
+    return true;
+}
+
+inline void Renderer::ApplyCachedMove(Transform& transform)
+{
     // TransformAABB's centre is the rotated sum plus the translation, in this
     // order. The transform keeps its matrix as a full update leaves it.
+    MoveCache& cache = m_MoveCache;
     const Vector3f& t = transform.GetLocalPosition();
     cache.rootMatrix.m_Data[12] = t.x;
     cache.rootMatrix.m_Data[13] = t.y;
@@ -368,10 +404,10 @@ bool Renderer::MoveWithCache(Transform& transform)
     m_LocalAABB = cache.localAABB;
     m_TransformDirty = false;
     m_BoundsDirty = false;
-    return true;
 }
 
-void Renderer::UpdateTransformInfo()
+template <bool kMesh>
+inline void Renderer::UpdateTransformInfoOf()
 {
     // GetRenderTransform's first answer without its call: the transform kept
     // at the current destroy generation, still naming the owner (the kept
@@ -381,11 +417,21 @@ void Renderer::UpdateTransformInfo()
     if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
         m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
     {
-        if (!m_MoveCacheValid || !MoveWithCache(*kept))
+        if (!m_MoveCacheValid || !((kMesh && MoveMeshWithCache(*kept)) || MoveWithCache(*kept)))
             UpdateTransformInfoFully(kept);
         return;
     }
     UpdateTransformInfoFromOwner();
+}
+
+void Renderer::UpdateTransformInfo()
+{
+    UpdateTransformInfoOf<false>();
+}
+
+void Renderer::UpdateMeshTransformInfo()
+{
+    UpdateTransformInfoOf<true>();
 }
 
 // Out of line: the kept transform's path above then saves fewer registers.

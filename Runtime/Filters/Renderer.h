@@ -119,6 +119,19 @@ public:
     void SetTransformInfoOnlyDirty();
     // Brings world matrix and bounds up to date from the render transform.
     void UpdateTransformInfo() override;
+    // GetWorldAABB for the scene's bounds refresh: a mesh renderer (final,
+    // with this class's update) is brought up to date without a virtual call.
+    const AABB& GetRefreshedWorldAABB()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            if (m_Kind == kRendererMesh)
+                UpdateMeshTransformInfo();
+            else
+                UpdateTransformInfo();
+        }
+        return m_WorldAABB;
+    }
     // The owner's transform, or the static-batch root for a batched renderer.
     // The owner's is kept from the last call while no object has been
     // destroyed since and it still names this renderer's game object.
@@ -191,6 +204,16 @@ private:
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
+    // MoveWithCache's common case for a mesh renderer, without a call; false
+    // where it does not apply (MoveWithCache then decides).
+    bool MoveMeshWithCache(Transform& transform);
+    // What a cached move writes.
+    void ApplyCachedMove(Transform& transform);
+    // kMesh: this is a mesh renderer.
+    template <bool kMesh>
+    void UpdateTransformInfoOf();
+    // UpdateTransformInfo of a mesh renderer.
+    void UpdateMeshTransformInfo();
     // UpdateTransformInfo past a transform kept from the last call.
     void UpdateTransformInfoFromOwner();
     // UpdateTransformInfo past the move cache: the matrix and bounds made anew.

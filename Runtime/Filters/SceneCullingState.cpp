@@ -120,25 +120,35 @@ __attribute__((noinline)) void SceneCullingState::GrowDirtyQueue()
 void SceneCullingState::UpdateDirtyBounds()
 {
     // Moved renderers and their transforms lie anywhere in memory: each
-    // renderer is fetched a few ahead, its transform once the renderer is in.
-    // A node's renderer is live whether or not the node still waits, so the
-    // fetches need no more than the handle's check.
+    // renderer is fetched a few ahead, its transform once the renderer is in
+    // (the renderers looked up ahead are kept for that: a refresh runs no
+    // scripts and destroys nothing). A node's renderer is live whether or not
+    // the node still waits, so the fetches need no more than the handle's
+    // check.
     constexpr size_t kAhead = 4;
-    auto rendererAt = [this](size_t i) -> const Renderer*
+    const Renderer* ahead[2 * kAhead] = {};
+    auto lookAhead = [this, &ahead](size_t i)
     {
-        if (i >= m_DirtyCount)
-            return nullptr;
-        const size_t handle = size_t(unsigned(m_DirtyBounds[i]));
-        // Only component renderers are registered: no virtual call is needed.
-        return handle < m_Nodes.size() ? static_cast<const Renderer*>(m_Nodes[handle].renderer) : nullptr;
+        const Renderer* renderer = nullptr;
+        if (i < m_DirtyCount)
+        {
+            const size_t handle = size_t(unsigned(m_DirtyBounds[i]));
+            // Only component renderers are registered: no virtual call is needed.
+            if (handle < m_Nodes.size())
+                renderer = static_cast<const Renderer*>(m_Nodes[handle].renderer);
+        }
+        if (renderer != nullptr)
+            renderer->PrefetchForTransformUpdate();
+        ahead[i % (2 * kAhead)] = renderer;
     };
+    for (size_t i = kAhead; i < 2 * kAhead; ++i)
+        lookAhead(i);
     // The refresh may queue more (read again each step).
     for (size_t i = 0; i < m_DirtyCount; ++i)
     {
-        if (const Renderer* ahead = rendererAt(i + 2 * kAhead))
-            ahead->PrefetchForTransformUpdate();
-        if (const Renderer* ahead = rendererAt(i + kAhead))
-            ahead->PrefetchRenderTransform();
+        if (const Renderer* soon = ahead[(i + kAhead) % (2 * kAhead)])
+            soon->PrefetchRenderTransform();
+        lookAhead(i + 2 * kAhead);
         const int handle = m_DirtyBounds[i];
         if (handle >= GetNodeCount())
             continue;
@@ -147,7 +157,7 @@ void SceneCullingState::UpdateDirtyBounds()
             continue;
         node.dirtyBounds = false;
         if (node.renderer != nullptr)
-            m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
+            m_Bounds[size_t(handle)] = static_cast<Renderer*>(node.renderer)->GetRefreshedWorldAABB();
     }
     m_DirtyCount = 0;
 }
@@ -166,38 +176,38 @@ void SceneCullingState::ApplyPendingRemovals()
     m_PendingRemoval.clear();
 }
 
-void SceneCullingState::MarkVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount)
+bool SceneCullingState::MarkVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount)
 {
-    ++m_CullingDepth;
-    // Dynamic handles follow the static nodes as they are now; the renderers
-    // told may change the scene, so each is checked against it as it is then.
+    // Dynamic handles follow the static nodes as they are now.
     const size_t dynamicBase = size_t(m_StaticCount);
-    // A node is told below exactly when it had no bit but "visible this
-    // frame" before: when no node had, nothing is told and nothing changes.
+    // A node is told exactly when it had no bit but "visible this frame"
+    // before: when no node had, nothing is told and nothing changes.
     uint8_t* bits = m_Visibility.data();
     bool anyToTell = false;
-    auto mark = [bits, &anyToTell](size_t handle)
-    {
-        const uint8_t before = bits[handle];
-        anyToTell |= (before & ~kVisibleThisFrame) == 0;
-        bits[handle] = uint8_t(before | kVisibleThisFrame);
-    };
     for (int i = 0; i < staticCount; ++i)
-        mark(size_t(statics[i]));
+        anyToTell |= MarkVisibleBit(bits[size_t(statics[i])]);
     for (int i = 0; i < dynamicCount; ++i)
-        mark(dynamicBase + size_t(dynamics[i]));
-    if (!anyToTell)
-    {
-        --m_CullingDepth;
-        return;
-    }
-    auto tell = [this](size_t handle)
+        anyToTell |= MarkVisibleBit(bits[dynamicBase + size_t(dynamics[i])]);
+    return anyToTell && TellBecameVisible(statics, staticCount, dynamics, dynamicCount);
+}
+
+bool SceneCullingState::TellBecameVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount)
+{
+    ++m_CullingDepth;
+    // The renderers told may change the scene, so each is checked against it
+    // as it is then.
+    const size_t dynamicBase = size_t(m_StaticCount);
+    bool told = false;
+    auto tell = [this, &told](size_t handle)
     {
         if (handle < m_Visibility.size() && m_Visibility[handle] == kVisibleThisFrame)
         {
             m_Visibility[handle] |= kBecameVisibleSent;
             if (BaseRenderer* renderer = m_Nodes[handle].renderer)
+            {
+                told = true;
                 renderer->RendererBecameVisible();
+            }
         }
     };
     for (int i = 0; i < staticCount; ++i)
@@ -205,6 +215,7 @@ void SceneCullingState::MarkVisible(const int* statics, int staticCount, const i
     for (int i = 0; i < dynamicCount; ++i)
         tell(dynamicBase + size_t(dynamics[i]));
     --m_CullingDepth;
+    return told;
 }
 
 void SceneCullingState::NotifyBecameInvisible()

@@ -83,8 +83,19 @@ public:
     // Sets bit 0 for the visible nodes and tells the renderers that were not
     // seen last frame and not yet told this frame, in order: the static
     // nodes by handle, then the dynamic ones by their place after the static
-    // nodes.
-    void MarkVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount);
+    // nodes. True when a renderer was told.
+    bool MarkVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount);
+    // MarkVisible in two steps, for a caller walking the visible nodes
+    // anyway: MarkVisibleBit on each node's bits (GetVisibilityBits), then,
+    // when one answered true, TellBecameVisible with the same lists.
+    static bool MarkVisibleBit(uint8_t& bits)
+    {
+        const uint8_t before = bits;
+        bits = uint8_t(before | kVisibleThisFrame);
+        return (before & ~kVisibleThisFrame) == 0;
+    }
+    uint8_t* GetVisibilityBits() { return m_Visibility.data(); }
+    bool TellBecameVisible(const int* statics, int staticCount, const int* dynamics, int dynamicCount);
 
     int GetNodeCount() const { return int(m_Nodes.size()); }
     // Nodes below this index are static (fixed by the occlusion data).

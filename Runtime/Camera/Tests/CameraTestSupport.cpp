@@ -44,8 +44,16 @@ void Record(Object* receiver, int, MessageArgument&)
 {
     GameObject* go = static_cast<Component*>(receiver)->GetGameObjectPtr();
     Log().push_back(std::string(go != nullptr ? go->GetName() : "?") + ":" + message.GetName());
+    if (RecorderReaction() && go != nullptr)
+        RecorderReaction()(*go, message);
 }
 } // namespace
+
+std::function<void(GameObject&, const EngineMessage&)>& RecorderReaction()
+{
+    static std::function<void(GameObject&, const EngineMessage&)> reaction;
+    return reaction;
+}
 
 Object* MessageRecorder::Produce(MemLabelId label, ObjectCreationMode mode)
 {
@@ -130,6 +138,7 @@ void CameraTest::DestroyTracked()
 
 void CameraTest::TearDown()
 {
+    RecorderReaction() = nullptr;
     DestroyTracked();
     // The pre-pass and the shadow collection keep their materials and meshes
     // for the process; they must go with the device they were made on.

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceRemapper.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ namespace CameraTests
 {
 // Every message the recorders received, as "<game object>:<message>".
 std::vector<std::string>& Log();
+// What a recorder does after logging a message, when set (the test clears it).
+std::function<void(GameObject&, const EngineMessage&)>& RecorderReaction();
 
 class MessageRecorder : public Component
 {

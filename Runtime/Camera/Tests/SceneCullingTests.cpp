@@ -6,16 +6,20 @@
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/SceneCullingState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
 {
 using CameraTests::CameraTest;
 using CameraTests::Log;
+using CameraTests::RecorderReaction;
 
 class SceneCullingTest : public CameraTest
 {
@@ -156,60 +160,93 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         plane.distance = next() * 4;
         planes.push_back(plane);
     }
+    // Planes along the axes (a camera looking down one) are tested with
+    // their one product pair, boxes with an infinity or NaN with all.
+    const std::vector<Plane> axisPlanes = {
+        {Vector3f(1, 0, 0), 1e8f},     {Vector3f(1, 0, 0), 0},         {Vector3f(-0.0f, 1, 0), 4},
+        {Vector3f(0, 0, -1), 6},       {Vector3f(-1, -0.0f, 0), 0.5f}, {Vector3f(0, -1, -0.0f), -0.0f},
+        {Vector3f(0, 0, 1), 2},        {Vector3f(1, 0, 0), -1e-30f},   {Vector3f(0, 3, 0), 1},
+        {Vector3f(0, 0, -0.5f), 1e8f},
+    };
+    struct PlaneSet
+    {
+        const char* name;
+        const std::vector<Plane>& planes;
+        Vector3f layerNormal;
+    };
+    const PlaneSet planeSets[] = {
+        {"any planes", planes, Vector3f(1, 0, 0)},
+        {"planes along the axes", axisPlanes, Vector3f(1, 0, 0)},
+        {"planes along the axes, a slanted layer plane", axisPlanes, Vector3f(0.6f, 0, 0.8f)},
+    };
     const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
     // Each node is also tested on its own (its layer, its renderer, the
     // layer's far distance): the list cull keeps a node exactly when both
     // tests keep it, whichever way it folds them together.
+    // Layer 0's far plane meets the first box where only the order of its
+    // sums decides. The third plane shares the layer planes' normal: where
+    // no layer ends before it, the layer tests drop nothing it keeps; one
+    // layer ending a little before it, or at a distance below only the
+    // plane's sign of zero, keeps the layer tests' own result.
+    const float layerDistances[5] = {1e8f, 0.0f, -3.0f, 2.5f, 40.0f};
+    const float pastThePlane[5] = {0.0f, 1e8f, inf, 2.5f, nan};
+    const float shortOfThePlane[5] = {0.0f, 1e8f, -1e-6f, 2.5f, 40.0f};
+    const float signedZeros[5] = {-0.0f, 0.0f, 0.0f, -0.0f, 0.0f};
     struct Case
     {
         const char* name;
         int layerCull;
         uint32_t mask;
         bool layered;
+        const float* distances;
     };
     const Case cases[] = {
-        {"planes only", kLayerCullNone, ~0u, false},
-        {"layers masked", kLayerCullNone, ~(1u << 2), true},
-        {"planar layer distances", kLayerCullPlanar, ~0u, true},
-        {"planar, layers masked", kLayerCullPlanar, ~(1u << 3), true},
-        {"spherical layer distances", kLayerCullSpherical, ~(1u << 1), true},
+        {"planes only", kLayerCullNone, ~0u, false, layerDistances},
+        {"layers masked", kLayerCullNone, ~(1u << 2), true, layerDistances},
+        {"planar layer distances", kLayerCullPlanar, ~0u, true, layerDistances},
+        {"planar, layers masked", kLayerCullPlanar, ~(1u << 3), true, layerDistances},
+        {"planar, no layer ends before a plane", kLayerCullPlanar, ~0u, true, pastThePlane},
+        {"planar, a layer ends just before a plane", kLayerCullPlanar, ~0u, true, shortOfThePlane},
+        {"planar, layers ending at signed zeros", kLayerCullPlanar, ~0u, true, signedZeros},
+        {"spherical layer distances", kLayerCullSpherical, ~(1u << 1), true, layerDistances},
     };
-    // Layer 0's far plane meets the first box where only the order of its sums decides.
-    const float layerDistances[5] = {1e8f, 0.0f, -3.0f, 2.5f, 40.0f};
-    for (const Case& c : cases)
-    {
-        std::vector<SceneNode> nodes(boxes.size());
-        for (size_t i = 0; i < nodes.size(); ++i)
+    for (const PlaneSet& set : planeSets)
+        for (const Case& c : cases)
         {
-            nodes[i].renderer = const_cast<MeshRenderer*>(&renderer);
-            nodes[i].layer = c.layered ? int(i % 5) : 0;
+            std::vector<SceneNode> nodes(boxes.size());
+            for (size_t i = 0; i < nodes.size(); ++i)
+            {
+                nodes[i].renderer = const_cast<MeshRenderer*>(&renderer);
+                nodes[i].layer = c.layered ? int(i % 5) : 0;
+            }
+            if (c.layered)
+                nodes[7].renderer = nullptr;
+            for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+            {
+                SceneCullingParameters parameters;
+                parameters.cullingMask = c.mask;
+                parameters.layerCull = c.layerCull;
+                parameters.layerCullPlaneNormal = set.layerNormal;
+                parameters.position = Vector3f(1, -2, 0.5f);
+                std::copy(c.distances, c.distances + 5, parameters.layerFarCullDistances);
+                std::fill(parameters.layerFarCullDistances + 5, parameters.layerFarCullDistances + 32, 1e9f);
+                std::copy(set.planes.begin(), set.planes.begin() + count, parameters.cullingPlanes);
+                parameters.cullingPlaneCount = count;
+                RendererCullList lists[kRendererListCount];
+                lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
+                IndexList visible[kRendererListCount];
+                CullNodeListsByPlanes(parameters, lists, visible);
+                std::vector<int> expected,
+                    kept(visible[kStaticRenderers].indices.begin(),
+                         visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
+                for (int i = 0; i < int(boxes.size()); ++i)
+                    if (IntersectAABBPlanes(boxes[size_t(i)], set.planes.data(), count) &&
+                        IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters))
+                        expected.push_back(i);
+                EXPECT_EQ(kept, expected) << set.name << ", " << c.name << ", " << count
+                                          << " planes: a node kept or dropped against its own tests";
+            }
         }
-        if (c.layered)
-            nodes[7].renderer = nullptr;
-        for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
-        {
-            SceneCullingParameters parameters;
-            parameters.cullingMask = c.mask;
-            parameters.layerCull = c.layerCull;
-            parameters.layerCullPlaneNormal = Vector3f(1, 0, 0);
-            parameters.position = Vector3f(1, -2, 0.5f);
-            std::copy(layerDistances, layerDistances + 5, parameters.layerFarCullDistances);
-            std::copy(planes.begin(), planes.begin() + count, parameters.cullingPlanes);
-            parameters.cullingPlaneCount = count;
-            RendererCullList lists[kRendererListCount];
-            lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
-            IndexList visible[kRendererListCount];
-            CullNodeListsByPlanes(parameters, lists, visible);
-            std::vector<int> expected, kept(visible[kStaticRenderers].indices.begin(),
-                                            visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
-            for (int i = 0; i < int(boxes.size()); ++i)
-                if (IntersectAABBPlanes(boxes[size_t(i)], planes.data(), count) &&
-                    IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters))
-                    expected.push_back(i);
-            EXPECT_EQ(kept, expected) << c.name << ", " << count
-                                      << " planes: a node kept or dropped against its own tests";
-        }
-    }
 }
 
 // Boxes are tested several at a time: a list of any length, starting
@@ -323,6 +360,191 @@ TEST_F(SceneCullingTest, EveryMovedRendererGetsItsBoundsAtTheNextCull)
     scene.Validate();
 }
 
+// The scene's bounds refresh brings a moved mesh renderer up to date itself.
+// After each change the node's bounds and the renderer's transform
+// information are bit for bit what a renderer meeting the same transform,
+// mesh and sub-meshes for the first time works out, through moves, scale,
+// a parent and every writer of the local bounds.
+TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
+{
+    SceneCullingState& scene = GetSceneCullingState();
+    Mesh& quadMesh = QuadMesh();
+    Mesh* other =
+        static_cast<Mesh*>(Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    other->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    Track(*other);
+    const Vector3f positions[4] = {{-3, 0, 1}, {2, 0.5f, 0}, {0, 4, -2}, {1, 1, 1}};
+    other->SetVertices(positions, 4);
+    const int32_t first[3] = {0, 1, 2}, second[3] = {1, 2, 3};
+    other->SetSubMeshCount(2, false);
+    other->SetSubMeshIndices(first, 3, 0, kPrimitiveTriangles, 0);
+    other->SetSubMeshIndices(second, 3, 1, kPrimitiveTriangles, 0);
+    other->RecalculateBounds();
+    GameObject& parent = NewGameObject("parent");
+    parent.GetTransform().SetPosition(Vector3f(7, -3, 2));
+    parent.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 15));
+
+    MeshRenderer& quad = NewQuad(Vector3f(1, 2, 0));
+    Renderer::UpdateQueuedRenderers();
+    ASSERT_NE(quad.GetSceneHandle(), kInvalidSceneHandle);
+    Transform& t = quad.GetGameObject().GetTransform();
+    auto meshOf = [](MeshRenderer& renderer) { return renderer.GetGameObject().QueryComponent<MeshFilter>(); };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"moved", [&] { t.SetPosition(Vector3f(100.25f, -20.5f, 0)); }},
+        {"moved again", [&] { t.SetPosition(Vector3f(-3.0e5f, 1.0e-3f, 0.5f)); }},
+        {"not moved, told", [&] { quad.SetTransformInfoDirty(); }},
+        {"rotated", [&] { t.SetLocalEulerAngles(Vector3f(0, 0, 30)); }},
+        {"moved while rotated", [&] { t.SetPosition(Vector3f(9, 8, 7)); }},
+        {"scaled non-uniformly", [&] { t.SetLocalScale(Vector3f(64, 4, 1)); }},
+        {"moved while scaled non-uniformly", [&] { t.SetPosition(Vector3f(0.1f, 0.2f, 0.3f)); }},
+        {"scaled uniformly", [&] { t.SetLocalScale(Vector3f(3, 3, 3)); }},
+        {"moved while scaled uniformly", [&] { t.SetPosition(Vector3f(-5, 6, 1)); }},
+        // A move kept from the last update holds only while the local bounds
+        // it read hold: each writer of them comes alone and with a move.
+        {"the mesh's bounds set", [&] { quadMesh.SetBounds(AABB(Vector3f(0.25f, 0, 0), Vector3f(2, 1, 0.5f))); }},
+        {"moved after the bounds changed", [&] { t.SetPosition(Vector3f(11, -12, 13)); }},
+        {"moved as the mesh's bounds were set",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -12, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0, 0.5f, 0), Vector3f(1, 3, 0.25f)));
+         }},
+        {"given another mesh", [&] { meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other)); }},
+        {"moved with the other mesh", [&] { t.SetPosition(Vector3f(-1, -2, -3)); }},
+        {"moved as it was given the quad mesh back",
+         [&]
+         {
+             t.SetPosition(Vector3f(-1, -2, -4));
+             meshOf(quad)->SetSharedMesh(PPtr<Mesh>(&quadMesh));
+         }},
+        {"moved as it was given the other mesh",
+         [&]
+         {
+             t.SetPosition(Vector3f(-1, -2, -5));
+             meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other));
+         }},
+        {"moved as the other mesh's vertices changed",
+         [&]
+         {
+             t.SetPosition(Vector3f(1, 2, 2));
+             const Vector3f moved[4] = {{-6, 0, 1}, {2, 0.5f, 0}, {0, 9, -2}, {1, 1, 1}};
+             other->SetVertices(moved, 4);
+             other->RecalculateBounds();
+         }},
+        {"moved after the vertices changed", [&] { t.SetPosition(Vector3f(2, 2, 2)); }},
+        {"moved as it took the second sub-mesh only",
+         [&]
+         {
+             t.SetPosition(Vector3f(3, 2, 2));
+             quad.SetSubsetIndex(0, 1);
+         }},
+        {"moved while drawing the second sub-mesh", [&] { t.SetPosition(Vector3f(3, 3, 3)); }},
+        {"moved as it took its own sub-meshes again",
+         [&]
+         {
+             t.SetPosition(Vector3f(4, 3, 3));
+             quad.ClearSubsetIndices();
+             quad.SetMaterialCount(1);
+         }},
+        {"moved drawing its own sub-meshes", [&] { t.SetPosition(Vector3f(5, 4, 3)); }},
+        {"moved as it was scaled non-uniformly",
+         [&]
+         {
+             t.SetPosition(Vector3f(5, 4, 2));
+             t.SetLocalScale(Vector3f(2, 0.5f, 1));
+         }},
+        {"moved while scaled non-uniformly again", [&] { t.SetPosition(Vector3f(5, 3, 2)); }},
+        {"moved as the mesh's bounds changed, scaled non-uniformly",
+         [&]
+         {
+             t.SetPosition(Vector3f(5, 3, 1));
+             const Vector3f moved[4] = {{-1, 0, 1}, {2, 0.5f, 0}, {0, 2, -2}, {1, 1, 1}};
+             other->SetVertices(moved, 4);
+             other->RecalculateBounds();
+         }},
+        {"scaled back", [&] { t.SetLocalScale(Vector3f(1, 1, 1)); }},
+        {"parented", [&] { t.SetParent(&parent.GetTransform()); }},
+        {"moved under a parent", [&] { t.SetPosition(Vector3f(1, 2, 3)); }},
+        {"the parent moved", [&] { parent.GetTransform().SetPosition(Vector3f(-7, 3, 2)); }},
+        {"unparented", [&] { t.SetParent(nullptr); }},
+        {"moved as a root again", [&] { t.SetPosition(Vector3f(4, 4, 4)); }},
+        {"moved once more", [&] { t.SetPosition(Vector3f(4.5f, 4, 4)); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        scene.UpdateDirtyBounds();
+        const SceneHandle handle = quad.GetSceneHandle();
+        ASSERT_NE(handle, kInvalidSceneHandle) << step.name;
+        EXPECT_FALSE(quad.IsTransformInfoDirty() || quad.AreBoundsDirty()) << step.name << ": not refreshed";
+        const AABB& node = scene.GetNodeBounds(handle);
+        EXPECT_EQ(std::memcmp(&node, &static_cast<const MeshRenderer&>(quad).GetWorldAABB(), sizeof(AABB)), 0)
+            << step.name << ": the node's bounds are not the renderer's";
+
+        MeshRenderer& fresh = NewQuad(Vector3f(0, 0, 0));
+        Transform& f = fresh.GetGameObject().GetTransform();
+        f.SetParent(t.GetParent(), kLocalPositionStays);
+        f.SetLocalPosition(t.GetLocalPosition());
+        f.SetLocalRotation(t.GetLocalRotation());
+        f.SetLocalScale(t.GetLocalScale());
+        meshOf(fresh)->SetSharedMesh(meshOf(quad)->GetSharedMesh());
+        if (quad.IsStaticBatched())
+            fresh.SetSubsetIndex(0, quad.GetSubsetIndex(0));
+        const AABB expected = fresh.GetWorldAABB();
+        EXPECT_EQ(std::memcmp(&node, &expected, sizeof(AABB)), 0) << "world bounds after: " << step.name;
+        EXPECT_EQ(std::memcmp(&quad.GetLocalAABB(), &fresh.GetLocalAABB(), sizeof(AABB)), 0)
+            << "local bounds after: " << step.name;
+        EXPECT_EQ(std::memcmp(&quad.GetWorldMatrix(), &fresh.GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
+            << "world matrix after: " << step.name;
+        EXPECT_EQ(quad.GetTransformType(), fresh.GetTransformType()) << step.name;
+        const float inverseScales[2] = {quad.GetInverseScale(), fresh.GetInverseScale()};
+        EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
+            << "inverse scale after: " << step.name;
+    }
+}
+
+// A renderer its own visibility messages move is culled where it was, but
+// its visible node holds where the messages left it, whether it was told it
+// became visible or only asked before it is rendered.
+TEST_F(SceneCullingTest, VisibleNodesHoldWhereTheMessagesLeftTheRenderers)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
+    MeshRenderer& moving = NewQuad(Vector3f(1, 0, 0), 1.0f, "moving");
+    MeshRenderer& still = NewQuad(Vector3f(-1, 0, 0), 1.0f, "still");
+    AddRecorder(moving);
+    Renderer::UpdateQueuedRenderers();
+    float x = 1.0f;
+    RecorderReaction() = [&x](GameObject& go, const EngineMessage& message)
+    {
+        if (&message == &kOnBecameVisible || &message == &kOnWillRenderObject)
+            go.GetTransform().SetPosition(Vector3f(x += 0.5f, 0, 0));
+    };
+    auto centreOf = [](const CullResults& results, const MeshRenderer& renderer)
+    {
+        for (const VisibleNode& node : results.visibleNodes)
+            if (node.renderer == &renderer)
+                return node.worldAABB.m_Center;
+        return Vector3f(-99, -99, -99);
+    };
+    {
+        // Told it became visible, then asked: moved twice.
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_EQ(centreOf(results, moving), Vector3f(2, 0, 0));
+        EXPECT_EQ(centreOf(results, still), Vector3f(-1, 0, 0));
+    }
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_EQ(centreOf(results, moving), Vector3f(2.5f, 0, 0)) << "only asked";
+    }
+}
+
 // The visible nodes are marked from the static list by handle and from the
 // dynamic list by place after the static nodes; the static ones are told
 // first, and each only once a frame.
@@ -358,6 +580,31 @@ TEST_F(SceneCullingTest, StaticThenDynamicNodesAreToldOnceTheyBecameVisible)
     Log().clear();
     scene.MarkVisible(statics, 1, dynamics, 1);
     EXPECT_TRUE(Log().empty()) << "told twice in one frame";
+
+    // A camera's cull marks and tells them the same way, in a later frame.
+    scene.NotifyBecameInvisible();
+    scene.NotifyBecameInvisible();
+    Camera& camera = NewCamera(Vector3f(1, 0, -10), 5.0f, "cam");
+    std::vector<MeshRenderer*> dynamicOnes = {&a, &b};
+    std::sort(dynamicOnes.begin(), dynamicOnes.end(),
+              [](const MeshRenderer* x, const MeshRenderer* y) { return x->GetSceneHandle() < y->GetSceneHandle(); });
+    std::vector<std::string> expected = {"c:OnBecameVisible"};
+    for (const MeshRenderer* renderer : dynamicOnes)
+        expected.push_back(std::string(renderer->GetGameObject().GetName()) + ":OnBecameVisible");
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Log().clear();
+        CullResults results;
+        camera.Cull(results);
+        std::vector<std::string> told;
+        for (const std::string& line : Log())
+            if (line.find(":OnBecameVisible") != std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, frame == 0 ? expected : std::vector<std::string>()) << "cull " << frame;
+        for (MeshRenderer* renderer : {&a, &b, &c})
+            EXPECT_EQ(scene.GetVisibility(renderer->GetSceneHandle()), kVisibleThisFrame | kBecameVisibleSent)
+                << renderer->GetGameObject().GetName() << ", cull " << frame;
+    }
     scene.RebuildOcclusion(nullptr);
     OcclusionKit::ReleaseTome(tome);
 }
