@@ -904,25 +904,50 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
 // The passes of the entries from index on that ask for what was chosen for
 // runtime (the sub-shader and its pass words); returns the first entry that
 // asks for something else. In a loop of its own, its values kept in registers.
-__attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObjectEntry>& entries, size_t index,
+__attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObjectEntry>& entryArray, size_t index,
                                                  const Tintforge::Shader* runtime, int requestedSubShader,
                                                  bool lightmapped, int subShader, const std::vector<uint32_t>& words,
-                                                 std::vector<int>& subShaders, std::vector<RenderPassEntry>& passes)
+                                                 std::vector<int>& subShaderArray, std::vector<RenderPassEntry>& passes)
 {
-    uint32_t built = uint32_t(passes.size());
-    for (; index < entries.size(); ++index)
+    // The run's end first, then its passes written in place: no growing
+    // inside the loop that writes them.
+    const RenderObjectEntry* const entries = entryArray.data();
+    const size_t count = entryArray.size();
+    size_t end = index;
+    for (; end < count; ++end)
     {
-        const RenderObjectEntry& entry = entries[index];
+        const RenderObjectEntry& entry = entries[end];
         const Tintforge::Shader* asked = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
         if (asked != runtime || entry.subShaderIndex != requestedSubShader ||
             (entry.lightmapIndex < 254) != lightmapped)
             break;
-        subShaders[index] = subShader;
+    }
+    const size_t wordCount = words.size();
+    const size_t first = passes.size();
+    passes.resize(first + (end - index) * wordCount);
+    RenderPassEntry* out = passes.data() + first;
+    int* const subShaders = subShaderArray.data();
+    uint32_t built = uint32_t(first);
+    if (wordCount == 1)
+    {
+        const uint32_t passWord = words[0];
+        for (size_t i = index; i < end; ++i)
+        {
+            const RenderObjectEntry& entry = entries[i];
+            subShaders[i] = subShader;
+            *out++ = RenderPassEntry{uint32_t(i), passWord, LayerAndQueueSortKey(entry), entry.sortDistance, built++};
+        }
+        return end;
+    }
+    for (size_t i = index; i < end; ++i)
+    {
+        const RenderObjectEntry& entry = entries[i];
+        subShaders[i] = subShader;
         const uint64_t key = LayerAndQueueSortKey(entry);
         for (const uint32_t passWord : words)
-            passes.push_back(RenderPassEntry{uint32_t(index), passWord, key, entry.sortDistance, built++});
+            *out++ = RenderPassEntry{uint32_t(i), passWord, key, entry.sortDistance, built++};
     }
-    return index;
+    return end;
 }
 
 // Chooses each entry's forward sub-shader and passes, finds its lights and

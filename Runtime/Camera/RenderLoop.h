@@ -43,6 +43,10 @@ struct BatchPass;
 
 struct RenderObjectEntry
 {
+    // Provided, so that an entry made in its list sets its members and is
+    // not first cleared whole: the walk building the lists writes them all.
+    RenderObjectEntry() {}
+
     Orvex::Material* material = nullptr;
     uint16_t queue = 0;
     uint16_t subsetIndex = 0;
@@ -74,12 +78,23 @@ struct RenderObjectEntry
 // entries only on ties.
 struct RenderPassEntry
 {
+    // Left unset: the arrays are sized first and then written whole.
+    RenderPassEntry() {}
+    RenderPassEntry(uint32_t object, uint32_t word, uint64_t sortKey, float distance, uint32_t built)
+        : objectIndex(object),
+          passWord(word),
+          key(sortKey),
+          sortDistance(distance),
+          builtIndex(built)
+    {
+    }
+
     uint32_t objectIndex;
     uint32_t passWord;
     uint64_t key;
     float sortDistance;
     // Its position in the list as built, before sorting.
-    uint32_t builtIndex = 0;
+    uint32_t builtIndex;
 };
 static_assert(sizeof(RenderPassEntry) == 24, "the pass entries sorted each frame stay 24 bytes");
 
