@@ -227,6 +227,34 @@ TEST_F(CameraTest, EachEntryDrawsThePassesOfItsOwnShaderAndLightmapping)
                                                   << "the pass without a lightmap";
             }
         }
+        // Each pass knows where it was built: in entry order, an entry's
+        // passes in their own order, every position once. The next frame
+        // reorders by these positions and must draw the same passes.
+        std::vector<RenderPassEntry> byBuilt = loop.GetPassList(true).passes;
+        std::sort(byBuilt.begin(), byBuilt.end(),
+                  [](const RenderPassEntry& a, const RenderPassEntry& b) { return a.builtIndex < b.builtIndex; });
+        for (size_t k = 0; k < byBuilt.size(); ++k)
+        {
+            EXPECT_EQ(byBuilt[k].builtIndex, uint32_t(k)) << c.what;
+            if (k == 0)
+                continue;
+            EXPECT_TRUE(byBuilt[k - 1].objectIndex < byBuilt[k].objectIndex ||
+                        (byBuilt[k - 1].objectIndex == byBuilt[k].objectIndex &&
+                         (byBuilt[k - 1].passWord & 0xffu) < (byBuilt[k].passWord & 0xffu)))
+                << c.what << ", built position " << k;
+        }
+        const auto ids = [](const std::vector<RenderPassEntry>& passes)
+        {
+            std::vector<uint64_t> out;
+            for (const RenderPassEntry& pass : passes)
+                out.push_back(uint64_t(pass.objectIndex) << 32 | pass.passWord);
+            return out;
+        };
+        const std::vector<uint64_t> firstFrame = ids(loop.GetPassList(true).passes);
+        CullResults again;
+        camera.Cull(again);
+        camera.Render(again, kRenderFlagSetRenderTarget);
+        EXPECT_EQ(ids(camera.GetRenderLoop().GetPassList(true).passes), firstFrame) << c.what;
         DestroyTracked();
     }
 }
