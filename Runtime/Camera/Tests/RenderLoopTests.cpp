@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -641,3 +642,149 @@ TEST(RenderPassSorting, PassesBuiltInAnotherSequenceAreSortedAgain)
     }
 }
 } // namespace
+
+namespace
+{
+// A list's passes as what they draw: the renderer, its slot, the pass word
+// and the chosen sub-shader, in drawing order.
+std::vector<std::string> DrawnPasses(RenderLoop& loop, bool opaque)
+{
+    const DynamicArray<RenderObjectEntry>& entries = opaque ? loop.GetOpaqueObjects() : loop.GetTransparentObjects();
+    const RenderPassList& list = loop.GetPassList(opaque);
+    std::vector<std::string> out;
+    for (const RenderPassEntry& pass : list.passes)
+    {
+        const RenderObjectEntry& entry = entries[pass.objectIndex];
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s slot %d pass %x sub %d material %d",
+                      entry.node->renderer->GetRendererComponent()->GetGameObject().GetName(), int(entry.materialIndex),
+                      unsigned(pass.passWord), list.subShaders[pass.objectIndex], entry.material->GetInstanceID());
+        out.push_back(text);
+    }
+    return out;
+}
+} // namespace
+
+// An unlit list keeps its sorted passes while its entries ask what they
+// asked the frame before. Whatever changes what they ask, the next frame's
+// passes are those a camera drawing the scene for the first time chooses.
+TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
+{
+    const char* kOnePass = "Shader \"Test/KeptOne\" { SubShader { Pass { } } }";
+    const char* kTwoPasses = "Shader \"Test/KeptTwo\" { SubShader { Pass { } Pass { } } }";
+    const char* kVertexLit = "Shader \"Test/KeptLit\" { SubShader {"
+                             " Pass { Tags { \"LightMode\"=\"Vertex\" } }"
+                             " Pass { Tags { \"LightMode\"=\"VertexLM\" } } } }";
+    const char* kTransparent = "Shader \"Test/KeptBlend\" { SubShader { Tags { \"Queue\"=\"Transparent\" }"
+                               " Pass { } Pass { } } }";
+    struct Scene
+    {
+        std::vector<MeshRenderer*> quads;
+        Orvex::Material* materials[4] = {};
+        std::function<MeshRenderer&(const Vector3f&, const char*)> newQuad;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr},
+        {"a renderer's material",
+         [](Scene& s) { s.quads[1]->SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0); }},
+        {"a renderer's material count",
+         [](Scene& s)
+         {
+             s.quads[2]->SetMaterialCount(2);
+             s.quads[2]->SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 1);
+         }},
+        {"a material's shader", [](Scene& s) { s.materials[0]->SetShader(s.materials[1]->GetShader()); }},
+        {"a material's queue", [](Scene& s) { s.materials[1]->SetCustomRenderQueue(1500); }},
+        {"a material's queue into the other list", [](Scene& s) { s.materials[0]->SetCustomRenderQueue(3100); }},
+        {"a renderer's lightmap", [](Scene& s) { s.quads[3]->SetLightmapIndex(0); }},
+        {"a renderer's sorting order",
+         [](Scene& s)
+         {
+             s.quads[4]->SetSortingOrder(-2);
+             s.quads[4]->UpdateLayeringKey();
+         }},
+        {"a transparent renderer's distance",
+         [](Scene& s) { s.quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(1.0f, 1.0f, -3.0f)); }},
+        {"a shader's passes",
+         [](Scene& s)
+         {
+             ASSERT_TRUE(s.materials[0]->GetShader()->SetScriptText(
+                 "Shader \"Test/KeptOne\" { SubShader { Pass { } Pass { } Pass { } } }"));
+         }},
+        {"a vertex-lit shader's passes",
+         [](Scene& s)
+         {
+             ASSERT_TRUE(s.materials[2]->GetShader()->SetScriptText(
+                 "Shader \"Test/KeptLit\" { SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
+                 " Pass { Tags { \"LightMode\"=\"Vertex\" } } } }"));
+         }},
+        {"a new renderer",
+         [](Scene& s)
+         {
+             MeshRenderer& quad = s.newQuad(Vector3f(-1.5f, 0, 0), "late");
+             quad.SetMaterialCount(1);
+             quad.SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "kept");
+        Scene scene;
+        scene.newQuad = [this](const Vector3f& at, const char* name) -> MeshRenderer&
+        { return NewQuad(at, 0.5f, name); };
+        scene.materials[0] = &NewShaderMaterial(kOnePass);
+        scene.materials[1] = &NewShaderMaterial(kTwoPasses);
+        scene.materials[2] = &NewShaderMaterial(kVertexLit);
+        scene.materials[3] = &NewShaderMaterial(kTransparent);
+        const int materialOfQuad[] = {0, 0, 2, 2, 1, 3, 3, 0};
+        for (int i = 0; i < int(std::size(materialOfQuad)); ++i)
+        {
+            const std::string name = "q" + std::to_string(i);
+            MeshRenderer& quad =
+                NewQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 0.5f, float(i % 3)), 0.5f, name.c_str());
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(scene.materials[materialOfQuad[i]]->GetInstanceID(), 0);
+            scene.quads.push_back(&quad);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kRenderFlagSetRenderTarget);
+        }
+        const uint32_t sortsBefore = camera.GetRenderLoop().GetPassList(true).sortCount;
+        if (c.change != nullptr)
+            c.change(scene);
+        Renderer::UpdateQueuedRenderers();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        // A steady frame sorts nothing again.
+        if (c.change == nullptr)
+        {
+            EXPECT_EQ(camera.GetRenderLoop().GetPassList(true).sortCount, sortsBefore);
+        }
+
+        Camera& fresh = NewCamera(Vector3f(0, 0, -10), 5.0f, "fresh");
+        GetRenderManager().SetCurrentCamera(&fresh);
+        CullResults freshResults;
+        fresh.Cull(freshResults);
+        fresh.Render(freshResults, kRenderFlagSetRenderTarget);
+        for (const bool opaque : {true, false})
+        {
+            const std::vector<std::string> expected = DrawnPasses(fresh.GetRenderLoop(), opaque);
+            EXPECT_FALSE(expected.empty()) << c.what;
+            EXPECT_EQ(DrawnPasses(camera.GetRenderLoop(), opaque), expected)
+                << c.what << (opaque ? ", opaque" : ", transparent");
+        }
+        DestroyTracked();
+    }
+}
