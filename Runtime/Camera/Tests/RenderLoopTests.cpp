@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -677,16 +679,23 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
                              " Pass { Tags { \"LightMode\"=\"VertexLM\" } } } }";
     const char* kTransparent = "Shader \"Test/KeptBlend\" { SubShader { Tags { \"Queue\"=\"Transparent\" }"
                                " Pass { } Pass { } } }";
+    const char* kForward = "Shader \"Test/KeptForward\" { SubShader {"
+                           " Pass { Tags { \"LightMode\"=\"ForwardBase\" } }"
+                           " Pass { Tags { \"LightMode\"=\"ForwardAdd\" } } } }";
     struct Scene
     {
         std::vector<MeshRenderer*> quads;
-        Orvex::Material* materials[4] = {};
+        Orvex::Material* materials[5] = {};
         std::function<MeshRenderer&(const Vector3f&, const char*)> newQuad;
+        std::function<Light&()> newLight;
+        Light* lights[2] = {};
     };
     struct Case
     {
         const char* what;
         std::function<void(Scene&)> change;
+        // Made after a frame drawn with the change, when set.
+        std::function<void(Scene&)> then = nullptr;
     };
     const Case cases[] = {
         {"nothing", nullptr},
@@ -723,6 +732,18 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
                  "Shader \"Test/KeptLit\" { SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
                  " Pass { Tags { \"LightMode\"=\"Vertex\" } } } }"));
          }},
+        {"a light for a frame",
+         [](Scene& s)
+         {
+             // The second light makes the additive pass usable.
+             s.lights[0] = &s.newLight();
+             s.lights[1] = &s.newLight();
+         },
+         [](Scene& s)
+         {
+             s.lights[0]->SetEnabled(false);
+             s.lights[1]->SetEnabled(false);
+         }},
         {"a new renderer",
          [](Scene& s)
          {
@@ -736,13 +757,23 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
         Tintforge::Initialize();
         Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "kept");
         Scene scene;
+        scene.newLight = [this]() -> Light&
+        {
+            GameObject& go = NewGameObject("light");
+            std::string error;
+            Light* light = static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+            EXPECT_NE(light, nullptr) << error;
+            light->SetType(kLightDirectional);
+            return *light;
+        };
         scene.newQuad = [this](const Vector3f& at, const char* name) -> MeshRenderer&
         { return NewQuad(at, 0.5f, name); };
         scene.materials[0] = &NewShaderMaterial(kOnePass);
         scene.materials[1] = &NewShaderMaterial(kTwoPasses);
         scene.materials[2] = &NewShaderMaterial(kVertexLit);
         scene.materials[3] = &NewShaderMaterial(kTransparent);
-        const int materialOfQuad[] = {0, 0, 2, 2, 1, 3, 3, 0};
+        scene.materials[4] = &NewShaderMaterial(kForward);
+        const int materialOfQuad[] = {0, 0, 2, 2, 1, 3, 3, 4};
         for (int i = 0; i < int(std::size(materialOfQuad)); ++i)
         {
             const std::string name = "q" + std::to_string(i);
@@ -764,8 +795,20 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
         if (c.change != nullptr)
             c.change(scene);
         Renderer::UpdateQueuedRenderers();
+        if (c.then != nullptr)
+        {
+            CullResults lit;
+            camera.Cull(lit);
+            EXPECT_GT(lit.lightSet.Size(), 0u) << c.what;
+            camera.Render(lit, kRenderFlagSetRenderTarget);
+            c.then(scene);
+        }
         CullResults results;
         camera.Cull(results);
+        if (c.then != nullptr)
+        {
+            EXPECT_EQ(results.lightSet.Size(), 0u) << c.what;
+        }
         camera.Render(results, kRenderFlagSetRenderTarget);
         // A steady frame sorts nothing again.
         if (c.change == nullptr)
