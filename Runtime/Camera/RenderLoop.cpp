@@ -624,6 +624,7 @@ bool RenderPassOrder::operator()(const RenderPassEntry& a, const RenderPassEntry
 
 void SortRenderPasses(RenderPassList& list, const RenderPassOrder& order)
 {
+    ++list.sortCount;
     std::vector<RenderPassEntry>& passes = list.passes;
     const size_t count = passes.size();
     bool sameAsBuiltBefore = list.builtIDs.size() == count && list.sortedOrder.size() == count;
@@ -904,25 +905,50 @@ void DrawForwardAddPasses(GfxDevice& device, Camera& camera, const RenderObjectE
 // The passes of the entries from index on that ask for what was chosen for
 // runtime (the sub-shader and its pass words); returns the first entry that
 // asks for something else. In a loop of its own, its values kept in registers.
-__attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObjectEntry>& entries, size_t index,
+__attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObjectEntry>& entryArray, size_t index,
                                                  const Tintforge::Shader* runtime, int requestedSubShader,
                                                  bool lightmapped, int subShader, const std::vector<uint32_t>& words,
-                                                 std::vector<int>& subShaders, std::vector<RenderPassEntry>& passes)
+                                                 std::vector<int>& subShaderArray, std::vector<RenderPassEntry>& passes)
 {
-    uint32_t built = uint32_t(passes.size());
-    for (; index < entries.size(); ++index)
+    // The run's end first, then its passes written in place: no growing
+    // inside the loop that writes them.
+    const RenderObjectEntry* const entries = entryArray.data();
+    const size_t count = entryArray.size();
+    size_t end = index;
+    for (; end < count; ++end)
     {
-        const RenderObjectEntry& entry = entries[index];
+        const RenderObjectEntry& entry = entries[end];
         const Tintforge::Shader* asked = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
         if (asked != runtime || entry.subShaderIndex != requestedSubShader ||
             (entry.lightmapIndex < 254) != lightmapped)
             break;
-        subShaders[index] = subShader;
+    }
+    const size_t wordCount = words.size();
+    const size_t first = passes.size();
+    passes.resize(first + (end - index) * wordCount);
+    RenderPassEntry* out = passes.data() + first;
+    int* const subShaders = subShaderArray.data();
+    uint32_t built = uint32_t(first);
+    if (wordCount == 1)
+    {
+        const uint32_t passWord = words[0];
+        for (size_t i = index; i < end; ++i)
+        {
+            const RenderObjectEntry& entry = entries[i];
+            subShaders[i] = subShader;
+            *out++ = RenderPassEntry{uint32_t(i), passWord, LayerAndQueueSortKey(entry), entry.sortDistance, built++};
+        }
+        return end;
+    }
+    for (size_t i = index; i < end; ++i)
+    {
+        const RenderObjectEntry& entry = entries[i];
+        subShaders[i] = subShader;
         const uint64_t key = LayerAndQueueSortKey(entry);
         for (const uint32_t passWord : words)
-            passes.push_back(RenderPassEntry{uint32_t(index), passWord, key, entry.sortDistance, built++});
+            *out++ = RenderPassEntry{uint32_t(i), passWord, key, entry.sortDistance, built++};
     }
-    return index;
+    return end;
 }
 
 // Chooses each entry's forward sub-shader and passes, finds its lights and
@@ -1094,6 +1120,128 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
     return index;
 }
 
+// The sub-shader and pass words BuildForwardPasses chooses for an entry
+// without lights; subShader -1 when it chooses none.
+void ChooseUnlitForwardPasses(const Tintforge::Shader& runtime, int requestedSubShader, bool lightmapped, int options,
+                              int& subShader, std::vector<uint32_t>& words)
+{
+    words.clear();
+    bool vertexLitSubShader = false;
+    subShader = ChooseForwardSubShader(runtime, requestedSubShader, lightmapped, vertexLitSubShader);
+    if (subShader < 0 || subShader >= runtime.GetSubShaderCount())
+    {
+        subShader = -1;
+        return;
+    }
+    const Tintforge::SubShader& sub = runtime.GetSubShader(subShader);
+    int usable = 0;
+    for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
+    {
+        const int word = sub.GetPass(p)->GetLightModeWord();
+        if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, false, options))
+            ++usable;
+    }
+    bool first = true;
+    for (int p = 0; p < sub.GetPassCount(); ++p)
+    {
+        const int word = sub.GetPass(p)->GetLightModeWord();
+        const int mode = word >> 16;
+        if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, false, options))
+            continue;
+        uint32_t passWord = uint32_t(p) | (uint32_t(mode & 0xff) << 8);
+        if (first)
+            passWord |= kFirstPassBit;
+        if (usable >= 2)
+            passWord |= kMultiPassBit;
+        first = false;
+        words.push_back(passWord);
+    }
+}
+
+// Whether the unlit list's passes and sub-shaders left from its last build
+// are what building and sorting them again would give; brings what that is
+// judged by up to date either way. Asks each run of entries for its choice
+// again: a shader's passes may change under the same pointers.
+__attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
+                                                    const DynamicArray<RenderObjectEntry>& entries, uint32_t flags,
+                                                    int options)
+{
+    const uint32_t generation = GetObjectDestroyGeneration();
+    const size_t count = entries.size();
+    bool sameEntries = list.builtUnlit && list.buildSortCount == list.sortCount && list.buildFlags == flags &&
+                       list.buildGeneration == generation && list.builtEntries.size() == count;
+    bool sameRuns = true;
+    list.buildFlags = flags;
+    list.buildGeneration = generation;
+    const RenderObjectEntry* const built = list.builtEntries.data();
+    constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
+    constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
+    size_t runCount = 0;
+    size_t wordCount = 0;
+    const Tintforge::Shader* runRuntime = nullptr;
+    int runRequested = -1;
+    bool runLightmapped = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderObjectEntry& entry = entries[i];
+        // Everything but the view depth and the node, which nothing here reads.
+        if (sameEntries)
+        {
+            const char* a = reinterpret_cast<const char*>(&entry);
+            const char* b = reinterpret_cast<const char*>(&built[i]);
+            sameEntries = std::memcmp(a, b, kDepthAt) == 0 &&
+                          std::memcmp(a + kShaderAt, b + kShaderAt, sizeof(RenderObjectEntry) - kShaderAt) == 0;
+        }
+        const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        // The building skips entries without a shader, its run going on past them.
+        if (runtime == nullptr)
+            continue;
+        const bool lightmapped = entry.lightmapIndex < 254;
+        if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
+            lightmapped == runLightmapped)
+            continue;
+        runRuntime = runtime;
+        runRequested = entry.subShaderIndex;
+        runLightmapped = lightmapped;
+        int subShader = -1;
+        ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
+        const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
+                                           uint32_t(list.choiceWords.size())};
+        if (runCount >= list.buildRuns.size())
+        {
+            list.buildRuns.push_back(run);
+            sameRuns = false;
+        }
+        else if (!(list.buildRuns[runCount] == run))
+        {
+            list.buildRuns[runCount] = run;
+            sameRuns = false;
+        }
+        ++runCount;
+        for (const uint32_t word : list.choiceWords)
+        {
+            if (wordCount >= list.buildWords.size())
+            {
+                list.buildWords.push_back(word);
+                sameRuns = false;
+            }
+            else if (list.buildWords[wordCount] != word)
+            {
+                list.buildWords[wordCount] = word;
+                sameRuns = false;
+            }
+            ++wordCount;
+        }
+    }
+    if (list.buildRuns.size() != runCount || list.buildWords.size() != wordCount)
+        sameRuns = false;
+    list.buildRuns.resize(runCount);
+    list.buildWords.resize(wordCount);
+    if (!sameEntries)
+        list.builtEntries.assign(entries.begin(), entries.end());
+    return sameEntries && sameRuns;
+}
+
 void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entries, bool opaque, bool firstCall)
 {
     GfxDevice& device = GetGfxDevice();
@@ -1108,9 +1256,7 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const auto sortStart = std::chrono::steady_clock::now();
     RenderPassList& list = loop.GetPassList(opaque);
     std::vector<int>& subShaders = list.subShaders;
-    subShaders.assign(entries.size(), -1);
     std::vector<RenderPassEntry>& passes = list.passes;
-    passes.clear();
     ListLights lights;
     lights.lit = loop.GetCullResults() != nullptr &&
                  (loop.GetCullResults()->lightSet.Size() > 0 || LightProbes::SceneHasLightProbes());
@@ -1126,8 +1272,18 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         lights.unlit.sh[2] = ambient.b * kTwoSqrtPi;
         SetSHConstants(lights.unlit.sh);
     }
-    BuildForwardPasses(loop, entries, lights, shadows, shadowsOn, options, subShaders, passes);
-    SortRenderPasses(list, RenderPassOrder(entries, opaque, kFirstPassBit, true));
+    const RenderPassOrder order(entries, opaque, kFirstPassBit, true);
+    // Unlit, the passes depend on the entries alone: when they ask what they
+    // asked last frame, last frame's sorted passes are kept.
+    if (lights.lit || !KeepsLastUnlitPasses(list, entries, order.GetFlags(), options))
+    {
+        subShaders.assign(entries.size(), -1);
+        passes.clear();
+        BuildForwardPasses(loop, entries, lights, shadows, shadowsOn, options, subShaders, passes);
+        SortRenderPasses(list, order);
+        list.builtUnlit = !lights.lit;
+        list.buildSortCount = list.sortCount;
+    }
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
     if (shadowsOn)

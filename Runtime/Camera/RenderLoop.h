@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <cstdint>
 #include <map>
@@ -43,6 +44,10 @@ struct BatchPass;
 
 struct RenderObjectEntry
 {
+    // Provided, so that an entry made in its list sets its members and is
+    // not first cleared whole: the walk building the lists writes them all.
+    RenderObjectEntry() {}
+
     Orvex::Material* material = nullptr;
     uint16_t queue = 0;
     uint16_t subsetIndex = 0;
@@ -63,10 +68,15 @@ struct RenderObjectEntry
     bool castShadows = false;
     bool receiveShadows = false;
     uint32_t customPropertiesHash = 0;
+    // Set, so that entries compare as bytes.
+    uint32_t unused = 0;
     const ShaderPropertyBlock* customProperties = nullptr;
     // The renderer's lightmap tiling; (1, 1, 0, 0) when statically batched.
     Vector4f lightmapST = Vector4f(1, 1, 0, 0);
 };
+static_assert(sizeof(RenderObjectEntry) == 88 && offsetof(RenderObjectEntry, viewDepth) == 28 &&
+                  offsetof(RenderObjectEntry, shader) == 40,
+              "entries compare as bytes apart from their view depth and node");
 
 // One chosen pass of an entry. passWord: bits 0-7 the pass index, then the
 // loop's own flags (among them the object's first pass); key: sorting layer,
@@ -74,12 +84,23 @@ struct RenderObjectEntry
 // entries only on ties.
 struct RenderPassEntry
 {
+    // Left unset: the arrays are sized first and then written whole.
+    RenderPassEntry() {}
+    RenderPassEntry(uint32_t object, uint32_t word, uint64_t sortKey, float distance, uint32_t built)
+        : objectIndex(object),
+          passWord(word),
+          key(sortKey),
+          sortDistance(distance),
+          builtIndex(built)
+    {
+    }
+
     uint32_t objectIndex;
     uint32_t passWord;
     uint64_t key;
     float sortDistance;
     // Its position in the list as built, before sorting.
-    uint32_t builtIndex = 0;
+    uint32_t builtIndex;
 };
 static_assert(sizeof(RenderPassEntry) == 24, "the pass entries sorted each frame stay 24 bytes");
 
@@ -114,6 +135,34 @@ struct RenderPassList
     std::vector<SortInputs> sortInputs;
     uint32_t sortFlags = 0;
     uint32_t sortGeneration = 0;
+    // Counts the sorts of the list: passes left by another sort are not the
+    // forward loop's own.
+    uint32_t sortCount = 0;
+    // What the forward loop's building and sorting of the unlit list read,
+    // as of its last build: the entries (all but their nodes and view
+    // depths), and each run of entries asking one shader, sub-shader and
+    // lightmapping with what was chosen for it. While all of it, the list
+    // kind, the sort count and the destroy generation stay the same, the
+    // passes and sub-shaders left in the list are what building and sorting
+    // them again would give.
+    struct BuildRun
+    {
+        const void* runtime;
+        uint32_t firstEntry;
+        int32_t subShader;
+        uint32_t firstWord;
+        uint32_t wordCount;
+
+        bool operator==(const BuildRun&) const = default;
+    };
+    std::vector<RenderObjectEntry> builtEntries;
+    std::vector<BuildRun> buildRuns;
+    std::vector<uint32_t> buildWords;
+    std::vector<uint32_t> choiceWords;
+    bool builtUnlit = false;
+    uint32_t buildFlags = 0;
+    uint32_t buildGeneration = 0;
+    uint32_t buildSortCount = 0;
     // The batch renderer's instances, lent to it for each draw of the list.
     std::vector<BatchInstance> batchInstances;
 };

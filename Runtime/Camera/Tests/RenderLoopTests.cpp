@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -227,6 +230,34 @@ TEST_F(CameraTest, EachEntryDrawsThePassesOfItsOwnShaderAndLightmapping)
                                                   << "the pass without a lightmap";
             }
         }
+        // Each pass knows where it was built: in entry order, an entry's
+        // passes in their own order, every position once. The next frame
+        // reorders by these positions and must draw the same passes.
+        std::vector<RenderPassEntry> byBuilt = loop.GetPassList(true).passes;
+        std::sort(byBuilt.begin(), byBuilt.end(),
+                  [](const RenderPassEntry& a, const RenderPassEntry& b) { return a.builtIndex < b.builtIndex; });
+        for (size_t k = 0; k < byBuilt.size(); ++k)
+        {
+            EXPECT_EQ(byBuilt[k].builtIndex, uint32_t(k)) << c.what;
+            if (k == 0)
+                continue;
+            EXPECT_TRUE(byBuilt[k - 1].objectIndex < byBuilt[k].objectIndex ||
+                        (byBuilt[k - 1].objectIndex == byBuilt[k].objectIndex &&
+                         (byBuilt[k - 1].passWord & 0xffu) < (byBuilt[k].passWord & 0xffu)))
+                << c.what << ", built position " << k;
+        }
+        const auto ids = [](const std::vector<RenderPassEntry>& passes)
+        {
+            std::vector<uint64_t> out;
+            for (const RenderPassEntry& pass : passes)
+                out.push_back(uint64_t(pass.objectIndex) << 32 | pass.passWord);
+            return out;
+        };
+        const std::vector<uint64_t> firstFrame = ids(loop.GetPassList(true).passes);
+        CullResults again;
+        camera.Cull(again);
+        camera.Render(again, kRenderFlagSetRenderTarget);
+        EXPECT_EQ(ids(camera.GetRenderLoop().GetPassList(true).passes), firstFrame) << c.what;
         DestroyTracked();
     }
 }
@@ -613,3 +644,190 @@ TEST(RenderPassSorting, PassesBuiltInAnotherSequenceAreSortedAgain)
     }
 }
 } // namespace
+
+namespace
+{
+// A list's passes as what they draw: the renderer, its slot, the pass word
+// and the chosen sub-shader, in drawing order.
+std::vector<std::string> DrawnPasses(RenderLoop& loop, bool opaque)
+{
+    const DynamicArray<RenderObjectEntry>& entries = opaque ? loop.GetOpaqueObjects() : loop.GetTransparentObjects();
+    const RenderPassList& list = loop.GetPassList(opaque);
+    std::vector<std::string> out;
+    for (const RenderPassEntry& pass : list.passes)
+    {
+        const RenderObjectEntry& entry = entries[pass.objectIndex];
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s slot %d pass %x sub %d material %d",
+                      entry.node->renderer->GetRendererComponent()->GetGameObject().GetName(), int(entry.materialIndex),
+                      unsigned(pass.passWord), list.subShaders[pass.objectIndex], entry.material->GetInstanceID());
+        out.push_back(text);
+    }
+    return out;
+}
+} // namespace
+
+// An unlit list keeps its sorted passes while its entries ask what they
+// asked the frame before. Whatever changes what they ask, the next frame's
+// passes are those a camera drawing the scene for the first time chooses.
+TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
+{
+    const char* kOnePass = "Shader \"Test/KeptOne\" { SubShader { Pass { } } }";
+    const char* kTwoPasses = "Shader \"Test/KeptTwo\" { SubShader { Pass { } Pass { } } }";
+    const char* kVertexLit = "Shader \"Test/KeptLit\" { SubShader {"
+                             " Pass { Tags { \"LightMode\"=\"Vertex\" } }"
+                             " Pass { Tags { \"LightMode\"=\"VertexLM\" } } } }";
+    const char* kTransparent = "Shader \"Test/KeptBlend\" { SubShader { Tags { \"Queue\"=\"Transparent\" }"
+                               " Pass { } Pass { } } }";
+    const char* kForward = "Shader \"Test/KeptForward\" { SubShader {"
+                           " Pass { Tags { \"LightMode\"=\"ForwardBase\" } }"
+                           " Pass { Tags { \"LightMode\"=\"ForwardAdd\" } } } }";
+    struct Scene
+    {
+        std::vector<MeshRenderer*> quads;
+        Orvex::Material* materials[5] = {};
+        std::function<MeshRenderer&(const Vector3f&, const char*)> newQuad;
+        std::function<Light&()> newLight;
+        Light* lights[2] = {};
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene&)> change;
+        // Made after a frame drawn with the change, when set.
+        std::function<void(Scene&)> then = nullptr;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr},
+        {"a renderer's material",
+         [](Scene& s) { s.quads[1]->SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0); }},
+        {"a renderer's material count",
+         [](Scene& s)
+         {
+             s.quads[2]->SetMaterialCount(2);
+             s.quads[2]->SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 1);
+         }},
+        {"a material's shader", [](Scene& s) { s.materials[0]->SetShader(s.materials[1]->GetShader()); }},
+        {"a material's queue", [](Scene& s) { s.materials[1]->SetCustomRenderQueue(1500); }},
+        {"a material's queue into the other list", [](Scene& s) { s.materials[0]->SetCustomRenderQueue(3100); }},
+        {"a renderer's lightmap", [](Scene& s) { s.quads[3]->SetLightmapIndex(0); }},
+        {"a renderer's sorting order",
+         [](Scene& s)
+         {
+             s.quads[4]->SetSortingOrder(-2);
+             s.quads[4]->UpdateLayeringKey();
+         }},
+        {"a transparent renderer's distance",
+         [](Scene& s) { s.quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(1.0f, 1.0f, -3.0f)); }},
+        {"a shader's passes",
+         [](Scene& s)
+         {
+             ASSERT_TRUE(s.materials[0]->GetShader()->SetScriptText(
+                 "Shader \"Test/KeptOne\" { SubShader { Pass { } Pass { } Pass { } } }"));
+         }},
+        {"a vertex-lit shader's passes",
+         [](Scene& s)
+         {
+             ASSERT_TRUE(s.materials[2]->GetShader()->SetScriptText(
+                 "Shader \"Test/KeptLit\" { SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
+                 " Pass { Tags { \"LightMode\"=\"Vertex\" } } } }"));
+         }},
+        {"a light for a frame",
+         [](Scene& s)
+         {
+             // The second light makes the additive pass usable.
+             s.lights[0] = &s.newLight();
+             s.lights[1] = &s.newLight();
+         },
+         [](Scene& s)
+         {
+             s.lights[0]->SetEnabled(false);
+             s.lights[1]->SetEnabled(false);
+         }},
+        {"a new renderer",
+         [](Scene& s)
+         {
+             MeshRenderer& quad = s.newQuad(Vector3f(-1.5f, 0, 0), "late");
+             quad.SetMaterialCount(1);
+             quad.SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "kept");
+        Scene scene;
+        scene.newLight = [this]() -> Light&
+        {
+            GameObject& go = NewGameObject("light");
+            std::string error;
+            Light* light = static_cast<Light*>(AddComponent(go, ClassID(Light), &error));
+            EXPECT_NE(light, nullptr) << error;
+            light->SetType(kLightDirectional);
+            return *light;
+        };
+        scene.newQuad = [this](const Vector3f& at, const char* name) -> MeshRenderer&
+        { return NewQuad(at, 0.5f, name); };
+        scene.materials[0] = &NewShaderMaterial(kOnePass);
+        scene.materials[1] = &NewShaderMaterial(kTwoPasses);
+        scene.materials[2] = &NewShaderMaterial(kVertexLit);
+        scene.materials[3] = &NewShaderMaterial(kTransparent);
+        scene.materials[4] = &NewShaderMaterial(kForward);
+        const int materialOfQuad[] = {0, 0, 2, 2, 1, 3, 3, 4};
+        for (int i = 0; i < int(std::size(materialOfQuad)); ++i)
+        {
+            const std::string name = "q" + std::to_string(i);
+            MeshRenderer& quad =
+                NewQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 0.5f, float(i % 3)), 0.5f, name.c_str());
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(scene.materials[materialOfQuad[i]]->GetInstanceID(), 0);
+            scene.quads.push_back(&quad);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kRenderFlagSetRenderTarget);
+        }
+        const uint32_t sortsBefore = camera.GetRenderLoop().GetPassList(true).sortCount;
+        if (c.change != nullptr)
+            c.change(scene);
+        Renderer::UpdateQueuedRenderers();
+        if (c.then != nullptr)
+        {
+            CullResults lit;
+            camera.Cull(lit);
+            EXPECT_GT(lit.lightSet.Size(), 0u) << c.what;
+            camera.Render(lit, kRenderFlagSetRenderTarget);
+            c.then(scene);
+        }
+        CullResults results;
+        camera.Cull(results);
+        if (c.then != nullptr)
+        {
+            EXPECT_EQ(results.lightSet.Size(), 0u) << c.what;
+        }
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        // A steady frame sorts nothing again.
+        if (c.change == nullptr)
+        {
+            EXPECT_EQ(camera.GetRenderLoop().GetPassList(true).sortCount, sortsBefore);
+        }
+
+        Camera& fresh = NewCamera(Vector3f(0, 0, -10), 5.0f, "fresh");
+        GetRenderManager().SetCurrentCamera(&fresh);
+        CullResults freshResults;
+        fresh.Cull(freshResults);
+        fresh.Render(freshResults, kRenderFlagSetRenderTarget);
+        for (const bool opaque : {true, false})
+        {
+            const std::vector<std::string> expected = DrawnPasses(fresh.GetRenderLoop(), opaque);
+            EXPECT_FALSE(expected.empty()) << c.what;
+            EXPECT_EQ(DrawnPasses(camera.GetRenderLoop(), opaque), expected)
+                << c.what << (opaque ? ", opaque" : ", transparent");
+        }
+        DestroyTracked();
+    }
+}
