@@ -951,6 +951,35 @@ __attribute__((noinline)) size_t AddChosenPasses(const DynamicArray<RenderObject
     return end;
 }
 
+// The words of a forward sub-shader's usable passes, appended in pass order:
+// the pass index, its light mode, and whether it is the first and one of several.
+void ChooseForwardPassWords(const Tintforge::SubShader& sub, bool lightmapped, bool vertexLitSubShader, bool additive,
+                            int options, std::vector<uint32_t>& words)
+{
+    int usable = 0;
+    for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
+    {
+        const int word = sub.GetPass(p)->GetLightModeWord();
+        if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, additive, options))
+            ++usable;
+    }
+    bool first = true;
+    for (int p = 0; p < sub.GetPassCount(); ++p)
+    {
+        const int word = sub.GetPass(p)->GetLightModeWord();
+        const int mode = word >> 16;
+        if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, additive, options))
+            continue;
+        uint32_t passWord = uint32_t(p) | (uint32_t(mode & 0xff) << 8);
+        if (first)
+            passWord |= kFirstPassBit;
+        if (usable >= 2)
+            passWord |= kMultiPassBit;
+        first = false;
+        words.push_back(passWord);
+    }
+}
+
 // Chooses each entry's forward sub-shader and passes, finds its lights and
 // adds its shadow receiving. Apart from the drawing: its loop keeps its own
 // values in registers.
@@ -1007,30 +1036,11 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
             IsInShadowReceiverRange(shadows.context, entry.node->worldAABB))
             for (int i = 0; i < block->additionalCount; ++i)
                 AddShadowedLightReceiver(shadows, *block->Entries()[i], entry.node->worldAABB);
-        int usable = 0;
-        for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
-        {
-            const int word = sub.GetPass(p)->GetLightModeWord();
-            if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, additive, options))
-                ++usable;
-        }
-        bool first = true;
-        for (int p = 0; p < sub.GetPassCount(); ++p)
-        {
-            const int word = sub.GetPass(p)->GetLightModeWord();
-            const int mode = word >> 16;
-            if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, additive, options))
-                continue;
-            uint32_t passWord = uint32_t(p) | (uint32_t(mode & 0xff) << 8);
-            if (first)
-                passWord |= kFirstPassBit;
-            if (usable >= 2)
-                passWord |= kMultiPassBit;
-            first = false;
-            choice.passWords.push_back(passWord);
-            passes.push_back(RenderPassEntry{uint32_t(index), passWord, LayerAndQueueSortKey(entry), entry.sortDistance,
-                                             uint32_t(passes.size())});
-        }
+        ChooseForwardPassWords(sub, lightmapped, vertexLitSubShader, additive, options, choice.passWords);
+        const uint64_t key = LayerAndQueueSortKey(entry);
+        for (const uint32_t passWord : choice.passWords)
+            passes.push_back(
+                RenderPassEntry{uint32_t(index), passWord, key, entry.sortDistance, uint32_t(passes.size())});
     }
 }
 
@@ -1133,29 +1143,7 @@ void ChooseUnlitForwardPasses(const Tintforge::Shader& runtime, int requestedSub
         subShader = -1;
         return;
     }
-    const Tintforge::SubShader& sub = runtime.GetSubShader(subShader);
-    int usable = 0;
-    for (int p = 0; p < sub.GetPassCount() && usable < 2; ++p)
-    {
-        const int word = sub.GetPass(p)->GetLightModeWord();
-        if (IsForwardPassUsable(word & 0xffff, word >> 16, lightmapped, vertexLitSubShader, false, options))
-            ++usable;
-    }
-    bool first = true;
-    for (int p = 0; p < sub.GetPassCount(); ++p)
-    {
-        const int word = sub.GetPass(p)->GetLightModeWord();
-        const int mode = word >> 16;
-        if (!IsForwardPassUsable(word & 0xffff, mode, lightmapped, vertexLitSubShader, false, options))
-            continue;
-        uint32_t passWord = uint32_t(p) | (uint32_t(mode & 0xff) << 8);
-        if (first)
-            passWord |= kFirstPassBit;
-        if (usable >= 2)
-            passWord |= kMultiPassBit;
-        first = false;
-        words.push_back(passWord);
-    }
+    ChooseForwardPassWords(runtime.GetSubShader(subShader), lightmapped, vertexLitSubShader, false, options, words);
 }
 
 // Whether the unlit list's passes and sub-shaders left from its last build
