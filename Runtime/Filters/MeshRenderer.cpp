@@ -375,7 +375,7 @@ struct RunEntry
     int staticBatchIndex = 0;
 };
 
-RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
+__attribute__((always_inline)) inline RunEntry Resolve(const BatchInstance& entry, uint32_t channels)
 {
     RunEntry out;
     MeshRenderer& renderer = RendererOf(entry);
@@ -507,10 +507,19 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     // Renderers and their meshes lie anywhere in memory: each is fetched a
     // few entries ahead of its turn.
     constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < count; ++i)
+    // While every stage has an entry ahead the loop needs no bounds tests;
+    // the last entries finish the stages that still have one.
+    const size_t steady = count > 4 * kAhead ? count - 4 * kAhead : 0;
+    size_t i = 0;
+    for (; i < steady; ++i)
     {
-        if (i + 4 * kAhead < count)
-            RendererOf(entries[i + 4 * kAhead]).PrefetchForBatching();
+        RendererOf(entries[i + 4 * kAhead]).PrefetchForBatching();
+        RendererOf(entries[i + 2 * kAhead]).PrefetchMeshForRendering();
+        RendererOf(entries[i + kAhead]).PrefetchSubMeshes();
+        runs[i] = Resolve(entries[i], channels);
+    }
+    for (; i < count; ++i)
+    {
         if (i + 2 * kAhead < count)
             RendererOf(entries[i + 2 * kAhead]).PrefetchMeshForRendering();
         if (i + kAhead < count)

@@ -826,11 +826,12 @@ TEST_F(MeshBatchingTest, NonUniformlyScaledRenderersBatchAtTheirFullTransform)
 // Batches of scaled renderers one after another, small and large: the batch
 // drawer's scratch (the runs, the scaled products, the draws) grows between
 // them, and each vertex still lands where its own renderer's full transform
-// puts it.
+// puts it. Runs of 16 and 17 renderers end just before and just after the
+// drawer reads every renderer a full 16 ahead.
 TEST_F(MeshBatchingTest, GrowingBatchesOfScaledRenderersDrawEachAtItsOwnTransform)
 {
     Mesh* mesh = NewRowMesh(4);
-    const size_t runSizes[] = {2, 40, 3, 200, 7};
+    const size_t runSizes[] = {2, 40, 3, 200, 7, 16, 17};
     for (size_t runSize : runSizes)
     {
         std::vector<MeshRenderer*> renderers;

@@ -9,25 +9,43 @@
 #include "Runtime/Serialize/ObjectSerializationUtilities.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+// The default sizes, read once: a view is made per mesh of every batch.
+struct DefaultChannelSizes
+{
+    uint32_t bytes[kShaderChannelCount];
+    DefaultChannelSizes()
+    {
+        for (int c = 0; c < kShaderChannelCount; ++c)
+            bytes[c] = uint32_t(VertexChannelDefaultSize(c));
+    }
+};
+} // namespace
+
 VertexDataView VertexBufferData::ToView() const
 {
+    static const DefaultChannelSizes sizes;
     VertexDataView view;
     view.data = data;
     view.vertexCount = vertexCount;
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         uint32_t mask = 0;
-        for (int c = 0; c < kShaderChannelCount; ++c)
+        // The default stride of the channels taken so far, kept as they are
+        // taken (channels are met in order).
+        uint32_t expected = 0;
+        for (uint32_t bits = streams[s].channelMask & ((1u << kShaderChannelCount) - 1); bits != 0; bits &= bits - 1)
         {
-            if ((streams[s].channelMask & (1u << c)) == 0 || channels[c].stream != s)
-                continue;
-            const uint32_t expected = VertexStrideForChannelMask(mask);
-            if (channels[c].offset != expected)
+            const int c = std::countr_zero(bits);
+            if (channels[c].stream != s || channels[c].offset != expected)
                 continue;
             mask |= 1u << c;
+            expected += sizes.bytes[c];
             view.channels[c] =
                 VertexChannelLayout{channels[c].stream, channels[c].offset, channels[c].format, channels[c].dimension};
         }

@@ -200,6 +200,113 @@ TEST_F(MeshTest, DeviceCopyFollowsWhatDrawsAsk)
     EXPECT_EQ(m_Device->CountCalls("UpdateIndexData"), 0);
 }
 
+// The device's view keeps a channel only where its stream's default packing
+// puts it: after the channels of that stream already kept, each at its default
+// size. A channel out of place is left out and takes no room in the packing;
+// every stream is packed from its own start.
+TEST_F(MeshTest, TheDeviceViewKeepsTheChannelsAtTheirDefaultPlace)
+{
+    struct Channel
+    {
+        int channel;
+        uint8_t stream;
+        uint8_t offset;
+    };
+    const struct Case
+    {
+        const char* what;
+        std::vector<Channel> channels;
+        uint32_t streamMasks[kMaxVertexStreams];
+        uint32_t kept;
+    } cases[] = {
+        {"position, normal and uv packed",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelNormal, 0, 12}, {kShaderChannelTexCoord0, 0, 24}},
+         {0x0B, 0, 0, 0},
+         0x0B},
+        {"every channel packed",
+         {{kShaderChannelVertex, 0, 0},
+          {kShaderChannelNormal, 0, 12},
+          {kShaderChannelColor, 0, 24},
+          {kShaderChannelTexCoord0, 0, 28},
+          {kShaderChannelTexCoord1, 0, 36},
+          {kShaderChannelTangent, 0, 44}},
+         {0x3F, 0, 0, 0},
+         0x3F},
+        {"a uv2 aliasing the uv",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelTexCoord0, 0, 12}, {kShaderChannelTexCoord1, 0, 12}},
+         {0x19, 0, 0, 0},
+         0x09},
+        {"a normal out of place takes no room: the uv after the position is kept",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelNormal, 0, 16}, {kShaderChannelTexCoord0, 0, 12}},
+         {0x0B, 0, 0, 0},
+         0x09},
+        {"a normal out of place: the uv after where it would be is left out",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelNormal, 0, 16}, {kShaderChannelTexCoord0, 0, 24}},
+         {0x0B, 0, 0, 0},
+         0x01},
+        {"a second stream packs from its own start",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelColor, 1, 0}, {kShaderChannelTexCoord0, 1, 4}},
+         {0x01, 0x0C, 0, 0},
+         0x0D},
+        {"a second stream offset as if after the first is left out",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelTexCoord0, 1, 12}},
+         {0x01, 0x08, 0, 0},
+         0x01},
+        {"a channel in a stream's mask but stored in another stream",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelTexCoord0, 1, 0}},
+         {0x09, 0, 0, 0},
+         0x01},
+        {"mask bits past the channels are ignored", {{kShaderChannelVertex, 2, 0}}, {0, 0, 0x1C1, 0}, 0x01},
+    };
+    for (const Case& c : cases)
+    {
+        VertexBufferData data;
+        std::memset(data.channels, 0, sizeof(data.channels));
+        std::memset(data.streams, 0, sizeof(data.streams));
+        for (const Channel& channel : c.channels)
+            data.channels[channel.channel] =
+                ChannelInfo{channel.stream, channel.offset, uint8_t(VertexChannelDefaultFormat(channel.channel)),
+                            uint8_t(VertexChannelDefaultDimension(channel.channel))};
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            data.streams[s].channelMask = c.streamMasks[s];
+            data.streams[s].offset = uint32_t(100 * s);
+            data.streams[s].stride = uint8_t(4 + s);
+        }
+        const uint8_t bytes[4] = {};
+        data.data = bytes;
+        data.vertexCount = 7;
+
+        const VertexDataView view = data.ToView();
+        EXPECT_EQ(view.data, bytes) << c.what;
+        EXPECT_EQ(view.vertexCount, 7u) << c.what;
+        uint32_t kept = 0;
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            kept |= view.streams[s].channelMask;
+            EXPECT_EQ(view.streams[s].channelMask & ~c.kept, 0u) << c.what << ", stream " << s;
+            EXPECT_EQ(view.streams[s].offset, uint32_t(100 * s)) << c.what;
+            EXPECT_EQ(view.streams[s].stride, uint32_t(4 + s)) << c.what;
+        }
+        EXPECT_EQ(kept, c.kept) << c.what;
+        for (int ch = 0; ch < kShaderChannelCount; ++ch)
+        {
+            const VertexChannelLayout& layout = view.channels[ch];
+            if ((c.kept & (1u << ch)) == 0)
+            {
+                EXPECT_EQ(layout.dimension, 0) << c.what << ", channel " << ch << " is left undescribed";
+                continue;
+            }
+            const ChannelInfo& info = data.channels[ch];
+            EXPECT_TRUE((view.streams[info.stream].channelMask & (1u << ch)) != 0) << c.what << ", channel " << ch;
+            EXPECT_EQ(layout.stream, info.stream) << c.what << ", channel " << ch;
+            EXPECT_EQ(layout.offset, info.offset) << c.what << ", channel " << ch;
+            EXPECT_EQ(layout.format, info.format) << c.what << ", channel " << ch;
+            EXPECT_EQ(layout.dimension, info.dimension) << c.what << ", channel " << ch;
+        }
+    }
+}
+
 // Once uploaded, the device copy is handed back as it is only while it holds
 // every channel asked for and nothing was edited since; each other case
 // uploads what changed.
