@@ -1120,21 +1120,35 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
         batch.JoinOpenRun(nextNode.renderer, nextEntry.subsetIndex, nextNode.worldMatrix, nextNode.transformType);
         // The run held one at least and holds one more after each join: the
         // pending count follows without asking.
-        // Most passes match the run's words; one that does not is asked
-        // field by field, out of line.
+        // Most passes match the run's words and join while the array has
+        // room, in a loop that makes no call; a pass that misses a word, or
+        // comes when the array is full, is asked field by field, out of line.
         const RenderPassEntry* following = passes + index + 1;
-        for (const RenderPassEntry* const end = passes + passCount; following != end; ++following)
+        const RenderPassEntry* const end = passes + passCount;
+        while (following != end)
         {
+            for (size_t room = batch.GetSpareCapacity(); room != 0 && following != end; --room, ++following)
+            {
+                const RenderObjectEntry& followingEntry = entries[following->objectIndex];
+                const VisibleNode& node = *followingEntry.node;
+                if (!(int(followingEntry.queue) <= currentQueue &&
+                      words.Match(followingEntry, subShaders[following->objectIndex], following->passWord) &&
+                      std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
+                      std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
+                    break;
+                PrefetchPassEntries(entries, passes, passCount, size_t(following - passes));
+                batch.JoinOpenRunWithinCapacity(node.renderer, followingEntry.subsetIndex, node.worldMatrix,
+                                                node.transformType);
+            }
+            if (following == end)
+                break;
             const RenderObjectEntry& followingEntry = entries[following->objectIndex];
-            const VisibleNode& node = *followingEntry.node;
-            const bool matches = int(followingEntry.queue) <= currentQueue &&
-                                 words.Match(followingEntry, subShaders[following->objectIndex], following->passWord) &&
-                                 std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
-                                 std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits;
-            if (!matches && !joinsAsked(*following, followingEntry))
+            if (!joinsAsked(*following, followingEntry))
                 break;
             PrefetchPassEntries(entries, passes, passCount, size_t(following - passes));
+            const VisibleNode& node = *followingEntry.node;
             batch.JoinOpenRun(node.renderer, followingEntry.subsetIndex, node.worldMatrix, node.transformType);
+            ++following;
         }
         const size_t joined = size_t(following - passes) - 1 - index;
         index += joined;
