@@ -342,6 +342,48 @@ TEST_F(CameraTest, OnlyQuadsThatMayJoinTheirNeighboursAreBatchedWithThem)
     }
 }
 
+// A run longer than the batch array holds at first fills it, grows it and
+// goes on: one draw of every quad, the first frame and the next (which finds
+// the grown array kept).
+TEST_F(CameraTest, ARunLongerThanTheBatchArrayIsDrawnWhole)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    Orvex::Material& material = NewShaderMaterial("Shader \"Test/RunLong\" { SubShader { Pass { } } }");
+    constexpr int kSide = 16;
+    for (int i = 0; i < kSide * kSide; ++i)
+    {
+        MeshRenderer& quad =
+            NewQuad(Vector3f(float(i % kSide) * 0.5f - 3.75f, float(i / kSide) * 0.5f - 3.75f, 0), 0.2f);
+        quad.SetMaterialCount(1);
+        quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+    }
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().SetCurrentCamera(&camera);
+    auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), size_t(kSide * kSide));
+        device.ClearCalls();
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        const int draws =
+            device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+        EXPECT_EQ(draws, 1) << "frame " << frame;
+        // The one draw ends with the count of vertices it drew.
+        int batchDraws = 0;
+        for (const std::string& call : device.GetCalls())
+            if (call.rfind("Draw", 0) == 0)
+            {
+                ++batchDraws;
+                EXPECT_TRUE(call.ends_with(", " + std::to_string(4 * kSide * kSide) + ")")) << call.substr(0, 40);
+            }
+        EXPECT_EQ(batchDraws, 1) << "frame " << frame;
+    }
+    DestroyTracked();
+}
+
 // A quad in the middle of a run of quads that may join each other breaks the
 // run when its scale, material, queue or lightmap differs; a scale within the
 // state's tolerance does not.
