@@ -1073,7 +1073,12 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
     const RenderObjectEntry* const entries = entryArray.data();
     const int* const subShaders = subShaderArray.data();
     const int lightMode = state.lightMode;
-    const auto joins = [&](const RenderPassEntry& next, const RenderObjectEntry& entry)
+    // What the run fixes, as words kept in locals: the batch's stores cannot change them.
+    const LoopRunWords words(state, lightMode, kMultiPassBit, mainCasters);
+    // Captured by value: the locals the loop compares are then not taken by
+    // address, and the batch's stores need not make them be read again.
+    const auto joins = [&state, subShaders, currentQueue, lightMode, mainCasters, setFadeBits,
+                        setInverseScaleBits](const RenderPassEntry& next, const RenderObjectEntry& entry)
     {
         // The state's light mode is never the additive one (those passes
         // leave no state): a pass of that mode differs from it.
@@ -1086,6 +1091,11 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
             return false;
         return std::bit_cast<uint32_t>(entry.node->lodFade) == setFadeBits &&
                std::bit_cast<uint32_t>(entry.node->invScale) == setInverseScaleBits;
+    };
+    const auto joinsAsked = [joins](const RenderPassEntry& next, const RenderObjectEntry& entry)
+        __attribute__((noinline))
+    {
+        return joins(next, entry);
     };
     while (index + 1 < passCount)
     {
@@ -1110,21 +1120,39 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
         batch.JoinOpenRun(nextNode.renderer, nextEntry.subsetIndex, nextNode.worldMatrix, nextNode.transformType);
         // The run held one at least and holds one more after each join: the
         // pending count follows without asking.
-        size_t pendingAtJoin = pendingAtSet;
-        while (index + 1 < passCount)
+        // Most passes match the run's words and join while the array has
+        // room, in a loop that makes no call; a pass that misses a word, or
+        // comes when the array is full, is asked field by field, out of line.
+        const RenderPassEntry* following = passes + index + 1;
+        const RenderPassEntry* const end = passes + passCount;
+        while (following != end)
         {
-            const RenderPassEntry& following = passes[index + 1];
-            const RenderObjectEntry& followingEntry = entries[following.objectIndex];
-            if (!joins(following, followingEntry))
+            for (size_t room = batch.GetSpareCapacity(); room != 0 && following != end; --room, ++following)
+            {
+                const RenderObjectEntry& followingEntry = entries[following->objectIndex];
+                const VisibleNode& node = *followingEntry.node;
+                if (!(int(followingEntry.queue) <= currentQueue &&
+                      words.Match(followingEntry, subShaders[following->objectIndex], following->passWord) &&
+                      std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
+                      std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
+                    break;
+                PrefetchPassEntries(entries, passes, passCount, size_t(following - passes));
+                batch.JoinOpenRunWithinCapacity(node.renderer, followingEntry.subsetIndex, node.worldMatrix,
+                                                node.transformType);
+            }
+            if (following == end)
                 break;
-            ++pendingAtJoin;
-            ++index;
-            PrefetchPassEntries(entries, passes, passCount, index);
-            const VisibleNode& followingNode = *followingEntry.node;
-            batch.JoinOpenRun(followingNode.renderer, followingEntry.subsetIndex, followingNode.worldMatrix,
-                              followingNode.transformType);
+            const RenderObjectEntry& followingEntry = entries[following->objectIndex];
+            if (!joinsAsked(*following, followingEntry))
+                break;
+            PrefetchPassEntries(entries, passes, passCount, size_t(following - passes));
+            const VisibleNode& node = *followingEntry.node;
+            batch.JoinOpenRun(node.renderer, followingEntry.subsetIndex, node.worldMatrix, node.transformType);
+            ++following;
         }
-        pendingAtSet = pendingAtJoin;
+        const size_t joined = size_t(following - passes) - 1 - index;
+        index += joined;
+        pendingAtSet += joined;
         break;
     }
     return index;

@@ -344,6 +344,76 @@ struct LoopDrawState
                entry.customPropertiesHash == customPropertiesHash;
     }
 };
+// What a state fixes of the draws that may join its run, as words compared
+// whole: most draws of a run match every word. A draw that misses a word may
+// still be the same (a statically batched one, zeros of the other sign in its
+// tiling) and is then asked field by field; one that matches is the same
+// draw apart from its fade and scale (SameAsDrawApartFromFadeAndScale), has no
+// overrides, is not statically batched, and neither a caster (when casters
+// matter) nor a pass with any of the refused bits in its word. The fade,
+// scale and queue are the caller's to compare.
+struct LoopRunWords
+{
+    // The entry's word at the layering key: its renderer type and its static
+    // batching and caster flags (the key and the receiving flag are masked off).
+    static constexpr size_t kFlagsAt = offsetof(RenderObjectEntry, layeringKey);
+    static constexpr size_t kTilingAt = offsetof(RenderObjectEntry, lightmapST);
+    static_assert(offsetof(RenderObjectEntry, rendererType) == kFlagsAt + 4 &&
+                      offsetof(RenderObjectEntry, staticBatched) == kFlagsAt + 5 &&
+                      offsetof(RenderObjectEntry, castShadows) == kFlagsAt + 6 &&
+                      offsetof(RenderObjectEntry, receiveShadows) == kFlagsAt + 7 && sizeof(Vector4f) == 16,
+                  "the words a run compares");
+
+    const Orvex::Material* material;
+    const Shader* shader;
+    uint64_t flagsMask;
+    uint64_t flags;
+    uint64_t tiling[2];
+    int subShader;
+    int lightmapIndex;
+    uint32_t hash;
+    uint32_t passWordMask;
+    uint32_t passWord;
+    TransformType transformType;
+
+    // state: without a NaN in its tiling (equal bits are then equal values).
+    // The pass word: bits 0-7 the pass index, 8-15 the light mode.
+    LoopRunWords(const LoopDrawState& state, int lightMode, uint32_t refusedPassBits, bool castersMatter)
+        : material(state.material),
+          shader(state.shader),
+          flagsMask((uint64_t(0xffffu) << 32) | (castersMatter ? uint64_t(0xffu) << 48 : 0)),
+          flags(uint64_t(uint32_t(state.rendererType) & 0xffu) << 32),
+          subShader(state.subShader),
+          lightmapIndex(state.lightmapIndex),
+          hash(state.customPropertiesHash),
+          passWordMask(0xffffu | refusedPassBits),
+          passWord((uint32_t(state.passIndex) & 0xffu) | ((uint32_t(lightMode) & 0xffu) << 8)),
+          transformType(state.transformType)
+    {
+        std::memcpy(tiling, &state.lightmapST, sizeof(tiling));
+        // A state no entry can hold matches no word: every draw is then asked field by field.
+        if (state.rendererType < 0 || state.rendererType > 0xff || state.passIndex < 0 || state.passIndex > 0xff ||
+            lightMode < 0 || lightMode > 0xff)
+            passWord = ~0u;
+    }
+
+    static uint64_t Word(const RenderObjectEntry& entry, size_t at)
+    {
+        uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const char*>(&entry) + at, sizeof(word));
+        return word;
+    }
+
+    bool Match(const RenderObjectEntry& entry, int subShaderIndex, uint32_t word) const
+    {
+        return entry.material == material && entry.shader == shader && subShaderIndex == subShader &&
+               int(entry.lightmapIndex) == lightmapIndex && (word & passWordMask) == passWord &&
+               (Word(entry, kFlagsAt) & flagsMask) == flags && entry.customPropertiesHash == hash &&
+               entry.customProperties == nullptr &&
+               ((Word(entry, kTilingAt) ^ tiling[0]) | (Word(entry, kTilingAt + 8) ^ tiling[1])) == 0 &&
+               entry.node->transformType == transformType;
+    }
+};
 // Hands one draw of the entry to the batch (nothing without a pass); a
 // renderer with property overrides of its own is drawn alone.
 void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass);

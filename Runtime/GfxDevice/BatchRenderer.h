@@ -101,6 +101,17 @@ public:
     {
         Queue(renderer, subsetIndex, transform, transformType);
     }
+    // How many more instances the array holds without growing.
+    size_t GetSpareCapacity() const { return m_Instances.capacity() - m_Instances.size(); }
+    // JoinOpenRun for a caller that knows the array has room: a loop of
+    // these makes no call (the growing is never reached).
+    void JoinOpenRunWithinCapacity(BatchableRenderer* renderer, int subsetIndex, const Matrix4x4f& transform,
+                                   TransformType transformType)
+    {
+        if (m_Instances.size() == m_Instances.capacity())
+            __builtin_unreachable();
+        Queue(renderer, subsetIndex, transform, transformType);
+    }
     // Draws what is collected: one instance on its own, more through the
     // drawer of their type (one by one when the type has none).
     void Flush();

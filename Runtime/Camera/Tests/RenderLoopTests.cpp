@@ -342,9 +342,51 @@ TEST_F(CameraTest, OnlyQuadsThatMayJoinTheirNeighboursAreBatchedWithThem)
     }
 }
 
+// A run longer than the batch array holds at first fills it, grows it and
+// goes on: one draw of every quad, the first frame and the next (which finds
+// the grown array kept).
+TEST_F(CameraTest, ARunLongerThanTheBatchArrayIsDrawnWhole)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    Orvex::Material& material = NewShaderMaterial("Shader \"Test/RunLong\" { SubShader { Pass { } } }");
+    constexpr int kSide = 16;
+    for (int i = 0; i < kSide * kSide; ++i)
+    {
+        MeshRenderer& quad =
+            NewQuad(Vector3f(float(i % kSide) * 0.5f - 3.75f, float(i / kSide) * 0.5f - 3.75f, 0), 0.2f);
+        quad.SetMaterialCount(1);
+        quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+    }
+    Renderer::UpdateQueuedRenderers();
+    GetRenderManager().SetCurrentCamera(&camera);
+    auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), size_t(kSide * kSide));
+        device.ClearCalls();
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        const int draws =
+            device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+        EXPECT_EQ(draws, 1) << "frame " << frame;
+        // The one draw ends with the count of vertices it drew.
+        int batchDraws = 0;
+        for (const std::string& call : device.GetCalls())
+            if (call.rfind("Draw", 0) == 0)
+            {
+                ++batchDraws;
+                EXPECT_TRUE(call.ends_with(", " + std::to_string(4 * kSide * kSide) + ")")) << call.substr(0, 40);
+            }
+        EXPECT_EQ(batchDraws, 1) << "frame " << frame;
+    }
+    DestroyTracked();
+}
+
 // A quad in the middle of a run of quads that may join each other breaks the
-// run when its scale, material or queue differs; a scale within the state's
-// tolerance does not.
+// run when its scale, material, queue or lightmap differs; a scale within the
+// state's tolerance does not.
 TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
 {
     struct Case
@@ -354,13 +396,17 @@ TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
         bool ownMaterial;
         int queue;
         bool apart;
+        void (*change)(MeshRenderer&) = nullptr;
     };
     constexpr int kQuads = 12;
     constexpr int kOdd = 6;
     const Case cases[] = {
-        {"nothing", 0.5f, false, -1, false},       {"a scale within the tolerance", 0.5000001f, false, -1, false},
-        {"another scale", 0.4f, false, -1, true},  {"another material", 0.5f, true, -1, true},
+        {"nothing", 0.5f, false, -1, false},
+        {"a scale within the tolerance", 0.5000001f, false, -1, false},
+        {"another scale", 0.4f, false, -1, true},
+        {"another material", 0.5f, true, -1, true},
         {"a later queue", 0.5f, true, 2001, true},
+        {"another lightmap", 0.5f, false, -1, true, [](MeshRenderer& quad) { quad.SetLightmapIndex(3); }},
     };
     for (const Case& c : cases)
     {
@@ -379,7 +425,11 @@ TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
             quad.SetMaterialCount(1);
             quad.SetMaterialInstanceID((isOdd && c.ownMaterial ? other : material).GetInstanceID(), 0);
             if (isOdd)
+            {
                 odd = &quad;
+                if (c.change != nullptr)
+                    c.change(quad);
+            }
         }
         Renderer::UpdateQueuedRenderers();
         GetRenderManager().SetCurrentCamera(&camera);
@@ -409,7 +459,8 @@ TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
 
 // The loop compares a pass's draw with the last state straight from the
 // entry: it must answer what comparing the state made of the entry does,
-// field by field, tolerances and float equality (zeros, NaN) included.
+// field by field, tolerances and float equality (zeros, NaN) included. The
+// words a run compares first must match only draws that join it.
 TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
 {
     int materialA = 0, materialB = 0, shaderA = 0, shaderB = 0;
@@ -430,9 +481,12 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
         const char* what;
         void (*change)(RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*);
         bool same;
+        // Whether the run's words match: 1 yes, 0 no, 2 only when casters do not matter.
+        int words = 0;
     };
+    constexpr uint32_t kRefusedBit = 1u << 25;
     const Case cases[] = {
-        {"nothing", [](RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*) {}, true},
+        {"nothing", [](RenderObjectEntry&, VisibleNode&, int&, int&, void*, void*) {}, true, 1},
         {"material",
          [](RenderObjectEntry& e, VisibleNode&, int&, int&, void* m, void*)
          { e.material = static_cast<Orvex::Material*>(m); },
@@ -448,13 +502,13 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
          [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.transformType = kNoScaleTransform; },
          false},
         {"inverse scale within 1e-6",
-         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 5e-7f; }, true},
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 5e-7f; }, true, 1},
         {"inverse scale beyond 1e-6",
-         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 2e-6f; }, false},
+         [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.invScale = 0.5f + 2e-6f; }, false, 1},
         {"fade within 1/16", [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.lodFade = 0.3f; },
-         true},
+         true, 1},
         {"fade 1/16 away", [](RenderObjectEntry&, VisibleNode& n, int&, int&, void*, void*) { n.lodFade = 0.3125f; },
-         false},
+         false, 1},
         {"lightmap", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapIndex = 255; },
          false},
         {"lightmap tiling", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.y = 2; },
@@ -465,6 +519,20 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
          [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapST.z = -0.0f; }, true},
         {"properties",
          [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.customPropertiesHash = 78; }, false},
+        {"layering key", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.layeringKey = 9; }, true,
+         1},
+        {"receiving shadows",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.receiveShadows = true; }, true, 1},
+        {"casting shadows", [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.castShadows = true; },
+         true, 2},
+        {"static batching",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.staticBatched = true; }, true},
+        {"an override block",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void* s)
+         { e.customProperties = static_cast<const ShaderPropertyBlock*>(s); },
+         true},
+        {"a refused pass bit", [](RenderObjectEntry&, VisibleNode&, int&, int& pass, void*, void*) { pass |= 1 << 25; },
+         false},
     };
     for (const bool nanTiling : {false, true})
         for (const Case& c : cases)
@@ -496,6 +564,15 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
             if (!nanTiling)
             {
                 EXPECT_EQ(state.SameAsDrawApartFromFadeAndScale(entry, subShader, pass), made.SameAs(state)) << c.what;
+                for (const bool casters : {false, true})
+                {
+                    const int lightMode = 2;
+                    const LoopRunWords words(state, lightMode, kRefusedBit, casters);
+                    const uint32_t passWord = uint32_t(pass) | (uint32_t(lightMode) << 8);
+                    EXPECT_EQ(words.Match(entry, subShader, passWord), c.words == 1 || (c.words == 2 && !casters))
+                        << c.what << (casters ? ", casters matter" : "");
+                    EXPECT_FALSE(words.Match(entry, subShader, passWord ^ (1u << 8))) << c.what << ", light mode";
+                }
             }
         }
 }

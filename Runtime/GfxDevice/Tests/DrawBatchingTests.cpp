@@ -588,6 +588,42 @@ TEST_F(BatchRendering, RunsOfOnePassAndTypeGoToTheirDrawerAndSinglesDrawAlone)
     EXPECT_THAT(Draws(), ElementsAre("Batch a b", "Render s 0", "Render c 2"));
 }
 
+// A caller joins the open run without the array's checks as long as it has
+// room, and through JoinOpenRun once it is full: the room counted must be
+// exact (one more would be written past the array), and the run drawn must
+// hold every instance, in order, the array grown once full.
+TEST_F(BatchRendering, ARunJoinedUpToItsRoomAndThenGrownDrawsEveryInstanceInOrder)
+{
+    const BatchPass batched{&passA, nullptr, true};
+    BatchRenderer batcher;
+    const size_t room = batcher.GetSpareCapacity();
+    ASSERT_GE(room, size_t(BatchRenderer::kInitialCapacity));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < room + 3; ++i)
+        names.push_back("r" + std::to_string(i));
+    std::vector<std::unique_ptr<TracedRenderer>> renderers;
+    for (const std::string& name : names)
+        renderers.push_back(std::make_unique<TracedRenderer>(name.c_str(), BatchableRenderer::kMeshRenderer));
+    batcher.Add(renderers[0].get(), 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    std::string expected = "Batch r0";
+    for (size_t i = 1; i < renderers.size(); ++i)
+    {
+        ASSERT_TRUE(batcher.JoinsOpenRun(batched, BatchableRenderer::kMeshRenderer)) << i;
+        if (i <= room)
+        {
+            EXPECT_EQ(batcher.GetSpareCapacity(), room - i) << i;
+        }
+        if (batcher.GetSpareCapacity() > 0)
+            batcher.JoinOpenRunWithinCapacity(renderers[i].get(), int(i), Matrix4x4f::Identity(), kNoScaleTransform);
+        else
+            batcher.JoinOpenRun(renderers[i].get(), int(i), Matrix4x4f::Identity(), kNoScaleTransform);
+        expected += " " + names[i];
+    }
+    EXPECT_EQ(batcher.GetPendingCount(), renderers.size());
+    batcher.Flush();
+    EXPECT_THAT(Draws(), ElementsAre(expected));
+}
+
 TEST_F(BatchRendering, APassWithoutBatchingDrawsEveryRendererAtOnce)
 {
     TracedRenderer a("a", 1), b("b", 1), x("x", 1), y("y", 1);
