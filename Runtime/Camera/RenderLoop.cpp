@@ -1161,9 +1161,22 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     bool sameRuns = true;
     list.buildFlags = flags;
     list.buildGeneration = generation;
-    const RenderObjectEntry* const built = list.builtEntries.data();
-    constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
-    constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
+    const RenderObjectEntry* const data = entries.data();
+    // Everything but the view depths and the nodes, which nothing here
+    // reads: those are copied over the kept ones, and the lists compared whole.
+    if (sameEntries)
+    {
+        constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
+        constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
+        RenderObjectEntry* const built = list.builtEntries.data();
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(reinterpret_cast<char*>(&built[i]) + kDepthAt,
+                        reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
+        sameEntries = count == 0 || std::memcmp(built, data, count * sizeof(RenderObjectEntry)) == 0;
+    }
+    // An entry with the last entry's shader has its runtime shader.
+    const Shader* lastShader = nullptr;
+    const Tintforge::Shader* lastRuntime = nullptr;
     size_t runCount = 0;
     size_t wordCount = 0;
     const Tintforge::Shader* runRuntime = nullptr;
@@ -1171,16 +1184,13 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     bool runLightmapped = false;
     for (size_t i = 0; i < count; ++i)
     {
-        const RenderObjectEntry& entry = entries[i];
-        // Everything but the view depth and the node, which nothing here reads.
-        if (sameEntries)
+        const RenderObjectEntry& entry = data[i];
+        if (entry.shader != lastShader)
         {
-            const char* a = reinterpret_cast<const char*>(&entry);
-            const char* b = reinterpret_cast<const char*>(&built[i]);
-            sameEntries = std::memcmp(a, b, kDepthAt) == 0 &&
-                          std::memcmp(a + kShaderAt, b + kShaderAt, sizeof(RenderObjectEntry) - kShaderAt) == 0;
+            lastShader = entry.shader;
+            lastRuntime = lastShader != nullptr ? lastShader->GetRuntimeShader() : nullptr;
         }
-        const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        const Tintforge::Shader* runtime = lastRuntime;
         // The building skips entries without a shader, its run going on past them.
         if (runtime == nullptr)
             continue;
