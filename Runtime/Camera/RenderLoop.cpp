@@ -293,33 +293,40 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     // Each renderer is fetched a few nodes ahead, its material list once the
     // renderer is in.
     constexpr size_t kAhead = 8;
-    for (size_t n = 0; n < results.visibleNodes.size(); ++n)
+    // Read once: the entries' byte stores below could alias them.
+    VisibleNode* const nodes = results.visibleNodes.data();
+    const size_t nodeCount = results.visibleNodes.size();
+    const float view20 = m_ViewMatrix.Get(2, 0), view21 = m_ViewMatrix.Get(2, 1), view22 = m_ViewMatrix.Get(2, 2),
+                view23 = m_ViewMatrix.Get(2, 3);
+    const Vector3f cameraPosition = m_CameraPosition;
+    const bool sortOrthographic = m_SortOrthographic;
+    Shader* const replacementShader = results.replacementShader;
+    for (size_t n = 0; n < nodeCount; ++n)
     {
-        if (n + kAhead < results.visibleNodes.size())
-            results.visibleNodes[n + kAhead].renderer->PrefetchForLoops();
+        if (n + kAhead < nodeCount)
+            nodes[n + kAhead].renderer->PrefetchForLoops();
         // Mesh renderers, most of a scene, are of a final class: called
         // directly, not through the table.
-        if (n + kAhead / 2 < results.visibleNodes.size())
+        if (n + kAhead / 2 < nodeCount)
         {
-            const BaseRenderer* ahead = results.visibleNodes[n + kAhead / 2].renderer;
+            const BaseRenderer* ahead = nodes[n + kAhead / 2].renderer;
             if (ahead->GetRendererKind() == kRendererMesh)
                 static_cast<const MeshRenderer*>(ahead)->MeshRenderer::PrefetchMaterials();
             else
                 ahead->PrefetchMaterials();
         }
-        VisibleNode& node = results.visibleNodes[n];
+        VisibleNode& node = nodes[n];
         if (!std::isfinite(node.invScale))
             continue;
         const Vector3f c = node.worldAABB.m_Center;
-        const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y + m_ViewMatrix.Get(2, 2) * c.z +
-                            m_ViewMatrix.Get(2, 3);
+        const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
         BaseRenderer& renderer = *node.renderer;
         RendererListFields fields;
         if (renderer.GetRendererKind() == kRendererMesh)
             static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
         else
             renderer.GetListFields(fields);
-        const float base = (m_SortOrthographic ? viewZ : -SqrMagnitude(m_CameraPosition - c)) - fields.sortingFudge;
+        const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
         const int count = fields.materialCount;
         for (int i = 0; i < count; ++i)
         {
@@ -339,7 +346,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             Shader* shader = nullptr;
             int subShaderIndex = -1;
             int queue = 0;
-            if (results.replacementShader == nullptr)
+            if (replacementShader == nullptr)
             {
                 if (material != queuedMaterial)
                 {
@@ -1189,25 +1196,34 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     bool sameRuns = true;
     list.buildFlags = flags;
     list.buildGeneration = generation;
-    const RenderObjectEntry* const built = list.builtEntries.data();
-    constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
-    constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
+    const RenderObjectEntry* const data = entries.data();
+    // Everything but the view depths and the nodes, which nothing here
+    // reads: those are copied over the kept ones, and the lists compared whole.
+    if (sameEntries)
+    {
+        constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
+        constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
+        RenderObjectEntry* const built = list.builtEntries.data();
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(reinterpret_cast<char*>(&built[i]) + kDepthAt,
+                        reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
+        sameEntries = count == 0 || std::memcmp(built, data, count * sizeof(RenderObjectEntry)) == 0;
+    }
     size_t runCount = 0;
     size_t wordCount = 0;
     const Tintforge::Shader* runRuntime = nullptr;
     int runRequested = -1;
     bool runLightmapped = false;
+    // The shader of the run's first entry (null before the first run).
+    const Shader* runShader = nullptr;
     for (size_t i = 0; i < count; ++i)
     {
-        const RenderObjectEntry& entry = entries[i];
-        // Everything but the view depth and the node, which nothing here reads.
-        if (sameEntries)
-        {
-            const char* a = reinterpret_cast<const char*>(&entry);
-            const char* b = reinterpret_cast<const char*>(&built[i]);
-            sameEntries = std::memcmp(a, b, kDepthAt) == 0 &&
-                          std::memcmp(a + kShaderAt, b + kShaderAt, sizeof(RenderObjectEntry) - kShaderAt) == 0;
-        }
+        const RenderObjectEntry& entry = data[i];
+        // Most entries ask what the run's first one asked: they go on with
+        // it, as would an entry without a shader before any run.
+        if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
+            (entry.lightmapIndex < 254) == runLightmapped)
+            continue;
         const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
         // The building skips entries without a shader, its run going on past them.
         if (runtime == nullptr)
@@ -1217,6 +1233,7 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
             lightmapped == runLightmapped)
             continue;
         runRuntime = runtime;
+        runShader = entry.shader;
         runRequested = entry.subShaderIndex;
         runLightmapped = lightmapped;
         int subShader = -1;

@@ -288,12 +288,6 @@ int MeshRenderer::GetStaticBatchIndex() const
     return IsStaticBatched() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
 }
 
-void MeshRenderer::GetListFields(RendererListFields& out) const
-{
-    // The class is final: the getters are called directly, most inlined.
-    FillRendererListFields(*this, out);
-}
-
 uint32_t MeshRenderer::GetMeshID() const
 {
     return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0;

@@ -74,7 +74,24 @@ public:
     void ClearScaledMesh();
     // Instance id of the mesh of a statically batched renderer, else 0.
     int GetStaticBatchIndex() const final;
-    void GetListFields(RendererListFields& out) const override;
+    // Inline: the entry walk asks it of every visible mesh renderer. Only a
+    // statically batched one calls for its sub-mesh and batch index; the
+    // others answer their slot index and 0.
+    void GetListFields(RendererListFields& out) const override
+    {
+        const bool batched = IsStaticBatched();
+        out.sortingFudge = GetSortingFudge();
+        out.materialCount = GetMaterialCount();
+        if (out.materialCount > 0)
+        {
+            out.firstMaterialID = GetMaterialInstanceID(0);
+            out.firstSubsetIndex = batched ? GetSubsetIndex(0) : 0u;
+        }
+        out.staticBatchIndex = batched ? GetStaticBatchIndex() : 0;
+        out.distanceSortingOrder = GetDistanceSortingOrder();
+        out.rendererType = uint8_t(GetRendererType());
+        out.staticBatched = batched;
+    }
     // The sort key: the cached mesh's mesh id, 0 without a mesh.
     uint32_t GetMeshID() const;
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }

@@ -766,6 +766,7 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
         std::function<MeshRenderer&(const Vector3f&, const char*)> newQuad;
         std::function<Light&()> newLight;
         Light* lights[2] = {};
+        Camera* camera = nullptr;
     };
     struct Case
     {
@@ -773,6 +774,8 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
         std::function<void(Scene&)> change;
         // Made after a frame drawn with the change, when set.
         std::function<void(Scene&)> then = nullptr;
+        // That frame has lights, the next none.
+        bool litBetween = false;
     };
     const Case cases[] = {
         {"nothing", nullptr},
@@ -820,7 +823,8 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
          {
              s.lights[0]->SetEnabled(false);
              s.lights[1]->SetEnabled(false);
-         }},
+         },
+         true},
         {"a new renderer",
          [](Scene& s)
          {
@@ -828,12 +832,26 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
              quad.SetMaterialCount(1);
              quad.SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0);
          }},
+        // The same count of entries, the last one asking another material.
+        {"the last renderer gone and another come",
+         [](Scene& s)
+         {
+             s.quads[7]->SetEnabled(false);
+             MeshRenderer& quad = s.newQuad(Vector3f(1.5f, -0.5f, 2.0f), "late");
+             quad.SetMaterialCount(1);
+             quad.SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0);
+         }},
+        // Its lists are built and sorted by another loop for a frame, with
+        // the same entries: the forward loop's kept passes are not its own.
+        {"a frame drawn vertex-lit", [](Scene& s) { s.camera->SetRenderingPath(kRenderPathVertex); },
+         [](Scene& s) { s.camera->SetRenderingPath(-1); }},
     };
     for (const Case& c : cases)
     {
         Tintforge::Initialize();
         Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "kept");
         Scene scene;
+        scene.camera = &camera;
         scene.newLight = [this]() -> Light&
         {
             GameObject& go = NewGameObject("light");
@@ -876,13 +894,16 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
         {
             CullResults lit;
             camera.Cull(lit);
-            EXPECT_GT(lit.lightSet.Size(), 0u) << c.what;
+            if (c.litBetween)
+            {
+                EXPECT_GT(lit.lightSet.Size(), 0u) << c.what;
+            }
             camera.Render(lit, kRenderFlagSetRenderTarget);
             c.then(scene);
         }
         CullResults results;
         camera.Cull(results);
-        if (c.then != nullptr)
+        if (c.litBetween)
         {
             EXPECT_EQ(results.lightSet.Size(), 0u) << c.what;
         }
