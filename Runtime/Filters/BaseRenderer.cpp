@@ -57,7 +57,17 @@ void BaseRenderer::Render(int subsetIndex, const BatchPass& pass)
 
 void BaseRenderer::GetListFields(RendererListFields& out) const
 {
-    FillRendererListFields(*this, out);
+    out.sortingFudge = GetSortingFudge();
+    out.materialCount = GetMaterialCount();
+    if (out.materialCount > 0)
+    {
+        out.firstMaterialID = GetMaterialInstanceID(0);
+        out.firstSubsetIndex = GetSubsetIndex(0);
+    }
+    out.staticBatchIndex = GetStaticBatchIndex();
+    out.distanceSortingOrder = GetDistanceSortingOrder();
+    out.rendererType = uint8_t(GetRendererType());
+    out.staticBatched = IsStaticBatched();
 }
 
 void BaseRenderer::SetLightmapIndex(int index)

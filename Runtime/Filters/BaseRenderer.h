@@ -154,21 +154,3 @@ protected:
     uint32_t m_CustomPropertiesHash = 0;
     int32_t m_LayeringKey = 0;
 };
-
-// BaseRenderer::GetListFields for a renderer of static type R: an R whose
-// class is final reads its getters without virtual calls.
-template <class R>
-void FillRendererListFields(const R& renderer, RendererListFields& out)
-{
-    out.sortingFudge = renderer.GetSortingFudge();
-    out.materialCount = renderer.GetMaterialCount();
-    if (out.materialCount > 0)
-    {
-        out.firstMaterialID = renderer.GetMaterialInstanceID(0);
-        out.firstSubsetIndex = renderer.GetSubsetIndex(0);
-    }
-    out.staticBatchIndex = renderer.GetStaticBatchIndex();
-    out.distanceSortingOrder = renderer.GetDistanceSortingOrder();
-    out.rendererType = uint8_t(renderer.GetRendererType());
-    out.staticBatched = renderer.IsStaticBatched();
-}

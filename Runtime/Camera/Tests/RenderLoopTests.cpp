@@ -22,6 +22,23 @@ namespace
 {
 using CameraTests::CameraTest;
 
+// One frame of the camera, culled and rendered: the nodes it saw and the
+// draws the device was asked for.
+struct DrawnFrame
+{
+    size_t visible;
+    int draws;
+};
+DrawnFrame DrawFrame(Camera& camera, RecordingGfxDevice& device)
+{
+    CullResults results;
+    camera.Cull(results);
+    device.ClearCalls();
+    camera.Render(results, kRenderFlagSetRenderTarget);
+    return {results.visibleNodes.size(),
+            device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed")};
+}
+
 // What the loops hand the shaders before each object: its LOD fade and
 // inverse scale in orvex_Scale, and whether it is fading.
 TEST_F(CameraTest, LODFadeAndInverseScaleReachTheShaders)
@@ -312,13 +329,9 @@ TEST_F(CameraTest, OnlyQuadsThatMayJoinTheirNeighboursAreBatchedWithThem)
         // The second frame finds last frame's order and arrays.
         for (int frame = 0; frame < 2; ++frame)
         {
-            CullResults results;
-            camera.Cull(results);
-            ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
-            device.ClearCalls();
-            camera.Render(results, kRenderFlagSetRenderTarget);
-            const int draws =
-                device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+            const DrawnFrame drawn = DrawFrame(camera, device);
+            ASSERT_EQ(drawn.visible, size_t(kQuads)) << c.what;
+            const int draws = drawn.draws;
             const RenderLoop& loop = camera.GetRenderLoop();
             const std::vector<RenderPassEntry>& passes = camera.GetRenderLoop().GetPassList(true).passes;
             int expected = 1;
@@ -363,13 +376,9 @@ TEST_F(CameraTest, ARunLongerThanTheBatchArrayIsDrawnWhole)
     auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
     for (int frame = 0; frame < 2; ++frame)
     {
-        CullResults results;
-        camera.Cull(results);
-        ASSERT_EQ(results.visibleNodes.size(), size_t(kSide * kSide));
-        device.ClearCalls();
-        camera.Render(results, kRenderFlagSetRenderTarget);
-        const int draws =
-            device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+        const DrawnFrame drawn = DrawFrame(camera, device);
+        ASSERT_EQ(drawn.visible, size_t(kSide * kSide));
+        const int draws = drawn.draws;
         EXPECT_EQ(draws, 1) << "frame " << frame;
         // The one draw ends with the count of vertices it drew.
         int batchDraws = 0;
@@ -436,13 +445,9 @@ TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
         auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
         for (int frame = 0; frame < 2; ++frame)
         {
-            CullResults results;
-            camera.Cull(results);
-            ASSERT_EQ(results.visibleNodes.size(), size_t(kQuads)) << c.what;
-            device.ClearCalls();
-            camera.Render(results, kRenderFlagSetRenderTarget);
-            const int draws =
-                device.CountCalls("DrawVBO") + device.CountCalls("DrawChunk") + device.CountCalls("DrawCustomIndexed");
+            const DrawnFrame drawn = DrawFrame(camera, device);
+            ASSERT_EQ(drawn.visible, size_t(kQuads)) << c.what;
+            const int draws = drawn.draws;
             const RenderLoop& loop = camera.GetRenderLoop();
             const std::vector<RenderPassEntry>& passes = camera.GetRenderLoop().GetPassList(true).passes;
             size_t at = passes.size();
