@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -605,13 +606,17 @@ void CullScene(CullResults& results)
     results.visibleNodes.clear();
     results.visibleNodes.resize_uninitialized(visibleTotal);
     VisibleNode* written = results.visibleNodes.data();
+    // The renderer's transform fields lie as a node's: one block copy.
+    constexpr BaseRenderer::TransformBlockLayout layout = BaseRenderer::GetTransformBlockLayout();
+    static_assert(offsetof(TransformInfo, worldMatrix) == 0 && layout.worldAABB == offsetof(TransformInfo, worldAABB) &&
+                  layout.localAABB == offsetof(TransformInfo, localAABB) &&
+                  layout.inverseScale == offsetof(TransformInfo, invScale) &&
+                  layout.transformType == offsetof(TransformInfo, transformType));
+    constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
     auto writeNode = [](const BaseRenderer& renderer, VisibleNode& node)
     {
-        node.worldAABB = renderer.GetWorldAABB();
-        node.worldMatrix = renderer.GetWorldMatrix();
-        node.localAABB = renderer.GetLocalAABB();
-        node.transformType = renderer.GetTransformType();
-        node.invScale = renderer.GetInverseScale();
+        std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(),
+                    kTransformBytes);
         node.lodFade = 0.0f;
     };
     // Renderers lie anywhere in memory: each is fetched a few ahead.

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct VertexChannelBindings;
@@ -109,6 +110,15 @@ public:
     TransformType GetTransformType() const { return m_TransformType; }
     // 1 / uniform scale of the world matrix (1 without scale).
     float GetInverseScale() const { return m_InverseScale; }
+    // The transform fields from the world matrix to the transform type, in
+    // this order, for one block copy (GetTransformBlockLayout gives where
+    // each lies from the first).
+    const void* GetTransformBlock() const { return &m_WorldMatrix; }
+    struct TransformBlockLayout
+    {
+        size_t worldAABB, localAABB, inverseScale, transformType;
+    };
+    static constexpr TransformBlockLayout GetTransformBlockLayout();
     bool IsTransformInfoDirty() const { return m_TransformDirty; }
     bool AreBoundsDirty() const { return m_BoundsDirty; }
 
@@ -145,6 +155,8 @@ protected:
     // Renderer::UpdateTransformInfo's move cache still describes the fields
     // below; whatever else writes them clears it.
     bool m_MoveCacheValid = false;
+    // From here to m_TransformType in a visible node's order (culling copies
+    // them as one block).
     Matrix4x4f m_WorldMatrix;
     AABB m_WorldAABB;
     AABB m_LocalAABB;
@@ -154,3 +166,15 @@ protected:
     uint32_t m_CustomPropertiesHash = 0;
     int32_t m_LayeringKey = 0;
 };
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr BaseRenderer::TransformBlockLayout BaseRenderer::GetTransformBlockLayout()
+{
+    // A class with virtual functions still has fixed offsets for its own
+    // non-virtual-base members.
+    const size_t first = offsetof(BaseRenderer, m_WorldMatrix);
+    return {offsetof(BaseRenderer, m_WorldAABB) - first, offsetof(BaseRenderer, m_LocalAABB) - first,
+            offsetof(BaseRenderer, m_InverseScale) - first, offsetof(BaseRenderer, m_TransformType) - first};
+}
+#pragma GCC diagnostic pop

@@ -106,15 +106,17 @@ void SceneCullingState::SetDirtyBounds(SceneHandle handle)
         return;
     node.dirtyBounds = true;
     // Every moved renderer comes through here: the queue's storage is kept
-    // full-sized so a push is a store, growing out of line.
+    // full-sized so a push is a store. Growing is left to a tail call, so
+    // the common path keeps nothing across a call.
     if (m_DirtyCount == m_DirtyBounds.size())
-        GrowDirtyQueue();
+        return GrowDirtyQueueAndPush(handle);
     m_DirtyBounds[m_DirtyCount++] = handle;
 }
 
-__attribute__((noinline)) void SceneCullingState::GrowDirtyQueue()
+__attribute__((noinline)) void SceneCullingState::GrowDirtyQueueAndPush(SceneHandle handle)
 {
     m_DirtyBounds.resize(std::max<size_t>(16, 2 * m_DirtyBounds.size()));
+    m_DirtyBounds[m_DirtyCount++] = handle;
 }
 
 void SceneCullingState::UpdateDirtyBounds()

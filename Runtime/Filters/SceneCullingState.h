@@ -133,7 +133,7 @@ public:
 
 private:
     void RemoveNodeNow(SceneHandle handle);
-    void GrowDirtyQueue();
+    void GrowDirtyQueueAndPush(SceneHandle handle);
     void DropOcclusionMapping();
 
     DynamicArray<int> m_PendingRemoval;

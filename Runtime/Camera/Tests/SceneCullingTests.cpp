@@ -474,6 +474,31 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         {"unparented", [&] { t.SetParent(nullptr); }},
         {"moved as a root again", [&] { t.SetPosition(Vector3f(4, 4, 4)); }},
         {"moved once more", [&] { t.SetPosition(Vector3f(4.5f, 4, 4)); }},
+        // With a material slot the chosen sub-mesh is drawn (the renderer
+        // had none when it took one above).
+        {"moved as it took the second sub-mesh of its one material",
+         [&]
+         {
+             t.SetPosition(Vector3f(6, 4, 3));
+             quad.SetSubsetIndex(0, 1);
+         }},
+        {"moved drawing the second sub-mesh of its one material", [&] { t.SetPosition(Vector3f(6, 5, 3)); }},
+        {"moved as it took its own sub-meshes back",
+         [&]
+         {
+             t.SetPosition(Vector3f(6, 5, 4));
+             quad.ClearSubsetIndices();
+         }},
+        // The mesh's going away after a move in the same frame still drops
+        // the mesh's bounds.
+        {"moved as its mesh was deleted",
+         [&]
+         {
+             t.SetPosition(Vector3f(7, 5, 3));
+             other->PrepareForDestroy();
+             DeleteObjectNow(other);
+         }},
+        {"moved without a mesh", [&] { t.SetPosition(Vector3f(7, 6, 3)); }},
     };
     for (const Step& step : steps)
     {
@@ -493,6 +518,7 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         f.SetLocalRotation(t.GetLocalRotation());
         f.SetLocalScale(t.GetLocalScale());
         meshOf(fresh)->SetSharedMesh(meshOf(quad)->GetSharedMesh());
+        fresh.SetMaterialCount(quad.GetMaterialCount());
         if (quad.IsStaticBatched())
             fresh.SetSubsetIndex(0, quad.GetSubsetIndex(0));
         const AABB expected = fresh.GetWorldAABB();
@@ -505,6 +531,56 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         const float inverseScales[2] = {quad.GetInverseScale(), fresh.GetInverseScale()};
         EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
             << "inverse scale after: " << step.name;
+    }
+}
+
+// A visible node carries its renderer's transform information bit for bit,
+// whatever kind of transform: each field of each node is the renderer's, on
+// the first cull and on one after the renderers moved.
+TEST_F(SceneCullingTest, VisibleNodesCarryTheRenderersTransformInformation)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 6.0f, "cam");
+    GameObject& parent = NewGameObject("parent");
+    parent.GetTransform().SetPosition(Vector3f(0.5f, -0.25f, 0));
+    parent.GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 20));
+    MeshRenderer& plain = NewQuad(Vector3f(-2, 0, 0), 1.0f, "plain");
+    MeshRenderer& rotated = NewQuad(Vector3f(0, 2, 0), 1.0f, "rotated");
+    rotated.GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 45));
+    MeshRenderer& uniform = NewQuad(Vector3f(2, 0, 0), 1.5f, "uniform");
+    uniform.GetGameObject().GetTransform().SetLocalScale(Vector3f(1.5f, 1.5f, 1.5f));
+    MeshRenderer& stretched = NewQuad(Vector3f(0, -2, 0), 1.0f, "stretched");
+    stretched.GetGameObject().GetTransform().SetLocalScale(Vector3f(3, 0.5f, 1));
+    MeshRenderer& child = NewQuad(Vector3f(1, 1, 0), 1.0f, "child");
+    child.GetGameObject().GetTransform().SetParent(&parent.GetTransform());
+    Renderer::UpdateQueuedRenderers();
+    const MeshRenderer* renderers[] = {&plain, &rotated, &uniform, &stretched, &child};
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (int round = 0; round < 2; ++round)
+    {
+        CullResults results;
+        camera.Cull(results);
+        for (const MeshRenderer* renderer : renderers)
+        {
+            const std::string name = renderer->GetGameObject().GetName();
+            const auto found = std::find_if(results.visibleNodes.begin(), results.visibleNodes.end(),
+                                            [renderer](const VisibleNode& node) { return node.renderer == renderer; });
+            ASSERT_NE(found, results.visibleNodes.end()) << name;
+            const VisibleNode& node = *found;
+            EXPECT_TRUE(same(node.worldMatrix, renderer->GetWorldMatrix())) << name << ", round " << round;
+            EXPECT_TRUE(same(node.worldAABB, renderer->GetWorldAABB())) << name << ", round " << round;
+            EXPECT_TRUE(same(node.localAABB, renderer->GetLocalAABB())) << name << ", round " << round;
+            const float scales[2] = {node.invScale, renderer->GetInverseScale()};
+            EXPECT_TRUE(same(scales[0], scales[1])) << name << ", round " << round;
+            EXPECT_EQ(node.transformType, renderer->GetTransformType()) << name << ", round " << round;
+            EXPECT_EQ(node.lodFade, 0.0f) << name << ", round " << round;
+        }
+        EXPECT_NE(stretched.GetTransformType(), plain.GetTransformType());
+        EXPECT_NE(uniform.GetTransformType(), plain.GetTransformType());
+        for (const MeshRenderer* renderer : renderers)
+        {
+            Transform& moved = renderer->GetGameObject().GetTransform();
+            moved.SetLocalPosition(moved.GetLocalPosition() + Vector3f(0.25f, 0.125f, 0));
+        }
     }
 }
 
