@@ -267,6 +267,38 @@ bool RenderLoop::SkipDraws(int renderPath, const CullResults& results)
     return true;
 }
 
+namespace
+{
+// Where the walk writes its next entry of a list, and where the list's room ends.
+struct EntryCursor
+{
+    RenderObjectEntry* at;
+    RenderObjectEntry* end;
+};
+
+// Opens an emptied list's room for the walk: the list takes its whole
+// capacity, its entries written in place and the list cut to them after.
+EntryCursor OpenEntries(DynamicArray<RenderObjectEntry>& list)
+{
+    list.reserve(std::max<size_t>(list.capacity(), 16));
+    list.resize_uninitialized(list.capacity());
+    return {list.data(), list.data() + list.size()};
+}
+
+// Doubles a full list's room, the entries written so far kept.
+__attribute__((noinline)) EntryCursor GrowEntries(DynamicArray<RenderObjectEntry>& list, RenderObjectEntry* at)
+{
+    const size_t used = size_t(at - list.data());
+    list.resize_uninitialized(used * 2);
+    return {list.data() + used, list.data() + list.size()};
+}
+
+void CloseEntries(DynamicArray<RenderObjectEntry>& list, const RenderObjectEntry* at)
+{
+    list.resize_uninitialized(size_t(at - list.data()));
+}
+} // namespace
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
@@ -301,6 +333,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const Vector3f cameraPosition = m_CameraPosition;
     const bool sortOrthographic = m_SortOrthographic;
     Shader* const replacementShader = results.replacementShader;
+    EntryCursor opaque = OpenEntries(m_OpaqueObjects);
+    EntryCursor transparent = OpenEntries(m_TransparentObjects);
     for (size_t n = 0; n < nodeCount; ++n)
     {
         if (n + kAhead < nodeCount)
@@ -381,9 +415,21 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     queue = material->GetActualRenderQueue();
             }
 
-            // Made in place in its list, not copied in.
-            RenderObjectEntry& entry =
-                (queue > kGeometryQueueIndexMax ? m_TransparentObjects : m_OpaqueObjects).emplace_back();
+            // Written in place in its list, every member (entries compare as bytes).
+            RenderObjectEntry* at;
+            if (queue > kGeometryQueueIndexMax)
+            {
+                if (transparent.at == transparent.end)
+                    transparent = GrowEntries(m_TransparentObjects, transparent.at);
+                at = transparent.at++;
+            }
+            else
+            {
+                if (opaque.at == opaque.end)
+                    opaque = GrowEntries(m_OpaqueObjects, opaque.at);
+                at = opaque.at++;
+            }
+            RenderObjectEntry& entry = *at;
             entry.material = material;
             entry.queue = uint16_t(queue);
             entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
@@ -402,12 +448,14 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             entry.castShadows = renderer.GetCastShadows();
             entry.receiveShadows = renderer.GetReceiveShadows();
             entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
+            entry.unused = 0;
             entry.customProperties = renderer.GetCustomProperties();
             // A statically batched renderer's lightmap placement is baked into its mesh.
-            if (!entry.staticBatched)
-                entry.lightmapST = renderer.GetLightmapTilingOffset();
+            entry.lightmapST = fields.staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
         }
     }
+    CloseEntries(m_OpaqueObjects, opaque.at);
+    CloseEntries(m_TransparentObjects, transparent.at);
 
     gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 

@@ -934,3 +934,66 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
         DestroyTracked();
     }
 }
+
+// The walk writes each list in place: a frame may hold more entries than the
+// lists held before (growing one while the other is being written), or fewer.
+// Either way each list holds exactly its frame's entries, in slot order.
+TEST_F(CameraTest, EachFrameListsExactlyItsOwnEntriesWhateverTheLastFrameHeld)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
+    Orvex::Material& opaque = NewShaderMaterial("Shader \"Test/GrowOpaque\" { SubShader { Pass { } } }");
+    Orvex::Material& transparent = NewShaderMaterial("Shader \"Test/GrowBlend\" { SubShader { Pass { } } }");
+    transparent.SetCustomRenderQueue(3100);
+    // Each frame's slots: 'o' an opaque material, 't' a transparent one.
+    const std::string frames[] = {
+        "o",
+        std::string(37, 'o') + std::string(20, 't'),
+        "ot",
+        []
+        {
+            std::string s;
+            for (int i = 0; i < 90; ++i)
+                s += i % 3 == 0 ? 'o' : 't';
+            return s;
+        }(),
+        std::string(17, 't') + "o",
+        "t",
+        std::string(130, 'o'),
+    };
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (size_t f = 0; f < std::size(frames); ++f)
+    {
+        const std::string& slots = frames[f];
+        quad.SetMaterialCount(int(slots.size()));
+        for (size_t i = 0; i < slots.size(); ++i)
+            quad.SetMaterialInstanceID((slots[i] == 'o' ? opaque : transparent).GetInstanceID(), int(i));
+        Renderer::UpdateQueuedRenderers();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), 1u) << "frame " << f;
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        const RenderLoop& loop = camera.GetRenderLoop();
+        for (const bool isOpaque : {true, false})
+        {
+            const DynamicArray<RenderObjectEntry>& entries =
+                isOpaque ? loop.GetOpaqueObjects() : loop.GetTransparentObjects();
+            std::vector<int> expected;
+            for (size_t i = 0; i < slots.size(); ++i)
+                if ((slots[i] == 'o') == isOpaque)
+                    expected.push_back(int(i));
+            ASSERT_EQ(entries.size(), expected.size()) << "frame " << f << (isOpaque ? " opaque" : " transparent");
+            for (size_t e = 0; e < expected.size(); ++e)
+            {
+                const RenderObjectEntry& entry = entries[e];
+                EXPECT_EQ(int(entry.materialIndex), expected[e]) << "frame " << f << " entry " << e;
+                EXPECT_EQ(entry.material, isOpaque ? &opaque : &transparent) << "frame " << f << " entry " << e;
+                EXPECT_EQ(int(entry.queue), isOpaque ? 2000 : 3100) << "frame " << f << " entry " << e;
+                EXPECT_EQ(entry.node, &results.visibleNodes[0]) << "frame " << f << " entry " << e;
+                EXPECT_EQ(entry.unused, 0u) << "frame " << f << " entry " << e;
+                EXPECT_EQ(entry.lightmapST, Vector4f(1, 1, 0, 0)) << "frame " << f << " entry " << e;
+            }
+        }
+    }
+}
