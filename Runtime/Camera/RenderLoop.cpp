@@ -322,8 +322,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const Material* queuedMaterial = nullptr;
     Shader* queuedShader = nullptr;
     int queuedQueue = 0;
-    // Each renderer is fetched a few nodes ahead, its material list once the
-    // renderer is in.
+    // Each renderer is fetched a few nodes ahead (its material list as well
+    // bought no time).
     constexpr size_t kAhead = 8;
     // Read once: the entries' byte stores below could alias them.
     VisibleNode* const nodes = results.visibleNodes.data();
@@ -339,16 +339,6 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     {
         if (n + kAhead < nodeCount)
             nodes[n + kAhead].renderer->PrefetchForLoops();
-        // Mesh renderers, most of a scene, are of a final class: called
-        // directly, not through the table.
-        if (n + kAhead / 2 < nodeCount)
-        {
-            const BaseRenderer* ahead = nodes[n + kAhead / 2].renderer;
-            if (ahead->GetRendererKind() == kRendererMesh)
-                static_cast<const MeshRenderer*>(ahead)->MeshRenderer::PrefetchMaterials();
-            else
-                ahead->PrefetchMaterials();
-        }
         VisibleNode& node = nodes[n];
         if (!std::isfinite(node.invScale))
             continue;
