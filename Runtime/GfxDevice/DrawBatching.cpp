@@ -739,22 +739,25 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
     uint16_t* indexWrite = batch.indexWrite;
     uint32_t vertexTotal = batch.vertices;
     uint32_t indexTotal = batch.indices;
-    uint32_t meshes = batch.meshes;
+    // The mesh count follows from the draws taken, less those refused.
+    const uint32_t meshesBefore = batch.meshes;
+    uint32_t refused = 0;
     const uint32_t maxVertices = batch.maxVertices;
     const uint32_t maxIndices = batch.maxIndices;
     const uint64_t planBatch = gVertexPlanBatch;
-    auto store = [&]
+    auto store = [&](const DynamicBatchMeshDraw* taken)
     {
         batch.vertexWrite = vertexWrite;
         batch.indexWrite = indexWrite;
         batch.vertices = vertexTotal;
         batch.indices = indexTotal;
-        batch.meshes = meshes;
+        batch.meshes = meshesBefore + uint32_t(taken - draws) - refused;
     };
     const uint32_t channelMask = batch.channelMask;
-    for (size_t d = 0; d < count; ++d)
+    const DynamicBatchMeshDraw* const drawsEnd = draws + count;
+    for (const DynamicBatchMeshDraw* next = draws; next != drawsEnd; ++next)
     {
-        const DynamicBatchMeshDraw& draw = draws[d];
+        const DynamicBatchMeshDraw& draw = *next;
         const IndexBufferView& indices = *draw.indices;
         const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
         const uint32_t indexCount = draw.indexCount;
@@ -766,7 +769,8 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             refusal = kLargerThanOpened;
         if (__builtin_expect(refusal != nullptr, 0))
         {
-            store();
+            store(next);
+            ++refused;
             ErrorString(refusal);
             continue;
         }
@@ -788,9 +792,8 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
                           ? TransformPointAndUv(*draw.matrix, *plan, draw.firstVertex, vertexCount, vertexWrite)
                           : TransformWithPlanOutOfLine(*draw.matrix, *plan, draw.firstVertex, vertexCount, vertexWrite);
         vertexTotal += vertexCount;
-        ++meshes;
     }
-    store();
+    store(drawsEnd);
 }
 
 void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,

@@ -926,6 +926,8 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
                                                     21, 22, 24, 26, 25, 24, 27, 26, 28, 29, 30, 28, 30, 31}},
         {kPrimitiveTriangles, vertex, 64, 64, {}},
         {kPrimitiveTriangles, vertex | uv, 12, 20, {}},
+        // Room for the indices of three sprites, of vertices for all.
+        {kPrimitiveTriangles, vertex | uv, 64, 20, {}},
         {kPrimitiveTriangleStripDeprecated, vertex | uv, 64, 96, {}},
         {kPrimitiveQuads, vertex | uv, 64, 64, {}},
         {kPrimitiveLines, uv, 64, 64, {}},
@@ -946,12 +948,16 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
             {&moved, &interleaved, &all, 0, 8, 0, 12, &slots[0]},
             {&scaled, &interleaved, &all, 0, 0, 0, 0, nullptr},
         };
-        std::vector<uint8_t> vertices[2];
-        std::vector<uint16_t> written[2];
-        std::vector<std::string> refusals[2];
+        // One call per mesh, one call for all, and a batch continued: a
+        // single mesh, then two calls that each start where the last left
+        // off (the second meets the refusals).
+        constexpr int kWays = 3;
+        std::vector<uint8_t> vertices[kWays];
+        std::vector<uint16_t> written[kWays];
+        std::vector<std::string> refusals[kWays];
         // Meshes, vertices and triangles batched.
-        std::vector<int> counts[2];
-        for (int together = 0; together < 2; ++together)
+        std::vector<int> counts[kWays];
+        for (int together = 0; together < kWays; ++together)
         {
             PreLogCapture log;
             device.GetRunningStats().Clear();
@@ -960,6 +966,14 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
             device.BeginDynamicBatching(channels, c.mask, c.maxVertices, c.maxIndices, c.topology);
             if (together == 1)
                 device.DynamicBatchMeshes(draws, std::size(draws));
+            else if (together == 2)
+            {
+                const DynamicBatchMeshDraw& d = draws[0];
+                device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
+                                        d.firstIndexByte, d.indexCount, d.planSlot);
+                device.DynamicBatchMeshes(draws + 1, 2);
+                device.DynamicBatchMeshes(draws + 3, std::size(draws) - 3);
+            }
             else
                 for (const DynamicBatchMeshDraw& d : draws)
                     device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
@@ -974,14 +988,18 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
         }
         const std::string what = "topology " + std::to_string(int(c.topology)) + ", channels " + std::to_string(c.mask);
         EXPECT_FALSE(vertices[0].empty()) << what;
-        EXPECT_EQ(vertices[0], vertices[1]) << what;
-        EXPECT_EQ(written[0], written[1]) << what;
-        if (!c.written.empty())
-        {
-            EXPECT_EQ(c.written, written[1]) << what;
-        }
         EXPECT_FALSE(refusals[0].empty()) << what << ": the index read past the buffer is refused";
-        EXPECT_EQ(refusals[0], refusals[1]) << what;
-        EXPECT_EQ(counts[0], counts[1]) << what;
+        for (int way = 1; way < kWays; ++way)
+        {
+            const std::string how = what + (way == 1 ? ", in one call" : ", continued");
+            EXPECT_EQ(vertices[0], vertices[way]) << how;
+            EXPECT_EQ(written[0], written[way]) << how;
+            if (!c.written.empty())
+            {
+                EXPECT_EQ(c.written, written[way]) << how;
+            }
+            EXPECT_EQ(refusals[0], refusals[way]) << how;
+            EXPECT_EQ(counts[0], counts[way]) << how;
+        }
     }
 }
