@@ -105,8 +105,6 @@ public:
         __builtin_prefetch(&m_WorldMatrix);
         __builtin_prefetch(&m_InverseScale);
     }
-    // Once PrefetchForLoops has brought the object in: its material list.
-    virtual void PrefetchMaterials() const {}
     TransformType GetTransformType() const { return m_TransformType; }
     // 1 / uniform scale of the world matrix (1 without scale).
     float GetInverseScale() const { return m_InverseScale; }

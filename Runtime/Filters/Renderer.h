@@ -104,7 +104,6 @@ public:
     }
     bool IsStaticBatched() const final { return !m_SubsetIndices.empty(); }
     void PrefetchSubsetIndices() const { __builtin_prefetch(&m_SubsetIndices); }
-    void PrefetchMaterials() const override { __builtin_prefetch(m_Materials.data()); }
     void ClearSubsetIndices() { m_SubsetIndices.clear(); }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
