@@ -32,6 +32,30 @@ void HandleLayersChanged(Object* receiver, int, MessageArgument&)
 {
     static_cast<Renderer*>(receiver)->OnLayersChanged();
 }
+
+template <class T>
+T LoadBits(const void* at)
+{
+    T bits;
+    std::memcpy(&bits, at, sizeof(T));
+    return bits;
+}
+
+// Bit for bit, as memcmp of each; the words' differences are joined for one
+// branch.
+bool SameRotationAndScale(const Quaternionf& rotationA, const Vector3f& scaleA, const Quaternionf& rotationB,
+                          const Vector3f& scaleB)
+{
+    static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12);
+    const char* ra = reinterpret_cast<const char*>(&rotationA);
+    const char* rb = reinterpret_cast<const char*>(&rotationB);
+    const char* sa = reinterpret_cast<const char*>(&scaleA);
+    const char* sb = reinterpret_cast<const char*>(&scaleB);
+    const uint64_t differ =
+        (LoadBits<uint64_t>(ra) ^ LoadBits<uint64_t>(rb)) | (LoadBits<uint64_t>(ra + 8) ^ LoadBits<uint64_t>(rb + 8)) |
+        (LoadBits<uint64_t>(sa) ^ LoadBits<uint64_t>(sb)) | (LoadBits<uint32_t>(sa + 8) ^ LoadBits<uint32_t>(sb + 8));
+    return differ == 0;
+}
 } // namespace
 
 void Renderer::InitializeClass()
@@ -370,8 +394,7 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     const PPtr<Transform>& parent = transform.GetParentLink();
     if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
         parent.GetIfResolved() != nullptr ||
-        std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
-        std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
+        !SameRotationAndScale(cache.rotation, cache.scale, transform.GetLocalRotation(), transform.GetLocalScale()))
         return MoveOrUpdateFully(transform);
     const AABB* bounds = &m_LocalAABB;
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))

@@ -468,6 +468,12 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
              t.SetLocalScale(Vector3f(2, 0.5f, 1));
          }},
         {"moved while scaled non-uniformly again", [&] { t.SetPosition(Vector3f(5, 3, 2)); }},
+        // Rotations and scales that differ in a part of their bits only.
+        {"turned about x", [&] { t.SetLocalRotation(Quaternionf(0.6f, 0, 0, 0.8f)); }},
+        {"turned as far about y", [&] { t.SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f)); }},
+        {"turned back", [&] { t.SetLocalEulerAngles(Vector3f(0, 0, 30)); }},
+        {"scaled in depth only", [&] { t.SetLocalScale(Vector3f(2, 0.5f, 3)); }},
+        {"scaled back in depth", [&] { t.SetLocalScale(Vector3f(2, 0.5f, 1)); }},
         {"moved as the mesh's bounds changed, scaled non-uniformly",
          [&]
          {
