@@ -32,6 +32,30 @@ void HandleLayersChanged(Object* receiver, int, MessageArgument&)
 {
     static_cast<Renderer*>(receiver)->OnLayersChanged();
 }
+
+template <class T>
+T LoadBits(const void* at)
+{
+    T bits;
+    std::memcpy(&bits, at, sizeof(T));
+    return bits;
+}
+
+// Bit for bit, as memcmp of each; the words' differences are joined for one
+// branch.
+bool SameRotationAndScale(const Quaternionf& rotationA, const Vector3f& scaleA, const Quaternionf& rotationB,
+                          const Vector3f& scaleB)
+{
+    static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12);
+    const char* ra = reinterpret_cast<const char*>(&rotationA);
+    const char* rb = reinterpret_cast<const char*>(&rotationB);
+    const char* sa = reinterpret_cast<const char*>(&scaleA);
+    const char* sb = reinterpret_cast<const char*>(&scaleB);
+    const uint64_t differ =
+        (LoadBits<uint64_t>(ra) ^ LoadBits<uint64_t>(rb)) | (LoadBits<uint64_t>(ra + 8) ^ LoadBits<uint64_t>(rb + 8)) |
+        (LoadBits<uint64_t>(sa) ^ LoadBits<uint64_t>(sb)) | (LoadBits<uint32_t>(sa + 8) ^ LoadBits<uint32_t>(sb + 8));
+    return differ == 0;
+}
 } // namespace
 
 void Renderer::InitializeClass()
@@ -358,32 +382,38 @@ bool Renderer::MoveWithCache(Transform& transform)
     return true;
 }
 
-bool Renderer::MoveMeshWithCache(Transform& transform)
+void Renderer::MoveMeshWithCache(Transform& transform)
 {
     // MoveWithCache's tests without its calls: the parent link null and not
     // resolved (GetParent() is then null), the local bounds the mesh's own
     // (MeshRenderer::UpdateLocalAABB's common case), compared where they
-    // are. Anything else is left to MoveWithCache; nothing is written
-    // unless the move is made.
+    // are. Anything else is left to MoveWithCache and the full update, as a
+    // tail call: nothing is written before, and the caller keeps nothing
+    // across the call.
     const MoveCache& cache = m_MoveCache;
     const PPtr<Transform>& parent = transform.GetParentLink();
     if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
         parent.GetIfResolved() != nullptr ||
-        std::memcmp(&cache.rotation, &transform.GetLocalRotation(), sizeof(Quaternionf)) != 0 ||
-        std::memcmp(&cache.scale, &transform.GetLocalScale(), sizeof(Vector3f)) != 0)
-        return false;
+        !SameRotationAndScale(cache.rotation, cache.scale, transform.GetLocalRotation(), transform.GetLocalScale()))
+        return MoveOrUpdateFully(transform);
     const AABB* bounds = &m_LocalAABB;
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
     {
         const Mesh* mesh = static_cast<const MeshRenderer*>(this)->GetCachedMesh();
         if (mesh == nullptr || IsStaticBatched())
-            return false;
+            return MoveOrUpdateFully(transform);
         bounds = &mesh->GetLocalAABB();
     }
     if (std::memcmp(bounds, &cache.boundsRead, sizeof(AABB)) != 0)
-        return false;
+        return MoveOrUpdateFully(transform);
     ApplyCachedMove(transform);
-    return true;
+}
+
+// Out of line: the cached move above then needs no stack frame.
+__attribute__((noinline)) void Renderer::MoveOrUpdateFully(Transform& transform)
+{
+    if (!MoveWithCache(transform))
+        UpdateTransformInfoFully(&transform);
 }
 
 inline void Renderer::ApplyCachedMove(Transform& transform)
@@ -417,7 +447,11 @@ inline void Renderer::UpdateTransformInfoOf()
     if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
         m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
     {
-        if (!m_MoveCacheValid || !((kMesh && MoveMeshWithCache(*kept)) || MoveWithCache(*kept)))
+        if (!m_MoveCacheValid)
+            UpdateTransformInfoFully(kept);
+        else if (kMesh)
+            MoveMeshWithCache(*kept);
+        else if (!MoveWithCache(*kept))
             UpdateTransformInfoFully(kept);
         return;
     }

@@ -203,9 +203,11 @@ private:
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
-    // MoveWithCache's common case for a mesh renderer, without a call; false
-    // where it does not apply (MoveWithCache then decides).
-    bool MoveMeshWithCache(Transform& transform);
+    // MoveWithCache's common case for a mesh renderer, without a call; where
+    // it does not apply, MoveOrUpdateFully.
+    void MoveMeshWithCache(Transform& transform);
+    // MoveWithCache, or else the full update.
+    void MoveOrUpdateFully(Transform& transform);
     // What a cached move writes.
     void ApplyCachedMove(Transform& transform);
     // kMesh: this is a mesh renderer.

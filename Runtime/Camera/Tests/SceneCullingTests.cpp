@@ -402,6 +402,15 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         {"moved while rotated", [&] { t.SetPosition(Vector3f(9, 8, 7)); }},
         {"scaled non-uniformly", [&] { t.SetLocalScale(Vector3f(64, 4, 1)); }},
         {"moved while scaled non-uniformly", [&] { t.SetPosition(Vector3f(0.1f, 0.2f, 0.3f)); }},
+        // A matrix the transform keeps by the refresh is not the one the move
+        // kept; the update is made in full.
+        {"moved and its matrix read before the refresh",
+         [&]
+         {
+             t.SetPosition(Vector3f(0.5f, 0.2f, 0.3f));
+             (void)t.GetLocalToWorldMatrix();
+         }},
+        {"moved after its matrix was read", [&] { t.SetPosition(Vector3f(0.5f, 0.7f, 0.3f)); }},
         {"scaled uniformly", [&] { t.SetLocalScale(Vector3f(3, 3, 3)); }},
         {"moved while scaled uniformly", [&] { t.SetPosition(Vector3f(-5, 6, 1)); }},
         // A move kept from the last update holds only while the local bounds
@@ -459,6 +468,12 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
              t.SetLocalScale(Vector3f(2, 0.5f, 1));
          }},
         {"moved while scaled non-uniformly again", [&] { t.SetPosition(Vector3f(5, 3, 2)); }},
+        // Rotations and scales that differ in a part of their bits only.
+        {"turned about x", [&] { t.SetLocalRotation(Quaternionf(0.6f, 0, 0, 0.8f)); }},
+        {"turned as far about y", [&] { t.SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f)); }},
+        {"turned back", [&] { t.SetLocalEulerAngles(Vector3f(0, 0, 30)); }},
+        {"scaled in depth only", [&] { t.SetLocalScale(Vector3f(2, 0.5f, 3)); }},
+        {"scaled back in depth", [&] { t.SetLocalScale(Vector3f(2, 0.5f, 1)); }},
         {"moved as the mesh's bounds changed, scaled non-uniformly",
          [&]
          {
@@ -528,6 +543,10 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         EXPECT_EQ(std::memcmp(&quad.GetWorldMatrix(), &fresh.GetWorldMatrix(), sizeof(Matrix4x4f)), 0)
             << "world matrix after: " << step.name;
         EXPECT_EQ(quad.GetTransformType(), fresh.GetTransformType()) << step.name;
+        // The matrix the transform keeps is the one its full update leaves.
+        const Matrix4x4f keptMatrices[2] = {t.GetLocalToWorldMatrix(), f.GetLocalToWorldMatrix()};
+        EXPECT_EQ(std::memcmp(&keptMatrices[0], &keptMatrices[1], sizeof(Matrix4x4f)), 0)
+            << "the transform's matrix after: " << step.name;
         const float inverseScales[2] = {quad.GetInverseScale(), fresh.GetInverseScale()};
         EXPECT_EQ(std::memcmp(&inverseScales[0], &inverseScales[1], sizeof(float)), 0)
             << "inverse scale after: " << step.name;
