@@ -75,6 +75,21 @@ StaticBatch gStaticBatch;
 DynamicBatch gDynamicBatch;
 SkinJobs gSkinJobs;
 
+#if defined(__SSE2__)
+// A quad's two triangles, each index plus the offset in add's lanes: four,
+// then two in one 32-bit word.
+inline uint16_t* AppendQuadIndices(uint16_t* out, const uint16_t* in, __m128i add)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), add));
+    uint32_t pair;
+    std::memcpy(&pair, in + 4, sizeof(pair));
+    pair = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int(pair)), add)));
+    std::memcpy(out + 4, &pair, sizeof(pair));
+    return out + 6;
+}
+#endif
+
 // n indices, each plus offset, written at out (which has room); returns the
 // new end. Inline: a batch of sprites appends six indices a mesh.
 inline uint16_t* AppendListIndices(uint16_t* out, const uint16_t* in, uint32_t n, int offset)
@@ -85,16 +100,7 @@ inline uint16_t* AppendListIndices(uint16_t* out, const uint16_t* in, uint32_t n
     // four and two more): a 16-bit add wraps as the narrowing of the int sum does.
     const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
     if (n == 6)
-    {
-        // A quad's two triangles: four, then two in one 32-bit word.
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), add));
-        uint32_t pair;
-        std::memcpy(&pair, in + 4, sizeof(pair));
-        pair = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int(pair)), add)));
-        std::memcpy(out + 4, &pair, sizeof(pair));
-        return out + 6;
-    }
+        return AppendQuadIndices(out, in, add);
     for (; i + 8 <= n; i += 8, out += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                          _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), add));
@@ -631,18 +637,11 @@ __attribute__((noinline)) uint8_t* TransformWithPlanOutOfLine(const Matrix4x4f& 
     return TransformWithPlan(matrix, plan, firstVertex, vertexCount, out);
 }
 
-// A quad's six indices, each plus offset: one 64-bit and one 32-bit move.
+// A quad's six indices, each plus offset.
 inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
 {
 #if defined(__SSE2__)
-    const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                     _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), add));
-    uint32_t pair;
-    std::memcpy(&pair, in + 4, sizeof(pair));
-    pair = uint32_t(_mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(int(pair)), add)));
-    std::memcpy(out + 4, &pair, sizeof(pair));
-    return out + 6;
+    return AppendQuadIndices(out, in, _mm_set1_epi16(int16_t(uint16_t(offset))));
 #else
     return AppendListIndices(out, in, 6, offset);
 #endif
