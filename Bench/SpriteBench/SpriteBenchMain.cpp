@@ -17,8 +17,11 @@
 // With a sprite size S (pixels a side) the sprites are S x S, and after the
 // report above the engine's frame is timed against a plain batched GL loop on
 // the same context: the same quads moved the same way, written into one
-// vertex buffer, uploaded and drawn in one call with the same state (the
-// atlas, alpha blending, no depth writes), the same clear and finish. R
+// vertex buffer in the engine's draw order, uploaded and drawn in one call
+// with the same state (the atlas, alpha blending, no depth writes), the same
+// clear and finish. With one atlas, one frame of each from the same positions
+// is compared first: the pictures must match but for overlaps within a
+// sorting order (at most 1% of the sprites' pixels may differ). R
 // rounds (9 unless told) of F frames of each, interleaved; the medians of the
 // rounds' frame times and their ratio.
 
@@ -53,6 +56,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +163,14 @@ void Move(Sprite& s, float dt)
         s.vy = -s.vy;
 }
 
+std::vector<uint8_t> ReadPicture(const GLFunctions& gl, GLuint framebuffer)
+{
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -170,12 +182,24 @@ double Median(std::vector<double> values)
 class PlainSpriteLoop
 {
 public:
-    PlainSpriteLoop(const GLFunctions& gl, const std::vector<Sprite>& sprites, int size, int cells)
+    // layers: each sprite's sorting order. The quads are written in the
+    // order the engine draws them (by sorting order, then as made), as a
+    // program drawing the same layered picture would keep its sprites.
+    PlainSpriteLoop(const GLFunctions& gl, const std::vector<Sprite>& sprites, const std::vector<int>& layers, int size,
+                    int cells)
         : m_GL(gl),
-          m_Sprites(sprites),
-          m_Size(float(size)),
-          m_Cells(cells)
+          m_Size(float(size))
     {
+        std::vector<size_t> order(sprites.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return layers[a] < layers[b]; });
+        for (size_t i : order)
+        {
+            m_Sprites.push_back(sprites[i]);
+            m_CellOf.push_back(int(i % size_t(cells)));
+        }
+
         const char* vertex = "attribute vec3 position; attribute vec2 uv; uniform mat4 mvp; varying vec2 v_uv;"
                              " void main() { v_uv = uv; gl_Position = mvp * vec4(position, 1.0); }";
         const char* fragment = "precision mediump float; uniform sampler2D atlas; varying vec2 v_uv;"
@@ -223,7 +247,7 @@ public:
         {
             Sprite& s = m_Sprites[i];
             Move(s, dt);
-            const int cell = int(i % size_t(m_Cells));
+            const int cell = m_CellOf[i];
             const float u0 = float(cell % kFramesPerSide) * d, v0 = float(cell / kFramesPerSide) * d;
             const float h = m_Size * 0.5f;
             Vertex* v = &m_Vertices[i * 4];
@@ -280,8 +304,8 @@ private:
     };
     const GLFunctions& m_GL;
     std::vector<Sprite> m_Sprites;
+    std::vector<int> m_CellOf;
     float m_Size;
-    int m_Cells;
     GLuint m_Program = 0;
     GLint m_MVP = -1;
     GLint m_Atlas = -1;
@@ -341,6 +365,7 @@ int main(int argc, char** argv)
         frames.push_back(MakeFrameMesh(cell));
 
     std::vector<Sprite> sprites;
+    std::vector<int> layers;
     uint32_t seed = 1234567u;
     auto random = [&seed]
     {
@@ -355,7 +380,8 @@ int main(int argc, char** argv)
         MeshRenderer& renderer = *go.QueryComponent<MeshRenderer>();
         renderer.SetMaterialCount(1);
         renderer.SetMaterialInstanceID(materials[size_t(i) % materials.size()]->GetInstanceID(), 0);
-        renderer.SetSortingOrder(int16_t(i % 4));
+        layers.push_back(int(i % 4));
+        renderer.SetSortingOrder(int16_t(layers.back()));
         renderer.UpdateLayeringKey();
         sprites.push_back(Sprite{&go.GetTransform(), (random() - 0.5f) * kWidth, (random() - 0.5f) * kHeight,
                                  (random() - 0.5f) * 200.0f, (random() - 0.5f) * 200.0f});
@@ -425,14 +451,37 @@ int main(int argc, char** argv)
 
     if (pair)
     {
-        PlainSpriteLoop plain(context->gl, sprites, int(size), kFramesPerSide * kFramesPerSide);
+        const auto atlas = GLuint(device->GetNativeTextureName(atlases[0]->GetTextureID()));
+        const GLuint framebuffer = context->host->GetMainFramebuffer().framebuffer;
+        // One frame of each from the same positions: with one atlas both
+        // draw the same picture, which shows the plain loop does the same work.
+        const std::vector<Sprite> before = sprites;
+        EngineFrame(t1, t2, t3);
+        const std::vector<uint8_t> enginePicture = ReadPicture(context->gl, framebuffer);
+        PlainSpriteLoop plain(context->gl, before, layers, int(size), kFramesPerSide * kFramesPerSide);
         if (!plain.ok)
         {
             std::fprintf(stderr, "bench: the plain loop's program did not link\n");
             return 1;
         }
-        const auto atlas = GLuint(device->GetNativeTextureName(atlases[0]->GetTextureID()));
-        const GLuint framebuffer = context->host->GetMainFramebuffer().framebuffer;
+        plain.Frame(framebuffer, atlas, dt);
+        const std::vector<uint8_t> plainPicture = ReadPicture(context->gl, framebuffer);
+        device->InvalidateState();
+        if (k == 1)
+        {
+            long differing = 0;
+            for (size_t p = 0; p < enginePicture.size(); p += 4)
+                differing += std::memcmp(&enginePicture[p], &plainPicture[p], 4) != 0;
+            std::printf("the plain loop's picture against the engine's: %ld of %d pixels differ\n", differing,
+                        kWidth * kHeight);
+            // Sprites of one sorting order that overlap may be drawn in
+            // another order among themselves; more than that is other work.
+            if (differing > n * size * size / 100)
+            {
+                std::fprintf(stderr, "bench: the plain loop does not draw the engine's picture\n");
+                return 1;
+            }
+        }
         // Per round the whole frame, and its processor side: everything up
         // to the finish, where the rasteriser's work is waited for.
         std::vector<double> engineFrames, plainFrames, engineSubmits, plainSubmits;
