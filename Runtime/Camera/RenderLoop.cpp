@@ -1235,18 +1235,7 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     list.buildFlags = flags;
     list.buildGeneration = generation;
     const RenderObjectEntry* const data = entries.data();
-    // Everything but the view depths and the nodes, which nothing here
-    // reads: those are copied over the kept ones, and the lists compared whole.
-    if (sameEntries)
-    {
-        constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
-        constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
-        RenderObjectEntry* const built = list.builtEntries.data();
-        for (size_t i = 0; i < count; ++i)
-            std::memcpy(reinterpret_cast<char*>(&built[i]) + kDepthAt,
-                        reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
-        sameEntries = count == 0 || std::memcmp(built, data, count * sizeof(RenderObjectEntry)) == 0;
-    }
+    RenderObjectEntry* const built = list.builtEntries.data();
     size_t runCount = 0;
     size_t wordCount = 0;
     const Tintforge::Shader* runRuntime = nullptr;
@@ -1254,54 +1243,72 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     bool runLightmapped = false;
     // The shader of the run's first entry (null before the first run).
     const Shader* runShader = nullptr;
-    for (size_t i = 0; i < count; ++i)
+    // The lists are larger than the cache: they are walked a piece at a
+    // time, each piece compared and read for its runs while it is in.
+    constexpr size_t kPiece = 32;
+    for (size_t start = 0; start < count; start += kPiece)
     {
-        const RenderObjectEntry& entry = data[i];
-        // Most entries ask what the run's first one asked: they go on with
-        // it, as would an entry without a shader before any run.
-        if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
-            (entry.lightmapIndex < 254) == runLightmapped)
-            continue;
-        const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
-        // The building skips entries without a shader, its run going on past them.
-        if (runtime == nullptr)
-            continue;
-        const bool lightmapped = entry.lightmapIndex < 254;
-        if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
-            lightmapped == runLightmapped)
-            continue;
-        runRuntime = runtime;
-        runShader = entry.shader;
-        runRequested = entry.subShaderIndex;
-        runLightmapped = lightmapped;
-        int subShader = -1;
-        ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
-        const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
-                                           uint32_t(list.choiceWords.size())};
-        if (runCount >= list.buildRuns.size())
+        const size_t end = std::min(count, start + kPiece);
+        // Everything but the view depths and the nodes, which nothing here
+        // reads: those are copied over the kept ones, and the pieces compared whole.
+        if (sameEntries)
         {
-            list.buildRuns.push_back(run);
-            sameRuns = false;
+            constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
+            constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
+            for (size_t i = start; i < end; ++i)
+                std::memcpy(reinterpret_cast<char*>(&built[i]) + kDepthAt,
+                            reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
+            sameEntries = std::memcmp(built + start, data + start, (end - start) * sizeof(RenderObjectEntry)) == 0;
         }
-        else if (!(list.buildRuns[runCount] == run))
+        for (size_t i = start; i < end; ++i)
         {
-            list.buildRuns[runCount] = run;
-            sameRuns = false;
-        }
-        ++runCount;
-        for (const uint32_t word : list.choiceWords)
-        {
-            if (wordCount >= list.buildWords.size())
+            const RenderObjectEntry& entry = data[i];
+            // Most entries ask what the run's first one asked: they go on with
+            // it, as would an entry without a shader before any run.
+            if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
+                (entry.lightmapIndex < 254) == runLightmapped)
+                continue;
+            const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+            // The building skips entries without a shader, its run going on past them.
+            if (runtime == nullptr)
+                continue;
+            const bool lightmapped = entry.lightmapIndex < 254;
+            if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
+                lightmapped == runLightmapped)
+                continue;
+            runRuntime = runtime;
+            runShader = entry.shader;
+            runRequested = entry.subShaderIndex;
+            runLightmapped = lightmapped;
+            int subShader = -1;
+            ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
+            const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
+                                               uint32_t(list.choiceWords.size())};
+            if (runCount >= list.buildRuns.size())
             {
-                list.buildWords.push_back(word);
+                list.buildRuns.push_back(run);
                 sameRuns = false;
             }
-            else if (list.buildWords[wordCount] != word)
+            else if (!(list.buildRuns[runCount] == run))
             {
-                list.buildWords[wordCount] = word;
+                list.buildRuns[runCount] = run;
                 sameRuns = false;
             }
-            ++wordCount;
+            ++runCount;
+            for (const uint32_t word : list.choiceWords)
+            {
+                if (wordCount >= list.buildWords.size())
+                {
+                    list.buildWords.push_back(word);
+                    sameRuns = false;
+                }
+                else if (list.buildWords[wordCount] != word)
+                {
+                    list.buildWords[wordCount] = word;
+                    sameRuns = false;
+                }
+                ++wordCount;
+            }
         }
     }
     if (list.buildRuns.size() != runCount || list.buildWords.size() != wordCount)

@@ -935,6 +935,70 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
     }
 }
 
+// A list longer than the pieces its kept entries are compared in: a change
+// of one entry's sorting anywhere in it (the first and last of a piece, the
+// short last piece) sorts the passes again, and a steady frame keeps them.
+TEST_F(CameraTest, KeptPassesOfALongListFollowAChangeOfAnyOneEntry)
+{
+    constexpr int kQuads = 70;
+    const int changed[] = {-1, 0, 31, 32, 63, 64, kQuads - 1};
+    for (const int index : changed)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "kept");
+        Orvex::Material& material = NewShaderMaterial("Shader \"Test/KeptLong\" { SubShader { Pass { } } }");
+        for (int i = 0; i < kQuads; ++i)
+        {
+            const std::string name = "q" + std::to_string(i);
+            MeshRenderer& quad =
+                NewQuad(Vector3f(float(i % 10) * 0.4f - 2.0f, float(i / 10) * 0.4f - 1.5f, 0), 0.2f, name.c_str());
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kRenderFlagSetRenderTarget);
+        }
+        ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), size_t(kQuads));
+        const uint32_t sortsBefore = camera.GetRenderLoop().GetPassList(true).sortCount;
+        std::string name;
+        if (index >= 0)
+        {
+            // The renderer of the list's entry at index, drawn before all the others.
+            Renderer* renderer =
+                camera.GetRenderLoop().GetOpaqueObjects()[size_t(index)].node->renderer->GetRendererComponent();
+            name = renderer->GetGameObject().GetName();
+            renderer->SetSortingOrder(-2);
+            renderer->UpdateLayeringKey();
+        }
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        if (index < 0)
+        {
+            EXPECT_EQ(camera.GetRenderLoop().GetPassList(true).sortCount, sortsBefore) << "a steady frame sorted again";
+        }
+
+        Camera& fresh = NewCamera(Vector3f(0, 0, -10), 5.0f, "fresh");
+        GetRenderManager().SetCurrentCamera(&fresh);
+        CullResults freshResults;
+        fresh.Cull(freshResults);
+        fresh.Render(freshResults, kRenderFlagSetRenderTarget);
+        const std::vector<std::string> expected = DrawnPasses(fresh.GetRenderLoop(), true);
+        ASSERT_EQ(expected.size(), size_t(kQuads));
+        if (index >= 0)
+        {
+            EXPECT_EQ(expected.front().rfind(name + " ", 0), 0u) << expected.front();
+        }
+        EXPECT_EQ(DrawnPasses(camera.GetRenderLoop(), true), expected) << "entry " << index << " changed";
+        DestroyTracked();
+    }
+}
+
 // The walk writes each list in place: a frame may hold more entries than the
 // lists held before (growing one while the other is being written), or fewer.
 // Either way each list holds exactly its frame's entries, in slot order.
