@@ -1250,15 +1250,17 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     {
         const size_t end = std::min(count, start + kPiece);
         // Everything but the view depths and the nodes, which nothing here
-        // reads: those are copied over the kept ones, and the pieces compared whole.
-        if (sameEntries)
+        // reads: a piece that differs is compared again with those copied
+        // over the kept ones (a steady view leaves them the same).
+        const size_t bytes = (end - start) * sizeof(RenderObjectEntry);
+        if (sameEntries && std::memcmp(built + start, data + start, bytes) != 0)
         {
             constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
             constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
             for (size_t i = start; i < end; ++i)
                 std::memcpy(reinterpret_cast<char*>(&built[i]) + kDepthAt,
                             reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
-            sameEntries = std::memcmp(built + start, data + start, (end - start) * sizeof(RenderObjectEntry)) == 0;
+            sameEntries = std::memcmp(built + start, data + start, bytes) == 0;
         }
         for (size_t i = start; i < end; ++i)
         {

@@ -957,12 +957,16 @@ TEST_F(CameraTest, KeptPassesOfALongListFollowAChangeOfAnyOneEntry)
         }
         Renderer::UpdateQueuedRenderers();
         GetRenderManager().SetCurrentCamera(&camera);
-        for (int frame = 0; frame < 2; ++frame)
         {
-            CullResults results;
-            camera.Cull(results);
-            camera.Render(results, kRenderFlagSetRenderTarget);
+            CullResults first;
+            camera.Cull(first);
+            camera.Render(first, kRenderFlagSetRenderTarget);
         }
+        // Alive through the next frame: that frame's nodes lie elsewhere, its
+        // entries differing from the kept ones in their nodes alone.
+        CullResults held;
+        camera.Cull(held);
+        camera.Render(held, kRenderFlagSetRenderTarget);
         ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), size_t(kQuads));
         const uint32_t sortsBefore = camera.GetRenderLoop().GetPassList(true).sortCount;
         std::string name;
@@ -977,6 +981,7 @@ TEST_F(CameraTest, KeptPassesOfALongListFollowAChangeOfAnyOneEntry)
         }
         CullResults results;
         camera.Cull(results);
+        ASSERT_NE(results.visibleNodes.data(), held.visibleNodes.data());
         camera.Render(results, kRenderFlagSetRenderTarget);
         if (index < 0)
         {
