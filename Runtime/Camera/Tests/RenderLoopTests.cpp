@@ -538,6 +538,31 @@ TEST(LoopDrawStates, ADrawComparesWithAStateAsTheStateMadeOfItDoes)
          true},
         {"a refused pass bit", [](RenderObjectEntry&, VisibleNode&, int&, int& pass, void*, void*) { pass |= 1 << 25; },
          false},
+        // Fields told apart in their high bytes alone.
+        {"properties in their high byte",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.customPropertiesHash |= 1u << 24; },
+         false},
+        {"a lightmap in its high byte",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*) { e.lightmapIndex |= 0x100; }, false},
+        {"an override block in its high bytes",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*)
+         { e.customProperties = reinterpret_cast<const ShaderPropertyBlock*>(uintptr_t(1) << 40); },
+         true},
+        // What no draw state holds.
+        {"the slot, sub-mesh, queue, distances and batch",
+         [](RenderObjectEntry& e, VisibleNode&, int&, int&, void*, void*)
+         {
+             e.materialIndex = 5;
+             e.subsetIndex = 6;
+             e.subShaderIndex = 2;
+             e.queue = 1000;
+             e.distanceSortingOrder = 3;
+             e.sortDistance = 7.0f;
+             e.viewDepth = 8.0f;
+             e.staticBatchIndex = 9;
+             e.unused = 10;
+         },
+         true, 1},
     };
     for (const bool nanTiling : {false, true})
         for (const Case& c : cases)
