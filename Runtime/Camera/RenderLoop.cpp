@@ -557,38 +557,6 @@ void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const Bat
         batch.Flush();
 }
 
-namespace
-{
-// The arrays as pointers, for a loop that holds them in registers.
-inline void PrefetchPassEntries(const RenderObjectEntry* entries, const RenderPassEntry* passes, size_t count,
-                                size_t index)
-{
-    // Sorted passes visit their entries, nodes and renderers far apart: each
-    // is fetched a few passes ahead of its turn, the next level once the one
-    // before it has arrived.
-    constexpr size_t kEntryAhead = 12;
-    constexpr size_t kNodeAhead = 8;
-    constexpr size_t kRendererAhead = 4;
-    if (index + kEntryAhead < count)
-        __builtin_prefetch(&entries[passes[index + kEntryAhead].objectIndex]);
-    if (index + kNodeAhead < count)
-    {
-        const char* node = reinterpret_cast<const char*>(entries[passes[index + kNodeAhead].objectIndex].node);
-        __builtin_prefetch(node);
-        __builtin_prefetch(node + 64);
-        __builtin_prefetch(node + 128);
-    }
-    if (index + kRendererAhead < count)
-        __builtin_prefetch(entries[passes[index + kRendererAhead].objectIndex].node->renderer);
-}
-} // namespace
-
-void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
-                         size_t index)
-{
-    PrefetchPassEntries(entries.data(), passes.data(), passes.size(), index);
-}
-
 bool IsVertexLitPassUsable(int options, int requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps)
 {
     if ((requiredOptions & ~options) != 0)
@@ -1153,7 +1121,6 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
             break;
         pendingAtSet = pending;
         ++index;
-        PrefetchPassEntries(entries, passes, passCount, index);
         const VisibleNode& nextNode = *nextEntry.node;
         if (!batch.JoinsOpenRun(batchPass, state.rendererType))
         {
@@ -1181,7 +1148,6 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
                       std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
                       std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
                     break;
-                PrefetchPassEntries(entries, passes, passCount, size_t(following - passes));
                 batch.JoinOpenRunWithinCapacity(node.renderer, followingEntry.subsetIndex, node.worldMatrix,
                                                 node.transformType);
             }
@@ -1190,7 +1156,6 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
             const RenderObjectEntry& followingEntry = entries[following->objectIndex];
             if (!joinsAsked(*following, followingEntry))
                 break;
-            PrefetchPassEntries(entries, passes, passCount, size_t(following - passes));
             const VisibleNode& node = *followingEntry.node;
             batch.JoinOpenRun(node.renderer, followingEntry.subsetIndex, node.worldMatrix, node.transformType);
             ++following;
@@ -1401,7 +1366,6 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const bool unlitAndUnshadowed = !lights.lit && !shadowsInUse;
     for (size_t p = 0; p < passes.size(); ++p)
     {
-        PrefetchPassEntries(entries, passes, p);
         const RenderPassEntry& pass = passes[p];
         const RenderObjectEntry& entry = entries[pass.objectIndex];
         if (int(entry.queue) > currentQueue)

@@ -417,9 +417,6 @@ struct LoopRunWords
 // Hands one draw of the entry to the batch (nothing without a pass); a
 // renderer with property overrides of its own is drawn alone.
 void AddLoopDraw(BatchRenderer& batch, const RenderObjectEntry& entry, const BatchPass& pass);
-// Starts fetching what the draw loops read a few passes after index.
-void PrefetchPassEntries(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
-                         size_t index);
 // The vertex-lit passes: "ALWAYS" always, "VERTEX" without a lightmap,
 // "VERTEXLM" with one, or "VERTEXLMRGBM" instead when lightmaps are RGBM;
 // every required option must be among the options.
