@@ -178,6 +178,7 @@ private:
     Renderer* m_UpdatePrev = nullptr;
     Renderer* m_UpdateNext = nullptr;
     bool m_OnUpdateList = false;
+    SceneHandle m_SceneHandle = kInvalidSceneHandle;
 
     // What the last full transform update of a root transform read, and the
     // world bounds' centre before the translation was added: while the same
@@ -249,14 +250,12 @@ private:
     // the owner's transform as GetRenderTransform last found it, the destroy
     // generation it was last known alive at, and its instance id; the move
     // cache; the subset indices (tested for static batching; the batch
-    // drawer reads them with the mesh pointers); the scene handle, which a
-    // transform change reads beside the mesh renderer's flags.
+    // drawer reads them with the mesh pointers).
     mutable Transform* m_CachedTransform = nullptr;
     mutable uint32_t m_CachedTransformGeneration = 0;
     mutable int m_CachedTransformID = 0;
     MoveCache m_MoveCache;
     DynamicArray<uint32_t> m_SubsetIndices;
-    SceneHandle m_SceneHandle = kInvalidSceneHandle;
 };
 
 template <class TransferFunction>
