@@ -136,18 +136,21 @@ public:
     // destroyed since and it still names this renderer's game object.
     Transform* GetRenderTransform() const;
     // Starts fetching what UpdateTransformInfo reads of this renderer (its
-    // owner reference, the transform information, and the ends of the run
-    // from the cached transform pointer to a mesh renderer's mesh pointers:
-    // fetching each line was no faster); once that has arrived,
-    // PrefetchRenderTransform starts fetching the transform itself.
+    // owner reference, the transform information, and each line of the run
+    // from the cached transform pointer to a mesh renderer's mesh pointer);
+    // once that has arrived, PrefetchRenderTransform starts fetching the
+    // transform itself.
     void PrefetchForTransformUpdate() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_WorldMatrix);
         __builtin_prefetch(&m_LocalAABB);
         __builtin_prefetch(&m_InverseScale);
-        __builtin_prefetch(&m_CachedTransform);
-        __builtin_prefetch(&m_SubsetIndices);
+        const char* first = reinterpret_cast<const char*>(&m_CachedTransform);
+        const char* last = reinterpret_cast<const char*>(&m_SubsetIndices + 1) + sizeof(void*) - 1;
+        for (const char* at = first; at < last; at += 64)
+            __builtin_prefetch(at);
+        __builtin_prefetch(last);
     }
     void PrefetchRenderTransform() const
     {
