@@ -135,18 +135,22 @@ public:
     // The owner's is kept from the last call while no object has been
     // destroyed since and it still names this renderer's game object.
     Transform* GetRenderTransform() const;
-    // Starts fetching what UpdateTransformInfo reads of this renderer (from
-    // its owner reference to its subset indices, and the cached transform
-    // pointer); once that has arrived, PrefetchRenderTransform starts
-    // fetching the transform itself.
+    // Starts fetching what UpdateTransformInfo reads of this renderer (its
+    // owner reference, the transform information, and each line of the run
+    // from the cached transform pointer to a mesh renderer's mesh pointer);
+    // once that has arrived, PrefetchRenderTransform starts fetching the
+    // transform itself.
     void PrefetchForTransformUpdate() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(&m_WorldMatrix);
         __builtin_prefetch(&m_LocalAABB);
         __builtin_prefetch(&m_InverseScale);
-        __builtin_prefetch(&m_SubsetIndices);
-        __builtin_prefetch(&m_CachedTransform);
+        const char* first = reinterpret_cast<const char*>(&m_CachedTransform);
+        const char* last = reinterpret_cast<const char*>(&m_SubsetIndices + 1) + sizeof(void*) - 1;
+        for (const char* at = first; at < last; at += 64)
+            __builtin_prefetch(at);
+        __builtin_prefetch(last);
     }
     void PrefetchRenderTransform() const
     {
@@ -162,7 +166,6 @@ private:
     bool m_Enabled = true;
     // Material references by instance id ("PPtr<Material>" once materials exist).
     DynamicArray<PPtr<Object>> m_Materials;
-    DynamicArray<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
@@ -179,12 +182,6 @@ private:
     Renderer* m_UpdateNext = nullptr;
     bool m_OnUpdateList = false;
     SceneHandle m_SceneHandle = kInvalidSceneHandle;
-
-    // The owner's transform as GetRenderTransform last found it, the destroy
-    // generation it was last known alive at, and its instance id.
-    mutable Transform* m_CachedTransform = nullptr;
-    mutable uint32_t m_CachedTransformGeneration = 0;
-    mutable int m_CachedTransformID = 0;
 
     // What the last full transform update of a root transform read, and the
     // world bounds' centre before the translation was added: while the same
@@ -219,7 +216,6 @@ private:
     void UpdateTransformInfoFromOwner();
     // UpdateTransformInfo past the move cache: the matrix and bounds made anew.
     void UpdateTransformInfoFully(Transform* transform);
-    MoveCache m_MoveCache;
 
     // What the last full update of a transform with a parent read and wrote.
     // Its fields are a function of the composed matrix and type, the local
@@ -251,6 +247,18 @@ private:
     void KeepChildUpdate(const Transform& transform, TransformType type, const Matrix4x4f& composed,
                          const AABB& boundsRead);
     std::unique_ptr<ChildUpdate> m_ChildUpdate;
+
+    // Last, in the order a moved renderer's bounds refresh reads them, so
+    // that they and the mesh renderer's first fields take few cache lines:
+    // the owner's transform as GetRenderTransform last found it, the destroy
+    // generation it was last known alive at, and its instance id; the move
+    // cache; the subset indices (tested for static batching; the batch
+    // drawer reads them with the mesh pointers).
+    mutable Transform* m_CachedTransform = nullptr;
+    mutable uint32_t m_CachedTransformGeneration = 0;
+    mutable int m_CachedTransformID = 0;
+    MoveCache m_MoveCache;
+    DynamicArray<uint32_t> m_SubsetIndices;
 };
 
 template <class TransferFunction>

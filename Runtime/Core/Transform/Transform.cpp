@@ -87,8 +87,8 @@ bool IsDestroying(const Transform* t)
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode),
       m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
-      m_LocalPosition(0.0f, 0.0f, 0.0f),
       m_LocalScale(0.0f, 0.0f, 0.0f),
+      m_LocalPosition(0.0f, 0.0f, 0.0f),
       m_CachedTransformType(0),
       m_HasCachedTransformMatrix(0),
       m_PendingChangeMask(kTRSChanged),

@@ -241,26 +241,30 @@ private:
         int messageID;
     };
 
+    void BreakHierarchyLoops();
+
+    // In three runs, so that a moved root touches few cache lines: what a
+    // renderer's refresh of a moved root reads alone (rotation, scale, the
+    // matrix it keeps), what it and the position setter both read, then what
+    // the setter's change send reads alone.
     Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     Matrix4x4f m_CachedTransformMatrix; // valid only while m_HasCachedTransformMatrix is set
-    uint8_t m_CachedTransformType;      // TransformType of the cached matrix
+    Vector3f m_LocalPosition;
+    uint8_t m_CachedTransformType; // TransformType of the cached matrix
     uint8_t m_HasCachedTransformMatrix;
-    uint8_t m_PendingChangeMask;         // recorded by the deferred setters, not yet sent
-    uint8_t m_InternalTransformType;     // scale kind of the local scale: 0, 1, 2 or 6
-    uint8_t m_HasChangeReceivers;        // some component of the owner handles "OnTransformChanged"
-    uint8_t m_KeptReceiverIndex;         // in the owner's component list
+    uint8_t m_PendingChangeMask;     // recorded by the deferred setters, not yet sent
+    uint8_t m_InternalTransformType; // scale kind of the local scale: 0, 1, 2 or 6
+    uint8_t m_HasChangeReceivers;    // some component of the owner handles "OnTransformChanged"
+    uint8_t m_KeptReceiverIndex;     // in the owner's component list
+    TransformLink m_Father;
     uint32_t m_KeptReceiversVersion = 0; // 0: nothing kept
     uint32_t m_KeptReceiversGeneration = 0;
     int m_KeptOwnerID = 0;               // the owner link's id when kept
     Component* m_KeptReceiver = nullptr; // null: no component receives it
     MessageHandlerFunction m_KeptReceiverHandler = nullptr;
     GameObject* m_KeptOwner = nullptr; // what the owner link resolved to when kept
-    void BreakHierarchyLoops();
-
     TransformList m_Children;
-    TransformLink m_Father;
 };
 
 // With nothing destroyed since, an unchanged owner id is the kept owner, alive:
