@@ -260,7 +260,11 @@ public:
         gl.glViewport(0, 0, kWidth, kHeight);
         gl.glDepthMask(GL_TRUE);
         gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The camera's clear takes the stencil too: a depth clear alone would
+        // have the driver keep the stencil bits of a packed buffer.
+        gl.glStencilMask(0xff);
+        gl.glClearStencil(0);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         gl.glDepthMask(GL_FALSE);
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LEQUAL);
