@@ -384,10 +384,11 @@ void GrowBounds(ShadowBounds& bounds, float by)
     bounds.max += Vector3f(by, by, by);
 }
 
-// The main light's shadows for the receivers among nodes. A collected texture
-// handed over by the light pre-pass serves receivers that read a screen
-// texture; otherwise the light's map is rendered here.
-void RenderMainLightShadows(Camera& camera, const CullResults& results, const std::vector<const VisibleNode*>& nodes,
+// The main light's shadows for the receivers among nodes (null: every
+// visible node, which is then listed only when shadows are drawn at all). A
+// collected texture handed over by the light pre-pass serves receivers that
+// read a screen texture; otherwise the light's map is rendered here.
+void RenderMainLightShadows(Camera& camera, const CullResults& results, const std::vector<const VisibleNode*>* nodes,
                             RenderTexture* preCollected, bool firstCall, ForwardShadows& shadows)
 {
     shadows = ForwardShadows();
@@ -398,9 +399,17 @@ void RenderMainLightShadows(Camera& camera, const CullResults& results, const st
         return;
     shadows.enabled = true;
     SetupShadowCullContext(camera, results, shadows.context);
-    for (const VisibleNode* node : nodes)
-        if (node->renderer != nullptr && IsInShadowReceiverRange(shadows.context, node->worldAABB))
-            shadows.receivers.push_back(node);
+    const auto addReceiver = [&shadows](const VisibleNode& node)
+    {
+        if (node.renderer != nullptr && IsInShadowReceiverRange(shadows.context, node.worldAABB))
+            shadows.receivers.push_back(&node);
+    };
+    if (nodes == nullptr)
+        for (const VisibleNode& node : results.visibleNodes)
+            addReceiver(node);
+    else
+        for (const VisibleNode* node : *nodes)
+            addReceiver(*node);
 
     const Light* mainLight = MainShadowLight(results);
     if (mainLight == nullptr)
@@ -445,17 +454,13 @@ void RenderMainLightShadows(Camera& camera, const CullResults& results, const st
 
 void RenderForwardShadows(Camera& camera, const CullResults& results, ForwardShadows& shadows)
 {
-    std::vector<const VisibleNode*> nodes;
-    nodes.reserve(results.visibleNodes.size());
-    for (const VisibleNode& node : results.visibleNodes)
-        nodes.push_back(&node);
-    RenderMainLightShadows(camera, results, nodes, nullptr, true, shadows);
+    RenderMainLightShadows(camera, results, nullptr, nullptr, true, shadows);
 }
 
 void RenderLeftOverShadows(Camera& camera, const CullResults& results, const std::vector<const VisibleNode*>& leftOvers,
                            RenderTexture* preCollected, ForwardShadows& shadows)
 {
-    RenderMainLightShadows(camera, results, leftOvers, preCollected, false, shadows);
+    RenderMainLightShadows(camera, results, &leftOvers, preCollected, false, shadows);
 }
 
 void AddShadowedLightReceiver(ForwardShadows& shadows, const VisibleLight& light, const AABB& receiverBounds)
