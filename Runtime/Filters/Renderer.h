@@ -138,8 +138,8 @@ public:
     // Starts fetching what UpdateTransformInfo reads of this renderer (its
     // owner reference, the transform information, and each line of the run
     // from the cached transform pointer to a mesh renderer's mesh pointer);
-    // once that has arrived, PrefetchRenderTransform starts fetching the
-    // transform itself.
+    // PrefetchRenderTransform starts fetching the transform itself (its
+    // pointer read may wait for the line, the caller does not).
     void PrefetchForTransformUpdate() const
     {
         __builtin_prefetch(this);

@@ -121,36 +121,26 @@ __attribute__((noinline)) void SceneCullingState::GrowDirtyQueueAndPush(SceneHan
 
 void SceneCullingState::UpdateDirtyBounds()
 {
-    // Moved renderers and their transforms lie anywhere in memory: each
-    // renderer is fetched a few ahead, its transform once the renderer is in
-    // (the renderers looked up ahead are kept for that: a refresh runs no
-    // scripts and destroys nothing). A node's renderer is live whether or not
-    // the node still waits, so the fetches need no more than the handle's
-    // check.
+    // Moved renderers and their transforms lie anywhere in memory: the ones a
+    // few steps ahead are fetched, the transform through the pointer the
+    // renderer keeps (a refresh runs no scripts and destroys nothing). A
+    // node's renderer is live whether or not the node still waits, so the
+    // fetches need no more than the handle's check.
     constexpr size_t kAhead = 4;
-    const Renderer* ahead[2 * kAhead] = {};
-    auto lookAhead = [this, &ahead](size_t i)
-    {
-        const Renderer* renderer = nullptr;
-        if (i < m_DirtyCount)
-        {
-            const size_t handle = size_t(unsigned(m_DirtyBounds[i]));
-            // Only component renderers are registered: no virtual call is needed.
-            if (handle < m_Nodes.size())
-                renderer = static_cast<const Renderer*>(m_Nodes[handle].renderer);
-        }
-        if (renderer != nullptr)
-            renderer->PrefetchForTransformUpdate();
-        ahead[i % (2 * kAhead)] = renderer;
-    };
-    for (size_t i = kAhead; i < 2 * kAhead; ++i)
-        lookAhead(i);
     // The refresh may queue more (read again each step).
     for (size_t i = 0; i < m_DirtyCount; ++i)
     {
-        if (const Renderer* soon = ahead[(i + kAhead) % (2 * kAhead)])
-            soon->PrefetchRenderTransform();
-        lookAhead(i + 2 * kAhead);
+        if (i + kAhead < m_DirtyCount)
+        {
+            const size_t soon = size_t(unsigned(m_DirtyBounds[i + kAhead]));
+            // Only component renderers are registered: no virtual call is needed.
+            if (soon < m_Nodes.size())
+                if (const Renderer* renderer = static_cast<const Renderer*>(m_Nodes[soon].renderer))
+                {
+                    renderer->PrefetchForTransformUpdate();
+                    renderer->PrefetchRenderTransform();
+                }
+        }
         const int handle = m_DirtyBounds[i];
         if (handle >= GetNodeCount())
             continue;
