@@ -250,39 +250,92 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             axisPlanes[k] =
                 AxisPlane{axis, _mm_set1_ps(n[axis]), broadcast[k].distance, _mm_set1_ps(std::fabs(n[axis]))};
     }
-    // Bit l set when box l is behind a plane.
-    auto outsideMask =
-        [&broadcast, &axisPlanes, axisAligned, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
+    // A box's planes may be tested in any order (the results are or-ed):
+    // a frustum's six planes, two along each axis, go in axis order, each
+    // with its axis's lanes known here.
+    AxisPlane pairedPlanes[6];
+    int perAxis[3] = {};
+    if (axisAligned && planeCount == 6)
+        for (int k = 0; k < planeCount; ++k)
+        {
+            const int axis = axisPlanes[k].axis;
+            if (perAxis[axis] < 2)
+                pairedPlanes[2 * axis + perAxis[axis]] = axisPlanes[k];
+            ++perAxis[axis];
+        }
+    const bool paired = axisAligned && planeCount == 6 && perAxis[0] == 2 && perAxis[1] == 2 && perAxis[2] == 2;
+    // Bit l set when box l is behind a plane. Lanes whose bit is clear in
+    // `wanted` may be set or not.
+    auto outsideMask = [&broadcast, &axisPlanes, &pairedPlanes, axisAligned, paired, planeCount, layerPlane ](
+        const AABB* box, const __m128& layerDistance, int wanted) __attribute__((always_inline))
     {
-        // Lanes of centre x, y, z and extent x; of centre z and extent x, y, z.
-        __m128 cx = _mm_loadu_ps(&box[0].m_Center.x), cy = _mm_loadu_ps(&box[1].m_Center.x),
-               cz = _mm_loadu_ps(&box[2].m_Center.x), unused = _mm_loadu_ps(&box[3].m_Center.x);
-        _MM_TRANSPOSE4_PS(cx, cy, cz, unused);
-        __m128 cz2 = _mm_loadu_ps(&box[0].m_Center.z), ex = _mm_loadu_ps(&box[1].m_Center.z),
-               ey = _mm_loadu_ps(&box[2].m_Center.z), ez = _mm_loadu_ps(&box[3].m_Center.z);
-        _MM_TRANSPOSE4_PS(cz2, ex, ey, ez);
+        // Lanes of the four boxes' centre x, y, z and extent x, y, z.
+        static_assert(sizeof(AABB) == 6 * sizeof(float));
+        const float* f = &box[0].m_Center.x;
+        const __m128 l0 = _mm_loadu_ps(f), l1 = _mm_loadu_ps(f + 4), l2 = _mm_loadu_ps(f + 8),
+                     l3 = _mm_loadu_ps(f + 12), l4 = _mm_loadu_ps(f + 16), l5 = _mm_loadu_ps(f + 20);
+        const __m128 ab01 = _mm_shuffle_ps(l0, l1, _MM_SHUFFLE(3, 2, 1, 0)),
+                     cd01 = _mm_shuffle_ps(l3, l4, _MM_SHUFFLE(3, 2, 1, 0));
+        const __m128 ab23 = _mm_shuffle_ps(l0, l2, _MM_SHUFFLE(1, 0, 3, 2)),
+                     cd23 = _mm_shuffle_ps(l3, l5, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 ab45 = _mm_shuffle_ps(l1, l2, _MM_SHUFFLE(3, 2, 1, 0)),
+                     cd45 = _mm_shuffle_ps(l4, l5, _MM_SHUFFLE(3, 2, 1, 0));
+        const __m128 cx = _mm_shuffle_ps(ab01, cd01, _MM_SHUFFLE(2, 0, 2, 0)),
+                     cy = _mm_shuffle_ps(ab01, cd01, _MM_SHUFFLE(3, 1, 3, 1)),
+                     cz = _mm_shuffle_ps(ab23, cd23, _MM_SHUFFLE(2, 0, 2, 0)),
+                     ex = _mm_shuffle_ps(ab23, cd23, _MM_SHUFFLE(3, 1, 3, 1)),
+                     ey = _mm_shuffle_ps(ab45, cd45, _MM_SHUFFLE(2, 0, 2, 0)),
+                     ez = _mm_shuffle_ps(ab45, cd45, _MM_SHUFFLE(3, 1, 3, 1));
         if (axisAligned)
         {
+            auto behindAxis = [](const __m128& c, const __m128& e, const AxisPlane& p, const __m128& planeDistance)
+            {
+                const __m128 centre = _mm_mul_ps(c, p.normal);
+                const __m128 extent = _mm_mul_ps(e, p.absNormal);
+                return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
+            };
+            __m128 outside = _mm_setzero_ps();
+            if (paired)
+            {
+                const AxisPlane* p = pairedPlanes;
+                outside = _mm_or_ps(
+                    _mm_or_ps(
+                        _mm_or_ps(behindAxis(cx, ex, p[0], p[0].distance), behindAxis(cx, ex, p[1], p[1].distance)),
+                        _mm_or_ps(behindAxis(cy, ey, p[2], p[2].distance), behindAxis(cy, ey, p[3], p[3].distance))),
+                    _mm_or_ps(behindAxis(cz, ez, p[4], p[4].distance), behindAxis(cz, ez, p[5], p[5].distance)));
+            }
+            else
+            {
+                const __m128 centres[3] = {cx, cy, cz}, extents[3] = {ex, ey, ez};
+                for (int k = 0; k < planeCount; ++k)
+                {
+                    const AxisPlane& p = axisPlanes[k];
+                    outside = _mm_or_ps(outside, behindAxis(centres[p.axis], extents[p.axis], p, p.distance));
+                }
+            }
+            if (layerPlane)
+            {
+                const AxisPlane& p = axisPlanes[planeCount];
+                outside = _mm_or_ps(outside, behindAxis(p.axis == 0   ? cx
+                                                        : p.axis == 1 ? cy
+                                                                      : cz,
+                                                        p.axis == 0   ? ex
+                                                        : p.axis == 1 ? ey
+                                                                      : ez,
+                                                        p, layerDistance));
+            }
+            // A full sum drops a box only where its one pair does (an
+            // infinity or NaN elsewhere in the box makes the sum NaN): with
+            // no wanted box dropped here, none is dropped there either.
+            const int mask = _mm_movemask_ps(outside);
+            if ((mask & wanted) == 0)
+                return mask;
             // x - x is NaN exactly for an infinity or NaN.
             const __m128 finite = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_sub_ps(cx, cx), _mm_sub_ps(cy, cy)),
                                                         _mm_add_ps(_mm_sub_ps(cz, cz), _mm_sub_ps(ex, ex))),
                                              _mm_add_ps(_mm_sub_ps(ey, ey), _mm_sub_ps(ez, ez)));
             if (_mm_movemask_ps(_mm_cmpunord_ps(finite, finite)) == 0)
-            {
-                const __m128 centres[3] = {cx, cy, cz}, extents[3] = {ex, ey, ez};
-                auto behindAxis = [&](const AxisPlane& p, const __m128& planeDistance)
-                {
-                    const __m128 centre = _mm_mul_ps(centres[p.axis], p.normal);
-                    const __m128 extent = _mm_mul_ps(extents[p.axis], p.absNormal);
-                    return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
-                };
-                __m128 outside = _mm_setzero_ps();
-                for (int k = 0; k < planeCount; ++k)
-                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[k], axisPlanes[k].distance));
-                if (layerPlane)
-                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[planeCount], layerDistance));
-                return _mm_movemask_ps(outside);
-            }
+                return mask;
         }
         auto behind = [&](const BroadcastPlane& p, const __m128& planeDistance)
         {
@@ -337,7 +390,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                     const __m128 distances =
                         layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
                                    : _mm_setzero_ps();
-                    const int keep = wanted & ~outsideMask(source.bounds + i, distances);
+                    const int keep = wanted & ~outsideMask(source.bounds + i, distances, wanted);
                     // The kept lanes' indices go in one store (the array has
                     // room for all four: at most i were kept before).
                     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
@@ -363,7 +416,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                     distances[l] = distanceOf(source.nodes[i + l]);
                     wanted |= wantedOf(source.nodes[i + l]) << l;
                 }
-                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances));
+                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances), wanted);
                 for (int l = 0; l < lanes; ++l)
                 {
                     kept[size] = i + l;

@@ -168,6 +168,13 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         {Vector3f(0, 0, 1), 2},        {Vector3f(1, 0, 0), -1e-30f},   {Vector3f(0, 3, 0), 1},
         {Vector3f(0, 0, -0.5f), 1e8f},
     };
+    // A frustum along the axes: two planes on each, mixed in order. The
+    // second drops box 7 by its own pair, where the box's infinite x extent
+    // makes the full sum NaN and keeps it.
+    const std::vector<Plane> pairedPlanes = {
+        {Vector3f(1, 0, 0), 1e8f},  {Vector3f(0, 0, -1), 4},         {Vector3f(0, 1, 0), 4},
+        {Vector3f(-1, 0, 0), 0.5f}, {Vector3f(0, -1, -0.0f), -0.0f}, {Vector3f(0, 0, 1), 2},
+    };
     struct PlaneSet
     {
         const char* name;
@@ -178,6 +185,8 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         {"any planes", planes, Vector3f(1, 0, 0)},
         {"planes along the axes", axisPlanes, Vector3f(1, 0, 0)},
         {"planes along the axes, a slanted layer plane", axisPlanes, Vector3f(0.6f, 0, 0.8f)},
+        {"two planes along each axis", pairedPlanes, Vector3f(0, 0, -1)},
+        {"two planes along each axis, a slanted layer plane", pairedPlanes, Vector3f(0.6f, 0, 0.8f)},
     };
     const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
     // Each node is also tested on its own (its layer, its renderer, the
@@ -221,7 +230,7 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
             }
             if (c.layered)
                 nodes[7].renderer = nullptr;
-            for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+            for (int count = 0; count <= int(set.planes.size()); ++count)
             {
                 SceneCullingParameters parameters;
                 parameters.cullingMask = c.mask;
