@@ -130,8 +130,14 @@ constexpr KeptLanes kKeptLanes = MakeKeptLanes();
 #endif
 } // namespace
 
-void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
-                           IndexList visible[kRendererListCount])
+namespace
+{
+// The plane cull of the lists, telling `sink` what it keeps as it goes:
+// Begin(list) before each list, then Keep(first, mask) for the kept nodes
+// first + l of each set bit l, in order.
+template <class Sink>
+void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                       IndexList visible[kRendererListCount], Sink& sink)
 {
     // The planes' absolute normals are taken once rather than per box; the
     // sums are IntersectAABBPlanes' own, in its order.
@@ -361,6 +367,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         // Only the first `size` are ever read.
         out.indices.resize_uninitialized(size_t(source.count));
         out.size = 0;
+        sink.Begin(list);
 #if defined(__SSE2__)
         if (boxLanes)
         {
@@ -396,6 +403,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
                     size += kKeptLanes.count[keep];
+                    sink.Keep(i, keep);
                 }
             };
             if (mask == ~0u)
@@ -422,6 +430,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                     kept[size] = i + l;
                     size += (keep >> l) & 1;
                 }
+                sink.Keep(i, keep);
             }
             out.size = size;
             continue;
@@ -429,8 +438,25 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
 #endif
         for (int i = 0; i < source.count; ++i)
             if (insidePlanes(source.bounds[i]) && IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
+            {
                 out.indices[size_t(out.size++)] = i;
+                sink.Keep(i, 1);
+            }
     }
+}
+
+struct NoSink
+{
+    void Begin(int) {}
+    void Keep(int, int) {}
+};
+} // namespace
+
+void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                           IndexList visible[kRendererListCount])
+{
+    NoSink none;
+    CullListsByPlanes(parameters, lists, visible, none);
 }
 
 void FilterNodes(IndexList& visible, const RendererCullList& list, const SceneCullingParameters& parameters)
@@ -641,84 +667,198 @@ void PrepareCullResults(const CameraCullingParameters& parameters, int renderPat
     results.renderPath = renderPath;
 }
 
+namespace
+{
+// The renderer's transform fields lie as a node's: one block copy.
+constexpr BaseRenderer::TransformBlockLayout kLayout = BaseRenderer::GetTransformBlockLayout();
+static_assert(offsetof(TransformInfo, worldMatrix) == 0 && kLayout.worldAABB == offsetof(TransformInfo, worldAABB) &&
+              kLayout.localAABB == offsetof(TransformInfo, localAABB) &&
+              kLayout.inverseScale == offsetof(TransformInfo, invScale) &&
+              kLayout.transformType == offsetof(TransformInfo, transformType));
+constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
+
+void WriteTransform(const BaseRenderer& renderer, VisibleNode& node)
+{
+    std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(), kTransformBytes);
+    node.lodFade = 0.0f;
+}
+
+// Renderers lie anywhere in memory: each is fetched a few nodes ahead.
+constexpr int kAhead = 8;
+
+// Writes the visible nodes of the lists, in the order they are given, and
+// gathers what the renderers' messages after it need.
+class VisibleNodeWriter
+{
+public:
+    VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first,
+                      std::vector<BaseRenderer*>& wantCallbacks)
+        : m_Results(results),
+          m_Scene(scene),
+          m_Written(first),
+          m_WantCallbacks(wantCallbacks)
+    {
+    }
+
+    void Begin(int list)
+    {
+        const RendererCullList& source = m_Results.rendererLists[list];
+        m_Nodes = source.nodes;
+        m_Count = source.count;
+        // The scene's visible nodes are marked on the way (the scene's
+        // MarkVisible in two steps); the renderers to tell are told after.
+        m_Bits = nullptr;
+        if (m_Scene != nullptr && list == kStaticRenderers)
+            m_Bits = m_Scene->GetVisibilityBits();
+        else if (m_Scene != nullptr && list == kDynamicRenderers)
+            m_Bits = m_Scene->GetVisibilityBits() + m_Scene->GetStaticNodeCount();
+    }
+
+    // The nodes `first` + l for each bit l of `mask`, straight from the
+    // plane cull.
+    void Keep(int first, int mask) __attribute__((always_inline))
+    {
+        // Kept in locals: the nodes written could alias the members.
+        State state = Load();
+        // The renderers of the nodes two steps ahead are fetched now.
+        if (first + kAhead + 4 <= m_Count)
+            for (int l = 0; l < 4; ++l)
+                if (const BaseRenderer* ahead = state.nodes[first + kAhead + l].renderer)
+                    ahead->PrefetchForLoops();
+        if (mask == 15)
+        {
+            // All four: their visibility bits are marked in one word.
+            if (state.bits != nullptr)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, state.bits + first, sizeof(bits));
+                // A node is to be told when no bit but this frame's was set.
+                const uint32_t others = bits & 0xfefefefeu;
+                state.anyToTell |= ((others - 0x01010101u) & ~others & 0x80808080u) != 0;
+                bits |= 0x01010101u;
+                std::memcpy(state.bits + first, &bits, sizeof(bits));
+            }
+            for (int l = 0; l < 4; ++l)
+                Write(state, first + l);
+        }
+        else
+            for (; mask != 0; mask &= mask - 1)
+            {
+                const int index = first + __builtin_ctz(unsigned(mask));
+                Mark(state, index);
+                Write(state, index);
+            }
+        Store(state);
+    }
+
+    // The nodes of an index list.
+    void WriteList(const IndexList& visible)
+    {
+        State state = Load();
+        const int* indices = visible.indices.data();
+        for (int i = 0; i < visible.size; ++i)
+        {
+            // Every visible node has a renderer.
+            if (i + kAhead < visible.size)
+                state.nodes[indices[i + kAhead]].renderer->PrefetchForLoops();
+            Mark(state, indices[i]);
+            Write(state, indices[i]);
+        }
+        Store(state);
+    }
+
+    VisibleNode* Written() const { return m_Written; }
+    bool AnyDirty() const { return m_AnyDirty; }
+    bool AnyToTell() const { return m_AnyToTell; }
+
+private:
+    struct State
+    {
+        VisibleNode* written;
+        const SceneNode* nodes;
+        uint8_t* bits;
+        bool anyDirty, anyToTell;
+    };
+    State Load() const { return State{m_Written, m_Nodes, m_Bits, false, false}; }
+    void Store(const State& state)
+    {
+        m_Written = state.written;
+        m_AnyDirty |= state.anyDirty;
+        m_AnyToTell |= state.anyToTell;
+    }
+
+    static void Mark(State& state, int index)
+    {
+        if (state.bits != nullptr)
+            state.anyToTell |= SceneCullingState::MarkVisibleBit(state.bits[index]);
+    }
+
+    void Write(State& state, int index) __attribute__((always_inline))
+    {
+        const SceneNode& node = state.nodes[index];
+        // Renderers wanting the callback are few.
+        if (node.needsCullCallback)
+            m_WantCallbacks.push_back(node.renderer);
+        const BaseRenderer& renderer = *node.renderer;
+        state.anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
+        WriteTransform(renderer, *state.written);
+        state.written->renderer = node.renderer;
+        ++state.written;
+    }
+
+    CullResults& m_Results;
+    SceneCullingState* m_Scene;
+    VisibleNode* m_Written;
+    std::vector<BaseRenderer*>& m_WantCallbacks;
+    const SceneNode* m_Nodes = nullptr;
+    int m_Count = 0;
+    uint8_t* m_Bits = nullptr;
+    bool m_AnyDirty = false;
+    bool m_AnyToTell = false;
+};
+} // namespace
+
 void CullScene(CullResults& results)
 {
-    if (results.useOcclusion)
-        CullNodeListsWithOcclusion(results);
-    else
-        CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
-
     // Every field of every visible node is written straight into the array,
     // in list order. The renderers' messages below may still move them: the
     // nodes are written again after those when a renderer was told, sent a
     // callback, or was dirty here (its refresh waits for the second pass, so
     // it sees what the messages left).
-    size_t visibleTotal = 0;
-    for (const IndexList& visible : results.visibleIndices)
-        visibleTotal += size_t(visible.size);
-    results.visibleNodes.clear();
-    results.visibleNodes.resize_uninitialized(visibleTotal);
-    VisibleNode* written = results.visibleNodes.data();
-    // The renderer's transform fields lie as a node's: one block copy.
-    constexpr BaseRenderer::TransformBlockLayout layout = BaseRenderer::GetTransformBlockLayout();
-    static_assert(offsetof(TransformInfo, worldMatrix) == 0 && layout.worldAABB == offsetof(TransformInfo, worldAABB) &&
-                  layout.localAABB == offsetof(TransformInfo, localAABB) &&
-                  layout.inverseScale == offsetof(TransformInfo, invScale) &&
-                  layout.transformType == offsetof(TransformInfo, transformType));
-    constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
-    auto writeNode = [](const BaseRenderer& renderer, VisibleNode& node)
-    {
-        std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(),
-                    kTransformBytes);
-        node.lodFade = 0.0f;
-    };
-    // Renderers lie anywhere in memory: each is fetched a few ahead.
-    constexpr int kAhead = 8;
-    bool anyDirty = false;
-    // The scene's visible nodes are marked on the way (the scene's
-    // MarkVisible in two steps); the renderers to tell are told after.
     SceneCullingState* scene = GetSceneCullingStatePtr();
-    uint8_t* const sceneBits = scene != nullptr ? scene->GetVisibilityBits() : nullptr;
-    bool anyToTell = false;
-    // Renderers wanting the callback are few: they are gathered, in the same
-    // order, only when a list has one.
     std::vector<BaseRenderer*> wantCallbacks;
-    for (int list = 0; list < kRendererListCount; ++list)
+    results.visibleNodes.clear();
+    size_t room = 0;
+    // A failed occlusion query turns occlusion off and culls by planes into
+    // the index lists.
+    const bool byIndices = results.useOcclusion;
+    if (byIndices)
     {
-        const SceneNode* nodes = results.rendererLists[list].nodes;
-        const IndexList& visible = results.visibleIndices[list];
-        const int* indices = visible.indices.data();
-        const int count = visible.size;
-        bool callbacks = false;
-        auto walk = [&](auto marking, uint8_t* bits)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                // Every visible node has a renderer (it is read below).
-                if (i + kAhead < count)
-                    nodes[indices[i + kAhead]].renderer->PrefetchForLoops();
-                const SceneNode& node = nodes[indices[i]];
-                if constexpr (decltype(marking)::value)
-                    anyToTell |= SceneCullingState::MarkVisibleBit(bits[indices[i]]);
-                callbacks |= node.needsCullCallback;
-                const BaseRenderer& renderer = *node.renderer;
-                anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
-                writeNode(renderer, written[i]);
-                written[i].renderer = node.renderer;
-            }
-        };
-        if (sceneBits != nullptr && list == kStaticRenderers)
-            walk(std::true_type(), sceneBits);
-        else if (sceneBits != nullptr && list == kDynamicRenderers)
-            walk(std::true_type(), sceneBits + scene->GetStaticNodeCount());
-        else
-            walk(std::false_type(), nullptr);
-        written += count;
-        if (callbacks)
-            for (int i = 0; i < count; ++i)
-                if (nodes[indices[i]].needsCullCallback)
-                    wantCallbacks.push_back(nodes[indices[i]].renderer);
+        CullNodeListsWithOcclusion(results);
+        for (const IndexList& visible : results.visibleIndices)
+            room += size_t(visible.size);
     }
+    else
+    {
+        // The nodes are written as the planes keep them, into room for all.
+        for (const RendererCullList& list : results.rendererLists)
+            room += size_t(list.count);
+    }
+    results.visibleNodes.resize_uninitialized(room);
+    VisibleNode* const first = results.visibleNodes.data();
+    VisibleNodeWriter writer(results, scene, first, wantCallbacks);
+    if (byIndices)
+        for (int list = 0; list < kRendererListCount; ++list)
+        {
+            writer.Begin(list);
+            writer.WriteList(results.visibleIndices[list]);
+        }
+    else
+        CullListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices, writer);
+    const size_t visibleTotal = size_t(writer.Written() - first);
+    results.visibleNodes.resize_uninitialized(visibleTotal);
+    const bool anyDirty = writer.AnyDirty();
+    const bool anyToTell = writer.AnyToTell();
 
     bool told = false;
     if (scene != nullptr)
@@ -749,6 +889,6 @@ void CullScene(CullResults& results)
         BaseRenderer& renderer = *nodes[i].renderer;
         // Refreshes the transform data first when it is dirty.
         renderer.GetWorldAABB();
-        writeNode(renderer, nodes[i]);
+        WriteTransform(renderer, nodes[i]);
     }
 }
