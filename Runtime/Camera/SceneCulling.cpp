@@ -137,8 +137,10 @@ namespace
 // first + l of each set bit l, in order.
 template <class Sink>
 void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
-                       IndexList visible[kRendererListCount], Sink& sink)
+                       IndexList visible[kRendererListCount], Sink& out)
 {
+    // A copy of its own keeps the sink's state out of the memory written.
+    Sink sink = out;
     // The planes' absolute normals are taken once rather than per box; the
     // sums are IntersectAABBPlanes' own, in its order.
     struct CullPlane
@@ -273,7 +275,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
     // Bit l set when box l is behind a plane. Lanes whose bit is clear in
     // `wanted` may be set or not.
     auto outsideMask = [&broadcast, &axisPlanes, &pairedPlanes, axisAligned, paired, planeCount, layerPlane ](
-        const AABB* box, const __m128& layerDistance, int wanted) __attribute__((always_inline))
+        const AABB* box, const __m128& layerDistance, int wanted, auto pairedOnly) __attribute__((always_inline))
     {
         // Lanes of the four boxes' centre x, y, z and extent x, y, z.
         static_assert(sizeof(AABB) == 6 * sizeof(float));
@@ -292,7 +294,10 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                      ex = _mm_shuffle_ps(ab23, cd23, _MM_SHUFFLE(3, 1, 3, 1)),
                      ey = _mm_shuffle_ps(ab45, cd45, _MM_SHUFFLE(2, 0, 2, 0)),
                      ez = _mm_shuffle_ps(ab45, cd45, _MM_SHUFFLE(3, 1, 3, 1));
-        if (axisAligned)
+        // With the planes known to be a paired frustum and no layer plane,
+        // the flags need not be read per step.
+        constexpr bool kPairedOnly = decltype(pairedOnly)::value;
+        if (kPairedOnly || axisAligned)
         {
             auto behindAxis = [](const __m128& c, const __m128& e, const AxisPlane& p, const __m128& planeDistance)
             {
@@ -301,7 +306,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                 return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
             };
             __m128 outside = _mm_setzero_ps();
-            if (paired)
+            if (kPairedOnly || paired)
             {
                 const AxisPlane* p = pairedPlanes;
                 outside = _mm_or_ps(
@@ -319,7 +324,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     outside = _mm_or_ps(outside, behindAxis(centres[p.axis], extents[p.axis], p, p.distance));
                 }
             }
-            if (layerPlane)
+            if (!kPairedOnly && layerPlane)
             {
                 const AxisPlane& p = axisPlanes[planeCount];
                 outside = _mm_or_ps(outside, behindAxis(p.axis == 0   ? cx
@@ -380,24 +385,39 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
             { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
             int i = 0;
             // With every layer in the mask a node is wanted for its renderer alone.
-            auto fourAtATime = [&](auto allLayers)
+            auto fourAtATime = [&](auto allLayers, auto pairedOnly)
             {
-                auto wantedHere = [&wantedOf](const SceneNode& node)
+                auto wantedOf4 = [&wantedOf](const SceneNode* n)
                 {
                     if constexpr (decltype(allLayers)::value)
-                        return int(node.renderer != nullptr);
+                    {
+                        // Bit l set when node l's renderer pointer has a non-zero half.
+                        static_assert(offsetof(SceneNode, renderer) == 0 && sizeof(BaseRenderer*) == 8);
+                        const __m128i zero = _mm_setzero_si128();
+                        const __m128i n01 =
+                            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[0].renderer)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[1].renderer)));
+                        const __m128i n23 =
+                            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[2].renderer)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[3].renderer)));
+                        const __m128 zero01 = _mm_castsi128_ps(_mm_cmpeq_epi32(n01, zero));
+                        const __m128 zero23 = _mm_castsi128_ps(_mm_cmpeq_epi32(n23, zero));
+                        const __m128 null = _mm_and_ps(_mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                       _mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(3, 1, 3, 1)));
+                        return ~_mm_movemask_ps(null) & 15;
+                    }
                     else
-                        return wantedOf(node);
+                        return wantedOf(n[0]) | wantedOf(n[1]) << 1 | wantedOf(n[2]) << 2 | wantedOf(n[3]) << 3;
                 };
                 for (; i + 4 <= source.count; i += 4)
                 {
                     const SceneNode* n = source.nodes + i;
-                    const int wanted =
-                        wantedHere(n[0]) | wantedHere(n[1]) << 1 | wantedHere(n[2]) << 2 | wantedHere(n[3]) << 3;
+                    const int wanted = wantedOf4(n);
                     const __m128 distances =
-                        layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
-                                   : _mm_setzero_ps();
-                    const int keep = wanted & ~outsideMask(source.bounds + i, distances, wanted);
+                        !decltype(pairedOnly)::value && layerPlane
+                            ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
+                            : _mm_setzero_ps();
+                    const int keep = wanted & ~outsideMask(source.bounds + i, distances, wanted, pairedOnly);
                     // The kept lanes' indices go in one store (the array has
                     // room for all four: at most i were kept before).
                     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
@@ -406,10 +426,13 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     sink.Keep(i, keep);
                 }
             };
-            if (mask == ~0u)
-                fourAtATime(std::true_type());
+            const bool pairedOnly = paired && !layerPlane;
+            if (mask == ~0u && pairedOnly)
+                fourAtATime(std::true_type(), std::true_type());
+            else if (mask == ~0u)
+                fourAtATime(std::true_type(), std::false_type());
             else
-                fourAtATime(std::false_type());
+                fourAtATime(std::false_type(), std::false_type());
             if (i < source.count)
             {
                 // The last boxes go through a copy padded with empty boxes
@@ -424,7 +447,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     distances[l] = distanceOf(source.nodes[i + l]);
                     wanted |= wantedOf(source.nodes[i + l]) << l;
                 }
-                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances), wanted);
+                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances), wanted, std::false_type());
                 for (int l = 0; l < lanes; ++l)
                 {
                     kept[size] = i + l;
@@ -443,6 +466,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                 sink.Keep(i, 1);
             }
     }
+    out = sink;
 }
 
 struct NoSink
@@ -693,16 +717,16 @@ class VisibleNodeWriter
 public:
     VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first,
                       std::vector<BaseRenderer*>& wantCallbacks)
-        : m_Results(results),
+        : m_Results(&results),
           m_Scene(scene),
           m_Written(first),
-          m_WantCallbacks(wantCallbacks)
+          m_WantCallbacks(&wantCallbacks)
     {
     }
 
     void Begin(int list)
     {
-        const RendererCullList& source = m_Results.rendererLists[list];
+        const RendererCullList& source = m_Results->rendererLists[list];
         m_Nodes = source.nodes;
         m_Count = source.count;
         // The scene's visible nodes are marked on the way (the scene's
@@ -720,11 +744,6 @@ public:
     {
         // Kept in locals: the nodes written could alias the members.
         State state = Load();
-        // The renderers of the nodes two steps ahead are fetched now.
-        if (first + kAhead + 4 <= m_Count)
-            for (int l = 0; l < 4; ++l)
-                if (const BaseRenderer* ahead = state.nodes[first + kAhead + l].renderer)
-                    ahead->PrefetchForLoops();
         if (mask == 15)
         {
             // All four: their visibility bits are marked in one word.
@@ -798,18 +817,18 @@ private:
         const SceneNode& node = state.nodes[index];
         // Renderers wanting the callback are few.
         if (node.needsCullCallback)
-            m_WantCallbacks.push_back(node.renderer);
-        const BaseRenderer& renderer = *node.renderer;
-        state.anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
-        WriteTransform(renderer, *state.written);
-        state.written->renderer = node.renderer;
+            m_WantCallbacks->push_back(node.renderer);
+        BaseRenderer* const renderer = node.renderer;
+        state.anyDirty |= renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
+        WriteTransform(*renderer, *state.written);
+        state.written->renderer = renderer;
         ++state.written;
     }
 
-    CullResults& m_Results;
+    CullResults* m_Results;
     SceneCullingState* m_Scene;
     VisibleNode* m_Written;
-    std::vector<BaseRenderer*>& m_WantCallbacks;
+    std::vector<BaseRenderer*>* m_WantCallbacks;
     const SceneNode* m_Nodes = nullptr;
     int m_Count = 0;
     uint8_t* m_Bits = nullptr;
