@@ -728,7 +728,6 @@ public:
     {
         const RendererCullList& source = m_Results->rendererLists[list];
         m_Nodes = source.nodes;
-        m_Count = source.count;
         // The scene's visible nodes are marked on the way (the scene's
         // MarkVisible in two steps); the renderers to tell are told after.
         m_Bits = nullptr;
@@ -746,7 +745,8 @@ public:
         State state = Load();
         if (mask == 15)
         {
-            // All four: their visibility bits are marked in one word.
+            // All four: their visibility bits are marked in one word, as
+            // MarkVisibleBit marks each.
             if (state.bits != nullptr)
             {
                 uint32_t bits;
@@ -830,7 +830,6 @@ private:
     VisibleNode* m_Written;
     std::vector<BaseRenderer*>* m_WantCallbacks;
     const SceneNode* m_Nodes = nullptr;
-    int m_Count = 0;
     uint8_t* m_Bits = nullptr;
     bool m_AnyDirty = false;
     bool m_AnyToTell = false;
