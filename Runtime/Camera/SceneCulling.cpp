@@ -130,9 +130,17 @@ constexpr KeptLanes kKeptLanes = MakeKeptLanes();
 #endif
 } // namespace
 
-void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
-                           IndexList visible[kRendererListCount])
+namespace
 {
+// The plane cull of the lists, telling `sink` what it keeps as it goes:
+// Begin(list) before each list, then Keep(first, mask) for the kept nodes
+// first + l of each set bit l, in order.
+template <class Sink>
+void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                       IndexList visible[kRendererListCount], Sink& out)
+{
+    // A copy of its own keeps the sink's state out of the memory written.
+    Sink sink = out;
     // The planes' absolute normals are taken once rather than per box; the
     // sums are IntersectAABBPlanes' own, in its order.
     struct CullPlane
@@ -250,39 +258,95 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             axisPlanes[k] =
                 AxisPlane{axis, _mm_set1_ps(n[axis]), broadcast[k].distance, _mm_set1_ps(std::fabs(n[axis]))};
     }
-    // Bit l set when box l is behind a plane.
-    auto outsideMask =
-        [&broadcast, &axisPlanes, axisAligned, planeCount, layerPlane](const AABB* box, const __m128& layerDistance)
-    {
-        // Lanes of centre x, y, z and extent x; of centre z and extent x, y, z.
-        __m128 cx = _mm_loadu_ps(&box[0].m_Center.x), cy = _mm_loadu_ps(&box[1].m_Center.x),
-               cz = _mm_loadu_ps(&box[2].m_Center.x), unused = _mm_loadu_ps(&box[3].m_Center.x);
-        _MM_TRANSPOSE4_PS(cx, cy, cz, unused);
-        __m128 cz2 = _mm_loadu_ps(&box[0].m_Center.z), ex = _mm_loadu_ps(&box[1].m_Center.z),
-               ey = _mm_loadu_ps(&box[2].m_Center.z), ez = _mm_loadu_ps(&box[3].m_Center.z);
-        _MM_TRANSPOSE4_PS(cz2, ex, ey, ez);
-        if (axisAligned)
+    // A box's planes may be tested in any order (the results are or-ed):
+    // a frustum's six planes, two along each axis, go in axis order, each
+    // with its axis's lanes known here.
+    AxisPlane pairedPlanes[6];
+    int perAxis[3] = {};
+    if (axisAligned && planeCount == 6)
+        for (int k = 0; k < planeCount; ++k)
         {
+            const int axis = axisPlanes[k].axis;
+            if (perAxis[axis] < 2)
+                pairedPlanes[2 * axis + perAxis[axis]] = axisPlanes[k];
+            ++perAxis[axis];
+        }
+    const bool paired = axisAligned && planeCount == 6 && perAxis[0] == 2 && perAxis[1] == 2 && perAxis[2] == 2;
+    // Bit l set when box l is behind a plane. Lanes whose bit is clear in
+    // `wanted` may be set or not.
+    auto outsideMask = [&broadcast, &axisPlanes, &pairedPlanes, axisAligned, paired, planeCount, layerPlane ](
+        const AABB* box, const __m128& layerDistance, int wanted, auto pairedOnly) __attribute__((always_inline))
+    {
+        // Lanes of the four boxes' centre x, y, z and extent x, y, z.
+        static_assert(sizeof(AABB) == 6 * sizeof(float));
+        const float* f = &box[0].m_Center.x;
+        const __m128 l0 = _mm_loadu_ps(f), l1 = _mm_loadu_ps(f + 4), l2 = _mm_loadu_ps(f + 8),
+                     l3 = _mm_loadu_ps(f + 12), l4 = _mm_loadu_ps(f + 16), l5 = _mm_loadu_ps(f + 20);
+        const __m128 ab01 = _mm_shuffle_ps(l0, l1, _MM_SHUFFLE(3, 2, 1, 0)),
+                     cd01 = _mm_shuffle_ps(l3, l4, _MM_SHUFFLE(3, 2, 1, 0));
+        const __m128 ab23 = _mm_shuffle_ps(l0, l2, _MM_SHUFFLE(1, 0, 3, 2)),
+                     cd23 = _mm_shuffle_ps(l3, l5, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 ab45 = _mm_shuffle_ps(l1, l2, _MM_SHUFFLE(3, 2, 1, 0)),
+                     cd45 = _mm_shuffle_ps(l4, l5, _MM_SHUFFLE(3, 2, 1, 0));
+        const __m128 cx = _mm_shuffle_ps(ab01, cd01, _MM_SHUFFLE(2, 0, 2, 0)),
+                     cy = _mm_shuffle_ps(ab01, cd01, _MM_SHUFFLE(3, 1, 3, 1)),
+                     cz = _mm_shuffle_ps(ab23, cd23, _MM_SHUFFLE(2, 0, 2, 0)),
+                     ex = _mm_shuffle_ps(ab23, cd23, _MM_SHUFFLE(3, 1, 3, 1)),
+                     ey = _mm_shuffle_ps(ab45, cd45, _MM_SHUFFLE(2, 0, 2, 0)),
+                     ez = _mm_shuffle_ps(ab45, cd45, _MM_SHUFFLE(3, 1, 3, 1));
+        // With the planes known to be a paired frustum and no layer plane,
+        // the flags need not be read per step.
+        constexpr bool kPairedOnly = decltype(pairedOnly)::value;
+        if (kPairedOnly || axisAligned)
+        {
+            auto behindAxis = [](const __m128& c, const __m128& e, const AxisPlane& p, const __m128& planeDistance)
+            {
+                const __m128 centre = _mm_mul_ps(c, p.normal);
+                const __m128 extent = _mm_mul_ps(e, p.absNormal);
+                return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
+            };
+            __m128 outside = _mm_setzero_ps();
+            if (kPairedOnly || paired)
+            {
+                const AxisPlane* p = pairedPlanes;
+                outside = _mm_or_ps(
+                    _mm_or_ps(
+                        _mm_or_ps(behindAxis(cx, ex, p[0], p[0].distance), behindAxis(cx, ex, p[1], p[1].distance)),
+                        _mm_or_ps(behindAxis(cy, ey, p[2], p[2].distance), behindAxis(cy, ey, p[3], p[3].distance))),
+                    _mm_or_ps(behindAxis(cz, ez, p[4], p[4].distance), behindAxis(cz, ez, p[5], p[5].distance)));
+            }
+            else
+            {
+                const __m128 centres[3] = {cx, cy, cz}, extents[3] = {ex, ey, ez};
+                for (int k = 0; k < planeCount; ++k)
+                {
+                    const AxisPlane& p = axisPlanes[k];
+                    outside = _mm_or_ps(outside, behindAxis(centres[p.axis], extents[p.axis], p, p.distance));
+                }
+            }
+            if (!kPairedOnly && layerPlane)
+            {
+                const AxisPlane& p = axisPlanes[planeCount];
+                outside = _mm_or_ps(outside, behindAxis(p.axis == 0   ? cx
+                                                        : p.axis == 1 ? cy
+                                                                      : cz,
+                                                        p.axis == 0   ? ex
+                                                        : p.axis == 1 ? ey
+                                                                      : ez,
+                                                        p, layerDistance));
+            }
+            // A full sum drops a box only where its one pair does (an
+            // infinity or NaN elsewhere in the box makes the sum NaN): with
+            // no wanted box dropped here, none is dropped there either.
+            const int mask = _mm_movemask_ps(outside);
+            if ((mask & wanted) == 0)
+                return mask;
             // x - x is NaN exactly for an infinity or NaN.
             const __m128 finite = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_sub_ps(cx, cx), _mm_sub_ps(cy, cy)),
                                                         _mm_add_ps(_mm_sub_ps(cz, cz), _mm_sub_ps(ex, ex))),
                                              _mm_add_ps(_mm_sub_ps(ey, ey), _mm_sub_ps(ez, ez)));
             if (_mm_movemask_ps(_mm_cmpunord_ps(finite, finite)) == 0)
-            {
-                const __m128 centres[3] = {cx, cy, cz}, extents[3] = {ex, ey, ez};
-                auto behindAxis = [&](const AxisPlane& p, const __m128& planeDistance)
-                {
-                    const __m128 centre = _mm_mul_ps(centres[p.axis], p.normal);
-                    const __m128 extent = _mm_mul_ps(extents[p.axis], p.absNormal);
-                    return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
-                };
-                __m128 outside = _mm_setzero_ps();
-                for (int k = 0; k < planeCount; ++k)
-                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[k], axisPlanes[k].distance));
-                if (layerPlane)
-                    outside = _mm_or_ps(outside, behindAxis(axisPlanes[planeCount], layerDistance));
-                return _mm_movemask_ps(outside);
-            }
+                return mask;
         }
         auto behind = [&](const BroadcastPlane& p, const __m128& planeDistance)
         {
@@ -308,6 +372,7 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
         // Only the first `size` are ever read.
         out.indices.resize_uninitialized(size_t(source.count));
         out.size = 0;
+        sink.Begin(list);
 #if defined(__SSE2__)
         if (boxLanes)
         {
@@ -320,35 +385,54 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
             { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
             int i = 0;
             // With every layer in the mask a node is wanted for its renderer alone.
-            auto fourAtATime = [&](auto allLayers)
+            auto fourAtATime = [&](auto allLayers, auto pairedOnly)
             {
-                auto wantedHere = [&wantedOf](const SceneNode& node)
+                auto wantedOf4 = [&wantedOf](const SceneNode* n)
                 {
                     if constexpr (decltype(allLayers)::value)
-                        return int(node.renderer != nullptr);
+                    {
+                        // Bit l set when node l's renderer pointer has a non-zero half.
+                        static_assert(offsetof(SceneNode, renderer) == 0 && sizeof(BaseRenderer*) == 8);
+                        const __m128i zero = _mm_setzero_si128();
+                        const __m128i n01 =
+                            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[0].renderer)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[1].renderer)));
+                        const __m128i n23 =
+                            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[2].renderer)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&n[3].renderer)));
+                        const __m128 zero01 = _mm_castsi128_ps(_mm_cmpeq_epi32(n01, zero));
+                        const __m128 zero23 = _mm_castsi128_ps(_mm_cmpeq_epi32(n23, zero));
+                        const __m128 null = _mm_and_ps(_mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                       _mm_shuffle_ps(zero01, zero23, _MM_SHUFFLE(3, 1, 3, 1)));
+                        return ~_mm_movemask_ps(null) & 15;
+                    }
                     else
-                        return wantedOf(node);
+                        return wantedOf(n[0]) | wantedOf(n[1]) << 1 | wantedOf(n[2]) << 2 | wantedOf(n[3]) << 3;
                 };
                 for (; i + 4 <= source.count; i += 4)
                 {
                     const SceneNode* n = source.nodes + i;
-                    const int wanted =
-                        wantedHere(n[0]) | wantedHere(n[1]) << 1 | wantedHere(n[2]) << 2 | wantedHere(n[3]) << 3;
+                    const int wanted = wantedOf4(n);
                     const __m128 distances =
-                        layerPlane ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
-                                   : _mm_setzero_ps();
-                    const int keep = wanted & ~outsideMask(source.bounds + i, distances);
+                        !decltype(pairedOnly)::value && layerPlane
+                            ? _mm_setr_ps(distanceOf(n[0]), distanceOf(n[1]), distanceOf(n[2]), distanceOf(n[3]))
+                            : _mm_setzero_ps();
+                    const int keep = wanted & ~outsideMask(source.bounds + i, distances, wanted, pairedOnly);
                     // The kept lanes' indices go in one store (the array has
                     // room for all four: at most i were kept before).
                     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
                     size += kKeptLanes.count[keep];
+                    sink.Keep(i, keep);
                 }
             };
-            if (mask == ~0u)
-                fourAtATime(std::true_type());
+            const bool pairedOnly = paired && !layerPlane;
+            if (mask == ~0u && pairedOnly)
+                fourAtATime(std::true_type(), std::true_type());
+            else if (mask == ~0u)
+                fourAtATime(std::true_type(), std::false_type());
             else
-                fourAtATime(std::false_type());
+                fourAtATime(std::false_type(), std::false_type());
             if (i < source.count)
             {
                 // The last boxes go through a copy padded with empty boxes
@@ -363,12 +447,13 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
                     distances[l] = distanceOf(source.nodes[i + l]);
                     wanted |= wantedOf(source.nodes[i + l]) << l;
                 }
-                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances));
+                const int keep = wanted & ~outsideMask(padded, _mm_loadu_ps(distances), wanted, std::false_type());
                 for (int l = 0; l < lanes; ++l)
                 {
                     kept[size] = i + l;
                     size += (keep >> l) & 1;
                 }
+                sink.Keep(i, keep);
             }
             out.size = size;
             continue;
@@ -376,8 +461,26 @@ void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const Rende
 #endif
         for (int i = 0; i < source.count; ++i)
             if (insidePlanes(source.bounds[i]) && IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
+            {
                 out.indices[size_t(out.size++)] = i;
+                sink.Keep(i, 1);
+            }
     }
+    out = sink;
+}
+
+struct NoSink
+{
+    void Begin(int) {}
+    void Keep(int, int) {}
+};
+} // namespace
+
+void CullNodeListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                           IndexList visible[kRendererListCount])
+{
+    NoSink none;
+    CullListsByPlanes(parameters, lists, visible, none);
 }
 
 void FilterNodes(IndexList& visible, const RendererCullList& list, const SceneCullingParameters& parameters)
@@ -588,84 +691,192 @@ void PrepareCullResults(const CameraCullingParameters& parameters, int renderPat
     results.renderPath = renderPath;
 }
 
+namespace
+{
+// The renderer's transform fields lie as a node's: one block copy.
+constexpr BaseRenderer::TransformBlockLayout kLayout = BaseRenderer::GetTransformBlockLayout();
+static_assert(offsetof(TransformInfo, worldMatrix) == 0 && kLayout.worldAABB == offsetof(TransformInfo, worldAABB) &&
+              kLayout.localAABB == offsetof(TransformInfo, localAABB) &&
+              kLayout.inverseScale == offsetof(TransformInfo, invScale) &&
+              kLayout.transformType == offsetof(TransformInfo, transformType));
+constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
+
+void WriteTransform(const BaseRenderer& renderer, VisibleNode& node)
+{
+    std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(), kTransformBytes);
+    node.lodFade = 0.0f;
+}
+
+// Renderers lie anywhere in memory: each is fetched a few nodes ahead.
+constexpr int kAhead = 8;
+
+// Writes the visible nodes of the lists, in the order they are given, and
+// gathers what the renderers' messages after it need.
+class VisibleNodeWriter
+{
+public:
+    VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first,
+                      std::vector<BaseRenderer*>& wantCallbacks)
+        : m_Results(&results),
+          m_Scene(scene),
+          m_Written(first),
+          m_WantCallbacks(&wantCallbacks)
+    {
+    }
+
+    void Begin(int list)
+    {
+        const RendererCullList& source = m_Results->rendererLists[list];
+        m_Nodes = source.nodes;
+        // The scene's visible nodes are marked on the way (the scene's
+        // MarkVisible in two steps); the renderers to tell are told after.
+        m_Bits = nullptr;
+        if (m_Scene != nullptr && list == kStaticRenderers)
+            m_Bits = m_Scene->GetVisibilityBits();
+        else if (m_Scene != nullptr && list == kDynamicRenderers)
+            m_Bits = m_Scene->GetVisibilityBits() + m_Scene->GetStaticNodeCount();
+    }
+
+    // The nodes `first` + l for each bit l of `mask`, straight from the
+    // plane cull.
+    void Keep(int first, int mask) __attribute__((always_inline))
+    {
+        // Kept in locals: the nodes written could alias the members.
+        State state = Load();
+        if (mask == 15)
+        {
+            // All four: their visibility bits are marked in one word, as
+            // MarkVisibleBit marks each.
+            if (state.bits != nullptr)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, state.bits + first, sizeof(bits));
+                // A node is to be told when no bit but this frame's was set.
+                const uint32_t others = bits & 0xfefefefeu;
+                state.anyToTell |= ((others - 0x01010101u) & ~others & 0x80808080u) != 0;
+                bits |= 0x01010101u;
+                std::memcpy(state.bits + first, &bits, sizeof(bits));
+            }
+            for (int l = 0; l < 4; ++l)
+                Write(state, first + l);
+        }
+        else
+            for (; mask != 0; mask &= mask - 1)
+            {
+                const int index = first + __builtin_ctz(unsigned(mask));
+                Mark(state, index);
+                Write(state, index);
+            }
+        Store(state);
+    }
+
+    // The nodes of an index list.
+    void WriteList(const IndexList& visible)
+    {
+        State state = Load();
+        const int* indices = visible.indices.data();
+        for (int i = 0; i < visible.size; ++i)
+        {
+            // Every visible node has a renderer.
+            if (i + kAhead < visible.size)
+                state.nodes[indices[i + kAhead]].renderer->PrefetchForLoops();
+            Mark(state, indices[i]);
+            Write(state, indices[i]);
+        }
+        Store(state);
+    }
+
+    VisibleNode* Written() const { return m_Written; }
+    bool AnyDirty() const { return m_AnyDirty; }
+    bool AnyToTell() const { return m_AnyToTell; }
+
+private:
+    struct State
+    {
+        VisibleNode* written;
+        const SceneNode* nodes;
+        uint8_t* bits;
+        bool anyDirty, anyToTell;
+    };
+    State Load() const { return State{m_Written, m_Nodes, m_Bits, false, false}; }
+    void Store(const State& state)
+    {
+        m_Written = state.written;
+        m_AnyDirty |= state.anyDirty;
+        m_AnyToTell |= state.anyToTell;
+    }
+
+    static void Mark(State& state, int index)
+    {
+        if (state.bits != nullptr)
+            state.anyToTell |= SceneCullingState::MarkVisibleBit(state.bits[index]);
+    }
+
+    void Write(State& state, int index) __attribute__((always_inline))
+    {
+        const SceneNode& node = state.nodes[index];
+        // Renderers wanting the callback are few.
+        if (node.needsCullCallback)
+            m_WantCallbacks->push_back(node.renderer);
+        BaseRenderer* const renderer = node.renderer;
+        state.anyDirty |= renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
+        WriteTransform(*renderer, *state.written);
+        state.written->renderer = renderer;
+        ++state.written;
+    }
+
+    CullResults* m_Results;
+    SceneCullingState* m_Scene;
+    VisibleNode* m_Written;
+    std::vector<BaseRenderer*>* m_WantCallbacks;
+    const SceneNode* m_Nodes = nullptr;
+    uint8_t* m_Bits = nullptr;
+    bool m_AnyDirty = false;
+    bool m_AnyToTell = false;
+};
+} // namespace
+
 void CullScene(CullResults& results)
 {
-    if (results.useOcclusion)
-        CullNodeListsWithOcclusion(results);
-    else
-        CullNodeListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices);
-
     // Every field of every visible node is written straight into the array,
     // in list order. The renderers' messages below may still move them: the
     // nodes are written again after those when a renderer was told, sent a
     // callback, or was dirty here (its refresh waits for the second pass, so
     // it sees what the messages left).
-    size_t visibleTotal = 0;
-    for (const IndexList& visible : results.visibleIndices)
-        visibleTotal += size_t(visible.size);
-    results.visibleNodes.clear();
-    results.visibleNodes.resize_uninitialized(visibleTotal);
-    VisibleNode* written = results.visibleNodes.data();
-    // The renderer's transform fields lie as a node's: one block copy.
-    constexpr BaseRenderer::TransformBlockLayout layout = BaseRenderer::GetTransformBlockLayout();
-    static_assert(offsetof(TransformInfo, worldMatrix) == 0 && layout.worldAABB == offsetof(TransformInfo, worldAABB) &&
-                  layout.localAABB == offsetof(TransformInfo, localAABB) &&
-                  layout.inverseScale == offsetof(TransformInfo, invScale) &&
-                  layout.transformType == offsetof(TransformInfo, transformType));
-    constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
-    auto writeNode = [](const BaseRenderer& renderer, VisibleNode& node)
-    {
-        std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(),
-                    kTransformBytes);
-        node.lodFade = 0.0f;
-    };
-    // Renderers lie anywhere in memory: each is fetched a few ahead.
-    constexpr int kAhead = 8;
-    bool anyDirty = false;
-    // The scene's visible nodes are marked on the way (the scene's
-    // MarkVisible in two steps); the renderers to tell are told after.
     SceneCullingState* scene = GetSceneCullingStatePtr();
-    uint8_t* const sceneBits = scene != nullptr ? scene->GetVisibilityBits() : nullptr;
-    bool anyToTell = false;
-    // Renderers wanting the callback are few: they are gathered, in the same
-    // order, only when a list has one.
     std::vector<BaseRenderer*> wantCallbacks;
-    for (int list = 0; list < kRendererListCount; ++list)
+    results.visibleNodes.clear();
+    size_t room = 0;
+    // A failed occlusion query turns occlusion off and culls by planes into
+    // the index lists.
+    const bool byIndices = results.useOcclusion;
+    if (byIndices)
     {
-        const SceneNode* nodes = results.rendererLists[list].nodes;
-        const IndexList& visible = results.visibleIndices[list];
-        const int* indices = visible.indices.data();
-        const int count = visible.size;
-        bool callbacks = false;
-        auto walk = [&](auto marking, uint8_t* bits)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                // Every visible node has a renderer (it is read below).
-                if (i + kAhead < count)
-                    nodes[indices[i + kAhead]].renderer->PrefetchForLoops();
-                const SceneNode& node = nodes[indices[i]];
-                if constexpr (decltype(marking)::value)
-                    anyToTell |= SceneCullingState::MarkVisibleBit(bits[indices[i]]);
-                callbacks |= node.needsCullCallback;
-                const BaseRenderer& renderer = *node.renderer;
-                anyDirty |= renderer.IsTransformInfoDirty() | renderer.AreBoundsDirty();
-                writeNode(renderer, written[i]);
-                written[i].renderer = node.renderer;
-            }
-        };
-        if (sceneBits != nullptr && list == kStaticRenderers)
-            walk(std::true_type(), sceneBits);
-        else if (sceneBits != nullptr && list == kDynamicRenderers)
-            walk(std::true_type(), sceneBits + scene->GetStaticNodeCount());
-        else
-            walk(std::false_type(), nullptr);
-        written += count;
-        if (callbacks)
-            for (int i = 0; i < count; ++i)
-                if (nodes[indices[i]].needsCullCallback)
-                    wantCallbacks.push_back(nodes[indices[i]].renderer);
+        CullNodeListsWithOcclusion(results);
+        for (const IndexList& visible : results.visibleIndices)
+            room += size_t(visible.size);
     }
+    else
+    {
+        // The nodes are written as the planes keep them, into room for all.
+        for (const RendererCullList& list : results.rendererLists)
+            room += size_t(list.count);
+    }
+    results.visibleNodes.resize_uninitialized(room);
+    VisibleNode* const first = results.visibleNodes.data();
+    VisibleNodeWriter writer(results, scene, first, wantCallbacks);
+    if (byIndices)
+        for (int list = 0; list < kRendererListCount; ++list)
+        {
+            writer.Begin(list);
+            writer.WriteList(results.visibleIndices[list]);
+        }
+    else
+        CullListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices, writer);
+    const size_t visibleTotal = size_t(writer.Written() - first);
+    results.visibleNodes.resize_uninitialized(visibleTotal);
+    const bool anyDirty = writer.AnyDirty();
+    const bool anyToTell = writer.AnyToTell();
 
     bool told = false;
     if (scene != nullptr)
@@ -696,6 +907,6 @@ void CullScene(CullResults& results)
         BaseRenderer& renderer = *nodes[i].renderer;
         // Refreshes the transform data first when it is dirty.
         renderer.GetWorldAABB();
-        writeNode(renderer, nodes[i]);
+        WriteTransform(renderer, nodes[i]);
     }
 }

@@ -168,6 +168,13 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         {Vector3f(0, 0, 1), 2},        {Vector3f(1, 0, 0), -1e-30f},   {Vector3f(0, 3, 0), 1},
         {Vector3f(0, 0, -0.5f), 1e8f},
     };
+    // A frustum along the axes: two planes on each, mixed in order. The
+    // second drops box 7 by its own pair, where the box's infinite x extent
+    // makes the full sum NaN and keeps it.
+    const std::vector<Plane> pairedPlanes = {
+        {Vector3f(1, 0, 0), 1e8f},  {Vector3f(0, 0, -1), 4},         {Vector3f(0, 1, 0), 4},
+        {Vector3f(-1, 0, 0), 0.5f}, {Vector3f(0, -1, -0.0f), -0.0f}, {Vector3f(0, 0, 1), 2},
+    };
     struct PlaneSet
     {
         const char* name;
@@ -178,6 +185,8 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         {"any planes", planes, Vector3f(1, 0, 0)},
         {"planes along the axes", axisPlanes, Vector3f(1, 0, 0)},
         {"planes along the axes, a slanted layer plane", axisPlanes, Vector3f(0.6f, 0, 0.8f)},
+        {"two planes along each axis", pairedPlanes, Vector3f(0, 0, -1)},
+        {"two planes along each axis, a slanted layer plane", pairedPlanes, Vector3f(0.6f, 0, 0.8f)},
     };
     const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
     // Each node is also tested on its own (its layer, its renderer, the
@@ -221,7 +230,7 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
             }
             if (c.layered)
                 nodes[7].renderer = nullptr;
-            for (int count = 0; count <= int(kMaxCullingPlanes); ++count)
+            for (int count = 0; count <= int(set.planes.size()); ++count)
             {
                 SceneCullingParameters parameters;
                 parameters.cullingMask = c.mask;
@@ -606,6 +615,51 @@ TEST_F(SceneCullingTest, VisibleNodesCarryTheRenderersTransformInformation)
 // A renderer its own visibility messages move is culled where it was, but
 // its visible node holds where the messages left it, whether it was told it
 // became visible or only asked before it is rendered.
+TEST_F(SceneCullingTest, VisibleNodesComeInListOrderWhateverIsCulledAroundThem)
+{
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
+    constexpr int kCount = 23;
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < kCount; ++i)
+        quads.push_back(&NewQuad(Vector3f(50, 0, 0), 0.1f, ("q" + std::to_string(i)).c_str()));
+    Renderer::UpdateQueuedRenderers();
+    std::vector<MeshRenderer*> byHandle(kCount);
+    for (MeshRenderer* quad : quads)
+        byHandle[size_t(quad->GetSceneHandle())] = quad;
+    // Runs of kept and dropped nodes in every place of a group of four.
+    const std::vector<uint32_t> patterns = {0x7fffffu, 0u,        0x5a5a5au, 0x0f0f0fu,
+                                            0x700001u, 0x3ffffeu, 0x12345u,  0x400000u};
+    for (uint32_t pattern : patterns)
+    {
+        std::vector<const BaseRenderer*> expected;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const bool inView = (pattern >> i) & 1u;
+            byHandle[size_t(i)]->GetGameObject().GetTransform().SetPosition(
+                inView ? Vector3f(float(i - 11) * 0.4f, 0, 0) : Vector3f(float(i) * 30.0f - 400.0f, 60, 0));
+            if (inView)
+                expected.push_back(byHandle[size_t(i)]);
+        }
+        Renderer::UpdateQueuedRenderers();
+        CullResults results;
+        camera.Cull(results);
+        std::vector<const BaseRenderer*> visible;
+        for (const VisibleNode& node : results.visibleNodes)
+        {
+            visible.push_back(node.renderer);
+            EXPECT_EQ(std::memcmp(&node.worldAABB, &node.renderer->GetWorldAABB(), sizeof(AABB)), 0);
+        }
+        EXPECT_EQ(visible, expected) << std::hex << pattern;
+        const IndexList& dynamic = results.visibleIndices[kDynamicRenderers];
+        ASSERT_EQ(dynamic.size, int(expected.size())) << std::hex << pattern;
+        for (int k = 0; k < dynamic.size; ++k)
+            EXPECT_EQ(results.rendererLists[kDynamicRenderers].nodes[dynamic.indices[size_t(k)]].renderer,
+                      expected[size_t(k)])
+                << std::hex << pattern;
+        GetSceneCullingState().NotifyBecameInvisible();
+    }
+}
+
 TEST_F(SceneCullingTest, VisibleNodesHoldWhereTheMessagesLeftTheRenderers)
 {
     Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "cam");
@@ -870,7 +924,13 @@ TEST_F(SceneCullingTest, RenderersAreToldWhenTheyComeAndGoOverFrames)
     for (int i = 0; i < kCount; ++i)
         if (i != 3 && i != 9 && i != 17)
             most.push_back(i);
-    const std::vector<std::vector<int>> frames = {all, most, most, {3}, {}, all, {0, 18}};
+    std::vector<int> allBut;
+    for (int i = 0; i < kCount; ++i)
+        if (i != 0 && i != 6 && i != 14)
+            allBut.push_back(i);
+    // A few come back among neighbours that stayed in view, at each place
+    // of a group of four.
+    const std::vector<std::vector<int>> frames = {all, most, most, all, {3}, {}, all, {0, 18}, allBut, all};
     std::vector<bool> before(kCount, false);
     for (size_t frame = 0; frame < frames.size(); ++frame)
     {
