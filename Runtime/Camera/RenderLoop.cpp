@@ -1196,29 +1196,19 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     const size_t count = entries.size();
     bool sameEntries = list.builtUnlit && list.buildSortCount == list.sortCount && list.buildFlags == flags &&
                        list.buildGeneration == generation && list.builtEntries.size() == count;
-    bool sameRuns = true;
     list.buildFlags = flags;
     list.buildGeneration = generation;
     const RenderObjectEntry* const data = entries.data();
     RenderObjectEntry* const built = list.builtEntries.data();
-    size_t runCount = 0;
-    size_t wordCount = 0;
-    const Tintforge::Shader* runRuntime = nullptr;
-    int runRequested = -1;
-    bool runLightmapped = false;
-    // The shader of the run's first entry (null before the first run).
-    const Shader* runShader = nullptr;
-    // The lists are larger than the cache: they are walked a piece at a
-    // time, each piece compared and read for its runs while it is in.
+    // Everything but the view depths and the nodes, which nothing here
+    // reads: a piece that differs is compared again with those copied over
+    // the kept ones (a steady view leaves them the same).
     constexpr size_t kPiece = 32;
-    for (size_t start = 0; start < count; start += kPiece)
+    for (size_t start = 0; sameEntries && start < count; start += kPiece)
     {
         const size_t end = std::min(count, start + kPiece);
-        // Everything but the view depths and the nodes, which nothing here
-        // reads: a piece that differs is compared again with those copied
-        // over the kept ones (a steady view leaves them the same).
         const size_t bytes = (end - start) * sizeof(RenderObjectEntry);
-        if (sameEntries && std::memcmp(built + start, data + start, bytes) != 0)
+        if (std::memcmp(built + start, data + start, bytes) != 0)
         {
             constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
             constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
@@ -1227,55 +1217,91 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
                             reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
             sameEntries = std::memcmp(built + start, data + start, bytes) == 0;
         }
-        for (size_t i = start; i < end; ++i)
+    }
+    // The runs are found from the entries and the runtimes of the shaders
+    // looked up on the way: with the same entries and the same runtimes they
+    // are the same runs, and only each run's choice is asked again.
+    if (sameEntries)
+    {
+        bool sameRuns = true;
+        for (const RenderPassList::ShaderLookup& lookup : list.buildLookups)
+            if ((lookup.shader != nullptr ? lookup.shader->GetRuntimeShader() : nullptr) != lookup.runtime)
+            {
+                sameRuns = false;
+                break;
+            }
+        const uint32_t* const words = list.buildWords.data();
+        for (size_t r = 0; sameRuns && r < list.buildRuns.size(); ++r)
         {
-            const RenderObjectEntry& entry = data[i];
-            // Most entries ask what the run's first one asked: they go on with
-            // it, as would an entry without a shader before any run.
-            if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
-                (entry.lightmapIndex < 254) == runLightmapped)
-                continue;
-            const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
-            // The building skips entries without a shader, its run going on past them.
-            if (runtime == nullptr)
-                continue;
-            const bool lightmapped = entry.lightmapIndex < 254;
-            if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
-                lightmapped == runLightmapped)
-                continue;
-            runRuntime = runtime;
-            runShader = entry.shader;
-            runRequested = entry.subShaderIndex;
-            runLightmapped = lightmapped;
+            const RenderPassList::BuildRun& run = list.buildRuns[r];
+            const RenderObjectEntry& entry = data[run.firstEntry];
             int subShader = -1;
-            ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
-            const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
-                                               uint32_t(list.choiceWords.size())};
-            if (runCount >= list.buildRuns.size())
+            ChooseUnlitForwardPasses(*static_cast<const Tintforge::Shader*>(run.runtime), entry.subShaderIndex,
+                                     entry.lightmapIndex < 254, options, subShader, list.choiceWords);
+            sameRuns = subShader == run.subShader && list.choiceWords.size() == run.wordCount &&
+                       std::equal(list.choiceWords.begin(), list.choiceWords.end(), words + run.firstWord);
+        }
+        if (sameRuns)
+            return true;
+    }
+    bool sameRuns = true;
+    list.buildLookups.clear();
+    size_t runCount = 0;
+    size_t wordCount = 0;
+    const Tintforge::Shader* runRuntime = nullptr;
+    int runRequested = -1;
+    bool runLightmapped = false;
+    // The shader of the run's first entry (null before the first run).
+    const Shader* runShader = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderObjectEntry& entry = data[i];
+        // Most entries ask what the run's first one asked: they go on with
+        // it, as would an entry without a shader before any run.
+        if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
+            (entry.lightmapIndex < 254) == runLightmapped)
+            continue;
+        const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        list.buildLookups.push_back({entry.shader, runtime});
+        // The building skips entries without a shader, its run going on past them.
+        if (runtime == nullptr)
+            continue;
+        const bool lightmapped = entry.lightmapIndex < 254;
+        if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
+            lightmapped == runLightmapped)
+            continue;
+        runRuntime = runtime;
+        runShader = entry.shader;
+        runRequested = entry.subShaderIndex;
+        runLightmapped = lightmapped;
+        int subShader = -1;
+        ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
+        const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
+                                           uint32_t(list.choiceWords.size())};
+        if (runCount >= list.buildRuns.size())
+        {
+            list.buildRuns.push_back(run);
+            sameRuns = false;
+        }
+        else if (!(list.buildRuns[runCount] == run))
+        {
+            list.buildRuns[runCount] = run;
+            sameRuns = false;
+        }
+        ++runCount;
+        for (const uint32_t word : list.choiceWords)
+        {
+            if (wordCount >= list.buildWords.size())
             {
-                list.buildRuns.push_back(run);
+                list.buildWords.push_back(word);
                 sameRuns = false;
             }
-            else if (!(list.buildRuns[runCount] == run))
+            else if (list.buildWords[wordCount] != word)
             {
-                list.buildRuns[runCount] = run;
+                list.buildWords[wordCount] = word;
                 sameRuns = false;
             }
-            ++runCount;
-            for (const uint32_t word : list.choiceWords)
-            {
-                if (wordCount >= list.buildWords.size())
-                {
-                    list.buildWords.push_back(word);
-                    sameRuns = false;
-                }
-                else if (list.buildWords[wordCount] != word)
-                {
-                    list.buildWords[wordCount] = word;
-                    sameRuns = false;
-                }
-                ++wordCount;
-            }
+            ++wordCount;
         }
     }
     if (list.buildRuns.size() != runCount || list.buildWords.size() != wordCount)

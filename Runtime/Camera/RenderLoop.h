@@ -157,6 +157,14 @@ struct RenderPassList
     };
     std::vector<RenderObjectEntry> builtEntries;
     std::vector<BuildRun> buildRuns;
+    // Each shader the last build looked up for its runs, in order, with the
+    // runtime it had then.
+    struct ShaderLookup
+    {
+        const Shader* shader;
+        const void* runtime;
+    };
+    std::vector<ShaderLookup> buildLookups;
     std::vector<uint32_t> buildWords;
     std::vector<uint32_t> choiceWords;
     bool builtUnlit = false;

@@ -842,6 +842,13 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
                  "Shader \"Test/KeptLit\" { SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
                  " Pass { Tags { \"LightMode\"=\"Vertex\" } } } }"));
          }},
+        // Both fall back to the one default runtime: their entries' runs join.
+        {"two shaders left without their own passes",
+         [](Scene& s)
+         {
+             s.materials[0]->GetShader()->SetScriptText("Shader \"Test/KeptOne\" { }");
+             s.materials[2]->GetShader()->SetScriptText("Shader \"Test/KeptLit\" { }");
+         }},
         {"a light for a frame",
          [](Scene& s)
          {
