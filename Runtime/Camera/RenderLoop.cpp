@@ -1063,13 +1063,11 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
 // they were set. Returns the last pass joined (index when none). The state,
 // its pass and the set fade and scale stay the same throughout: what is
 // asked of them alone is asked once.
-__attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const BatchPass& batchPass,
-                                                     const ForwardDrawState& state,
-                                                     const DynamicArray<RenderObjectEntry>& entryArray,
-                                                     const std::vector<RenderPassEntry>& passArray,
-                                                     const std::vector<int>& subShaderArray, size_t index,
-                                                     int currentQueue, bool mainCasters, uint32_t setFadeBits,
-                                                     uint32_t setInverseScaleBits, size_t& pendingAtSet)
+__attribute__((noinline)) size_t JoinFollowingPasses(
+    BatchRenderer& batch, const BatchPass& batchPass, const ForwardDrawState& state,
+    const DynamicArray<RenderObjectEntry>& entryArray, const std::vector<RenderPassEntry>& passArray,
+    const std::vector<int>& subShaderArray, const uint8_t* sameAsBefore, size_t index, int currentQueue,
+    bool mainCasters, uint32_t setFadeBits, uint32_t setInverseScaleBits, size_t& pendingAtSet)
 {
     // Every pass here has the set fade and scale: compared with the state's
     // once (a pass that differs would differ for all of them).
@@ -1143,8 +1141,12 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
             {
                 const RenderObjectEntry& followingEntry = entries[following->objectIndex];
                 const VisibleNode& node = *followingEntry.node;
-                if (!(int(followingEntry.queue) <= currentQueue &&
-                      words.Match(followingEntry, subShaders[following->objectIndex], following->passWord) &&
+                // The pass before it joined: one asking all it asked joins when its node does.
+                if (!((sameAsBefore[following - passes] != 0
+                           ? node.transformType == words.transformType
+                           : int(followingEntry.queue) <= currentQueue &&
+                                 words.Match(followingEntry, subShaders[following->objectIndex],
+                                             following->passWord)) &&
                       std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
                       std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
                     break;
@@ -1166,6 +1168,31 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
         break;
     }
     return index;
+}
+
+// Marks each pass that asks of its draw all the pass before it asks, in
+// everything a join reads but the node: its entry's queue, material,
+// shader, sub-shader, lightmap, flags, overrides and tiling, and its pass
+// index, light mode and several-passes bit.
+void MarkPassesAsBefore(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
+                        const std::vector<int>& subShaders, std::vector<uint8_t>& sameAsBefore)
+{
+    constexpr size_t kFlagsAt = offsetof(RenderObjectEntry, rendererType);
+    constexpr uint32_t kWordMask = 0xffffu | kMultiPassBit;
+    sameAsBefore.assign(passes.size(), 0);
+    for (size_t i = 1; i < passes.size(); ++i)
+    {
+        const RenderPassEntry& a = passes[i - 1];
+        const RenderPassEntry& b = passes[i];
+        const RenderObjectEntry& x = entries[a.objectIndex];
+        const RenderObjectEntry& y = entries[b.objectIndex];
+        sameAsBefore[i] =
+            ((a.passWord ^ b.passWord) & kWordMask) == 0 && subShaders[a.objectIndex] == subShaders[b.objectIndex] &&
+            x.material == y.material && x.queue == y.queue && x.shader == y.shader &&
+            x.lightmapIndex == y.lightmapIndex &&
+            std::memcmp(reinterpret_cast<const char*>(&x) + kFlagsAt, reinterpret_cast<const char*>(&y) + kFlagsAt,
+                        sizeof(RenderObjectEntry) - kFlagsAt) == 0;
+    }
 }
 
 // The sub-shader and pass words BuildForwardPasses chooses for an entry
@@ -1346,7 +1373,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const RenderPassOrder order(entries, opaque, kFirstPassBit, true);
     // Unlit, the passes depend on the entries alone: when they ask what they
     // asked last frame, last frame's sorted passes are kept.
-    if (lights.lit || !KeepsLastUnlitPasses(list, entries, order.GetFlags(), options))
+    const bool kept = !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options);
+    if (!kept)
     {
         subShaders.assign(entries.size(), -1);
         passes.clear();
@@ -1354,6 +1382,14 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         SortRenderPasses(list, order);
         list.builtUnlit = !lights.lit;
         list.buildSortCount = list.sortCount;
+        // Marked only once kept: a list built anew each frame is joined without.
+        list.sameAsBefore.assign(passes.size(), 0);
+        list.sameAsBeforeMarked = false;
+    }
+    else if (!list.sameAsBeforeMarked)
+    {
+        MarkPassesAsBefore(entries, passes, subShaders, list.sameAsBefore);
+        list.sameAsBeforeMarked = true;
     }
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
@@ -1469,8 +1505,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         // the batch. The first pass that differs is left to the loop above.
         if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
             batchPass.channels != nullptr)
-            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, p, currentQueue,
-                                    shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits, pendingAtSet);
+            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, list.sameAsBefore.data(),
+                                    p, currentQueue, shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits,
+                                    pendingAtSet);
     }
     batch.Flush();
     list.batchInstances = batch.TakeStorage();

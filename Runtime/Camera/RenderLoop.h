@@ -171,6 +171,10 @@ struct RenderPassList
     uint32_t buildFlags = 0;
     uint32_t buildGeneration = 0;
     uint32_t buildSortCount = 0;
+    // Per pass, whether it asks of its draw all that the pass before it asks
+    // but its node (all clear until marked, which a kept list is once).
+    std::vector<uint8_t> sameAsBefore;
+    bool sameAsBeforeMarked = false;
     // The batch renderer's instances, lent to it for each draw of the list.
     std::vector<BatchInstance> batchInstances;
 };
