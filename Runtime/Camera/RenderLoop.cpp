@@ -299,6 +299,19 @@ void CloseEntries(DynamicArray<RenderObjectEntry>& list, const RenderObjectEntry
 }
 } // namespace
 
+// What the entry walk copies of a renderer as one block: its fields lie as
+// the entry's do from the layering key.
+constexpr size_t kListBlockAt = offsetof(RenderObjectEntry, layeringKey);
+constexpr BaseRenderer::ListBlockLayout kListBlock = BaseRenderer::GetListBlockLayout();
+static_assert(kListBlock.kind == offsetof(RenderObjectEntry, rendererType) - kListBlockAt &&
+                  kListBlock.castShadows == offsetof(RenderObjectEntry, castShadows) - kListBlockAt &&
+                  kListBlock.receiveShadows == offsetof(RenderObjectEntry, receiveShadows) - kListBlockAt &&
+                  kListBlock.customPropertiesHash == offsetof(RenderObjectEntry, customPropertiesHash) - kListBlockAt &&
+                  kListBlock.customProperties == offsetof(RenderObjectEntry, customProperties) - kListBlockAt &&
+                  kListBlock.lightmapTilingOffset == offsetof(RenderObjectEntry, lightmapST) - kListBlockAt &&
+                  kListBlock.size == sizeof(RenderObjectEntry) - kListBlockAt,
+              "a renderer's list fields lie as its entries' do");
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
@@ -432,16 +445,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             entry.viewDepth = -viewZ;
             entry.node = &node;
             entry.shader = shader;
-            entry.layeringKey = renderer.GetLayeringKey();
+            // The layering key, shadows flags, overrides and tiling as the
+            // renderer keeps them, then the bytes that are not its own there.
+            std::memcpy(reinterpret_cast<char*>(&entry) + kListBlockAt, renderer.GetListBlock(), kListBlock.size);
             entry.rendererType = fields.rendererType;
             entry.staticBatched = fields.staticBatched;
-            entry.castShadows = renderer.GetCastShadows();
-            entry.receiveShadows = renderer.GetReceiveShadows();
-            entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
             entry.unused = 0;
-            entry.customProperties = renderer.GetCustomProperties();
             // A statically batched renderer's lightmap placement is baked into its mesh.
-            entry.lightmapST = fields.staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+            if (fields.staticBatched)
+                entry.lightmapST = Vector4f(1, 1, 0, 0);
         }
     }
     CloseEntries(m_OpaqueObjects, opaque.at);

@@ -1125,6 +1125,67 @@ TEST_F(CameraTest, KeptPassesOfALongListFollowAChangeOfAnyOneEntry)
     }
 }
 
+// An entry takes its renderer's list fields as they are that frame: each
+// change through a writer (kept from the steps before) shows in the next
+// frame's entry, and the bytes that are not the renderer's own stay the
+// entry's (its static batching, the zero word, the batched tiling).
+TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
+    Orvex::Material& material = NewShaderMaterial("Shader \"Test/EntryFields\" { SubShader { Pass { } } }");
+    quad.SetMaterialCount(1);
+    quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+    const struct
+    {
+        const char* what;
+        std::function<void(MeshRenderer&)> change;
+    } steps[] = {
+        {"nothing", [](MeshRenderer&) {}},
+        {"no casting", [](MeshRenderer& r) { r.SetCastShadows(false); }},
+        {"no receiving", [](MeshRenderer& r) { r.SetReceiveShadows(false); }},
+        {"casting again", [](MeshRenderer& r) { r.SetCastShadows(true); }},
+        {"a sorting order",
+         [](MeshRenderer& r)
+         {
+             r.SetSortingOrder(-3);
+             r.UpdateLayeringKey();
+         }},
+        {"overrides",
+         [](MeshRenderer& r) { r.GetOrCreatePropertyBlock().AddFloat(FastPropertyName("_Own").index, 2.0f); }},
+        {"their hash", [](MeshRenderer& r) { r.ComputeCustomPropertiesHash(); }},
+        {"a lightmap", [](MeshRenderer& r) { r.SetLightmapIndex(4); }},
+        {"static batching", [](MeshRenderer& r) { r.SetSubsetIndex(0, 0); }},
+    };
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const auto& step : steps)
+    {
+        step.change(quad);
+        Renderer::UpdateQueuedRenderers();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), 1u) << step.what;
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), 1u) << step.what;
+        const RenderObjectEntry& entry = camera.GetRenderLoop().GetOpaqueObjects()[0];
+        EXPECT_EQ(entry.layeringKey, quad.GetLayeringKey()) << step.what;
+        EXPECT_EQ(int(entry.rendererType), quad.GetRendererType()) << step.what;
+        EXPECT_EQ(entry.staticBatched, quad.IsStaticBatched()) << step.what;
+        EXPECT_EQ(entry.castShadows, quad.GetCastShadows()) << step.what;
+        EXPECT_EQ(entry.receiveShadows, quad.GetReceiveShadows()) << step.what;
+        EXPECT_EQ(entry.customPropertiesHash, quad.GetCustomPropertiesHash()) << step.what;
+        EXPECT_EQ(entry.unused, 0u) << step.what;
+        EXPECT_EQ(entry.customProperties, quad.GetCustomProperties()) << step.what;
+        EXPECT_EQ(int(entry.lightmapIndex), int(quad.GetLightmapIndex())) << step.what;
+        EXPECT_EQ(entry.lightmapST, quad.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : quad.GetLightmapTilingOffset())
+            << step.what;
+    }
+    EXPECT_TRUE(quad.IsStaticBatched());
+    EXPECT_NE(quad.GetCustomPropertiesHash(), 0u);
+    DestroyTracked();
+}
+
 // The walk writes each list in place: a frame may hold more entries than the
 // lists held before (growing one while the other is being written), or fewer.
 // Either way each list holds exactly its frame's entries, in slot order.
