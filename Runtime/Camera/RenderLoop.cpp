@@ -365,7 +365,9 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             renderer.GetListFields(fields);
         const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
         const int count = fields.materialCount;
-        for (int i = 0; i < count; ++i)
+        // Most renderers have the one slot: it is added first, from the
+        // fields alone, and a loop adds any others.
+        const auto addEntry = [&](int i) __attribute__((always_inline))
         {
             // Neighbouring renderers mostly share materials: the last lookup
             // is kept (nothing is destroyed while the lists are built).
@@ -379,7 +381,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             if (material == nullptr)
                 material = Material::GetFallbackMaterial();
             if (material == nullptr)
-                continue;
+                return;
             Shader* shader = nullptr;
             int subShaderIndex = -1;
             int queue = 0;
@@ -407,7 +409,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                         value >= 0 ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
                                    : -1;
                     if (subShaderIndex < 0)
-                        continue;
+                        return;
                 }
                 shader = results.replacementShader;
                 if (material->GetCustomRenderQueue() >= 0)
@@ -454,7 +456,11 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
             // A statically batched renderer's lightmap placement is baked into its mesh.
             if (fields.staticBatched)
                 entry.lightmapST = Vector4f(1, 1, 0, 0);
-        }
+        };
+        if (count > 0)
+            addEntry(0);
+        for (int i = 1; i < count; ++i)
+            addEntry(i);
     }
     CloseEntries(m_OpaqueObjects, opaque.at);
     CloseEntries(m_TransparentObjects, transparent.at);
