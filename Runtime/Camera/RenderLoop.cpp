@@ -358,109 +358,121 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const Vector3f c = node.worldAABB.m_Center;
         const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
         BaseRenderer& renderer = *node.renderer;
-        RendererListFields fields;
-        if (renderer.GetRendererKind() == kRendererMesh)
-            static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
-        else
-            renderer.GetListFields(fields);
-        const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
-        const int count = fields.materialCount;
-        // Most renderers have the one slot: it is added first, from the
-        // fields alone, and a loop adds any others.
-        const auto addEntry = [&](int i) __attribute__((always_inline))
+        // Apart for a mesh renderer: its fields, read inline, stay in registers.
+        const auto addNode = [&](const RendererListFields& fields) __attribute__((always_inline))
         {
-            // Neighbouring renderers mostly share materials: the last lookup
-            // is kept (nothing is destroyed while the lists are built).
-            const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
-            if (materialID != lastMaterialID)
+            const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
+            const int count = fields.materialCount;
+            // Most renderers have the one slot: it is added first, from the
+            // fields alone, and a loop adds any others.
+            const auto addEntry = [&](int i) __attribute__((always_inline))
             {
-                lastMaterialID = materialID;
-                lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
-            }
-            Material* material = lastMaterial;
-            if (material == nullptr)
-                material = Material::GetFallbackMaterial();
-            if (material == nullptr)
-                return;
-            Shader* shader = nullptr;
-            int subShaderIndex = -1;
-            int queue = 0;
-            if (replacementShader == nullptr)
-            {
-                if (material != queuedMaterial)
+                // Neighbouring renderers mostly share materials: the last lookup
+                // is kept (nothing is destroyed while the lists are built).
+                const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
+                if (materialID != lastMaterialID)
                 {
-                    queuedMaterial = material;
-                    queuedShader = material->GetShader();
-                    queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                        : material->GetActualRenderQueue();
+                    lastMaterialID = materialID;
+                    lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
                 }
-                shader = queuedShader;
-                queue = queuedQueue;
-            }
-            else
-            {
-                shader = material->GetShader();
-                subShaderIndex = 0;
-                if (results.hasReplacementTag)
+                Material* material = lastMaterial;
+                if (material == nullptr)
+                    material = Material::GetFallbackMaterial();
+                if (material == nullptr)
+                    return;
+                Shader* shader = nullptr;
+                int subShaderIndex = -1;
+                int queue = 0;
+                if (replacementShader == nullptr)
                 {
-                    Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-                    const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
-                    subShaderIndex =
-                        value >= 0 ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
-                                   : -1;
-                    if (subShaderIndex < 0)
-                        return;
+                    if (material != queuedMaterial)
+                    {
+                        queuedMaterial = material;
+                        queuedShader = material->GetShader();
+                        queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                            : material->GetActualRenderQueue();
+                    }
+                    shader = queuedShader;
+                    queue = queuedQueue;
                 }
-                shader = results.replacementShader;
-                if (material->GetCustomRenderQueue() >= 0)
-                    queue = material->GetCustomRenderQueue();
-                else if (results.replacementShader->GetRuntimeShader() != nullptr)
-                    queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
                 else
-                    queue = material->GetActualRenderQueue();
-            }
+                {
+                    shader = material->GetShader();
+                    subShaderIndex = 0;
+                    if (results.hasReplacementTag)
+                    {
+                        Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+                        const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
+                        subShaderIndex =
+                            value >= 0
+                                ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
+                                : -1;
+                        if (subShaderIndex < 0)
+                            return;
+                    }
+                    shader = results.replacementShader;
+                    if (material->GetCustomRenderQueue() >= 0)
+                        queue = material->GetCustomRenderQueue();
+                    else if (results.replacementShader->GetRuntimeShader() != nullptr)
+                        queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+                    else
+                        queue = material->GetActualRenderQueue();
+                }
 
-            // Written in place in its list, every member (entries compare as bytes).
-            RenderObjectEntry* at;
-            if (queue > kGeometryQueueIndexMax)
-            {
-                if (transparent.at == transparent.end)
-                    transparent = GrowEntries(m_TransparentObjects, transparent.at);
-                at = transparent.at++;
-            }
-            else
-            {
-                if (opaque.at == opaque.end)
-                    opaque = GrowEntries(m_OpaqueObjects, opaque.at);
-                at = opaque.at++;
-            }
-            RenderObjectEntry& entry = *at;
-            entry.material = material;
-            entry.queue = uint16_t(queue);
-            entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
-            entry.subShaderIndex = int16_t(subShaderIndex);
-            entry.materialIndex = uint16_t(i);
-            entry.lightmapIndex = renderer.GetLightmapIndex();
-            entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
-            entry.staticBatchIndex = fields.staticBatchIndex;
-            entry.sortDistance = base;
-            entry.viewDepth = -viewZ;
-            entry.node = &node;
-            entry.shader = shader;
-            // The layering key, shadows flags, overrides and tiling as the
-            // renderer keeps them, then the bytes that are not its own there.
-            std::memcpy(reinterpret_cast<char*>(&entry) + kListBlockAt, renderer.GetListBlock(), kListBlock.size);
-            entry.rendererType = fields.rendererType;
-            entry.staticBatched = fields.staticBatched;
-            entry.unused = 0;
-            // A statically batched renderer's lightmap placement is baked into its mesh.
-            if (fields.staticBatched)
-                entry.lightmapST = Vector4f(1, 1, 0, 0);
+                // Written in place in its list, every member (entries compare as bytes).
+                RenderObjectEntry* at;
+                if (queue > kGeometryQueueIndexMax)
+                {
+                    if (transparent.at == transparent.end)
+                        transparent = GrowEntries(m_TransparentObjects, transparent.at);
+                    at = transparent.at++;
+                }
+                else
+                {
+                    if (opaque.at == opaque.end)
+                        opaque = GrowEntries(m_OpaqueObjects, opaque.at);
+                    at = opaque.at++;
+                }
+                RenderObjectEntry& entry = *at;
+                entry.material = material;
+                entry.queue = uint16_t(queue);
+                entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
+                entry.subShaderIndex = int16_t(subShaderIndex);
+                entry.materialIndex = uint16_t(i);
+                entry.lightmapIndex = renderer.GetLightmapIndex();
+                entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
+                entry.staticBatchIndex = fields.staticBatchIndex;
+                entry.sortDistance = base;
+                entry.viewDepth = -viewZ;
+                entry.node = &node;
+                entry.shader = shader;
+                // The layering key, shadows flags, overrides and tiling as the
+                // renderer keeps them, then the bytes that are not its own there.
+                std::memcpy(reinterpret_cast<char*>(&entry) + kListBlockAt, renderer.GetListBlock(), kListBlock.size);
+                entry.rendererType = fields.rendererType;
+                entry.staticBatched = fields.staticBatched;
+                entry.unused = 0;
+                // A statically batched renderer's lightmap placement is baked into its mesh.
+                if (fields.staticBatched)
+                    entry.lightmapST = Vector4f(1, 1, 0, 0);
+            };
+            if (count > 0)
+                addEntry(0);
+            for (int i = 1; i < count; ++i)
+                addEntry(i);
         };
-        if (count > 0)
-            addEntry(0);
-        for (int i = 1; i < count; ++i)
-            addEntry(i);
+        if (renderer.GetRendererKind() == kRendererMesh)
+        {
+            RendererListFields fields;
+            static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
+            addNode(fields);
+        }
+        else
+        {
+            RendererListFields fields;
+            renderer.GetListFields(fields);
+            addNode(fields);
+        }
     }
     CloseEntries(m_OpaqueObjects, opaque.at);
     CloseEntries(m_TransparentObjects, transparent.at);
