@@ -1167,16 +1167,17 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
         const RenderPassEntry* const end = passes + passCount;
         while (following != end)
         {
-            for (size_t room = batch.GetSpareCapacity(); room != 0 && following != end; --room, ++following)
+            // Its mark, walked alongside.
+            const uint8_t* mark = sameAsBefore + (following - passes);
+            for (size_t room = batch.GetSpareCapacity(); room != 0 && following != end; --room, ++following, ++mark)
             {
                 const RenderObjectEntry& followingEntry = entries[following->objectIndex];
                 const VisibleNode& node = *followingEntry.node;
                 // The pass before it joined: one asking all it asked joins when its node does.
-                if (!((sameAsBefore[following - passes] != 0
-                           ? node.transformType == words.transformType
-                           : int(followingEntry.queue) <= currentQueue &&
-                                 words.Match(followingEntry, subShaders[following->objectIndex],
-                                             following->passWord)) &&
+                if (!((*mark != 0 ? node.transformType == words.transformType
+                                  : int(followingEntry.queue) <= currentQueue &&
+                                        words.Match(followingEntry, subShaders[following->objectIndex],
+                                                    following->passWord)) &&
                       std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
                       std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
                     break;
