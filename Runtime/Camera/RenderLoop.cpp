@@ -462,11 +462,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                 addEntry(i);
         };
         if (renderer.GetRendererKind() == kRendererMesh)
-        {
-            RendererListFields fields;
-            static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
-            addNode(fields);
-        }
+            static_cast<const MeshRenderer&>(renderer).WithListFields(addNode);
         else
         {
             RendererListFields fields;

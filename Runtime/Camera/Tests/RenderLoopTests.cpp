@@ -1178,10 +1178,13 @@ TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
         EXPECT_EQ(entry.unused, 0u) << step.what;
         EXPECT_EQ(entry.customProperties, quad.GetCustomProperties()) << step.what;
         EXPECT_EQ(int(entry.lightmapIndex), int(quad.GetLightmapIndex())) << step.what;
+        EXPECT_EQ(uint32_t(entry.subsetIndex), quad.GetSubsetIndex(0)) << step.what;
+        EXPECT_EQ(entry.staticBatchIndex, quad.GetStaticBatchIndex()) << step.what;
         EXPECT_EQ(entry.lightmapST, quad.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : quad.GetLightmapTilingOffset())
             << step.what;
     }
     EXPECT_TRUE(quad.IsStaticBatched());
+    EXPECT_NE(quad.GetStaticBatchIndex(), 0);
     EXPECT_NE(quad.GetCustomPropertiesHash(), 0u);
     DestroyTracked();
 }
