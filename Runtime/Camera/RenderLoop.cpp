@@ -1165,7 +1165,9 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
         {
             // Its mark, walked alongside.
             const uint8_t* mark = sameAsBefore + (following - passes);
-            for (size_t room = batch.GetSpareCapacity(); room != 0 && following != end; --room, ++following, ++mark)
+            // As far as the array has room.
+            const RenderPassEntry* const stop = following + std::min(batch.GetSpareCapacity(), size_t(end - following));
+            for (; following != stop; ++following, ++mark)
             {
                 const RenderObjectEntry& followingEntry = entries[following->objectIndex];
                 const VisibleNode& node = *followingEntry.node;
