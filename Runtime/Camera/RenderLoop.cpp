@@ -299,6 +299,19 @@ void CloseEntries(DynamicArray<RenderObjectEntry>& list, const RenderObjectEntry
 }
 } // namespace
 
+// What the entry walk copies of a renderer as one block: its fields lie as
+// the entry's do from the layering key.
+constexpr size_t kListBlockAt = offsetof(RenderObjectEntry, layeringKey);
+constexpr BaseRenderer::ListBlockLayout kListBlock = BaseRenderer::GetListBlockLayout();
+static_assert(kListBlock.kind == offsetof(RenderObjectEntry, rendererType) - kListBlockAt &&
+                  kListBlock.castShadows == offsetof(RenderObjectEntry, castShadows) - kListBlockAt &&
+                  kListBlock.receiveShadows == offsetof(RenderObjectEntry, receiveShadows) - kListBlockAt &&
+                  kListBlock.customPropertiesHash == offsetof(RenderObjectEntry, customPropertiesHash) - kListBlockAt &&
+                  kListBlock.customProperties == offsetof(RenderObjectEntry, customProperties) - kListBlockAt &&
+                  kListBlock.lightmapTilingOffset == offsetof(RenderObjectEntry, lightmapST) - kListBlockAt &&
+                  kListBlock.size == sizeof(RenderObjectEntry) - kListBlockAt,
+              "a renderer's list fields lie as its entries' do");
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
@@ -345,103 +358,116 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         const Vector3f c = node.worldAABB.m_Center;
         const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
         BaseRenderer& renderer = *node.renderer;
-        RendererListFields fields;
-        if (renderer.GetRendererKind() == kRendererMesh)
-            static_cast<const MeshRenderer&>(renderer).MeshRenderer::GetListFields(fields);
-        else
-            renderer.GetListFields(fields);
-        const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
-        const int count = fields.materialCount;
-        for (int i = 0; i < count; ++i)
+        // Apart for a mesh renderer: its fields, read inline, stay in registers.
+        const auto addNode = [&](const RendererListFields& fields) __attribute__((always_inline))
         {
-            // Neighbouring renderers mostly share materials: the last lookup
-            // is kept (nothing is destroyed while the lists are built).
-            const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
-            if (materialID != lastMaterialID)
+            const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
+            const int count = fields.materialCount;
+            // Most renderers have the one slot: it is added first, from the
+            // fields alone, and a loop adds any others.
+            const auto addEntry = [&](int i) __attribute__((always_inline))
             {
-                lastMaterialID = materialID;
-                lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
-            }
-            Material* material = lastMaterial;
-            if (material == nullptr)
-                material = Material::GetFallbackMaterial();
-            if (material == nullptr)
-                continue;
-            Shader* shader = nullptr;
-            int subShaderIndex = -1;
-            int queue = 0;
-            if (replacementShader == nullptr)
-            {
-                if (material != queuedMaterial)
+                // Neighbouring renderers mostly share materials: the last lookup
+                // is kept (nothing is destroyed while the lists are built).
+                const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
+                if (materialID != lastMaterialID)
                 {
-                    queuedMaterial = material;
-                    queuedShader = material->GetShader();
-                    queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                        : material->GetActualRenderQueue();
+                    lastMaterialID = materialID;
+                    lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
                 }
-                shader = queuedShader;
-                queue = queuedQueue;
-            }
-            else
-            {
-                shader = material->GetShader();
-                subShaderIndex = 0;
-                if (results.hasReplacementTag)
+                Material* material = lastMaterial;
+                if (material == nullptr)
+                    material = Material::GetFallbackMaterial();
+                if (material == nullptr)
+                    return;
+                Shader* shader = nullptr;
+                int subShaderIndex = -1;
+                int queue = 0;
+                if (replacementShader == nullptr)
                 {
-                    Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-                    const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
-                    subShaderIndex =
-                        value >= 0 ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
-                                   : -1;
-                    if (subShaderIndex < 0)
-                        continue;
+                    if (material != queuedMaterial)
+                    {
+                        queuedMaterial = material;
+                        queuedShader = material->GetShader();
+                        queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                            : material->GetActualRenderQueue();
+                    }
+                    shader = queuedShader;
+                    queue = queuedQueue;
                 }
-                shader = results.replacementShader;
-                if (material->GetCustomRenderQueue() >= 0)
-                    queue = material->GetCustomRenderQueue();
-                else if (results.replacementShader->GetRuntimeShader() != nullptr)
-                    queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
                 else
-                    queue = material->GetActualRenderQueue();
-            }
+                {
+                    shader = material->GetShader();
+                    subShaderIndex = 0;
+                    if (results.hasReplacementTag)
+                    {
+                        Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+                        const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
+                        subShaderIndex =
+                            value >= 0
+                                ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
+                                : -1;
+                        if (subShaderIndex < 0)
+                            return;
+                    }
+                    shader = results.replacementShader;
+                    if (material->GetCustomRenderQueue() >= 0)
+                        queue = material->GetCustomRenderQueue();
+                    else if (results.replacementShader->GetRuntimeShader() != nullptr)
+                        queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+                    else
+                        queue = material->GetActualRenderQueue();
+                }
 
-            // Written in place in its list, every member (entries compare as bytes).
-            RenderObjectEntry* at;
-            if (queue > kGeometryQueueIndexMax)
-            {
-                if (transparent.at == transparent.end)
-                    transparent = GrowEntries(m_TransparentObjects, transparent.at);
-                at = transparent.at++;
-            }
-            else
-            {
-                if (opaque.at == opaque.end)
-                    opaque = GrowEntries(m_OpaqueObjects, opaque.at);
-                at = opaque.at++;
-            }
-            RenderObjectEntry& entry = *at;
-            entry.material = material;
-            entry.queue = uint16_t(queue);
-            entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
-            entry.subShaderIndex = int16_t(subShaderIndex);
-            entry.materialIndex = uint16_t(i);
-            entry.lightmapIndex = renderer.GetLightmapIndex();
-            entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
-            entry.staticBatchIndex = fields.staticBatchIndex;
-            entry.sortDistance = base;
-            entry.viewDepth = -viewZ;
-            entry.node = &node;
-            entry.shader = shader;
-            entry.layeringKey = renderer.GetLayeringKey();
-            entry.rendererType = fields.rendererType;
-            entry.staticBatched = fields.staticBatched;
-            entry.castShadows = renderer.GetCastShadows();
-            entry.receiveShadows = renderer.GetReceiveShadows();
-            entry.customPropertiesHash = renderer.GetCustomPropertiesHash();
-            entry.unused = 0;
-            entry.customProperties = renderer.GetCustomProperties();
-            // A statically batched renderer's lightmap placement is baked into its mesh.
-            entry.lightmapST = fields.staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
+                // Written in place in its list, every member (entries compare as bytes).
+                RenderObjectEntry* at;
+                if (queue > kGeometryQueueIndexMax)
+                {
+                    if (transparent.at == transparent.end)
+                        transparent = GrowEntries(m_TransparentObjects, transparent.at);
+                    at = transparent.at++;
+                }
+                else
+                {
+                    if (opaque.at == opaque.end)
+                        opaque = GrowEntries(m_OpaqueObjects, opaque.at);
+                    at = opaque.at++;
+                }
+                RenderObjectEntry& entry = *at;
+                entry.material = material;
+                entry.queue = uint16_t(queue);
+                entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
+                entry.subShaderIndex = int16_t(subShaderIndex);
+                entry.materialIndex = uint16_t(i);
+                entry.lightmapIndex = renderer.GetLightmapIndex();
+                entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
+                entry.staticBatchIndex = fields.staticBatchIndex;
+                entry.sortDistance = base;
+                entry.viewDepth = -viewZ;
+                entry.node = &node;
+                entry.shader = shader;
+                // The layering key, shadows flags, overrides and tiling as the
+                // renderer keeps them, then the bytes that are not its own there.
+                std::memcpy(reinterpret_cast<char*>(&entry) + kListBlockAt, renderer.GetListBlock(), kListBlock.size);
+                entry.rendererType = fields.rendererType;
+                entry.staticBatched = fields.staticBatched;
+                entry.unused = 0;
+                // A statically batched renderer's lightmap placement is baked into its mesh.
+                if (fields.staticBatched)
+                    entry.lightmapST = Vector4f(1, 1, 0, 0);
+            };
+            if (count > 0)
+                addEntry(0);
+            for (int i = 1; i < count; ++i)
+                addEntry(i);
+        };
+        if (renderer.GetRendererKind() == kRendererMesh)
+            static_cast<const MeshRenderer&>(renderer).WithListFields(addNode);
+        else
+        {
+            RendererListFields fields;
+            renderer.GetListFields(fields);
+            addNode(fields);
         }
     }
     CloseEntries(m_OpaqueObjects, opaque.at);
@@ -1063,13 +1089,11 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
 // they were set. Returns the last pass joined (index when none). The state,
 // its pass and the set fade and scale stay the same throughout: what is
 // asked of them alone is asked once.
-__attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const BatchPass& batchPass,
-                                                     const ForwardDrawState& state,
-                                                     const DynamicArray<RenderObjectEntry>& entryArray,
-                                                     const std::vector<RenderPassEntry>& passArray,
-                                                     const std::vector<int>& subShaderArray, size_t index,
-                                                     int currentQueue, bool mainCasters, uint32_t setFadeBits,
-                                                     uint32_t setInverseScaleBits, size_t& pendingAtSet)
+__attribute__((noinline)) size_t JoinFollowingPasses(
+    BatchRenderer& batch, const BatchPass& batchPass, const ForwardDrawState& state,
+    const DynamicArray<RenderObjectEntry>& entryArray, const std::vector<RenderPassEntry>& passArray,
+    const std::vector<int>& subShaderArray, const uint8_t* sameAsBefore, size_t index, int currentQueue,
+    bool mainCasters, uint32_t setFadeBits, uint32_t setInverseScaleBits, size_t& pendingAtSet)
 {
     // Every pass here has the set fade and scale: compared with the state's
     // once (a pass that differs would differ for all of them).
@@ -1139,12 +1163,19 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
         const RenderPassEntry* const end = passes + passCount;
         while (following != end)
         {
-            for (size_t room = batch.GetSpareCapacity(); room != 0 && following != end; --room, ++following)
+            // Its mark, walked alongside.
+            const uint8_t* mark = sameAsBefore + (following - passes);
+            // As far as the array has room.
+            const RenderPassEntry* const stop = following + std::min(batch.GetSpareCapacity(), size_t(end - following));
+            for (; following != stop; ++following, ++mark)
             {
                 const RenderObjectEntry& followingEntry = entries[following->objectIndex];
                 const VisibleNode& node = *followingEntry.node;
-                if (!(int(followingEntry.queue) <= currentQueue &&
-                      words.Match(followingEntry, subShaders[following->objectIndex], following->passWord) &&
+                // The pass before it joined: one asking all it asked joins when its node does.
+                if (!((*mark != 0 ? node.transformType == words.transformType
+                                  : int(followingEntry.queue) <= currentQueue &&
+                                        words.Match(followingEntry, subShaders[following->objectIndex],
+                                                    following->passWord)) &&
                       std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
                       std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
                     break;
@@ -1166,6 +1197,31 @@ __attribute__((noinline)) size_t JoinFollowingPasses(BatchRenderer& batch, const
         break;
     }
     return index;
+}
+
+// Marks each pass that asks of its draw all the pass before it asks, in
+// everything a join reads but the node: its entry's queue, material,
+// shader, sub-shader, lightmap, flags, overrides and tiling, and its pass
+// index, light mode and several-passes bit.
+void MarkPassesAsBefore(const DynamicArray<RenderObjectEntry>& entries, const std::vector<RenderPassEntry>& passes,
+                        const std::vector<int>& subShaders, std::vector<uint8_t>& sameAsBefore)
+{
+    constexpr size_t kFlagsAt = offsetof(RenderObjectEntry, rendererType);
+    constexpr uint32_t kWordMask = 0xffffu | kMultiPassBit;
+    sameAsBefore.assign(passes.size(), 0);
+    for (size_t i = 1; i < passes.size(); ++i)
+    {
+        const RenderPassEntry& a = passes[i - 1];
+        const RenderPassEntry& b = passes[i];
+        const RenderObjectEntry& x = entries[a.objectIndex];
+        const RenderObjectEntry& y = entries[b.objectIndex];
+        sameAsBefore[i] =
+            ((a.passWord ^ b.passWord) & kWordMask) == 0 && subShaders[a.objectIndex] == subShaders[b.objectIndex] &&
+            x.material == y.material && x.queue == y.queue && x.shader == y.shader &&
+            x.lightmapIndex == y.lightmapIndex &&
+            std::memcmp(reinterpret_cast<const char*>(&x) + kFlagsAt, reinterpret_cast<const char*>(&y) + kFlagsAt,
+                        sizeof(RenderObjectEntry) - kFlagsAt) == 0;
+    }
 }
 
 // The sub-shader and pass words BuildForwardPasses chooses for an entry
@@ -1196,29 +1252,19 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     const size_t count = entries.size();
     bool sameEntries = list.builtUnlit && list.buildSortCount == list.sortCount && list.buildFlags == flags &&
                        list.buildGeneration == generation && list.builtEntries.size() == count;
-    bool sameRuns = true;
     list.buildFlags = flags;
     list.buildGeneration = generation;
     const RenderObjectEntry* const data = entries.data();
     RenderObjectEntry* const built = list.builtEntries.data();
-    size_t runCount = 0;
-    size_t wordCount = 0;
-    const Tintforge::Shader* runRuntime = nullptr;
-    int runRequested = -1;
-    bool runLightmapped = false;
-    // The shader of the run's first entry (null before the first run).
-    const Shader* runShader = nullptr;
-    // The lists are larger than the cache: they are walked a piece at a
-    // time, each piece compared and read for its runs while it is in.
+    // Everything but the view depths and the nodes, which nothing here
+    // reads: a piece that differs is compared again with those copied over
+    // the kept ones (a steady view leaves them the same).
     constexpr size_t kPiece = 32;
-    for (size_t start = 0; start < count; start += kPiece)
+    for (size_t start = 0; sameEntries && start < count; start += kPiece)
     {
         const size_t end = std::min(count, start + kPiece);
-        // Everything but the view depths and the nodes, which nothing here
-        // reads: a piece that differs is compared again with those copied
-        // over the kept ones (a steady view leaves them the same).
         const size_t bytes = (end - start) * sizeof(RenderObjectEntry);
-        if (sameEntries && std::memcmp(built + start, data + start, bytes) != 0)
+        if (std::memcmp(built + start, data + start, bytes) != 0)
         {
             constexpr size_t kDepthAt = offsetof(RenderObjectEntry, viewDepth);
             constexpr size_t kShaderAt = offsetof(RenderObjectEntry, shader);
@@ -1227,55 +1273,91 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
                             reinterpret_cast<const char*>(&data[i]) + kDepthAt, kShaderAt - kDepthAt);
             sameEntries = std::memcmp(built + start, data + start, bytes) == 0;
         }
-        for (size_t i = start; i < end; ++i)
+    }
+    // The runs are found from the entries and the runtimes of the shaders
+    // looked up on the way: with the same entries and the same runtimes they
+    // are the same runs, and only each run's choice is asked again.
+    if (sameEntries)
+    {
+        bool sameRuns = true;
+        for (const RenderPassList::ShaderLookup& lookup : list.buildLookups)
+            if ((lookup.shader != nullptr ? lookup.shader->GetRuntimeShader() : nullptr) != lookup.runtime)
+            {
+                sameRuns = false;
+                break;
+            }
+        const uint32_t* const words = list.buildWords.data();
+        for (size_t r = 0; sameRuns && r < list.buildRuns.size(); ++r)
         {
-            const RenderObjectEntry& entry = data[i];
-            // Most entries ask what the run's first one asked: they go on with
-            // it, as would an entry without a shader before any run.
-            if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
-                (entry.lightmapIndex < 254) == runLightmapped)
-                continue;
-            const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
-            // The building skips entries without a shader, its run going on past them.
-            if (runtime == nullptr)
-                continue;
-            const bool lightmapped = entry.lightmapIndex < 254;
-            if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
-                lightmapped == runLightmapped)
-                continue;
-            runRuntime = runtime;
-            runShader = entry.shader;
-            runRequested = entry.subShaderIndex;
-            runLightmapped = lightmapped;
+            const RenderPassList::BuildRun& run = list.buildRuns[r];
+            const RenderObjectEntry& entry = data[run.firstEntry];
             int subShader = -1;
-            ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
-            const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
-                                               uint32_t(list.choiceWords.size())};
-            if (runCount >= list.buildRuns.size())
+            ChooseUnlitForwardPasses(*static_cast<const Tintforge::Shader*>(run.runtime), entry.subShaderIndex,
+                                     entry.lightmapIndex < 254, options, subShader, list.choiceWords);
+            sameRuns = subShader == run.subShader && list.choiceWords.size() == run.wordCount &&
+                       std::equal(list.choiceWords.begin(), list.choiceWords.end(), words + run.firstWord);
+        }
+        if (sameRuns)
+            return true;
+    }
+    bool sameRuns = true;
+    list.buildLookups.clear();
+    size_t runCount = 0;
+    size_t wordCount = 0;
+    const Tintforge::Shader* runRuntime = nullptr;
+    int runRequested = -1;
+    bool runLightmapped = false;
+    // The shader of the run's first entry (null before the first run).
+    const Shader* runShader = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderObjectEntry& entry = data[i];
+        // Most entries ask what the run's first one asked: they go on with
+        // it, as would an entry without a shader before any run.
+        if (entry.shader == runShader && entry.subShaderIndex == runRequested &&
+            (entry.lightmapIndex < 254) == runLightmapped)
+            continue;
+        const Tintforge::Shader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
+        list.buildLookups.push_back({entry.shader, runtime});
+        // The building skips entries without a shader, its run going on past them.
+        if (runtime == nullptr)
+            continue;
+        const bool lightmapped = entry.lightmapIndex < 254;
+        if (runRuntime != nullptr && runtime == runRuntime && entry.subShaderIndex == runRequested &&
+            lightmapped == runLightmapped)
+            continue;
+        runRuntime = runtime;
+        runShader = entry.shader;
+        runRequested = entry.subShaderIndex;
+        runLightmapped = lightmapped;
+        int subShader = -1;
+        ChooseUnlitForwardPasses(*runtime, runRequested, lightmapped, options, subShader, list.choiceWords);
+        const RenderPassList::BuildRun run{runtime, uint32_t(i), subShader, uint32_t(wordCount),
+                                           uint32_t(list.choiceWords.size())};
+        if (runCount >= list.buildRuns.size())
+        {
+            list.buildRuns.push_back(run);
+            sameRuns = false;
+        }
+        else if (!(list.buildRuns[runCount] == run))
+        {
+            list.buildRuns[runCount] = run;
+            sameRuns = false;
+        }
+        ++runCount;
+        for (const uint32_t word : list.choiceWords)
+        {
+            if (wordCount >= list.buildWords.size())
             {
-                list.buildRuns.push_back(run);
+                list.buildWords.push_back(word);
                 sameRuns = false;
             }
-            else if (!(list.buildRuns[runCount] == run))
+            else if (list.buildWords[wordCount] != word)
             {
-                list.buildRuns[runCount] = run;
+                list.buildWords[wordCount] = word;
                 sameRuns = false;
             }
-            ++runCount;
-            for (const uint32_t word : list.choiceWords)
-            {
-                if (wordCount >= list.buildWords.size())
-                {
-                    list.buildWords.push_back(word);
-                    sameRuns = false;
-                }
-                else if (list.buildWords[wordCount] != word)
-                {
-                    list.buildWords[wordCount] = word;
-                    sameRuns = false;
-                }
-                ++wordCount;
-            }
+            ++wordCount;
         }
     }
     if (list.buildRuns.size() != runCount || list.buildWords.size() != wordCount)
@@ -1320,7 +1402,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const RenderPassOrder order(entries, opaque, kFirstPassBit, true);
     // Unlit, the passes depend on the entries alone: when they ask what they
     // asked last frame, last frame's sorted passes are kept.
-    if (lights.lit || !KeepsLastUnlitPasses(list, entries, order.GetFlags(), options))
+    const bool kept = !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options);
+    if (!kept)
     {
         subShaders.assign(entries.size(), -1);
         passes.clear();
@@ -1328,6 +1411,14 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         SortRenderPasses(list, order);
         list.builtUnlit = !lights.lit;
         list.buildSortCount = list.sortCount;
+        // Marked only once kept: a list built anew each frame is joined without.
+        list.sameAsBefore.assign(passes.size(), 0);
+        list.sameAsBeforeMarked = false;
+    }
+    else if (!list.sameAsBeforeMarked)
+    {
+        MarkPassesAsBefore(entries, passes, subShaders, list.sameAsBefore);
+        list.sameAsBeforeMarked = true;
     }
     gRenderLoopTimings.sortSeconds += SecondsSince(sortStart);
 
@@ -1443,8 +1534,9 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         // the batch. The first pass that differs is left to the loop above.
         if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
             batchPass.channels != nullptr)
-            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, p, currentQueue,
-                                    shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits, pendingAtSet);
+            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, list.sameAsBefore.data(),
+                                    p, currentQueue, shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits,
+                                    pendingAtSet);
     }
     batch.Flush();
     list.batchInstances = batch.TakeStorage();

@@ -157,12 +157,24 @@ struct RenderPassList
     };
     std::vector<RenderObjectEntry> builtEntries;
     std::vector<BuildRun> buildRuns;
+    // Each shader the last build looked up for its runs, in order, with the
+    // runtime it had then.
+    struct ShaderLookup
+    {
+        const Shader* shader;
+        const void* runtime;
+    };
+    std::vector<ShaderLookup> buildLookups;
     std::vector<uint32_t> buildWords;
     std::vector<uint32_t> choiceWords;
     bool builtUnlit = false;
     uint32_t buildFlags = 0;
     uint32_t buildGeneration = 0;
     uint32_t buildSortCount = 0;
+    // Per pass, whether it asks of its draw all that the pass before it asks
+    // but its node (all clear until marked, which a kept list is once).
+    std::vector<uint8_t> sameAsBefore;
+    bool sameAsBeforeMarked = false;
     // The batch renderer's instances, lent to it for each draw of the list.
     std::vector<BatchInstance> batchInstances;
 };

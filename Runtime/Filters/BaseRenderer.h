@@ -130,6 +130,15 @@ public:
     void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
     // Sorting order in the high 16 bits, sorting layer value in the low 16.
     int32_t GetLayeringKey() const { return m_LayeringKey; }
+    // The fields from the layering key to the lightmap tiling, in this order,
+    // for one block copy (GetListBlockLayout gives where each lies from the
+    // first; the bytes between them are other fields).
+    const void* GetListBlock() const { return &m_LayeringKey; }
+    struct ListBlockLayout
+    {
+        size_t kind, castShadows, receiveShadows, customPropertiesHash, customProperties, lightmapTilingOffset, size;
+    };
+    static constexpr ListBlockLayout GetListBlockLayout();
 
     // Property overrides drawn over the materials; null when there are none.
     const ShaderPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
@@ -142,17 +151,23 @@ protected:
     // both dirty flags.
     void SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB, const AABB& localAABB);
 
-    Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
+    // From here to the tiling in a render list entry's order from its
+    // layering key (the entry walk copies them as one block, then writes the
+    // lightmap index's and the visibility and dirty flags' bytes over).
+    int32_t m_LayeringKey = 0;
     RendererKind m_Kind;
     uint8_t m_LightmapIndex = 255;
     bool m_CastShadows = true;
     bool m_ReceiveShadows = true;
+    uint32_t m_CustomPropertiesHash = 0;
     bool m_IsVisibleInScene = false;
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
-    // Renderer::UpdateTransformInfo's move cache still describes the fields
-    // below; whatever else writes them clears it.
+    // Renderer::UpdateTransformInfo's move cache still describes the
+    // transform fields; whatever else writes them clears it.
     bool m_MoveCacheValid = false;
+    const ShaderPropertyBlock* m_CustomProperties = nullptr;
+    Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
     // From here to m_TransformType in a visible node's order (culling copies
     // them as one block).
     Matrix4x4f m_WorldMatrix;
@@ -160,9 +175,6 @@ protected:
     AABB m_LocalAABB;
     float m_InverseScale = 1.0f;
     TransformType m_TransformType = kNoScaleTransform;
-    const ShaderPropertyBlock* m_CustomProperties = nullptr;
-    uint32_t m_CustomPropertiesHash = 0;
-    int32_t m_LayeringKey = 0;
 };
 
 #pragma GCC diagnostic push
@@ -174,5 +186,16 @@ constexpr BaseRenderer::TransformBlockLayout BaseRenderer::GetTransformBlockLayo
     const size_t first = offsetof(BaseRenderer, m_WorldMatrix);
     return {offsetof(BaseRenderer, m_WorldAABB) - first, offsetof(BaseRenderer, m_LocalAABB) - first,
             offsetof(BaseRenderer, m_InverseScale) - first, offsetof(BaseRenderer, m_TransformType) - first};
+}
+constexpr BaseRenderer::ListBlockLayout BaseRenderer::GetListBlockLayout()
+{
+    const size_t first = offsetof(BaseRenderer, m_LayeringKey);
+    return {offsetof(BaseRenderer, m_Kind) - first,
+            offsetof(BaseRenderer, m_CastShadows) - first,
+            offsetof(BaseRenderer, m_ReceiveShadows) - first,
+            offsetof(BaseRenderer, m_CustomPropertiesHash) - first,
+            offsetof(BaseRenderer, m_CustomProperties) - first,
+            offsetof(BaseRenderer, m_LightmapTilingOffset) - first,
+            offsetof(BaseRenderer, m_LightmapTilingOffset) + sizeof(Vector4f) - first};
 }
 #pragma GCC diagnostic pop

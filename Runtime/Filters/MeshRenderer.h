@@ -92,6 +92,23 @@ public:
         out.rendererType = uint8_t(GetRendererType());
         out.staticBatched = batched;
     }
+    // Hands GetListFields' answer to use, called apart for a renderer that
+    // is not statically batched (most are): its fields' sub-mesh and batch
+    // index are then known to be 0 where use is inlined.
+    template <class Use>
+    __attribute__((always_inline)) void WithListFields(Use&& use) const
+    {
+        RendererListFields fields;
+        MeshRenderer::GetListFields(fields);
+        if (!fields.staticBatched)
+        {
+            fields.firstSubsetIndex = 0;
+            fields.staticBatchIndex = 0;
+            use(fields);
+        }
+        else
+            use(fields);
+    }
     // The sort key: the cached mesh's mesh id, 0 without a mesh.
     uint32_t GetMeshID() const;
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }

@@ -462,6 +462,95 @@ TEST_F(CameraTest, AQuadThatDiffersInTheMiddleOfARunIsDrawnApart)
     }
 }
 
+// A kept list's run breaks at a quad whose node alone changed between frames
+// (its entry asks what its neighbours ask), and joins again once it is back.
+TEST_F(CameraTest, AKeptRunBreaksAtAQuadWhoseNodeAloneChanged)
+{
+    struct Case
+    {
+        const char* what;
+        Vector3f scale;
+        Vector3f oddScale;
+        bool apart;
+    };
+    constexpr int kQuads = 12;
+    constexpr int kOdd = 6;
+    const Case cases[] = {
+        {"nothing", Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.5f, 0.5f, 0.5f), false},
+        {"another scale", Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.4f, 0.4f, 0.4f), true},
+        {"a non-uniform scale among unscaled quads", Vector3f(1, 1, 1), Vector3f(1, 0.5f, 1), true},
+        {"no scale among non-uniformly scaled quads", Vector3f(1, 0.5f, 1), Vector3f(1, 1, 1), true},
+        // The same inverse scale: only the transform type tells them apart.
+        {"a mirroring among unscaled quads", Vector3f(1, 1, 1), Vector3f(-1, 1, 1), true},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        Orvex::Material& material = NewShaderMaterial("Shader \"Test/KeptRun\" { SubShader { Pass { } } }");
+        MeshRenderer* odd = nullptr;
+        for (int i = 0; i < kQuads; ++i)
+        {
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 1.0f, 0));
+            quad.GetGameObject().GetTransform().SetLocalScale(c.scale);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+            if (i == kOdd)
+                odd = &quad;
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+        uint32_t sorts = 0;
+        // Frame 0 builds the list, 1 keeps it, 2 has the odd scale, 3 the first again.
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            if (frame == 2 || frame == 3)
+            {
+                odd->GetGameObject().GetTransform().SetLocalScale(frame == 2 ? c.oddScale : c.scale);
+                Renderer::UpdateQueuedRenderers();
+            }
+            const DrawnFrame drawn = DrawFrame(camera, device);
+            ASSERT_EQ(drawn.visible, size_t(kQuads)) << c.what;
+            const RenderPassList& list = camera.GetRenderLoop().GetPassList(true);
+            if (frame == 1)
+                sorts = list.sortCount;
+            if (frame > 1)
+            {
+                EXPECT_EQ(list.sortCount, sorts) << c.what << ": the list was not kept, frame " << frame;
+            }
+            size_t at = list.passes.size();
+            for (size_t i = 0; i < list.passes.size(); ++i)
+                if (camera.GetRenderLoop().GetOpaqueObjects()[list.passes[i].objectIndex].node->renderer == odd)
+                    at = i;
+            ASSERT_LT(at, list.passes.size()) << c.what;
+            const bool apart = c.apart && frame == 2;
+            const int expected = apart ? 1 + (at > 0 ? 1 : 0) + (at + 1 < list.passes.size() ? 1 : 0) : 1;
+            EXPECT_EQ(drawn.draws, expected) << c.what << ", frame " << frame;
+        }
+        // The kept list draws its quads as a list built anew does: the same
+        // draws, matrices and facing.
+        const auto draws = [&device]
+        {
+            std::vector<std::string> calls;
+            for (const std::string& call : device.GetCalls())
+                if (call.rfind("Draw", 0) == 0 || call.rfind("SetWorldMatrix", 0) == 0 ||
+                    call.rfind("SetNormalizationBackface", 0) == 0)
+                    calls.push_back(call);
+            return calls;
+        };
+        odd->GetGameObject().GetTransform().SetLocalScale(c.oddScale);
+        Renderer::UpdateQueuedRenderers();
+        DrawFrame(camera, device);
+        const std::vector<std::string> kept = draws();
+        Camera& fresh = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        GetRenderManager().SetCurrentCamera(&fresh);
+        DrawFrame(fresh, device);
+        EXPECT_EQ(kept, draws()) << c.what;
+        DestroyTracked();
+    }
+}
+
 // The loop compares a pass's draw with the last state straight from the
 // entry: it must answer what comparing the state made of the entry does,
 // field by field, tolerances and float equality (zeros, NaN) included. The
@@ -842,6 +931,13 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
                  "Shader \"Test/KeptLit\" { SubShader { Pass { Tags { \"LightMode\"=\"VertexLM\" } }"
                  " Pass { Tags { \"LightMode\"=\"Vertex\" } } } }"));
          }},
+        // Both fall back to the one default runtime: their entries' runs join.
+        {"two shaders left without their own passes",
+         [](Scene& s)
+         {
+             s.materials[0]->GetShader()->SetScriptText("Shader \"Test/KeptOne\" { }");
+             s.materials[2]->GetShader()->SetScriptText("Shader \"Test/KeptLit\" { }");
+         }},
         {"a light for a frame",
          [](Scene& s)
          {
@@ -1027,6 +1123,70 @@ TEST_F(CameraTest, KeptPassesOfALongListFollowAChangeOfAnyOneEntry)
         EXPECT_EQ(DrawnPasses(camera.GetRenderLoop(), true), expected) << "entry " << index << " changed";
         DestroyTracked();
     }
+}
+
+// An entry takes its renderer's list fields as they are that frame: each
+// change through a writer (kept from the steps before) shows in the next
+// frame's entry, and the bytes that are not the renderer's own stay the
+// entry's (its static batching, the zero word, the batched tiling).
+TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
+    Orvex::Material& material = NewShaderMaterial("Shader \"Test/EntryFields\" { SubShader { Pass { } } }");
+    quad.SetMaterialCount(1);
+    quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+    const struct
+    {
+        const char* what;
+        std::function<void(MeshRenderer&)> change;
+    } steps[] = {
+        {"nothing", [](MeshRenderer&) {}},
+        {"no casting", [](MeshRenderer& r) { r.SetCastShadows(false); }},
+        {"no receiving", [](MeshRenderer& r) { r.SetReceiveShadows(false); }},
+        {"casting again", [](MeshRenderer& r) { r.SetCastShadows(true); }},
+        {"a sorting order",
+         [](MeshRenderer& r)
+         {
+             r.SetSortingOrder(-3);
+             r.UpdateLayeringKey();
+         }},
+        {"overrides",
+         [](MeshRenderer& r) { r.GetOrCreatePropertyBlock().AddFloat(FastPropertyName("_Own").index, 2.0f); }},
+        {"their hash", [](MeshRenderer& r) { r.ComputeCustomPropertiesHash(); }},
+        {"a lightmap", [](MeshRenderer& r) { r.SetLightmapIndex(4); }},
+        {"static batching", [](MeshRenderer& r) { r.SetSubsetIndex(0, 0); }},
+    };
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const auto& step : steps)
+    {
+        step.change(quad);
+        Renderer::UpdateQueuedRenderers();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), 1u) << step.what;
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), 1u) << step.what;
+        const RenderObjectEntry& entry = camera.GetRenderLoop().GetOpaqueObjects()[0];
+        EXPECT_EQ(entry.layeringKey, quad.GetLayeringKey()) << step.what;
+        EXPECT_EQ(int(entry.rendererType), quad.GetRendererType()) << step.what;
+        EXPECT_EQ(entry.staticBatched, quad.IsStaticBatched()) << step.what;
+        EXPECT_EQ(entry.castShadows, quad.GetCastShadows()) << step.what;
+        EXPECT_EQ(entry.receiveShadows, quad.GetReceiveShadows()) << step.what;
+        EXPECT_EQ(entry.customPropertiesHash, quad.GetCustomPropertiesHash()) << step.what;
+        EXPECT_EQ(entry.unused, 0u) << step.what;
+        EXPECT_EQ(entry.customProperties, quad.GetCustomProperties()) << step.what;
+        EXPECT_EQ(int(entry.lightmapIndex), int(quad.GetLightmapIndex())) << step.what;
+        EXPECT_EQ(uint32_t(entry.subsetIndex), quad.GetSubsetIndex(0)) << step.what;
+        EXPECT_EQ(entry.staticBatchIndex, quad.GetStaticBatchIndex()) << step.what;
+        EXPECT_EQ(entry.lightmapST, quad.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : quad.GetLightmapTilingOffset())
+            << step.what;
+    }
+    EXPECT_TRUE(quad.IsStaticBatched());
+    EXPECT_NE(quad.GetStaticBatchIndex(), 0);
+    EXPECT_NE(quad.GetCustomPropertiesHash(), 0u);
+    DestroyTracked();
 }
 
 // The walk writes each list in place: a frame may hold more entries than the
