@@ -449,7 +449,7 @@ void DrawOneByOne(const BatchInstance* entries, const RunEntry* runs, size_t cou
             continue;
         device.SetInstanceScale(instance.w);
         device.GetBuiltinParamValues().SetInstanceVectorParam(kShaderInstanceVecScale, instance);
-        device.SetWorldMatrixAndType(entries[i].transform, entries[i].transformType);
+        device.SetWorldMatrixAndType(*entries[i].transform, entries[i].transformType);
         DrawSubMeshVBO(*run.vbo, *run.mesh, assignment, uint32_t(entries[i].subsetIndex));
     }
 }
@@ -565,7 +565,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                                            IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
                                            run.sub->indexCount);
                 }
-                device.EndStaticBatching(*headRun.vbo, head.transform, head.transformType);
+                device.EndStaticBatching(*headRun.vbo, *head.transform, head.transformType);
                 headRun.mesh->SetRenderFence(device.InsertCPUFence());
                 first = end;
                 continue;
@@ -646,12 +646,12 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const RunEntry& run = runs[i];
                 const Matrix4x4f* bakedScale = scaleWithMatrix ? run.bakedScale : nullptr;
                 Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
-                const Matrix4x4f* matrix = &entries[i].transform;
+                const Matrix4x4f* matrix = entries[i].transform;
                 if (bakedScale != nullptr)
                 {
                     // Straight into the product: no identity to start from, no copy.
                     Matrix4x4f& scaled = products[i - first];
-                    MultiplyScaled(entries[i].transform, *bakedScale, scaled);
+                    MultiplyScaled(*entries[i].transform, *bakedScale, scaled);
                     matrix = &scaled;
                 }
                 const size_t slotIndex = PreparedSourceSlot(preparedFor, &source);

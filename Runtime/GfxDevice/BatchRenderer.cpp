@@ -69,7 +69,7 @@ void BatchRenderer::SetBatchDrawer(int rendererType, BatchDrawFunc drawer)
 
 void BatchRenderer::DrawOne(const BatchInstance& instance, const BatchPass& pass)
 {
-    GetGfxDevice().SetWorldMatrixAndType(instance.transform, instance.transformType);
+    GetGfxDevice().SetWorldMatrixAndType(*instance.transform, instance.transformType);
     instance.renderer->Render(instance.subsetIndex, pass);
 }
 
@@ -100,7 +100,7 @@ void BatchRenderer::AddToNewRunOrDraw(BatchableRenderer* renderer, int type, int
     if (!batchable)
     {
         m_TexGenFree = -1;
-        DrawOne(BatchInstance{transform, renderer, subsetIndex, transformType}, pass);
+        DrawOne(BatchInstance{&transform, renderer, subsetIndex, transformType}, pass);
         return;
     }
     Queue(renderer, subsetIndex, transform, transformType);

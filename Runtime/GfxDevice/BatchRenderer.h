@@ -45,9 +45,12 @@ public:
     virtual void Render(int subsetIndex, const BatchPass& pass) = 0;
 };
 
+// The world matrix is the caller's: it must stay as it is until the instance
+// is flushed (the render loop's nodes, a renderer's own matrix), and no copy
+// is made of it.
 struct BatchInstance
 {
-    Matrix4x4f transform;
+    const Matrix4x4f* transform;
     BatchableRenderer* renderer;
     int subsetIndex;
     TransformType transformType;
@@ -112,6 +115,11 @@ public:
             __builtin_unreachable();
         Queue(renderer, subsetIndex, transform, transformType);
     }
+    // The matrix is kept by its address: a temporary would be gone by the Flush.
+    void Add(BatchableRenderer*, int, const BatchPass&, const Matrix4x4f&&, TransformType) = delete;
+    void Add(BatchableRenderer*, int, int, const BatchPass&, const Matrix4x4f&&, TransformType) = delete;
+    void JoinOpenRun(BatchableRenderer*, int, const Matrix4x4f&&, TransformType) = delete;
+    void JoinOpenRunWithinCapacity(BatchableRenderer*, int, const Matrix4x4f&&, TransformType) = delete;
     // Draws what is collected: one instance on its own, more through the
     // drawer of their type (one by one when the type has none).
     void Flush();
@@ -126,10 +134,10 @@ public:
 
 private:
     static void DrawOne(const BatchInstance& instance, const BatchPass& pass);
-    // Joins the open run; made in place, so the matrix is copied once.
+    // Joins the open run; made in place.
     void Queue(BatchableRenderer* renderer, int subsetIndex, const Matrix4x4f& transform, TransformType transformType)
     {
-        m_Instances.emplace_back(transform, renderer, subsetIndex, transformType);
+        m_Instances.emplace_back(&transform, renderer, subsetIndex, transformType);
     }
     // Every case of Add: a new run, texture generation to ask about, a draw
     // that is not batched, an array to grow.

@@ -117,7 +117,7 @@ void DrawGroup(const BatchInstance* entries, size_t count, uint32_t indexTotal, 
         const SpriteBatchRenderer* renderer = nullptr;
         Sprite* sprite = ResolveSprite(entries[i], renderer);
         if (sprite != nullptr)
-            AddSprite(device, entries[i].transform, *sprite, renderer->GetBatchColor(), fence, linear);
+            AddSprite(device, *entries[i].transform, *sprite, renderer->GetBatchColor(), fence, linear);
     }
     CloseBatch(device, kNoScaleTransform);
 }

@@ -520,6 +520,9 @@ TEST_F(SkinningJobs, WithoutAKernelNothingIsSkinned)
 
 namespace
 {
+// The batcher keeps the matrices by address, so they outlive every Flush.
+const Matrix4x4f kBatchIdentity;
+
 class TracedRenderer final : public BatchableRenderer
 {
 public:
@@ -580,10 +583,10 @@ TEST_F(BatchRendering, RunsOfOnePassAndTypeGoToTheirDrawerAndSinglesDrawAlone)
     TracedRenderer a("a", 1), b("b", 1), c("c", 1), sprite("s", 4);
     const BatchPass batched{&passA, nullptr, true};
     BatchRenderer batcher;
-    batcher.Add(&a, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&b, 1, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&sprite, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&c, 2, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&a, 0, batched, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&b, 1, batched, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&sprite, 0, batched, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&c, 2, batched, kBatchIdentity, kNoScaleTransform);
     batcher.Flush();
     EXPECT_THAT(Draws(), ElementsAre("Batch a b", "Render s 0", "Render c 2"));
 }
@@ -604,7 +607,7 @@ TEST_F(BatchRendering, ARunJoinedUpToItsRoomAndThenGrownDrawsEveryInstanceInOrde
     std::vector<std::unique_ptr<TracedRenderer>> renderers;
     for (const std::string& name : names)
         renderers.push_back(std::make_unique<TracedRenderer>(name.c_str(), BatchableRenderer::kMeshRenderer));
-    batcher.Add(renderers[0].get(), 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(renderers[0].get(), 0, batched, kBatchIdentity, kNoScaleTransform);
     std::string expected = "Batch r0";
     for (size_t i = 1; i < renderers.size(); ++i)
     {
@@ -614,9 +617,9 @@ TEST_F(BatchRendering, ARunJoinedUpToItsRoomAndThenGrownDrawsEveryInstanceInOrde
             EXPECT_EQ(batcher.GetSpareCapacity(), room - i) << i;
         }
         if (batcher.GetSpareCapacity() > 0)
-            batcher.JoinOpenRunWithinCapacity(renderers[i].get(), int(i), Matrix4x4f::Identity(), kNoScaleTransform);
+            batcher.JoinOpenRunWithinCapacity(renderers[i].get(), int(i), kBatchIdentity, kNoScaleTransform);
         else
-            batcher.JoinOpenRun(renderers[i].get(), int(i), Matrix4x4f::Identity(), kNoScaleTransform);
+            batcher.JoinOpenRun(renderers[i].get(), int(i), kBatchIdentity, kNoScaleTransform);
         expected += " " + names[i];
     }
     EXPECT_EQ(batcher.GetPendingCount(), renderers.size());
@@ -628,10 +631,10 @@ TEST_F(BatchRendering, APassWithoutBatchingDrawsEveryRendererAtOnce)
 {
     TracedRenderer a("a", 1), b("b", 1), x("x", 1), y("y", 1);
     BatchRenderer batcher;
-    batcher.Add(&a, 0, {&passA, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&b, 0, {&passA, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&x, 0, {&passB, nullptr, false}, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&y, 0, {&passB, nullptr, false}, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&a, 0, {&passA, nullptr, true}, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&b, 0, {&passA, nullptr, true}, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&x, 0, {&passB, nullptr, false}, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&y, 0, {&passB, nullptr, false}, kBatchIdentity, kNoScaleTransform);
     EXPECT_THAT(Draws(), ElementsAre("Batch a b", "Render x 0", "Render y 0"));
     EXPECT_EQ(0u, batcher.GetPendingCount());
 }
@@ -644,7 +647,7 @@ TEST_F(BatchRendering, LentStorageKeepsItsArrayAndNeverDrawsWhatItHeld)
     // more than the default capacity.
     std::vector<BatchInstance> storage;
     storage.reserve(BatchRenderer::kInitialCapacity * 4);
-    storage.push_back(BatchInstance{Matrix4x4f::Identity(), &stale, 0, kNoScaleTransform});
+    storage.push_back(BatchInstance{&kBatchIdentity, &stale, 0, kNoScaleTransform});
     const BatchInstance* array = storage.data();
     // Two frames, each lending the array taken back after the last.
     for (int frame = 0; frame < 2; ++frame)
@@ -653,8 +656,8 @@ TEST_F(BatchRendering, LentStorageKeepsItsArrayAndNeverDrawsWhatItHeld)
         EXPECT_EQ(0u, batcher.GetPendingCount());
         const size_t count = BatchRenderer::kInitialCapacity * 2;
         for (size_t i = 0; i < count; ++i)
-            batcher.Add(i % 2 == 0 ? &a : &b, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-        batcher.Add(&a, 0, {&passB, nullptr, true}, Matrix4x4f::Identity(), kNoScaleTransform);
+            batcher.Add(i % 2 == 0 ? &a : &b, 0, batched, kBatchIdentity, kNoScaleTransform);
+        batcher.Add(&a, 0, {&passB, nullptr, true}, kBatchIdentity, kNoScaleTransform);
         storage = batcher.TakeStorage();
         EXPECT_EQ(0u, batcher.GetPendingCount()) << "frame " << frame;
         EXPECT_FALSE(batcher.JoinsOpenRun({&passB, nullptr, true}, BatchableRenderer::kMeshRenderer))
@@ -662,7 +665,7 @@ TEST_F(BatchRendering, LentStorageKeepsItsArrayAndNeverDrawsWhatItHeld)
         EXPECT_TRUE(storage.empty()) << "the unflushed instance is dropped";
         EXPECT_EQ(array, storage.data()) << "frame " << frame << ": the array was made again";
         // The renderer works on after giving the array back.
-        batcher.Add(&b, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+        batcher.Add(&b, 0, batched, kBatchIdentity, kNoScaleTransform);
         batcher.Flush();
     }
     std::string expected = "Batch";
@@ -676,12 +679,12 @@ TEST_F(BatchRendering, SkinnedMeshesAndMeshParticlesAreNeverBatched)
     TracedRenderer skinned("k", 2), meshParticles("m", 8, 4), billboards1("p", 8, 0), billboards2("q", 8, 1);
     const BatchPass batched{&passA, nullptr, true};
     BatchRenderer batcher;
-    batcher.Add(&skinned, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&billboards1, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&billboards2, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&skinned, 0, batched, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&meshParticles, 0, batched, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&billboards1, 0, batched, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&billboards2, 0, batched, kBatchIdentity, kNoScaleTransform);
     // Into the open run of batched particles: drawn at once all the same.
-    batcher.Add(&meshParticles, 0, batched, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&meshParticles, 0, batched, kBatchIdentity, kNoScaleTransform);
     batcher.Flush();
     EXPECT_THAT(Draws(), ElementsAre("Render k 0", "Render m 0", "Render m 0", "Batch p q"));
 }
@@ -708,21 +711,21 @@ TEST_F(BatchRendering, TextureGenerationIsAskedAgainAfterEveryDraw)
     TracedRenderer a("a", 1), b("b", 1), c("c", 1), d("d", 1), e("e", 1), f("f", 1), g("g", 1);
     const BatchPass first{&passA, nullptr, true}, second{&passB, nullptr, true};
     BatchRenderer batcher;
-    batcher.Add(&a, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&b, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&a, 0, first, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&b, 0, first, kBatchIdentity, kNoScaleTransform);
     batcher.Flush();
     // The same pass after its flush: now generating from positions.
     texGen.position = true;
-    batcher.Add(&c, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&c, 0, first, kBatchIdentity, kNoScaleTransform);
     // Drawn at once; no longer generating, the next one waits for a batch.
     texGen.position = false;
-    batcher.Add(&d, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
-    batcher.Add(&e, 0, first, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&d, 0, first, kBatchIdentity, kNoScaleTransform);
+    batcher.Add(&e, 0, first, kBatchIdentity, kNoScaleTransform);
     batcher.Flush();
     texGen.normal = true;
-    batcher.Add(&f, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&f, 0, second, kBatchIdentity, kNoScaleTransform);
     // The same pass and type right after a draw made at once: asked again, still generating.
-    batcher.Add(&g, 0, second, Matrix4x4f::Identity(), kNoScaleTransform);
+    batcher.Add(&g, 0, second, kBatchIdentity, kNoScaleTransform);
     EXPECT_EQ(0u, batcher.GetPendingCount());
     std::vector<std::string> draws;
     for (const std::string& call : texGen.GetCalls())
@@ -818,9 +821,9 @@ TEST_F(BatchRendering, AnOpenRunIsJoinedOnlyWhereAddWouldOnlyQueueIntoIt)
                     EXPECT_GE(batcher.GetPendingCount(), 1u) << c.what << ", " << step.name;
                 }
                 if (joining && joins)
-                    batcher.JoinOpenRun(renderers[i].get(), int(i), Matrix4x4f::Identity(), kNoScaleTransform);
+                    batcher.JoinOpenRun(renderers[i].get(), int(i), kBatchIdentity, kNoScaleTransform);
                 else
-                    batcher.Add(renderers[i].get(), step.type, int(i), pass, Matrix4x4f::Identity(), kNoScaleTransform);
+                    batcher.Add(renderers[i].get(), step.type, int(i), pass, kBatchIdentity, kNoScaleTransform);
             }
             batcher.Flush();
             for (const std::string& call : texGen.GetCalls())

@@ -9,6 +9,7 @@
 #include "Runtime/Text/Tests/FakeSpriteRenderer.h"
 #include "Runtime/Text/Tests/TextAssetTestSupport.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,9 +48,9 @@ protected:
         for (uint32_t count : counts)
         {
             m_Renderers.push_back(std::make_unique<FakeSpriteRenderer>(count != 0 ? NewSprite(count) : nullptr, color));
-            Matrix4x4f matrix;
+            Matrix4x4f& matrix = m_Matrices.emplace_back();
             matrix.SetTranslate(Vector3f(float(m_Renderers.size()) * 10.0f, 0, 0));
-            m_Entries.push_back(BatchInstance{matrix, m_Renderers.back().get(), 0, kNoScaleTransform});
+            m_Entries.push_back(BatchInstance{&matrix, m_Renderers.back().get(), 0, kNoScaleTransform});
         }
     }
 
@@ -58,6 +59,8 @@ protected:
 
     VertexChannelBindings m_Channels;
     std::vector<std::unique_ptr<FakeSpriteRenderer>> m_Renderers;
+    // A deque: the entries point at the matrices, which must not move.
+    std::deque<Matrix4x4f> m_Matrices;
     std::vector<BatchInstance> m_Entries;
 };
 } // namespace
@@ -144,7 +147,7 @@ TEST_F(SpriteBatchTest, TheBatchRendererHandsRunsOfSpriteRenderersToTheBatcher)
     BatchPass pass{&m_Channels, &m_Channels, true};
     BatchRenderer batch;
     for (const BatchInstance& entry : m_Entries)
-        batch.Add(entry.renderer, 0, pass, entry.transform, entry.transformType);
+        batch.Add(entry.renderer, 0, pass, *entry.transform, entry.transformType);
     batch.Flush();
     EXPECT_EQ(1, Device().CountCalls("DrawChunk"));
     EXPECT_EQ(3, Device().GetRunningStats().batchedDrawCalls);

@@ -341,10 +341,12 @@ TEST_F(GLES2TextFrame, SpriteRunsDrawAsFewDynamicBatches)
     ASSERT_NE(nullptr, channels);
     const BatchPass pass{material, channels, true};
     BatchRenderer batch;
+    // Kept until the Flush: the batcher holds them by address.
+    std::vector<Matrix4x4f> matrices(static_cast<size_t>(kSprites));
     for (int i = 0; i < kSprites; ++i)
     {
         const int cell = i % kCells;
-        Matrix4x4f matrix;
+        Matrix4x4f& matrix = matrices[size_t(i)];
         matrix.SetTranslate(Vector3f(float(cell % (kWidth / 8) * 8), float(cell / (kWidth / 8) * 8), 0));
         batch.Add(renderers[size_t(i)].get(), 0, pass, matrix, kNoScaleTransform);
     }
