@@ -19,10 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 IMPLEMENT_CLASS(MeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
 
@@ -385,14 +381,6 @@ __attribute__((always_inline)) inline RunEntry Resolve(const BatchInstance& entr
     return out;
 }
 
-// A mesh's vertex and index views as a dynamic batch reads them.
-struct PreparedSource
-{
-    VertexDataView vertices = {};
-    IndexBufferView indices = {};
-    // The batch's plan for these views, made by the first mesh drawn from them.
-    DynamicBatchPlanSlot plan;
-};
 constexpr size_t kPreparedSourceSlots = 256;
 constexpr size_t kPreparedSourceProbes = 8;
 
@@ -412,28 +400,6 @@ size_t PreparedSourceSlot(const Mesh* const* owners, const Mesh* mesh)
             return slot;
     }
     return home;
-}
-
-// a * b as MultiplyMatrices4x4 makes it, bit for bit: each lane of a result
-// column sums a's columns weighted by b's column in the same order, without
-// contraction. Inline: a batch of scaled renderers makes one a renderer.
-inline void MultiplyScaled(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
-{
-#if defined(__SSE2__)
-    const __m128 a0 = _mm_loadu_ps(a.m_Data), a1 = _mm_loadu_ps(a.m_Data + 4);
-    const __m128 a2 = _mm_loadu_ps(a.m_Data + 8), a3 = _mm_loadu_ps(a.m_Data + 12);
-    for (int c = 0; c < 4; ++c)
-    {
-        const __m128 w = _mm_loadu_ps(b.m_Data + 4 * c);
-        const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a0, _mm_shuffle_ps(w, w, _MM_SHUFFLE(0, 0, 0, 0))),
-                                        _mm_mul_ps(a1, _mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1))));
-        const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a2, _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2))));
-        _mm_storeu_ps(out.m_Data + 4 * c,
-                      _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)))));
-    }
-#else
-    MultiplyMatrices4x4(a, b, out);
-#endif
 }
 
 // instance: the orvex_Scale of the run (its LOD fade and inverse scale), put
@@ -617,23 +583,20 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             // its owner says it is the mesh's. A mesh whose slot was taken
             // over gets a new source: the draws before keep theirs.
             const Mesh* preparedFor[kPreparedSourceSlots] = {};
-            PreparedSource* preparedAt[kPreparedSourceSlots];
+            DynamicBatchSource* preparedAt[kPreparedSourceSlots];
             // The scratch is kept by the thread and grown only: the run has at
             // most count - first renderers, each with at most one new source.
-            static thread_local std::vector<PreparedSource> sourceScratch;
+            static thread_local std::vector<DynamicBatchSource> sourceScratch;
             static thread_local std::vector<Mesh*> sourceMeshScratch;
-            static thread_local std::vector<Matrix4x4f> productScratch;
             static thread_local std::vector<DynamicBatchMeshDraw> drawScratch;
-            if (productScratch.size() < count - first)
+            if (drawScratch.size() < count - first)
             {
-                productScratch.resize(count - first);
                 drawScratch.resize(count - first);
                 sourceScratch.resize(count - first);
                 sourceMeshScratch.resize(count - first);
             }
-            Matrix4x4f* const products = productScratch.data();
             DynamicBatchMeshDraw* const draws = drawScratch.data();
-            PreparedSource* const sources = sourceScratch.data();
+            DynamicBatchSource* const sources = sourceScratch.data();
             Mesh** const sourceMeshes = sourceMeshScratch.data();
             size_t sourceCount = 0;
             for (size_t i = first;; ++i)
@@ -646,14 +609,6 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 const RunEntry& run = runs[i];
                 const Matrix4x4f* bakedScale = scaleWithMatrix ? run.bakedScale : nullptr;
                 Mesh& source = bakedScale != nullptr ? *run.cachedMesh : *run.mesh;
-                const Matrix4x4f* matrix = entries[i].transform;
-                if (bakedScale != nullptr)
-                {
-                    // Straight into the product: no identity to start from, no copy.
-                    Matrix4x4f& scaled = products[i - first];
-                    MultiplyScaled(*entries[i].transform, *bakedScale, scaled);
-                    matrix = &scaled;
-                }
                 const size_t slotIndex = PreparedSourceSlot(preparedFor, &source);
                 if (preparedFor[slotIndex] != &source)
                 {
@@ -661,15 +616,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     preparedAt[slotIndex] = &sources[sourceCount];
                     sourceMeshes[sourceCount++] = &source;
                 }
-                PreparedSource& slot = *preparedAt[slotIndex];
-                draws[i - first] = DynamicBatchMeshDraw{matrix,
-                                                        &slot.vertices,
-                                                        &slot.indices,
-                                                        run.sub->firstVertex,
-                                                        run.sub->vertexCount,
-                                                        run.sub->firstByte,
-                                                        run.sub->indexCount,
-                                                        &slot.plan};
+                DynamicBatchSource& slot = *preparedAt[slotIndex];
+                // The device multiplies in the baked scale as it writes the mesh.
+                draws[i - first] = DynamicBatchMeshDraw{entries[i].transform, bakedScale,           &slot,
+                                                        run.sub->firstVertex, run.sub->vertexCount, run.sub->firstByte,
+                                                        run.sub->indexCount};
             }
             if (vertexTotal == 0 || indexTotal == 0)
             {
@@ -683,7 +634,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 for (size_t s = 0; s < sourceCount; ++s)
                 {
                     Mesh& source = *sourceMeshes[s];
-                    PreparedSource& slot = sources[s];
+                    DynamicBatchSource& slot = sources[s];
                     VertexBufferData vertices;
                     source.GetVertexBufferData(vertices, available);
                     IndexBufferData indices;

@@ -726,8 +726,12 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         for (size_t d = 0; d < count; ++d)
         {
             const DynamicBatchMeshDraw& draw = draws[d];
-            DynamicBatchMesh(*draw.matrix, *draw.vertices, draw.firstVertex, draw.vertexCount, *draw.indices,
-                             draw.firstIndexByte, draw.indexCount, draw.planSlot);
+            Matrix4x4f scaled;
+            if (draw.scale != nullptr)
+                MultiplyScaled(*draw.matrix, *draw.scale, scaled);
+            DynamicBatchSource& source = *draw.source;
+            DynamicBatchMesh(draw.scale != nullptr ? scaled : *draw.matrix, source.vertices, draw.firstVertex,
+                             draw.vertexCount, source.indices, draw.firstIndexByte, draw.indexCount, &source.plan);
         }
         return;
     }
@@ -753,11 +757,14 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         batch.meshes = meshesBefore + uint32_t(taken - draws) - refused;
     };
     const uint32_t channelMask = batch.channelMask;
+    // Made once: a matrix starts as the identity, out of line.
+    Matrix4x4f scaled;
     const DynamicBatchMeshDraw* const drawsEnd = draws + count;
     for (const DynamicBatchMeshDraw* next = draws; next != drawsEnd; ++next)
     {
         const DynamicBatchMeshDraw& draw = *next;
-        const IndexBufferView& indices = *draw.indices;
+        DynamicBatchSource& mesh = *draw.source;
+        const IndexBufferView& indices = mesh.indices;
         const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
         const uint32_t indexCount = draw.indexCount;
         const uint32_t vertexCount = draw.vertexCount;
@@ -778,18 +785,21 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         indexWrite = indexCount == 6 ? AppendSixIndices(indexWrite, source, offset)
                                      : AppendListIndicesOutOfLine(indexWrite, source, indexCount, offset);
         indexTotal += indexCount;
-        const VertexPlan* plan;
-        if (DynamicBatchPlanSlot* slot = draw.planSlot)
+        DynamicBatchPlanSlot& slot = mesh.plan;
+        if (slot.batch != planBatch)
+            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
+        const VertexPlan* plan = &slot.plan;
+        // The product is made here, right before it is read, rather than
+        // stored per mesh by the caller and read back.
+        const Matrix4x4f* matrix = draw.matrix;
+        if (draw.scale != nullptr)
         {
-            if (slot->batch != planBatch)
-                MakePlanInSlot(*draw.vertices, channelMask, *slot, planBatch);
-            plan = &slot->plan;
+            MultiplyScaled(*draw.matrix, *draw.scale, scaled);
+            matrix = &scaled;
         }
-        else
-            plan = &FindBatchVertexPlan(*draw.vertices, channelMask);
         vertexWrite = plan->pointAndUv
-                          ? TransformPointAndUv(*draw.matrix, *plan, draw.firstVertex, vertexCount, vertexWrite)
-                          : TransformWithPlanOutOfLine(*draw.matrix, *plan, draw.firstVertex, vertexCount, vertexWrite);
+                          ? TransformPointAndUv(*matrix, *plan, draw.firstVertex, vertexCount, vertexWrite)
+                          : TransformWithPlanOutOfLine(*matrix, *plan, draw.firstVertex, vertexCount, vertexWrite);
         vertexTotal += vertexCount;
     }
     store(drawsEnd);

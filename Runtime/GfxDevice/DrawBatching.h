@@ -7,10 +7,13 @@
 
 #include "Runtime/Core/Geometry/VertexChannels.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/VBO.h"
 
 #include <cstdint>
 
-struct IndexBufferView;
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 enum
 {
@@ -72,15 +75,48 @@ struct DynamicBatchPlanSlot
     BatchVertexPlan plan;
 };
 
-// One mesh of GfxDevice::DynamicBatchMeshes: DynamicBatchMesh's arguments.
+// A mesh's vertex and index views as a dynamic batch reads them, with the
+// plan made by the first of its draws in the batch.
+struct DynamicBatchSource
+{
+    VertexDataView vertices = {};
+    IndexBufferView indices = {};
+    DynamicBatchPlanSlot plan;
+};
+
+// a * b as MultiplyMatrices4x4 makes it, bit for bit: each lane of a result
+// column sums a's columns weighted by b's column in the same order, without
+// contraction. Inline: a batch of scaled renderers makes one a mesh.
+inline void MultiplyScaled(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+#if defined(__SSE2__)
+    const __m128 a0 = _mm_loadu_ps(a.m_Data), a1 = _mm_loadu_ps(a.m_Data + 4);
+    const __m128 a2 = _mm_loadu_ps(a.m_Data + 8), a3 = _mm_loadu_ps(a.m_Data + 12);
+    for (int c = 0; c < 4; ++c)
+    {
+        const __m128 w = _mm_loadu_ps(b.m_Data + 4 * c);
+        const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a0, _mm_shuffle_ps(w, w, _MM_SHUFFLE(0, 0, 0, 0))),
+                                        _mm_mul_ps(a1, _mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1))));
+        const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a2, _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2))));
+        _mm_storeu_ps(out.m_Data + 4 * c,
+                      _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)))));
+    }
+#else
+    MultiplyMatrices4x4(a, b, out);
+#endif
+}
+
+// One mesh of GfxDevice::DynamicBatchMeshes: DynamicBatchMesh's arguments,
+// the matrix being matrix * scale when there is a scale, and the views and
+// plan slot those of the source.
 struct DynamicBatchMeshDraw
 {
     const Matrix4x4f* matrix;
-    const VertexDataView* vertices;
-    const IndexBufferView* indices;
+    // A scale baked into the mesh's copy, when the draw reads the original.
+    const Matrix4x4f* scale;
+    DynamicBatchSource* source;
     uint32_t firstVertex;
     uint32_t vertexCount;
     uint32_t firstIndexByte;
     uint32_t indexCount;
-    DynamicBatchPlanSlot* planSlot;
 };

@@ -912,7 +912,13 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
     scaled.SetPosition(Vector3f(-3, 9, 0.25f));
     Matrix4x4f moved;
     moved.SetTranslate(Vector3f(100, -50, 2));
-    DynamicBatchPlanSlot slots[2];
+    // A scale baked into a mesh's copy, multiplied in by the batch.
+    Matrix4x4f baked;
+    baked.SetScale(Vector3f(0.5f, 3, 1.25f));
+    baked.Get(0, 1) = 0.125f;
+    DynamicBatchSource sources[2];
+    sources[0].vertices = interleaved;
+    sources[1].vertices = split;
     struct Case
     {
         GfxPrimitiveType topology;
@@ -937,19 +943,31 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
     };
     for (const Case& c : cases)
     {
-        const IndexBufferView all{indices, 16};
-        // The sprite's six, one of them with a first vertex past 0 and its own
-        // plan slot; a view without a slot; an index read past the buffer; a
-        // run of eight and one of four from index 12 (65535 wraps); nothing.
+        for (DynamicBatchSource& source : sources)
+            source.indices = IndexBufferView{indices, 16};
+        DynamicBatchSource* const interleavedMesh = &sources[0];
+        DynamicBatchSource* const splitMesh = &sources[1];
+        // The sprite's six, one of them with a first vertex past 0 and its
+        // own source; some with a baked scale; an index read past the buffer;
+        // a run of eight and one of four from index 12 (65535 wraps); nothing.
         const DynamicBatchMeshDraw draws[] = {
-            {&scaled, &interleaved, &all, 0, 4, 0, 6, &slots[0]},
-            {&moved, &split, &all, 2, 4, 0, 6, &slots[1]},
-            {&scaled, &split, &all, 0, 4, 0, 6, nullptr},
-            {&moved, &interleaved, &all, 0, 4, 12 * sizeof(uint16_t), 8, &slots[0]},
-            {&scaled, &interleaved, &all, 0, 8, 0, 8, &slots[0]},
-            {&moved, &split, &all, 1, 4, 12 * sizeof(uint16_t), 4, nullptr},
-            {&moved, &interleaved, &all, 0, 8, 0, 12, &slots[0]},
-            {&scaled, &interleaved, &all, 0, 0, 0, 0, nullptr},
+            {&scaled, nullptr, interleavedMesh, 0, 4, 0, 6},
+            {&moved, nullptr, splitMesh, 2, 4, 0, 6},
+            {&scaled, &baked, splitMesh, 0, 4, 0, 6},
+            {&moved, nullptr, interleavedMesh, 0, 4, 12 * sizeof(uint16_t), 8},
+            {&scaled, &baked, interleavedMesh, 0, 8, 0, 8},
+            {&moved, &baked, splitMesh, 1, 4, 12 * sizeof(uint16_t), 4},
+            {&moved, nullptr, interleavedMesh, 0, 8, 0, 12},
+            {&scaled, nullptr, interleavedMesh, 0, 0, 0, 0},
+        };
+        // One mesh on its own, with the product made as any matrix product is.
+        auto single = [&](const DynamicBatchMeshDraw& d)
+        {
+            Matrix4x4f product = *d.matrix;
+            if (d.scale != nullptr)
+                MultiplyMatrices4x4(*d.matrix, *d.scale, product);
+            device.DynamicBatchMesh(product, d.source->vertices, d.firstVertex, d.vertexCount, d.source->indices,
+                                    d.firstIndexByte, d.indexCount, &d.source->plan);
         };
         // One call per mesh, one call for all, and a batch continued: a
         // single mesh, then two calls that each start where the last left
@@ -964,23 +982,20 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
         {
             PreLogCapture log;
             device.GetRunningStats().Clear();
-            for (DynamicBatchPlanSlot& slot : slots)
-                slot.batch = 0;
+            for (DynamicBatchSource& source : sources)
+                source.plan.batch = 0;
             device.BeginDynamicBatching(channels, c.mask, c.maxVertices, c.maxIndices, c.topology);
             if (together == 1)
                 device.DynamicBatchMeshes(draws, std::size(draws));
             else if (together == 2)
             {
-                const DynamicBatchMeshDraw& d = draws[0];
-                device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
-                                        d.firstIndexByte, d.indexCount, d.planSlot);
+                single(draws[0]);
                 device.DynamicBatchMeshes(draws + 1, 2);
                 device.DynamicBatchMeshes(draws + 3, std::size(draws) - 3);
             }
             else
                 for (const DynamicBatchMeshDraw& d : draws)
-                    device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
-                                            d.firstIndexByte, d.indexCount, d.planSlot);
+                    single(d);
             device.EndDynamicBatching(kNoScaleTransform);
             vertices[together] = Dynamic().GetChunkVertexBytes();
             written[together] = Dynamic().GetChunkIndices();

@@ -1223,8 +1223,12 @@ void GfxDeviceClient::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size
     for (size_t i = 0; i < count; ++i)
     {
         const DynamicBatchMeshDraw& draw = draws[i];
-        DynamicBatchMesh(*draw.matrix, *draw.vertices, draw.firstVertex, draw.vertexCount, *draw.indices,
-                         draw.firstIndexByte, draw.indexCount, draw.planSlot);
+        Matrix4x4f scaled;
+        if (draw.scale != nullptr)
+            MultiplyScaled(*draw.matrix, *draw.scale, scaled);
+        DynamicBatchSource& source = *draw.source;
+        DynamicBatchMesh(draw.scale != nullptr ? scaled : *draw.matrix, source.vertices, draw.firstVertex,
+                         draw.vertexCount, source.indices, draw.firstIndexByte, draw.indexCount, &source.plan);
     }
 }
 

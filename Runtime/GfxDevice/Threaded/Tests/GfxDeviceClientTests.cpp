@@ -694,20 +694,29 @@ TEST(GfxDeviceClient, RecordingThatSkinsGivesNoListButSkinsOnce)
 TEST(GfxDeviceClient, MeshesBatchedTogetherReachTheRealDeviceAsSingleMeshes)
 {
     const BatchTriangle triangle;
-    const IndexBufferView indices{triangle.indices, 3};
-    const Matrix4x4f first = TestMatrix(2.0f), second = TestMatrix(3.0f);
-    const DynamicBatchMeshDraw draws[] = {{&first, &triangle.view, &indices, 0, 3, 0, 3, nullptr},
-                                          {&second, &triangle.view, &indices, 1, 2, sizeof(uint16_t), 2, nullptr}};
+    DynamicBatchSource source;
+    source.vertices = triangle.view;
+    source.indices = IndexBufferView{triangle.indices, 3};
+    const Matrix4x4f first = TestMatrix(2.0f), second = TestMatrix(3.0f), baked = TestMatrix(0.5f);
+    // The second with a baked scale: the matrix the worker gets is the product.
+    const DynamicBatchMeshDraw draws[] = {{&first, nullptr, &source, 0, 3, 0, 3},
+                                          {&second, &baked, &source, 1, 2, sizeof(uint16_t), 2}};
     VertexChannelBindings channels;
     auto batch = [&](GfxDevice& device, bool together)
     {
+        source.plan.batch = 0;
         device.BeginDynamicBatching(channels, 1, 8, 8, kPrimitiveTriangles);
         if (together)
             device.DynamicBatchMeshes(draws, std::size(draws));
         else
             for (const DynamicBatchMeshDraw& d : draws)
-                device.DynamicBatchMesh(*d.matrix, *d.vertices, d.firstVertex, d.vertexCount, *d.indices,
-                                        d.firstIndexByte, d.indexCount, d.planSlot);
+            {
+                Matrix4x4f product = *d.matrix;
+                if (d.scale != nullptr)
+                    MultiplyMatrices4x4(*d.matrix, *d.scale, product);
+                device.DynamicBatchMesh(product, source.vertices, d.firstVertex, d.vertexCount, source.indices,
+                                        d.firstIndexByte, d.indexCount, &source.plan);
+            }
         device.EndDynamicBatching(kNoScaleTransform);
     };
     ByteCheckingDevice direct;
