@@ -319,6 +319,11 @@ struct PointMover
         for (int c = 0; c < 4; ++c)
             column[c] = _mm_loadu_ps(matrix.m_Data + 4 * c);
     }
+    explicit PointMover(const __m128 (&columns)[4])
+    {
+        for (int c = 0; c < 4; ++c)
+            column[c] = columns[c];
+    }
     // Each coordinate loaded on its own: straight into a register, not through the stack.
     __m128 Moved(const uint8_t* in) const
     {
@@ -369,14 +374,13 @@ bool IsPointAndUvPlan(const VertexPlan& plan)
 // The vertices of an IsPointAndUvPlan plan. Small and inline: a batch of
 // sprites calls it once a sprite, and the general walk below needs a frame
 // of its own that this does not.
-__attribute__((always_inline)) inline uint8_t* TransformPointAndUv(const Matrix4x4f& matrix, const VertexPlan& plan,
-                                                                   uint32_t firstVertex, uint32_t vertexCount,
-                                                                   uint8_t* out)
+__attribute__((always_inline)) inline uint8_t* TransformPointAndUvWith(const PointMover& mover, const VertexPlan& plan,
+                                                                       uint32_t firstVertex, uint32_t vertexCount,
+                                                                       uint8_t* out)
 {
     const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
     const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
     const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
-    const PointMover mover(matrix);
     if (vertexCount == 4)
     {
         // A quad: its four vertices without the loop's steps.
@@ -395,6 +399,13 @@ __attribute__((always_inline)) inline uint8_t* TransformPointAndUv(const Matrix4
         out += 12 + 8;
     }
     return out;
+}
+
+__attribute__((always_inline)) inline uint8_t* TransformPointAndUv(const Matrix4x4f& matrix, const VertexPlan& plan,
+                                                                   uint32_t firstVertex, uint32_t vertexCount,
+                                                                   uint8_t* out)
+{
+    return TransformPointAndUvWith(PointMover(matrix), plan, firstVertex, vertexCount, out);
 }
 
 uint8_t* TransformWithPlan(const Matrix4x4f& matrix, const VertexPlan& plan, uint32_t firstVertex, uint32_t vertexCount,
@@ -790,8 +801,20 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
         const VertexPlan* plan = &slot.plan;
         // The product is made here, right before it is read, rather than
-        // stored per mesh by the caller and read back.
+        // stored per mesh by the caller and read back; a sprite's goes
+        // straight to the vertices in registers.
         const Matrix4x4f* matrix = draw.matrix;
+#if defined(__SSE2__)
+        if (draw.scale != nullptr && plan->pointAndUv)
+        {
+            __m128 columns[4];
+            MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
+            vertexWrite =
+                TransformPointAndUvWith(PointMover(columns), *plan, draw.firstVertex, vertexCount, vertexWrite);
+            vertexTotal += vertexCount;
+            continue;
+        }
+#endif
         if (draw.scale != nullptr)
         {
             MultiplyScaled(*draw.matrix, *draw.scale, scaled);

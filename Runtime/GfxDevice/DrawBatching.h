@@ -87,9 +87,10 @@ struct DynamicBatchSource
 // a * b as MultiplyMatrices4x4 makes it, bit for bit: each lane of a result
 // column sums a's columns weighted by b's column in the same order, without
 // contraction. Inline: a batch of scaled renderers makes one a mesh.
-inline void MultiplyScaled(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
-{
 #if defined(__SSE2__)
+// The product's columns, for a caller that uses them at once.
+inline void MultiplyScaledColumns(const Matrix4x4f& a, const Matrix4x4f& b, __m128 out[4])
+{
     const __m128 a0 = _mm_loadu_ps(a.m_Data), a1 = _mm_loadu_ps(a.m_Data + 4);
     const __m128 a2 = _mm_loadu_ps(a.m_Data + 8), a3 = _mm_loadu_ps(a.m_Data + 12);
     for (int c = 0; c < 4; ++c)
@@ -98,9 +99,18 @@ inline void MultiplyScaled(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f&
         const __m128 sum01 = _mm_add_ps(_mm_mul_ps(a0, _mm_shuffle_ps(w, w, _MM_SHUFFLE(0, 0, 0, 0))),
                                         _mm_mul_ps(a1, _mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1))));
         const __m128 sum012 = _mm_add_ps(sum01, _mm_mul_ps(a2, _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 2, 2))));
-        _mm_storeu_ps(out.m_Data + 4 * c,
-                      _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)))));
+        out[c] = _mm_add_ps(sum012, _mm_mul_ps(a3, _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3))));
     }
+}
+#endif
+
+inline void MultiplyScaled(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+#if defined(__SSE2__)
+    __m128 columns[4];
+    MultiplyScaledColumns(a, b, columns);
+    for (int c = 0; c < 4; ++c)
+        _mm_storeu_ps(out.m_Data + 4 * c, columns[c]);
 #else
     MultiplyMatrices4x4(a, b, out);
 #endif
