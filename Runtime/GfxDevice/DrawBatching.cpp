@@ -733,19 +733,7 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         return;
     // Strips join their meshes and quads are converted: mesh by mesh.
     if (batch.topology == kPrimitiveTriangleStripDeprecated || batch.topology == kPrimitiveQuads)
-    {
-        for (size_t d = 0; d < count; ++d)
-        {
-            const DynamicBatchMeshDraw& draw = draws[d];
-            Matrix4x4f scaled;
-            if (draw.scale != nullptr)
-                MultiplyScaled(*draw.matrix, *draw.scale, scaled);
-            DynamicBatchSource& source = *draw.source;
-            DynamicBatchMesh(draw.scale != nullptr ? scaled : *draw.matrix, source.vertices, draw.firstVertex,
-                             draw.vertexCount, source.indices, draw.firstIndexByte, draw.indexCount, &source.plan);
-        }
-        return;
-    }
+        return DynamicBatchMeshesOneByOne(*this, draws, count);
     // DynamicBatchMesh's steps for a list topology (its indices added as
     // they are), the batch's counters and write positions held in locals:
     // the vertex writes would make them be read again after every store.

@@ -130,3 +130,20 @@ struct DynamicBatchMeshDraw
     uint32_t firstIndexByte;
     uint32_t indexCount;
 };
+
+// Each draw in turn through the device's DynamicBatchMesh, for the paths
+// that take their meshes one at a time.
+template <class Device>
+void DynamicBatchMeshesOneByOne(Device& device, const DynamicBatchMeshDraw* draws, size_t count)
+{
+    for (size_t d = 0; d < count; ++d)
+    {
+        const DynamicBatchMeshDraw& draw = draws[d];
+        Matrix4x4f scaled;
+        if (draw.scale != nullptr)
+            MultiplyScaled(*draw.matrix, *draw.scale, scaled);
+        DynamicBatchSource& source = *draw.source;
+        device.DynamicBatchMesh(draw.scale != nullptr ? scaled : *draw.matrix, source.vertices, draw.firstVertex,
+                                draw.vertexCount, source.indices, draw.firstIndexByte, draw.indexCount, &source.plan);
+    }
+}

@@ -1220,16 +1220,7 @@ void GfxDeviceClient::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size
     if (!SendsJobsToWorker())
         return m_Real->DynamicBatchMeshes(draws, count);
     // Recorded mesh by mesh: the worker replays them as single meshes.
-    for (size_t i = 0; i < count; ++i)
-    {
-        const DynamicBatchMeshDraw& draw = draws[i];
-        Matrix4x4f scaled;
-        if (draw.scale != nullptr)
-            MultiplyScaled(*draw.matrix, *draw.scale, scaled);
-        DynamicBatchSource& source = *draw.source;
-        DynamicBatchMesh(draw.scale != nullptr ? scaled : *draw.matrix, source.vertices, draw.firstVertex,
-                         draw.vertexCount, source.indices, draw.firstIndexByte, draw.indexCount, &source.plan);
-    }
+    DynamicBatchMeshesOneByOne(*this, draws, count);
 }
 
 void GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
