@@ -381,6 +381,14 @@ __attribute__((always_inline)) inline RunEntry Resolve(const BatchInstance& entr
     return out;
 }
 
+// The batches read a mesh's indices only: its topology mask is not made.
+IndexBufferView IndexViewOf(const Mesh& mesh)
+{
+    const DynamicArray<uint8_t>& buffer = mesh.GetIndexBuffer();
+    return IndexBufferView{buffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(buffer.data()),
+                           uint32_t(buffer.size() / 2)};
+}
+
 constexpr size_t kPreparedSourceSlots = 256;
 constexpr size_t kPreparedSourceProbes = 8;
 
@@ -525,11 +533,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 for (size_t i = first; i < end; ++i)
                 {
                     const RunEntry& run = runs[i];
-                    IndexBufferData indices;
-                    run.mesh->GetIndexBufferData(indices);
-                    device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount,
-                                           IndexBufferView{indices.indices, indices.count}, run.sub->firstByte,
-                                           run.sub->indexCount);
+                    device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount, IndexViewOf(*run.mesh),
+                                           run.sub->firstByte, run.sub->indexCount);
                 }
                 device.EndStaticBatching(*headRun.vbo, *head.transform, head.transformType);
                 headRun.mesh->SetRenderFence(device.InsertCPUFence());
@@ -637,10 +642,8 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     DynamicBatchSource& slot = sources[s];
                     VertexBufferData vertices;
                     source.GetVertexBufferData(vertices, available);
-                    IndexBufferData indices;
-                    source.GetIndexBufferData(indices);
                     slot.vertices = vertices.ToView();
-                    slot.indices = IndexBufferView{indices.indices, indices.count};
+                    slot.indices = IndexViewOf(source);
                     slot.plan.batch = 0;
                     // After the reads: the mesh's other renderers set the same.
                     source.SetRenderFence(fence);

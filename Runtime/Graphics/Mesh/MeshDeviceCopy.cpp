@@ -33,24 +33,23 @@ VertexDataView VertexBufferData::ToView() const
     VertexDataView view;
     view.data = data;
     view.vertexCount = vertexCount;
-    for (int s = 0; s < kMaxVertexStreams; ++s)
+    // One pass over the channels in order: a channel can only be taken by
+    // its own stream, so each stream's default stride so far is kept apart.
+    uint32_t masks[kMaxVertexStreams] = {};
+    uint32_t expected[kMaxVertexStreams] = {};
+    for (int c = 0; c < kShaderChannelCount; ++c)
     {
-        uint32_t mask = 0;
-        // The default stride of the channels taken so far, kept as they are
-        // taken (channels are met in order).
-        uint32_t expected = 0;
-        for (uint32_t bits = streams[s].channelMask & ((1u << kShaderChannelCount) - 1); bits != 0; bits &= bits - 1)
-        {
-            const int c = std::countr_zero(bits);
-            if (channels[c].stream != s || channels[c].offset != expected)
-                continue;
-            mask |= 1u << c;
-            expected += sizes.bytes[c];
-            view.channels[c] =
-                VertexChannelLayout{channels[c].stream, channels[c].offset, channels[c].format, channels[c].dimension};
-        }
-        view.streams[s] = VertexStreamLayout{mask, streams[s].offset, streams[s].stride};
+        const ChannelInfo channel = channels[c];
+        const uint32_t s = channel.stream;
+        if (s >= uint32_t(kMaxVertexStreams) || (streams[s].channelMask & (1u << c)) == 0 ||
+            channel.offset != expected[s])
+            continue;
+        masks[s] |= 1u << c;
+        expected[s] += sizes.bytes[c];
+        view.channels[c] = VertexChannelLayout{channel.stream, channel.offset, channel.format, channel.dimension};
     }
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        view.streams[s] = VertexStreamLayout{masks[s], streams[s].offset, streams[s].stride};
     return view;
 }
 

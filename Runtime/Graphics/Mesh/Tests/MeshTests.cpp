@@ -257,6 +257,17 @@ TEST_F(MeshTest, TheDeviceViewKeepsTheChannelsAtTheirDefaultPlace)
          {0x09, 0, 0, 0},
          0x01},
         {"mask bits past the channels are ignored", {{kShaderChannelVertex, 2, 0}}, {0, 0, 0x1C1, 0}, 0x01},
+        {"two streams taking turns each pack from their own start",
+         {{kShaderChannelVertex, 0, 0},
+          {kShaderChannelNormal, 1, 0},
+          {kShaderChannelColor, 0, 12},
+          {kShaderChannelTexCoord0, 1, 12}},
+         {0x05, 0x0A, 0, 0},
+         0x0F},
+        {"a channel stored past the last stream is left out",
+         {{kShaderChannelVertex, 0, 0}, {kShaderChannelTexCoord0, 5, 12}},
+         {0x09, 0, 0, 0},
+         0x01},
     };
     for (const Case& c : cases)
     {
