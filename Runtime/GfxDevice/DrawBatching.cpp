@@ -784,6 +784,9 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         indexWrite = indexCount == 6 ? AppendSixIndices(indexWrite, source, offset)
                                      : AppendListIndicesOutOfLine(indexWrite, source, indexCount, offset);
         indexTotal += indexCount;
+        // Held in a general register: paired in a vector register with the
+        // vertex total, both were spilled around each mesh's transform.
+        asm("" : "+r"(indexTotal));
         DynamicBatchPlanSlot& slot = mesh.plan;
         if (slot.batch != planBatch)
             MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
