@@ -35,8 +35,9 @@ VertexDataView VertexBufferData::ToView() const
     view.vertexCount = vertexCount;
     // One pass over the channels in order: a channel can only be taken by
     // its own stream, so each stream's default stride so far is kept apart.
-    uint32_t masks[kMaxVertexStreams] = {};
     uint32_t expected[kMaxVertexStreams] = {};
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        view.streams[s] = VertexStreamLayout{0, streams[s].offset, streams[s].stride};
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         const ChannelInfo channel = channels[c];
@@ -44,12 +45,10 @@ VertexDataView VertexBufferData::ToView() const
         if (s >= uint32_t(kMaxVertexStreams) || (streams[s].channelMask & (1u << c)) == 0 ||
             channel.offset != expected[s])
             continue;
-        masks[s] |= 1u << c;
+        view.streams[s].channelMask |= 1u << c;
         expected[s] += sizes.bytes[c];
         view.channels[c] = VertexChannelLayout{channel.stream, channel.offset, channel.format, channel.dimension};
     }
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-        view.streams[s] = VertexStreamLayout{masks[s], streams[s].offset, streams[s].stride};
     return view;
 }
 
