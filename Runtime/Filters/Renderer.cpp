@@ -391,7 +391,8 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     // are. Anything else is left to MoveWithCache and the full update, as a
     // tail call: nothing is written before, and the caller keeps nothing
     // across the call. The local bounds are left as they are: a mesh
-    // renderer's are the cache's already (see MoveCache).
+    // renderer's are the cache's already (see MoveCache). The caller has
+    // seen that the renderer is not statically batched.
     const MoveCache& cache = m_MoveCache;
     const PPtr<Transform>& parent = transform.GetParentLink();
     if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
@@ -402,7 +403,7 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
     {
         const Mesh* mesh = static_cast<const MeshRenderer*>(this)->GetCachedMesh();
-        if (mesh == nullptr || IsStaticBatched())
+        if (mesh == nullptr)
             return MoveOrUpdateFully(transform);
         bounds = &mesh->GetLocalAABB();
     }

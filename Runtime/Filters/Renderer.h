@@ -202,8 +202,8 @@ private:
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
-    // MoveWithCache's common case for a mesh renderer, without a call; where
-    // it does not apply, MoveOrUpdateFully.
+    // MoveWithCache's common case for a mesh renderer not statically
+    // batched, without a call; where it does not apply, MoveOrUpdateFully.
     void MoveMeshWithCache(Transform& transform);
     // MoveWithCache, or else the full update.
     void MoveOrUpdateFully(Transform& transform);
