@@ -378,6 +378,7 @@ bool Renderer::MoveWithCache(Transform& transform)
         UpdateLocalAABB();
     if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
         return false;
+    m_LocalAABB = cache.localAABB;
     ApplyCachedMove(transform);
     return true;
 }
@@ -389,7 +390,9 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     // (MeshRenderer::UpdateLocalAABB's common case), compared where they
     // are. Anything else is left to MoveWithCache and the full update, as a
     // tail call: nothing is written before, and the caller keeps nothing
-    // across the call.
+    // across the call. The local bounds are left as they are: a mesh
+    // renderer's are the cache's already (see MoveCache). The caller has
+    // seen that the renderer is not statically batched.
     const MoveCache& cache = m_MoveCache;
     const PPtr<Transform>& parent = transform.GetParentLink();
     if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
@@ -400,7 +403,7 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
     {
         const Mesh* mesh = static_cast<const MeshRenderer*>(this)->GetCachedMesh();
-        if (mesh == nullptr || IsStaticBatched())
+        if (mesh == nullptr)
             return MoveOrUpdateFully(transform);
         bounds = &mesh->GetLocalAABB();
     }
@@ -419,7 +422,8 @@ __attribute__((noinline)) void Renderer::MoveOrUpdateFully(Transform& transform)
 inline void Renderer::ApplyCachedMove(Transform& transform)
 {
     // TransformAABB's centre is the rotated sum plus the translation, in this
-    // order. The transform keeps its matrix as a full update leaves it.
+    // order. The transform keeps its matrix as a full update leaves it. The
+    // local bounds are the caller's to set.
     MoveCache& cache = m_MoveCache;
     const Vector3f& t = transform.GetLocalPosition();
     cache.rootMatrix.m_Data[12] = t.x;
@@ -431,7 +435,6 @@ inline void Renderer::ApplyCachedMove(Transform& transform)
     m_WorldMatrix.m_Data[14] = t.z;
     m_WorldAABB.m_Center =
         Vector3f(cache.rotatedCentre.x + t.x, cache.rotatedCentre.y + t.y, cache.rotatedCentre.z + t.z);
-    m_LocalAABB = cache.localAABB;
     m_TransformDirty = false;
     m_BoundsDirty = false;
 }

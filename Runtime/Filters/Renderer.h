@@ -187,7 +187,9 @@ private:
     // world bounds' centre before the translation was added: while the same
     // transform, with no matrix kept (so it told of every change since), has
     // the same rotation, scale and local bounds, only the translation and
-    // that centre move (valid while m_MoveCacheValid).
+    // that centre move (valid while m_MoveCacheValid). While valid, a mesh
+    // renderer's local bounds are localAABB: only the updates here write
+    // them, and each either leaves localAABB equal or the cache invalid.
     struct MoveCache
     {
         const Transform* transform = nullptr;
@@ -200,8 +202,8 @@ private:
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
-    // MoveWithCache's common case for a mesh renderer, without a call; where
-    // it does not apply, MoveOrUpdateFully.
+    // MoveWithCache's common case for a mesh renderer not statically
+    // batched, without a call; where it does not apply, MoveOrUpdateFully.
     void MoveMeshWithCache(Transform& transform);
     // MoveWithCache, or else the full update.
     void MoveOrUpdateFully(Transform& transform);

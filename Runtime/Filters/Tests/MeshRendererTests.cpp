@@ -276,8 +276,28 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
         {"moved while rotated", [](Transform& t) { t.SetPosition(Vector3f(9, 8, 7)); }},
         {"scaled uniformly", [](Transform& t) { t.SetLocalScale(Vector3f(3, 3, 3)); }},
         {"moved while scaled uniformly", [](Transform& t) { t.SetPosition(Vector3f(-5, 6, 1)); }},
+        {"mesh bounds changed while scaled uniformly",
+         [&](Transform& t)
+         {
+             const Vector3f positions[3] = {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}};
+             mesh->SetVertices(positions, 3);
+             mesh->RecalculateBounds();
+             t.SetPosition(Vector3f(-5, 7, 1));
+         }},
+        {"mesh bounds set to the same values",
+         [&](Transform& t)
+         {
+             mesh->RecalculateBounds();
+             t.SetPosition(Vector3f(-5, 8, 1));
+         }},
         {"scaled non-uniformly", [](Transform& t) { t.SetLocalScale(Vector3f(64, 4, 1)); }},
         {"moved while scaled non-uniformly", [](Transform& t) { t.SetPosition(Vector3f(0.1f, 0.2f, 0.3f)); }},
+        {"mesh bounds set to the same values while scaled non-uniformly",
+         [&](Transform& t)
+         {
+             mesh->RecalculateBounds();
+             t.SetPosition(Vector3f(0.1f, 0.5f, 0.3f));
+         }},
         {"mesh bounds changed",
          [&](Transform&)
          {
