@@ -329,12 +329,16 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     PrepareForRendering(results.replacementShader != nullptr);
 
     int lastMaterialID = 0;
+    // The last id's material; after a lookup, the fallback stands in for a missing one.
     Material* lastMaterial = nullptr;
     // Without a replacement shader a material's shader and queue are its
     // own: kept for the last material met, like the lookup.
     const Material* queuedMaterial = nullptr;
     Shader* queuedShader = nullptr;
     int queuedQueue = 0;
+    // Whether the last id's entries take the kept shader and queue as they
+    // are: most entries then ask one thing after the id.
+    bool lastQueued = false;
     // Each renderer is fetched a few nodes ahead (its material list as well
     // bought no time).
     constexpr size_t kAhead = 8;
@@ -374,49 +378,68 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                 {
                     lastMaterialID = materialID;
                     lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
+                    if (lastMaterial == nullptr)
+                        lastMaterial = Material::GetFallbackMaterial();
+                    lastQueued = lastMaterial != nullptr && replacementShader == nullptr;
+                    if (lastQueued && lastMaterial != queuedMaterial)
+                    {
+                        queuedMaterial = lastMaterial;
+                        queuedShader = lastMaterial->GetShader();
+                        queuedQueue = lastMaterial->GetCustomRenderQueue() >= 0 ? lastMaterial->GetCustomRenderQueue()
+                                                                                : lastMaterial->GetActualRenderQueue();
+                    }
                 }
                 Material* material = lastMaterial;
-                if (material == nullptr)
-                    material = Material::GetFallbackMaterial();
-                if (material == nullptr)
-                    return;
                 Shader* shader = nullptr;
                 int subShaderIndex = -1;
                 int queue = 0;
-                if (replacementShader == nullptr)
+                if (lastQueued)
                 {
-                    if (material != queuedMaterial)
-                    {
-                        queuedMaterial = material;
-                        queuedShader = material->GetShader();
-                        queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                            : material->GetActualRenderQueue();
-                    }
                     shader = queuedShader;
                     queue = queuedQueue;
                 }
                 else
                 {
-                    shader = material->GetShader();
-                    subShaderIndex = 0;
-                    if (results.hasReplacementTag)
+                    // Id 0 before any lookup is a missing material as well.
+                    if (material == nullptr)
+                        material = Material::GetFallbackMaterial();
+                    if (material == nullptr)
+                        return;
+                    if (replacementShader == nullptr)
                     {
-                        Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-                        const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
-                        subShaderIndex =
-                            value >= 0
-                                ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
-                                : -1;
-                        if (subShaderIndex < 0)
-                            return;
+                        if (material != queuedMaterial)
+                        {
+                            queuedMaterial = material;
+                            queuedShader = material->GetShader();
+                            queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                                : material->GetActualRenderQueue();
+                        }
+                        shader = queuedShader;
+                        queue = queuedQueue;
                     }
-                    shader = results.replacementShader;
-                    if (material->GetCustomRenderQueue() >= 0)
-                        queue = material->GetCustomRenderQueue();
-                    else if (results.replacementShader->GetRuntimeShader() != nullptr)
-                        queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
                     else
-                        queue = material->GetActualRenderQueue();
+                    {
+                        shader = material->GetShader();
+                        subShaderIndex = 0;
+                        if (results.hasReplacementTag)
+                        {
+                            Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+                            const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
+                            subShaderIndex =
+                                value >= 0
+                                    ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
+                                    : -1;
+                            if (subShaderIndex < 0)
+                                return;
+                        }
+                        shader = results.replacementShader;
+                        if (material->GetCustomRenderQueue() >= 0)
+                            queue = material->GetCustomRenderQueue();
+                        else if (results.replacementShader->GetRuntimeShader() != nullptr)
+                            queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+                        else
+                            queue = material->GetActualRenderQueue();
+                    }
                 }
 
                 // Written in place in its list, every member (entries compare as bytes).
