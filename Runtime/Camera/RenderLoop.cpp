@@ -312,6 +312,19 @@ static_assert(kListBlock.kind == offsetof(RenderObjectEntry, rendererType) - kLi
                   kListBlock.size == sizeof(RenderObjectEntry) - kListBlockAt,
               "a renderer's list fields lie as its entries' do");
 
+// The entry's fields from its queue to its static batch index, as two
+// little-endian words.
+constexpr size_t kShortsAt = offsetof(RenderObjectEntry, queue);
+static_assert(std::endian::native == std::endian::little && kShortsAt == 8 &&
+                  offsetof(RenderObjectEntry, subsetIndex) == kShortsAt + 2 &&
+                  offsetof(RenderObjectEntry, subShaderIndex) == kShortsAt + 4 &&
+                  offsetof(RenderObjectEntry, materialIndex) == kShortsAt + 6 &&
+                  offsetof(RenderObjectEntry, lightmapIndex) == kShortsAt + 8 &&
+                  offsetof(RenderObjectEntry, distanceSortingOrder) == kShortsAt + 10 &&
+                  offsetof(RenderObjectEntry, staticBatchIndex) == kShortsAt + 12 &&
+                  offsetof(RenderObjectEntry, sortDistance) == kShortsAt + 16,
+              "an entry's short fields lie as the walk's two words");
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
@@ -458,13 +471,18 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                 }
                 RenderObjectEntry& entry = *at;
                 entry.material = material;
-                entry.queue = uint16_t(queue);
-                entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
-                entry.subShaderIndex = int16_t(subShaderIndex);
-                entry.materialIndex = uint16_t(i);
-                entry.lightmapIndex = renderer.GetLightmapIndex();
-                entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
-                entry.staticBatchIndex = fields.staticBatchIndex;
+                // The short fields as two words, each one store (the compiler
+                // stores them one by one).
+                const uint64_t shorts =
+                    uint64_t(uint16_t(queue)) |
+                    uint64_t(uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i))) << 16 |
+                    uint64_t(uint16_t(subShaderIndex)) << 32 | uint64_t(uint16_t(i)) << 48;
+                const uint64_t lightmapAndBatch = uint64_t(renderer.GetLightmapIndex()) |
+                                                  uint64_t(uint16_t(fields.distanceSortingOrder)) << 16 |
+                                                  uint64_t(uint32_t(fields.staticBatchIndex)) << 32;
+                std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt, &shorts, sizeof(shorts));
+                std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt + 8, &lightmapAndBatch,
+                            sizeof(lightmapAndBatch));
                 entry.sortDistance = base;
                 entry.viewDepth = -viewZ;
                 entry.node = &node;

@@ -1205,6 +1205,8 @@ TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
         {"their hash", [](MeshRenderer& r) { r.ComputeCustomPropertiesHash(); }},
         {"a lightmap", [](MeshRenderer& r) { r.SetLightmapIndex(4); }},
         {"static batching", [](MeshRenderer& r) { r.SetSubsetIndex(0, 0); }},
+        {"the last lightmap", [](MeshRenderer& r) { r.SetLightmapIndex(254); }},
+        {"a queue of two bytes", [&material](MeshRenderer&) { material.SetCustomRenderQueue(0x9a5); }},
     };
     GetRenderManager().SetCurrentCamera(&camera);
     for (const auto& step : steps)
@@ -1228,6 +1230,10 @@ TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
         EXPECT_EQ(int(entry.lightmapIndex), int(quad.GetLightmapIndex())) << step.what;
         EXPECT_EQ(uint32_t(entry.subsetIndex), quad.GetSubsetIndex(0)) << step.what;
         EXPECT_EQ(entry.staticBatchIndex, quad.GetStaticBatchIndex()) << step.what;
+        EXPECT_EQ(int(entry.queue), material.GetActualRenderQueue()) << step.what;
+        EXPECT_EQ(entry.subShaderIndex, -1) << step.what;
+        EXPECT_EQ(entry.materialIndex, 0) << step.what;
+        EXPECT_EQ(int(entry.distanceSortingOrder), int(quad.GetDistanceSortingOrder())) << step.what;
         EXPECT_EQ(entry.lightmapST, quad.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : quad.GetLightmapTilingOffset())
             << step.what;
     }
