@@ -365,11 +365,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     Shader* const replacementShader = results.replacementShader;
     EntryCursor opaque = OpenEntries(m_OpaqueObjects);
     EntryCursor transparent = OpenEntries(m_TransparentObjects);
-    for (size_t n = 0; n < nodeCount; ++n)
+    VisibleNode* const nodesEnd = nodes + nodeCount;
+    // The nodes with one kAhead further on to fetch; walked by pointer, which
+    // leaves the walk one register more.
+    VisibleNode* const fetchingEnd = nodeCount > kAhead ? nodesEnd - kAhead : nodes;
+    for (VisibleNode* visible = nodes; visible != nodesEnd; ++visible)
     {
-        if (n + kAhead < nodeCount)
-            nodes[n + kAhead].renderer->PrefetchForLoops();
-        VisibleNode& node = nodes[n];
+        if (visible < fetchingEnd)
+            visible[kAhead].renderer->PrefetchForLoops();
+        VisibleNode& node = *visible;
         if (!std::isfinite(node.invScale))
             continue;
         const Vector3f c = node.worldAABB.m_Center;
