@@ -312,6 +312,19 @@ static_assert(kListBlock.kind == offsetof(RenderObjectEntry, rendererType) - kLi
                   kListBlock.size == sizeof(RenderObjectEntry) - kListBlockAt,
               "a renderer's list fields lie as its entries' do");
 
+// The entry's fields from its queue to its static batch index, as two
+// little-endian words.
+constexpr size_t kShortsAt = offsetof(RenderObjectEntry, queue);
+static_assert(std::endian::native == std::endian::little && kShortsAt == 8 &&
+                  offsetof(RenderObjectEntry, subsetIndex) == kShortsAt + 2 &&
+                  offsetof(RenderObjectEntry, subShaderIndex) == kShortsAt + 4 &&
+                  offsetof(RenderObjectEntry, materialIndex) == kShortsAt + 6 &&
+                  offsetof(RenderObjectEntry, lightmapIndex) == kShortsAt + 8 &&
+                  offsetof(RenderObjectEntry, distanceSortingOrder) == kShortsAt + 10 &&
+                  offsetof(RenderObjectEntry, staticBatchIndex) == kShortsAt + 12 &&
+                  offsetof(RenderObjectEntry, sortDistance) == kShortsAt + 16,
+              "an entry's short fields lie as the walk's two words");
+
 void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
 {
     m_CullResults = &results;
@@ -329,12 +342,16 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     PrepareForRendering(results.replacementShader != nullptr);
 
     int lastMaterialID = 0;
+    // The last id's material; after a lookup, the fallback stands in for a missing one.
     Material* lastMaterial = nullptr;
     // Without a replacement shader a material's shader and queue are its
     // own: kept for the last material met, like the lookup.
     const Material* queuedMaterial = nullptr;
     Shader* queuedShader = nullptr;
     int queuedQueue = 0;
+    // Whether the last id's entries take the kept shader and queue as they
+    // are: most entries then ask one thing after the id.
+    bool lastQueued = false;
     // Each renderer is fetched a few nodes ahead (its material list as well
     // bought no time).
     constexpr size_t kAhead = 8;
@@ -348,11 +365,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     Shader* const replacementShader = results.replacementShader;
     EntryCursor opaque = OpenEntries(m_OpaqueObjects);
     EntryCursor transparent = OpenEntries(m_TransparentObjects);
-    for (size_t n = 0; n < nodeCount; ++n)
+    VisibleNode* const nodesEnd = nodes + nodeCount;
+    // The nodes with one kAhead further on to fetch; walked by pointer, which
+    // leaves the walk one register more.
+    VisibleNode* const fetchingEnd = nodeCount > kAhead ? nodesEnd - kAhead : nodes;
+    for (VisibleNode* visible = nodes; visible != nodesEnd; ++visible)
     {
-        if (n + kAhead < nodeCount)
-            nodes[n + kAhead].renderer->PrefetchForLoops();
-        VisibleNode& node = nodes[n];
+        if (visible < fetchingEnd)
+            visible[kAhead].renderer->PrefetchForLoops();
+        VisibleNode& node = *visible;
         if (!std::isfinite(node.invScale))
             continue;
         const Vector3f c = node.worldAABB.m_Center;
@@ -374,49 +395,68 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                 {
                     lastMaterialID = materialID;
                     lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
+                    if (lastMaterial == nullptr)
+                        lastMaterial = Material::GetFallbackMaterial();
+                    lastQueued = lastMaterial != nullptr && replacementShader == nullptr;
+                    if (lastQueued && lastMaterial != queuedMaterial)
+                    {
+                        queuedMaterial = lastMaterial;
+                        queuedShader = lastMaterial->GetShader();
+                        queuedQueue = lastMaterial->GetCustomRenderQueue() >= 0 ? lastMaterial->GetCustomRenderQueue()
+                                                                                : lastMaterial->GetActualRenderQueue();
+                    }
                 }
                 Material* material = lastMaterial;
-                if (material == nullptr)
-                    material = Material::GetFallbackMaterial();
-                if (material == nullptr)
-                    return;
                 Shader* shader = nullptr;
                 int subShaderIndex = -1;
                 int queue = 0;
-                if (replacementShader == nullptr)
+                if (lastQueued)
                 {
-                    if (material != queuedMaterial)
-                    {
-                        queuedMaterial = material;
-                        queuedShader = material->GetShader();
-                        queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                            : material->GetActualRenderQueue();
-                    }
                     shader = queuedShader;
                     queue = queuedQueue;
                 }
                 else
                 {
-                    shader = material->GetShader();
-                    subShaderIndex = 0;
-                    if (results.hasReplacementTag)
+                    // Id 0 before any lookup is a missing material as well.
+                    if (material == nullptr)
+                        material = Material::GetFallbackMaterial();
+                    if (material == nullptr)
+                        return;
+                    if (replacementShader == nullptr)
                     {
-                        Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-                        const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
-                        subShaderIndex =
-                            value >= 0
-                                ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
-                                : -1;
-                        if (subShaderIndex < 0)
-                            return;
+                        if (material != queuedMaterial)
+                        {
+                            queuedMaterial = material;
+                            queuedShader = material->GetShader();
+                            queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                                : material->GetActualRenderQueue();
+                        }
+                        shader = queuedShader;
+                        queue = queuedQueue;
                     }
-                    shader = results.replacementShader;
-                    if (material->GetCustomRenderQueue() >= 0)
-                        queue = material->GetCustomRenderQueue();
-                    else if (results.replacementShader->GetRuntimeShader() != nullptr)
-                        queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
                     else
-                        queue = material->GetActualRenderQueue();
+                    {
+                        shader = material->GetShader();
+                        subShaderIndex = 0;
+                        if (results.hasReplacementTag)
+                        {
+                            Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+                            const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
+                            subShaderIndex =
+                                value >= 0
+                                    ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
+                                    : -1;
+                            if (subShaderIndex < 0)
+                                return;
+                        }
+                        shader = results.replacementShader;
+                        if (material->GetCustomRenderQueue() >= 0)
+                            queue = material->GetCustomRenderQueue();
+                        else if (results.replacementShader->GetRuntimeShader() != nullptr)
+                            queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+                        else
+                            queue = material->GetActualRenderQueue();
+                    }
                 }
 
                 // Written in place in its list, every member (entries compare as bytes).
@@ -435,13 +475,18 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                 }
                 RenderObjectEntry& entry = *at;
                 entry.material = material;
-                entry.queue = uint16_t(queue);
-                entry.subsetIndex = uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i));
-                entry.subShaderIndex = int16_t(subShaderIndex);
-                entry.materialIndex = uint16_t(i);
-                entry.lightmapIndex = renderer.GetLightmapIndex();
-                entry.distanceSortingOrder = int16_t(fields.distanceSortingOrder);
-                entry.staticBatchIndex = fields.staticBatchIndex;
+                // The short fields as two words, each one store (the compiler
+                // stores them one by one).
+                const uint64_t shorts =
+                    uint64_t(uint16_t(queue)) |
+                    uint64_t(uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i))) << 16 |
+                    uint64_t(uint16_t(subShaderIndex)) << 32 | uint64_t(uint16_t(i)) << 48;
+                const uint64_t lightmapAndBatch = uint64_t(renderer.GetLightmapIndex()) |
+                                                  uint64_t(uint16_t(fields.distanceSortingOrder)) << 16 |
+                                                  uint64_t(uint32_t(fields.staticBatchIndex)) << 32;
+                std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt, &shorts, sizeof(shorts));
+                std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt + 8, &lightmapAndBatch,
+                            sizeof(lightmapAndBatch));
                 entry.sortDistance = base;
                 entry.viewDepth = -viewZ;
                 entry.node = &node;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,6 +136,53 @@ TEST_F(CameraTest, MaterialsMetAgainAfterOthersKeepTheirOwnShaderAndQueue)
         EXPECT_EQ(entry.material, materials[m]) << "slot " << slot;
         EXPECT_EQ(entry.shader, shaders[m]) << "slot " << slot;
         EXPECT_EQ(int(entry.queue), m % 2 == 0 ? 1000 + m : 2000) << "slot " << slot;
+    }
+}
+
+// A slot without a material (id 0) or with an id nothing has is drawn with
+// the fallback material, its shader and queue, wherever it comes among real
+// materials and other missing ones.
+TEST_F(CameraTest, SlotsWithoutAMaterialTakeTheFallbackWhereverTheyCome)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(0, 0, 0));
+    Orvex::Material& first = NewShaderMaterial("Shader \"Test/FallbackA\" { SubShader { Pass { } } }");
+    Orvex::Material& second = NewShaderMaterial("Shader \"Test/FallbackB\" { SubShader { Pass { } } }");
+    first.SetCustomRenderQueue(1500);
+    // Ids no object has.
+    constexpr int kMissing = 2147483001;
+    constexpr int kOtherMissing = 2147483003;
+    const int a = first.GetInstanceID();
+    const int b = second.GetInstanceID();
+    const std::vector<int> cases[] = {
+        {0, a, 0}, {0, 0, b}, {kMissing, kOtherMissing, a, kMissing}, {a, 0, b, kMissing, b}, {b, kMissing, 0, a},
+    };
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const std::vector<int>& ids : cases)
+    {
+        quad.SetMaterialCount(int(ids.size()));
+        for (size_t slot = 0; slot < ids.size(); ++slot)
+            quad.SetMaterialInstanceID(ids[slot], int(slot));
+        Renderer::UpdateQueuedRenderers();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), 1u);
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        Orvex::Material* fallback = Orvex::Material::GetFallbackMaterial();
+        ASSERT_NE(fallback, nullptr);
+        const DynamicArray<RenderObjectEntry>& entries = camera.GetRenderLoop().GetOpaqueObjects();
+        ASSERT_EQ(entries.size(), ids.size());
+        for (size_t slot = 0; slot < ids.size(); ++slot)
+        {
+            const int id = ids[slot];
+            Orvex::Material* expected = id == a ? &first : id == b ? &second : fallback;
+            const RenderObjectEntry& entry = entries[slot];
+            EXPECT_EQ(entry.material, expected) << "case of " << ids.size() << " slots, slot " << slot;
+            EXPECT_EQ(entry.shader, expected->GetShader()) << "slot " << slot;
+            EXPECT_EQ(int(entry.queue), expected->GetActualRenderQueue()) << "slot " << slot;
+            EXPECT_EQ(entry.materialIndex, slot) << "slot " << slot;
+        }
     }
 }
 
@@ -1157,6 +1205,8 @@ TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
         {"their hash", [](MeshRenderer& r) { r.ComputeCustomPropertiesHash(); }},
         {"a lightmap", [](MeshRenderer& r) { r.SetLightmapIndex(4); }},
         {"static batching", [](MeshRenderer& r) { r.SetSubsetIndex(0, 0); }},
+        {"the last lightmap", [](MeshRenderer& r) { r.SetLightmapIndex(254); }},
+        {"a queue of two bytes", [&material](MeshRenderer&) { material.SetCustomRenderQueue(0x9a5); }},
     };
     GetRenderManager().SetCurrentCamera(&camera);
     for (const auto& step : steps)
@@ -1180,6 +1230,10 @@ TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
         EXPECT_EQ(int(entry.lightmapIndex), int(quad.GetLightmapIndex())) << step.what;
         EXPECT_EQ(uint32_t(entry.subsetIndex), quad.GetSubsetIndex(0)) << step.what;
         EXPECT_EQ(entry.staticBatchIndex, quad.GetStaticBatchIndex()) << step.what;
+        EXPECT_EQ(int(entry.queue), material.GetActualRenderQueue()) << step.what;
+        EXPECT_EQ(entry.subShaderIndex, -1) << step.what;
+        EXPECT_EQ(entry.materialIndex, 0) << step.what;
+        EXPECT_EQ(int(entry.distanceSortingOrder), int(quad.GetDistanceSortingOrder())) << step.what;
         EXPECT_EQ(entry.lightmapST, quad.IsStaticBatched() ? Vector4f(1, 1, 0, 0) : quad.GetLightmapTilingOffset())
             << step.what;
     }
