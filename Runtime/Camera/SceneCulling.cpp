@@ -751,10 +751,12 @@ public:
             {
                 uint32_t bits;
                 std::memcpy(&bits, state.bits + first, sizeof(bits));
-                // A node is to be told when no bit but this frame's was set.
-                const uint32_t others = bits & 0xfefefefeu;
+                // A node is to be told when no bit but this frame's was set:
+                // when a byte of the others is zero.
+                constexpr uint32_t kThisFrame = 0x01010101u * uint32_t(kVisibleThisFrame);
+                const uint32_t others = bits & ~kThisFrame;
                 state.anyToTell |= ((others - 0x01010101u) & ~others & 0x80808080u) != 0;
-                bits |= 0x01010101u;
+                bits |= kThisFrame;
                 std::memcpy(state.bits + first, &bits, sizeof(bits));
             }
             for (int l = 0; l < 4; ++l)

@@ -384,9 +384,7 @@ __attribute__((always_inline)) inline RunEntry Resolve(const BatchInstance& entr
 // The batches read a mesh's indices only: its topology mask is not made.
 IndexBufferView IndexViewOf(const Mesh& mesh)
 {
-    const DynamicArray<uint8_t>& buffer = mesh.GetIndexBuffer();
-    return IndexBufferView{buffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(buffer.data()),
-                           uint32_t(buffer.size() / 2)};
+    return IndexBufferView{mesh.GetIndexData(), mesh.GetIndexCount()};
 }
 
 constexpr size_t kPreparedSourceSlots = 256;

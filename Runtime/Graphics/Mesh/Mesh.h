@@ -224,6 +224,12 @@ public:
     const SubMesh& GetSubMesh(uint32_t index) const { return m_SubMeshes[index]; }
     uint32_t GetTotalIndexCount() const { return uint32_t(m_IndexBuffer.size() / 2); }
     const DynamicArray<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
+    // The index buffer as 16-bit indices (null when it is empty) and their count.
+    const uint16_t* GetIndexData() const
+    {
+        return m_IndexBuffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+    }
+    uint32_t GetIndexCount() const { return uint32_t(m_IndexBuffer.size() / 2); }
     // Asks for the arrays a batch reads (vertices, indices, sub-meshes) ahead
     // of reading them.
     // Asks for the fields GetSharedVBO and a batch's checks read.

@@ -129,8 +129,8 @@ void Mesh::GetVertexBufferData(VertexBufferData& out, uint32_t channels)
 
 void Mesh::GetIndexBufferData(IndexBufferData& out) const
 {
-    out.indices = m_IndexBuffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
-    out.count = uint32_t(m_IndexBuffer.size() / 2);
+    out.indices = GetIndexData();
+    out.count = GetIndexCount();
     out.topologyMask = 0;
     for (const SubMesh& sub : m_SubMeshes)
         if (sub.topology >= 0 && sub.topology < 32)
