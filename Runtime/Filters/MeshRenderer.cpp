@@ -64,6 +64,7 @@ MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
 
 MeshRenderer::~MeshRenderer()
 {
+    NoteMeshBatchInputChange();
     ClearScaledMesh();
     m_MeshLink.Unlink();
 }
@@ -82,6 +83,7 @@ void MeshRenderer::Deactivate(DeactivateOperation operation)
 
 void MeshRenderer::SetSubsetIndex(int index, uint32_t value)
 {
+    NoteMeshBatchInputChange();
     Super::SetSubsetIndex(index, value);
     ClearScaledMesh();
 }
@@ -97,6 +99,7 @@ void MeshRenderer::UpdateCachedMesh()
     Mesh* mesh = m_Mesh.Resolve();
     if (mesh == m_CachedMesh)
         return;
+    NoteMeshBatchInputChange();
     if (m_CachedMesh != nullptr)
         ClearSubsetIndices();
     m_ScaledMeshDirty = true;
@@ -203,6 +206,7 @@ void MeshRenderer::ClearScaledMesh()
 {
     if (m_ScaledMesh == nullptr)
         return;
+    NoteMeshBatchInputChange();
     MeshRendererScaledMeshes::Release(*m_ScaledMesh);
     m_ScaledMesh = nullptr;
     m_ScaledMeshDirty = false;
@@ -234,6 +238,7 @@ Mesh* MeshRenderer::GetMeshForRendering()
         return m_ScaledMesh->copy;
     // Taken before the old one is let go, so that a copy this renderer
     // alone draws is not deleted and made again.
+    NoteMeshBatchInputChange();
     SharedScaledMesh* next = MeshRendererScaledMeshes::Acquire(*m_CachedMesh, scale);
     if (m_ScaledMesh != nullptr)
         MeshRendererScaledMeshes::Release(*m_ScaledMesh);
@@ -292,7 +297,10 @@ uint32_t MeshRenderer::GetMeshID() const
 void MeshRenderer::OnTransformChanged(int changeMask)
 {
     if ((changeMask & kScaleChanged) != 0)
+    {
         m_ScaledMeshDirty = true;
+        NoteMeshBatchInputChange();
+    }
     SetTransformInfoDirty();
 }
 
@@ -303,6 +311,7 @@ void MeshRenderer::OnMeshBoundsChanged()
 
 void MeshRenderer::OnMeshDeleted()
 {
+    NoteMeshBatchInputChange();
     m_CachedMesh = nullptr;
     m_MeshLink.Unlink();
 }
@@ -314,6 +323,7 @@ void MeshRenderer::OnMeshChanged()
         m_ScaledMesh->stale = true;
     m_MeshChanged = true;
     m_ScaledMeshDirty = true;
+    NoteMeshBatchInputChange();
     SetTransformInfoDirty();
 }
 
@@ -451,6 +461,171 @@ bool MeshRenderer::CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t
     return CanDynamicBatchWithin(mesh, DynamicBatchVertexLimit(channels), vertexCount);
 }
 
+namespace
+{
+// One step of a run's drawing: renderers [first, end) drawn one by one, as
+// one static batch, or as one dynamic batch (its draws and sources are the
+// plan's from firstDraw and firstSource on). Nothing: the step draws nothing.
+struct RunStep
+{
+    enum Kind : uint8_t
+    {
+        kOneByOne,
+        kStatic,
+        kDynamic,
+        kNothing,
+    };
+    Kind kind = kNothing;
+    int topology = 0;
+    uint32_t first = 0;
+    uint32_t end = 0;
+    uint32_t available = 0;
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    uint32_t firstDraw = 0;
+    uint32_t firstSource = 0;
+    uint32_t sourceCount = 0;
+};
+
+// What a run's drawing is worked out from besides the renderers and meshes
+// (whose changes move gMeshBatchInputChanges).
+struct RunPlanKey
+{
+    const GfxDevice* device = nullptr;
+    uint64_t changes = 0;
+    uint32_t channels = 0;
+    int maxStaticIndices = 0;
+    bool dynamicBatching = false;
+    bool oneByOneWithTangents = false;
+
+    bool operator==(const RunPlanKey&) const = default;
+};
+
+// A run's resolved entries and steps, kept to be drawn again while its
+// entries (their bytes), its key and the change count are what they were.
+// The entries' matrices are read through their pointers at each draw.
+struct RunPlan
+{
+    const BatchInstance* at = nullptr;
+    size_t count = 0;
+    uint64_t lastUse = 0;
+    bool kept = false;
+    RunPlanKey key;
+    std::vector<BatchInstance> entries;
+    std::vector<RunEntry> runs;
+    std::vector<RunStep> steps;
+    // Sized to the run before the steps are made: the draws point at the sources.
+    std::vector<DynamicBatchMeshDraw> draws;
+    std::vector<DynamicBatchSource> sources;
+    std::vector<Mesh*> sourceMeshes;
+};
+
+// A frame draws several runs (passes, layers): a few plans are kept, the
+// one used longest ago is made over.
+constexpr size_t kKeptRunPlans = 8;
+
+struct RunPlans
+{
+    RunPlan plans[kKeptRunPlans];
+    uint64_t uses = 0;
+};
+
+RunPlans& GetRunPlans()
+{
+    static thread_local RunPlans plans;
+    return plans;
+}
+
+RunPlan& PlanFor(const BatchInstance* entries, size_t count)
+{
+    RunPlans& all = GetRunPlans();
+    RunPlan* oldest = &all.plans[0];
+    for (RunPlan& plan : all.plans)
+    {
+        if (plan.at == entries && plan.count == count)
+        {
+            oldest = &plan;
+            break;
+        }
+        if (plan.lastUse < oldest->lastUse)
+            oldest = &plan;
+    }
+    oldest->lastUse = ++all.uses;
+    return *oldest;
+}
+
+bool CanReuse(const RunPlan& plan, const BatchInstance* entries, size_t count, const RunPlanKey& key)
+{
+    return plan.kept && plan.at == entries && plan.count == count && plan.key == key &&
+           std::memcmp(plan.entries.data(), entries, count * sizeof(BatchInstance)) == 0;
+}
+
+void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, const VertexChannelBindings& assignment,
+              const Vector4f& instanceScale)
+{
+    GfxDevice& device = GetGfxDevice();
+    const RunEntry* const runs = plan.runs.data();
+    switch (step.kind)
+    {
+    case RunStep::kNothing:
+        return;
+    case RunStep::kOneByOne:
+        DrawOneByOne(entries + step.first, runs + step.first, step.end - step.first, assignment, instanceScale);
+        return;
+    case RunStep::kStatic:
+    {
+        const BatchInstance& head = entries[step.first];
+        const RunEntry& headRun = runs[step.first];
+        device.BeginStaticBatching(assignment, GfxPrimitiveType(step.topology));
+        for (size_t i = step.first; i < step.end; ++i)
+        {
+            const RunEntry& run = runs[i];
+            device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount, IndexViewOf(*run.mesh),
+                                   run.sub->firstByte, run.sub->indexCount);
+        }
+        device.EndStaticBatching(*headRun.vbo, *head.transform, head.transformType);
+        headRun.mesh->SetRenderFence(device.InsertCPUFence());
+        return;
+    }
+    case RunStep::kDynamic:
+    {
+        const uint32_t fence = device.GetNextCPUFence();
+        device.BeginDynamicBatching(assignment, step.available, step.vertexTotal, step.indexTotal,
+                                    GfxPrimitiveType(step.topology));
+        DynamicBatchSource* const sources = plan.sources.data() + step.firstSource;
+        Mesh* const* const sourceMeshes = plan.sourceMeshes.data() + step.firstSource;
+        for (size_t s = 0; s < step.sourceCount; ++s)
+        {
+            Mesh& source = *sourceMeshes[s];
+            DynamicBatchSource& slot = sources[s];
+            VertexBufferData vertices;
+            source.GetVertexBufferData(vertices, step.available);
+            slot.vertices = vertices.ToView();
+            slot.indices = IndexViewOf(source);
+            slot.plan.batch = 0;
+            // After the reads: the mesh's other renderers set the same.
+            source.SetRenderFence(fence);
+        }
+        // The meshes go to the device together, in one call.
+        device.DynamicBatchMeshes(plan.draws.data() + step.firstDraw, step.end - step.first);
+        TransformType type = entries[step.end - 1].transformType;
+        if ((type & kUniformScaleTransform) != 0)
+            type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;
+        device.SetInstanceScale(1.0f);
+        device.EndDynamicBatching(type);
+        device.InsertCPUFence();
+        return;
+    }
+    }
+}
+} // namespace
+
+void MeshRenderer::ForgetBatchPlans()
+{
+    for (RunPlan& plan : GetRunPlans().plans)
+        plan.kept = false;
+}
+
 void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, const BatchPass& pass)
 {
     static const VertexChannelBindings kPositionOnly;
@@ -459,17 +634,40 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     GfxDevice& device = GetGfxDevice();
     const Vector4f instanceScale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale);
     const BuildSettings* build = GetBuildSettingsIfLoaded();
-    const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
+    RunPlanKey key;
+    key.device = &device;
+    key.changes = gMeshBatchInputChanges;
+    key.channels = channels;
+    key.maxStaticIndices = GetMaxStaticBatchIndices();
+    key.dynamicBatching = build == nullptr || build->enableDynamicBatching;
+    key.oneByOneWithTangents = GetGraphicsCaps().noDynamicBatchingWithTangents && (channels & kChannelMaskTangent) != 0;
+
+    // Nothing the run was worked out from has changed: only its draws are made.
+    RunPlan& plan = PlanFor(entries, count);
+    if (CanReuse(plan, entries, count, key))
+    {
+        for (const RunStep& step : plan.steps)
+            DrawStep(step, entries, plan, assignment, instanceScale);
+        return;
+    }
+    plan.kept = false;
+    plan.at = entries;
+    plan.count = count;
+    plan.key = key;
+    plan.entries.assign(entries, entries + count);
+    plan.steps.clear();
     // The channel set is the run's: its vertex budget is worked out once, not per mesh.
     const uint32_t vertexLimit = DynamicBatchVertexLimit(channels);
 
     // Each renderer's mesh, device copy and sub-mesh, found once for the
-    // whole run (the scratch keeps its capacity between runs).
-    static thread_local std::vector<RunEntry> runScratch;
-    runScratch.resize(count);
+    // whole run (the plan keeps its capacity between runs).
+    plan.runs.resize(count);
     // Taken once: nothing below resizes it, and the calls in the loops would
-    // make the compiler fetch the thread's vector again each time.
-    RunEntry* const runs = runScratch.data();
+    // make the compiler fetch the vector again each time.
+    RunEntry* const runs = plan.runs.data();
+    // A dynamic mesh's device copy may be lost at any draw: it is asked for
+    // at each, so a run with one is not kept.
+    bool keep = true;
     // Renderers and their meshes lie anywhere in memory: each is fetched a
     // few entries ahead of its turn.
     constexpr size_t kAhead = 4;
@@ -483,6 +681,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         RendererOf(entries[i + 2 * kAhead]).PrefetchMeshForRendering();
         RendererOf(entries[i + kAhead]).PrefetchSubMeshes();
         runs[i] = Resolve(entries[i], channels);
+        keep &= runs[i].mesh == nullptr || !runs[i].mesh->IsDynamic();
     }
     for (; i < count; ++i)
     {
@@ -491,7 +690,33 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         if (i + kAhead < count)
             RendererOf(entries[i + kAhead]).PrefetchSubMeshes();
         runs[i] = Resolve(entries[i], channels);
+        keep &= runs[i].mesh == nullptr || !runs[i].mesh->IsDynamic();
     }
+
+    // The run has at most count renderers, each with at most one draw and
+    // one new source.
+    if (plan.draws.size() < count)
+    {
+        plan.draws.resize(count);
+        plan.sources.resize(count);
+        plan.sourceMeshes.resize(count);
+    }
+    DynamicBatchMeshDraw* const allDraws = plan.draws.data();
+    DynamicBatchSource* const allSources = plan.sources.data();
+    Mesh** const allSourceMeshes = plan.sourceMeshes.data();
+    size_t drawsUsed = 0;
+    size_t sourcesUsed = 0;
+
+    // Each step is drawn as soon as it is made, as the run is worked out.
+    auto take = [&](RunStep::Kind kind, size_t first, size_t end) -> RunStep&
+    {
+        RunStep& step = plan.steps.emplace_back();
+        step.kind = kind;
+        step.first = uint32_t(first);
+        step.end = uint32_t(end);
+        return step;
+    };
+    auto draw = [&](const RunStep& step) { DrawStep(step, entries, plan, assignment, instanceScale); };
 
     size_t first = 0;
     while (first < count)
@@ -501,7 +726,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         size_t end = first + 1;
         if (headRun.vbo == nullptr)
         {
-            DrawOneByOne(entries + first, runs + first, 1, assignment, instanceScale);
+            draw(take(RunStep::kOneByOne, first, end));
             first = end;
             continue;
         }
@@ -521,26 +746,20 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                     (channels & run.mesh->GetUploadedChannels()) != available)
                     break;
                 const uint32_t added = BatchedIndexCount(*run.sub, false);
-                if (indexTotal + added > uint32_t(GetMaxStaticBatchIndices()))
+                if (indexTotal + added > uint32_t(key.maxStaticIndices))
                     break;
                 indexTotal += added;
             }
             if (end - first >= 2 && !headRun.mesh->GetIndexBuffer().empty())
             {
-                device.BeginStaticBatching(assignment, GfxPrimitiveType(topology));
-                for (size_t i = first; i < end; ++i)
-                {
-                    const RunEntry& run = runs[i];
-                    device.StaticBatchMesh(run.sub->firstVertex, run.sub->vertexCount, IndexViewOf(*run.mesh),
-                                           run.sub->firstByte, run.sub->indexCount);
-                }
-                device.EndStaticBatching(*headRun.vbo, *head.transform, head.transformType);
-                headRun.mesh->SetRenderFence(device.InsertCPUFence());
+                RunStep& step = take(RunStep::kStatic, first, end);
+                step.topology = topology;
+                draw(step);
                 first = end;
                 continue;
             }
         }
-        else if (dynamicBatching && CanDynamicBatchWithin(*headRun.mesh, vertexLimit, headRun.sub->vertexCount) &&
+        else if (key.dynamicBatching && CanDynamicBatchWithin(*headRun.mesh, vertexLimit, headRun.sub->vertexCount) &&
                  BatchedIndexCount(*headRun.sub, true) < kDynamicBatchMaxIndices && topology != kPrimitiveLineStrip)
         {
             uint32_t vertexTotal = headRun.sub->vertexCount;
@@ -564,12 +783,11 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
                 indexTotal += added;
                 return true;
             };
-            if (GetGraphicsCaps().noDynamicBatchingWithTangents && (channels & kChannelMaskTangent) != 0)
+            if (key.oneByOneWithTangents)
             {
                 while (end < count && joins(end))
                     ++end;
-                if (vertexTotal != 0 && indexTotal != 0)
-                    DrawOneByOne(entries + first, runs + first, end - first, assignment, instanceScale);
+                draw(take(vertexTotal != 0 && indexTotal != 0 ? RunStep::kOneByOne : RunStep::kNothing, first, end));
                 first = end;
                 continue;
             }
@@ -587,20 +805,9 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             // over gets a new source: the draws before keep theirs.
             const Mesh* preparedFor[kPreparedSourceSlots] = {};
             DynamicBatchSource* preparedAt[kPreparedSourceSlots];
-            // The scratch is kept by the thread and grown only: the run has at
-            // most count - first renderers, each with at most one new source.
-            static thread_local std::vector<DynamicBatchSource> sourceScratch;
-            static thread_local std::vector<Mesh*> sourceMeshScratch;
-            static thread_local std::vector<DynamicBatchMeshDraw> drawScratch;
-            if (drawScratch.size() < count - first)
-            {
-                drawScratch.resize(count - first);
-                sourceScratch.resize(count - first);
-                sourceMeshScratch.resize(count - first);
-            }
-            DynamicBatchMeshDraw* const draws = drawScratch.data();
-            DynamicBatchSource* const sources = sourceScratch.data();
-            Mesh** const sourceMeshes = sourceMeshScratch.data();
+            DynamicBatchMeshDraw* const draws = allDraws + drawsUsed;
+            DynamicBatchSource* const sources = allSources + sourcesUsed;
+            Mesh** const sourceMeshes = allSourceMeshes + sourcesUsed;
             size_t sourceCount = 0;
             for (size_t i = first;; ++i)
             {
@@ -627,38 +834,31 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
             }
             if (vertexTotal == 0 || indexTotal == 0)
             {
+                take(RunStep::kNothing, first, end);
                 first = end;
                 continue;
             }
             if (end - first >= 2)
             {
-                const uint32_t fence = device.GetNextCPUFence();
-                device.BeginDynamicBatching(assignment, available, vertexTotal, indexTotal, GfxPrimitiveType(topology));
-                for (size_t s = 0; s < sourceCount; ++s)
-                {
-                    Mesh& source = *sourceMeshes[s];
-                    DynamicBatchSource& slot = sources[s];
-                    VertexBufferData vertices;
-                    source.GetVertexBufferData(vertices, available);
-                    slot.vertices = vertices.ToView();
-                    slot.indices = IndexViewOf(source);
-                    slot.plan.batch = 0;
-                    // After the reads: the mesh's other renderers set the same.
-                    source.SetRenderFence(fence);
-                }
-                // The meshes go to the device together, in one call.
-                device.DynamicBatchMeshes(draws, end - first);
-                TransformType type = entries[end - 1].transformType;
-                if ((type & kUniformScaleTransform) != 0)
-                    type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;
-                device.SetInstanceScale(1.0f);
-                device.EndDynamicBatching(type);
-                device.InsertCPUFence();
+                RunStep& step = take(RunStep::kDynamic, first, end);
+                step.topology = topology;
+                step.available = available;
+                step.vertexTotal = vertexTotal;
+                step.indexTotal = indexTotal;
+                step.firstDraw = uint32_t(drawsUsed);
+                step.firstSource = uint32_t(sourcesUsed);
+                step.sourceCount = uint32_t(sourceCount);
+                drawsUsed += end - first;
+                sourcesUsed += sourceCount;
+                draw(step);
                 first = end;
                 continue;
             }
         }
-        DrawOneByOne(entries + first, runs + first, end - first, assignment, instanceScale);
+        draw(take(RunStep::kOneByOne, first, end));
         first = end;
     }
+    // Kept only when nothing it was worked out from changed while it was
+    // (the resolve may make scaled copies and device copies).
+    plan.kept = keep && gMeshBatchInputChanges == key.changes;
 }

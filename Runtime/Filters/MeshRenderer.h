@@ -44,6 +44,8 @@ public:
     static void RenderMultiple(const BatchInstance* entries, size_t count, const BatchPass& pass);
     // Small enough to be transformed on the CPU into a dynamic batch.
     static bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount);
+    // Drops the runs' kept plans: the next draw of each works it out anew.
+    static void ForgetBatchPlans();
 
     const PPtr<Mesh>& GetSharedMesh() const { return m_Mesh; }
     void SetSharedMesh(const PPtr<Mesh>& mesh);
@@ -132,6 +134,8 @@ public:
     {
         // m_Mesh is the filter's to store.
         Super::Transfer(transfer);
+        // The static batching's sub-meshes may have been read.
+        NoteMeshBatchInputChange();
     }
 
 private:

@@ -307,6 +307,8 @@ void Renderer::SetMaterialCount(int count)
 {
     if (count == GetMaterialCount() || count < 0)
         return;
+    // Down to none ends the static batching.
+    NoteMeshBatchInputChange();
     m_Materials.resize(size_t(count));
     if (!m_SubsetIndices.empty())
     {

@@ -102,6 +102,7 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    NoteMeshBatchInputChange();
     // Users not told yet (no PrepareForDestroy ran) hear it now, before the
     // collision shapes some of them stand on are released with the mesh.
     if (m_Users.IsLinked())
@@ -142,6 +143,7 @@ void Mesh::TellUsersDeleted()
 
 bool Mesh::PrepareForDestroy()
 {
+    NoteMeshBatchInputChange();
     WaitForRenderThread();
     TellUsersDeleted();
     NotifyNoticeReceivers(kMeshNoticeDeleted);
@@ -686,6 +688,7 @@ void Mesh::SetBlendShapesChanged()
 
 void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
 {
+    NoteMeshBatchInputChange();
     m_VerticesDirty |= channels != 0;
     m_IndicesDirty |= indicesChanged;
     if ((channels & kChannelMaskVertex) != 0 || indicesChanged)

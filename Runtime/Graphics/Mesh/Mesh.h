@@ -162,6 +162,16 @@ enum
     kSubMeshSkipBounds = 32,
 };
 
+// Moved by every change to what a run of mesh renderers is batched from: a
+// mesh's sub-meshes, indices, device copy, compression or dynamic use, a
+// renderer's mesh, scaled copy or static batching, and their deletion. The
+// batch drawer keeps a run's plan while it stays.
+inline uint64_t gMeshBatchInputChanges = 0;
+inline void NoteMeshBatchInputChange()
+{
+    ++gMeshBatchInputChanges;
+}
+
 class Mesh : public NamedObject
 {
     REGISTER_DERIVED_CLASS(Mesh, NamedObject)
@@ -209,7 +219,11 @@ public:
     VertexData& GetVertexData() { return m_VertexData; }
     const VertexData& GetVertexData() const { return m_VertexData; }
     uint8_t GetStreamCompression() const { return m_StreamCompression; }
-    void SetStreamCompression(uint8_t level) { m_StreamCompression = level; }
+    void SetStreamCompression(uint8_t level)
+    {
+        m_StreamCompression = level;
+        NoteMeshBatchInputChange();
+    }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -299,7 +313,11 @@ public:
     void EnsureColorChannel(uint32_t channels);
     bool CopyToVBO(uint32_t channels, VBO& vbo);
     void UploadMeshData(bool unload);
-    void MarkDynamic() { m_Dynamic = true; }
+    void MarkDynamic()
+    {
+        m_Dynamic = true;
+        NoteMeshBatchInputChange();
+    }
     bool IsDynamic() const { return m_Dynamic; }
     void SetVBOFlag(uint8_t flag) { m_VBOFlag = flag; }
     VBO* GetVBO() const { return m_VBO; }

@@ -67,6 +67,7 @@ VBO* Mesh::UpdateSharedVBO(uint32_t wanted)
 
 void Mesh::CreateOrUpdateVBO(uint32_t wanted)
 {
+    NoteMeshBatchInputChange();
     if (m_IndexBuffer.empty())
     {
         if (m_VBO != nullptr)

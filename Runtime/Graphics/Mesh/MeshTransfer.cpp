@@ -112,6 +112,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         ClearSkinCaches();
         m_VerticesDirty = true;
         m_IndicesDirty = true;
+        NoteMeshBatchInputChange();
         ValidateLoadedData(reason);
     }
 }
