@@ -704,7 +704,8 @@ protected:
         Matrix4x4f matrix;
         for (MeshRenderer* renderer : renderers)
         {
-            renderer->GetCachedMesh()->GetSharedVBO(channelMask);
+            if (Mesh* mesh = renderer->GetCachedMesh())
+                mesh->GetSharedVBO(channelMask);
             if (ownTransforms)
                 batch.Add(renderer, 0, pass, renderer->GetWorldMatrix(), renderer->GetTransformType());
             else
@@ -1053,6 +1054,7 @@ TEST_F(MeshBatchingTest, ADynamicBatchHoldsExactlyTheRenderersBeforeTheFirstThat
     Mesh* small = NewRowMesh(10);
     Mesh* large = NewRowMesh(301);
     Mesh* strip = NewRowMesh(6, kPrimitiveTriangleStripDeprecated);
+    // n: a renderer without a mesh, which draws nothing and ends the batch.
     const struct
     {
         const char* run;
@@ -1062,13 +1064,14 @@ TEST_F(MeshBatchingTest, ADynamicBatchHoldsExactlyTheRenderersBeforeTheFirstThat
         int batchedVertices;
     } cases[] = {
         {"ssLss", 2, 1, 4, 40}, {"sLs", 0, 3, 0, 0},    {"Lss", 1, 1, 2, 20},  {"ssL", 1, 1, 2, 20},
-        {"sstts", 2, 1, 4, 32}, {"sssss", 1, 0, 5, 50}, {"tsst", 1, 2, 2, 20},
+        {"sstts", 2, 1, 4, 32}, {"sssss", 1, 0, 5, 50}, {"tsst", 1, 2, 2, 20}, {"ssnss", 2, 0, 4, 40},
+        {"snsL", 0, 3, 0, 0},   {"nss", 1, 0, 2, 20},
     };
     for (const auto& c : cases)
     {
         std::vector<MeshRenderer*> renderers;
         for (const char* k = c.run; *k != '\0'; ++k)
-            renderers.push_back(&NewShowing(*k == 's' ? small : *k == 't' ? strip : large));
+            renderers.push_back(&NewShowing(*k == 's' ? small : *k == 't' ? strip : *k == 'n' ? nullptr : large));
         const GfxDeviceStats before = m_Device->GetRunningStats();
         DrawRun(renderers, kChannelMaskVertex);
         const GfxDeviceStats& after = m_Device->GetRunningStats();
@@ -1076,5 +1079,223 @@ TEST_F(MeshBatchingTest, ADynamicBatchHoldsExactlyTheRenderersBeforeTheFirstThat
         EXPECT_EQ(m_Device->CountCalls("DrawVBO"), c.oneByOne) << c.run;
         EXPECT_EQ(after.batchedDrawCalls - before.batchedDrawCalls, c.batchedMeshes) << c.run;
         EXPECT_EQ(after.batchedVertices - before.batchedVertices, c.batchedVertices) << c.run;
+    }
+}
+
+// Every renderer of the drawer's entries has its mesh made (here a scaled
+// copy and its device copy, for a renderer after the one that ends the first
+// batch) before anything is drawn: the device sees the same order whether
+// the entries make one run or several.
+TEST_F(MeshBatchingTest, EveryRendererIsResolvedBeforeTheFirstDraw)
+{
+    Mesh* small = NewRowMesh(10);
+    Mesh* large = NewRowMesh(301);
+    const struct
+    {
+        const char* run;
+        int oneByOne;
+    } cases[] = {{"ssLS", 2}, {"sSsLsS", 1}, {"LS", 2}, {"ssLLssS", 2}};
+    float height = 3;
+    for (const auto& c : cases)
+    {
+        // A scale of its own: the earlier cases' copies are not shared.
+        ++height;
+        std::vector<MeshRenderer*> renderers;
+        for (const char* k = c.run; *k != '\0'; ++k)
+        {
+            MeshRenderer& renderer = NewShowing(*k == 'L' ? large : small);
+            if (*k == 'S')
+                renderer.GetTransform().SetLocalScale(Vector3f(2, height, 1));
+            renderers.push_back(&renderer);
+        }
+        DrawRun(renderers, kChannelMaskVertex);
+        const std::vector<std::string>& calls = m_Device->GetCalls();
+        auto firstOf = [&](const char* name)
+        {
+            const size_t length = std::strlen(name);
+            for (size_t i = 0; i < calls.size(); ++i)
+                if (calls[i].compare(0, length, name) == 0 && calls[i][length] == '(')
+                    return i;
+            return calls.size();
+        };
+        const size_t lastCreate = [&]()
+        {
+            size_t last = 0;
+            for (size_t i = 0; i < calls.size(); ++i)
+                if (calls[i].rfind("CreateVBO(", 0) == 0)
+                    last = i + 1;
+            return last;
+        }();
+        ASSERT_GT(lastCreate, 0u) << c.run << ": the scaled renderers' copies are uploaded";
+        EXPECT_LE(lastCreate, firstOf("GetChunk")) << c.run;
+        EXPECT_LE(lastCreate, firstOf("DrawVBO")) << c.run;
+        EXPECT_EQ(m_Device->CountCalls("DrawVBO"), c.oneByOne) << c.run;
+    }
+}
+
+namespace
+{
+// What a frame's batch gave the device: its calls (uploads left out: a fresh
+// draw after an upload has none to make), the dynamic batch's vertices and
+// indices, and the device copies of the renderers' meshes.
+struct DrawnFrame
+{
+    std::vector<std::string> calls;
+    std::vector<uint8_t> batchVertices;
+    std::vector<uint16_t> batchIndices;
+    std::vector<std::vector<uint8_t>> copies;
+};
+
+// A run drawn frame after frame from the same instance array and the same
+// matrices, as the render loop draws it.
+class MeshBatchPlanTest : public MeshBatchingTest
+{
+protected:
+    DrawnFrame DrawFrame(const std::vector<MeshRenderer*>& renderers, uint32_t channelMask)
+    {
+        VertexChannelBindings channels;
+        channels.sourceMap = channelMask;
+        BatchPass pass;
+        pass.identity = this;
+        pass.channels = &channels;
+        pass.allowsBatching = true;
+        m_Matrices.resize(renderers.size());
+        BatchRenderer batch(std::move(m_Storage));
+        for (size_t i = 0; i < renderers.size(); ++i)
+            batch.Add(renderers[i], 0, pass, m_Matrices[i], kNoScaleTransform);
+        m_Device->ClearCalls();
+        batch.Flush();
+        m_Storage = batch.TakeStorage();
+
+        DrawnFrame frame;
+        for (const std::string& call : m_Device->GetCalls())
+            if (call.rfind("CreateVBO(", 0) != 0 && call.rfind("DeleteVBO(", 0) != 0 &&
+                call.rfind("UpdateVertexData(", 0) != 0 && call.rfind("UpdateIndexData(", 0) != 0)
+                frame.calls.push_back(call);
+        const NullDynamicVBO& chunk = static_cast<NullDynamicVBO&>(m_Device->GetDynamicVBO());
+        frame.batchVertices = chunk.GetChunkVertexBytes();
+        frame.batchIndices = chunk.GetChunkIndices();
+        for (MeshRenderer* renderer : renderers)
+        {
+            const Mesh* mesh = renderer->GetCachedMesh();
+            const VBO* vbo = mesh != nullptr ? mesh->GetVBO() : nullptr;
+            frame.copies.push_back(vbo != nullptr ? static_cast<const NullVBO*>(vbo)->GetVertexBytes()
+                                                  : std::vector<uint8_t>());
+        }
+        return frame;
+    }
+
+    std::vector<BatchInstance> m_Storage;
+    std::vector<Matrix4x4f> m_Matrices;
+};
+
+void ExpectSameFrame(const DrawnFrame& seen, const DrawnFrame& fresh, const char* what)
+{
+    EXPECT_EQ(seen.calls, fresh.calls) << what;
+    EXPECT_TRUE(seen.batchVertices == fresh.batchVertices) << what << ": the batch's vertices";
+    EXPECT_EQ(seen.batchIndices, fresh.batchIndices) << what;
+    EXPECT_TRUE(seen.copies == fresh.copies) << what << ": the meshes' device copies";
+}
+} // namespace
+
+// A run drawn again without change may reuse what it worked out the frame
+// before; every kind of change to what that was worked out from is seen by
+// the next frame, which draws as a fresh draw of the changed scene does.
+TEST_F(MeshBatchPlanTest, EveryChangeToARunIsSeenByItsNextFrame)
+{
+    struct Scene
+    {
+        // a: renderers 0-2, b: 3, large (drawn one by one): 4.
+        Mesh* a;
+        Mesh* b;
+        Mesh* large;
+        std::vector<MeshRenderer*> renderers;
+        std::vector<Matrix4x4f>* matrices;
+    };
+    auto shifted = [](Mesh& mesh, float by)
+    {
+        std::vector<Vector3f> positions(mesh.GetVertexCount());
+        mesh.ExtractVertexArray(positions.data());
+        for (Vector3f& p : positions)
+            p.y += by;
+        mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    };
+    auto staticBatch = [](Scene& s)
+    {
+        s.renderers[0]->SetSubsetIndex(0, 0);
+        s.renderers[1]->SetSubsetIndex(0, 0);
+    };
+    const uint32_t withNormals = kChannelMaskVertex | kChannelMaskNormal;
+    const struct
+    {
+        const char* what;
+        uint32_t channels;
+        std::function<void(Scene&)> before;
+        std::function<void(Scene&)> change;
+    } cases[] = {
+        {"a matrix moved", kChannelMaskVertex, nullptr,
+         [](Scene& s) {
+             (*s.matrices)[1].SetTranslate({4, 5, 6});
+         }},
+        {"a renderer given another mesh", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         { s.renderers[0]->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(s.b)); }},
+        {"a renderer scaled unevenly", kChannelMaskVertex, nullptr,
+         [](Scene& s) { s.renderers[1]->GetTransform().SetLocalScale(Vector3f(2, 3, 1)); }},
+        {"a scaled copy's source edited", withNormals,
+         [](Scene& s)
+         {
+             s.a->RecalculateNormals();
+             s.renderers[1]->GetTransform().SetLocalScale(Vector3f(2, 3, 1));
+         },
+         [&](Scene& s) { shifted(*s.a, 0.5f); }},
+        {"a mesh's vertices edited", kChannelMaskVertex, nullptr, [&](Scene& s) { shifted(*s.large, 0.25f); }},
+        {"a sub-mesh given fewer indices", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         {
+             const int32_t indices[3] = {2, 1, 0};
+             s.a->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+         }},
+        {"a mesh's indices removed", kChannelMaskVertex, nullptr,
+         [](Scene& s) { s.b->SetIndices(nullptr, 0, 0, kPrimitiveTriangles); }},
+        {"a mesh's sub-meshes removed", kChannelMaskVertex, nullptr, [](Scene& s) { s.a->SetSubMeshCount(0, false); }},
+        {"a mesh compressed", kChannelMaskVertex, nullptr, [](Scene& s) { s.b->SetStreamCompression(1); }},
+        {"renderers statically batched", kChannelMaskVertex, nullptr, staticBatch},
+        {"a static batch's renderer given no materials", kChannelMaskVertex, staticBatch,
+         [](Scene& s) { s.renderers[0]->SetMaterialCount(0); }},
+        {"a static batch's renderer read back", kChannelMaskVertex, staticBatch,
+         [](Scene& s)
+         {
+             MeshRenderer& other = *s.renderers[2];
+             std::vector<uint8_t> bytes;
+             WriteObjectToVector(other, bytes, kIgnoreObjectLinks);
+             ASSERT_TRUE(ReadObjectFromVector(*s.renderers[0], bytes, kIgnoreObjectLinks));
+         }},
+        {"a mesh deleted", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         {
+             s.b->PrepareForDestroy();
+             DeleteObjectNow(s.b);
+             s.b = nullptr;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        Scene s{NewRowMesh(10), NewRowMesh(8), NewRowMesh(301), {}, &m_Matrices};
+        for (Mesh* mesh : {s.a, s.a, s.a, s.b, s.large})
+            s.renderers.push_back(&NewShowing(mesh));
+        m_Matrices.assign(s.renderers.size(), Matrix4x4f());
+        for (size_t i = 0; i < m_Matrices.size(); ++i)
+            m_Matrices[i].SetTranslate({float(i), 0, 0});
+        if (c.before)
+            c.before(s);
+        DrawFrame(s.renderers, c.channels);
+        DrawFrame(s.renderers, c.channels);
+        c.change(s);
+        const DrawnFrame seen = DrawFrame(s.renderers, c.channels);
+        MeshRenderer::ForgetBatchPlans();
+        const DrawnFrame fresh = DrawFrame(s.renderers, c.channels);
+        ASSERT_FALSE(fresh.calls.empty()) << c.what;
+        ExpectSameFrame(seen, fresh, c.what);
     }
 }
