@@ -1259,6 +1259,14 @@ TEST_F(MeshBatchPlanTest, EveryChangeToARunIsSeenByItsNextFrame)
         {"a mesh's indices removed", kChannelMaskVertex, nullptr,
          [](Scene& s) { s.b->SetIndices(nullptr, 0, 0, kPrimitiveTriangles); }},
         {"a mesh's sub-meshes removed", kChannelMaskVertex, nullptr, [](Scene& s) { s.a->SetSubMeshCount(0, false); }},
+        {"an unreadable mesh with edits not uploaded made readable", kChannelMaskVertex,
+         [&](Scene& s)
+         {
+             DrawFrame(s.renderers, kChannelMaskVertex);
+             s.large->SetIsReadable(false);
+             shifted(*s.large, 0.25f);
+         },
+         [](Scene& s) { s.large->SetIsReadable(true); }},
         {"a mesh compressed", kChannelMaskVertex, nullptr, [](Scene& s) { s.b->SetStreamCompression(1); }},
         {"renderers statically batched", kChannelMaskVertex, nullptr, staticBatch},
         {"a static batch's renderer given no materials", kChannelMaskVertex, staticBatch,

@@ -213,8 +213,17 @@ public:
     uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
     uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
     bool GetIsReadable() const { return m_IsReadable; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
-    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    // Both decide whether a device copy is brought up to date.
+    void SetIsReadable(bool readable)
+    {
+        m_IsReadable = readable;
+        NoteMeshBatchInputChange();
+    }
+    void SetKeepVertices(bool keep)
+    {
+        m_KeepVertices = keep;
+        NoteMeshBatchInputChange();
+    }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     VertexData& GetVertexData() { return m_VertexData; }
     const VertexData& GetVertexData() const { return m_VertexData; }
