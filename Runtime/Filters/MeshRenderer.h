@@ -135,7 +135,8 @@ public:
         // m_Mesh is the filter's to store.
         Super::Transfer(transfer);
         // The static batching's sub-meshes may have been read.
-        NoteMeshBatchInputChange();
+        if (transfer.IsReading())
+            NoteMeshBatchInputChange();
     }
 
 private:
