@@ -413,7 +413,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     Shader* shader = nullptr;
                     int subShaderIndex = -1;
                     int queue = 0;
-                    if (lastQueued)
+                    // Without a replacement shader every material met is queued.
+                    if (kDirect ? lastMaterial != nullptr : lastQueued)
                     {
                         shader = queuedShader;
                         queue = queuedQueue;
