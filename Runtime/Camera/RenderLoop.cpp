@@ -1251,8 +1251,9 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
                       std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
                       std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
                     break;
+                // Its transform type is the run's (asked either way above).
                 batch.JoinOpenRunWithinCapacity(node.renderer, followingEntry.subsetIndex, node.worldMatrix,
-                                                node.transformType);
+                                                words.transformType);
             }
             if (following == end)
                 break;
