@@ -507,10 +507,15 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     if (fields.staticBatched)
                         entry.lightmapST = Vector4f(1, 1, 0, 0);
                 };
-                if (count > 0)
+                // The one slot apart: nothing of the renderer is needed after it.
+                if (count == 1)
                     addEntry(0);
-                for (int i = 1; i < count; ++i)
-                    addEntry(i);
+                else if (count > 1)
+                {
+                    addEntry(0);
+                    for (int i = 1; i < count; ++i)
+                        addEntry(i);
+                }
             };
             if (renderer.GetRendererKind() == kRendererMesh)
                 static_cast<const MeshRenderer&>(renderer).WithListFields(addNode);
