@@ -1322,7 +1322,11 @@ TEST_F(CameraTest, EachFrameListsExactlyItsOwnEntriesWhateverTheLastFrameHeld)
         }(),
         std::string(17, 't') + "o",
         "t",
+        // No slot at all: no entry, after and before a frame of one.
+        "",
+        "o",
         std::string(130, 'o'),
+        "",
     };
     GetRenderManager().SetCurrentCamera(&camera);
     for (size_t f = 0; f < std::size(frames); ++f)
