@@ -361,159 +361,191 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const float view20 = m_ViewMatrix.Get(2, 0), view21 = m_ViewMatrix.Get(2, 1), view22 = m_ViewMatrix.Get(2, 2),
                 view23 = m_ViewMatrix.Get(2, 3);
     const Vector3f cameraPosition = m_CameraPosition;
-    const bool sortOrthographic = m_SortOrthographic;
-    Shader* const replacementShader = results.replacementShader;
+    const bool sortOrthographicAsked = m_SortOrthographic;
+    Shader* const replacementShaderAsked = results.replacementShader;
     EntryCursor opaque = OpenEntries(m_OpaqueObjects);
     EntryCursor transparent = OpenEntries(m_TransparentObjects);
     VisibleNode* const nodesEnd = nodes + nodeCount;
     // The nodes with one kAhead further on to fetch; walked by pointer, which
     // leaves the walk one register more.
     VisibleNode* const fetchingEnd = nodeCount > kAhead ? nodesEnd - kAhead : nodes;
-    for (VisibleNode* visible = nodes; visible != nodesEnd; ++visible)
+    // Made twice: the common orthographic walk without a replacement shader
+    // has its two loop-invariant tests taken out.
+    const auto walk = [&]<bool kDirect>(VisibleNode & node) __attribute__((always_inline))
     {
-        if (visible < fetchingEnd)
-            visible[kAhead].renderer->PrefetchForLoops();
-        VisibleNode& node = *visible;
-        if (!std::isfinite(node.invScale))
-            continue;
-        const Vector3f c = node.worldAABB.m_Center;
-        const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
-        BaseRenderer& renderer = *node.renderer;
-        // Apart for a mesh renderer: its fields, read inline, stay in registers.
-        const auto addNode = [&](const RendererListFields& fields) __attribute__((always_inline))
+        const bool sortOrthographic = kDirect || sortOrthographicAsked;
+        Shader* const replacementShader = kDirect ? nullptr : replacementShaderAsked;
         {
-            const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
-            const int count = fields.materialCount;
-            // Most renderers have the one slot: it is added first, from the
-            // fields alone, and a loop adds any others.
-            const auto addEntry = [&](int i) __attribute__((always_inline))
+            if (!std::isfinite(node.invScale))
+                return;
+            const Vector3f c = node.worldAABB.m_Center;
+            const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
+            BaseRenderer& renderer = *node.renderer;
+            // Apart for a mesh renderer: its fields, read inline, stay in registers.
+            const auto addNode = [&](const RendererListFields& fields) __attribute__((always_inline))
             {
-                // Neighbouring renderers mostly share materials: the last lookup
-                // is kept (nothing is destroyed while the lists are built).
-                const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
-                if (materialID != lastMaterialID)
+                const float base = (sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c)) - fields.sortingFudge;
+                const int count = fields.materialCount;
+                // Most renderers have the one slot: it is added first, from the
+                // fields alone, and a loop adds any others.
+                const auto addEntry = [&](int i) __attribute__((always_inline))
                 {
-                    lastMaterialID = materialID;
-                    lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
-                    if (lastMaterial == nullptr)
-                        lastMaterial = Material::GetFallbackMaterial();
-                    lastQueued = lastMaterial != nullptr && replacementShader == nullptr;
-                    if (lastQueued && lastMaterial != queuedMaterial)
+                    // Neighbouring renderers mostly share materials: the last lookup
+                    // is kept (nothing is destroyed while the lists are built).
+                    const int materialID = i == 0 ? fields.firstMaterialID : renderer.GetMaterialInstanceID(i);
+                    if (materialID != lastMaterialID)
                     {
-                        queuedMaterial = lastMaterial;
-                        queuedShader = lastMaterial->GetShader();
-                        queuedQueue = lastMaterial->GetCustomRenderQueue() >= 0 ? lastMaterial->GetCustomRenderQueue()
-                                                                                : lastMaterial->GetActualRenderQueue();
-                    }
-                }
-                Material* material = lastMaterial;
-                Shader* shader = nullptr;
-                int subShaderIndex = -1;
-                int queue = 0;
-                if (lastQueued)
-                {
-                    shader = queuedShader;
-                    queue = queuedQueue;
-                }
-                else
-                {
-                    // Id 0 before any lookup is a missing material as well.
-                    if (material == nullptr)
-                        material = Material::GetFallbackMaterial();
-                    if (material == nullptr)
-                        return;
-                    if (replacementShader == nullptr)
-                    {
-                        if (material != queuedMaterial)
+                        lastMaterialID = materialID;
+                        lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
+                        if (lastMaterial == nullptr)
+                            lastMaterial = Material::GetFallbackMaterial();
+                        lastQueued = lastMaterial != nullptr && replacementShader == nullptr;
+                        if (lastQueued && lastMaterial != queuedMaterial)
                         {
-                            queuedMaterial = material;
-                            queuedShader = material->GetShader();
-                            queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                                : material->GetActualRenderQueue();
+                            queuedMaterial = lastMaterial;
+                            queuedShader = lastMaterial->GetShader();
+                            queuedQueue = lastMaterial->GetCustomRenderQueue() >= 0
+                                              ? lastMaterial->GetCustomRenderQueue()
+                                              : lastMaterial->GetActualRenderQueue();
                         }
+                    }
+                    Material* material = lastMaterial;
+                    Shader* shader = nullptr;
+                    int subShaderIndex = -1;
+                    int queue = 0;
+                    // Without a replacement shader every material met is queued.
+                    if (kDirect ? lastMaterial != nullptr : lastQueued)
+                    {
                         shader = queuedShader;
                         queue = queuedQueue;
                     }
                     else
                     {
-                        shader = material->GetShader();
-                        subShaderIndex = 0;
-                        if (results.hasReplacementTag)
+                        // Id 0 before any lookup is a missing material as well.
+                        if (material == nullptr)
+                            material = Material::GetFallbackMaterial();
+                        if (material == nullptr)
+                            return;
+                        if (replacementShader == nullptr)
                         {
-                            Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-                            const int value = runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
-                            subShaderIndex =
-                                value >= 0
-                                    ? results.replacementShader->GetSubShaderWithTagValue(results.replacementTag, value)
-                                    : -1;
-                            if (subShaderIndex < 0)
-                                return;
+                            if (material != queuedMaterial)
+                            {
+                                queuedMaterial = material;
+                                queuedShader = material->GetShader();
+                                queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                                                                                    : material->GetActualRenderQueue();
+                            }
+                            shader = queuedShader;
+                            queue = queuedQueue;
                         }
-                        shader = results.replacementShader;
-                        if (material->GetCustomRenderQueue() >= 0)
-                            queue = material->GetCustomRenderQueue();
-                        else if (results.replacementShader->GetRuntimeShader() != nullptr)
-                            queue = results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
                         else
-                            queue = material->GetActualRenderQueue();
+                        {
+                            shader = material->GetShader();
+                            subShaderIndex = 0;
+                            if (results.hasReplacementTag)
+                            {
+                                Tintforge::Shader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+                                const int value =
+                                    runtime != nullptr ? runtime->GetTag(results.replacementTag, false) : -1;
+                                subShaderIndex = value >= 0 ? results.replacementShader->GetSubShaderWithTagValue(
+                                                                  results.replacementTag, value)
+                                                            : -1;
+                                if (subShaderIndex < 0)
+                                    return;
+                            }
+                            shader = results.replacementShader;
+                            if (material->GetCustomRenderQueue() >= 0)
+                                queue = material->GetCustomRenderQueue();
+                            else if (results.replacementShader->GetRuntimeShader() != nullptr)
+                                queue =
+                                    results.replacementShader->GetRuntimeShader()->GetSubShaderQueue(subShaderIndex);
+                            else
+                                queue = material->GetActualRenderQueue();
+                        }
                     }
-                }
 
-                // Written in place in its list, every member (entries compare as bytes).
-                RenderObjectEntry* at;
-                if (queue > kGeometryQueueIndexMax)
+                    // Written in place in its list, every member (entries compare as bytes).
+                    RenderObjectEntry* at;
+                    if (queue > kGeometryQueueIndexMax)
+                    {
+                        if (transparent.at == transparent.end)
+                            transparent = GrowEntries(m_TransparentObjects, transparent.at);
+                        at = transparent.at++;
+                    }
+                    else
+                    {
+                        if (opaque.at == opaque.end)
+                            opaque = GrowEntries(m_OpaqueObjects, opaque.at);
+                        at = opaque.at++;
+                    }
+                    RenderObjectEntry& entry = *at;
+                    entry.material = material;
+                    // The short fields as two words, each one store (the compiler
+                    // stores them one by one).
+                    const uint64_t shorts =
+                        uint64_t(uint16_t(queue)) |
+                        uint64_t(uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i))) << 16 |
+                        uint64_t(uint16_t(subShaderIndex)) << 32 | uint64_t(uint16_t(i)) << 48;
+                    const uint64_t lightmapAndBatch = uint64_t(renderer.GetLightmapIndex()) |
+                                                      uint64_t(uint16_t(fields.distanceSortingOrder)) << 16 |
+                                                      uint64_t(uint32_t(fields.staticBatchIndex)) << 32;
+                    std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt, &shorts, sizeof(shorts));
+                    std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt + 8, &lightmapAndBatch,
+                                sizeof(lightmapAndBatch));
+                    entry.sortDistance = base;
+                    entry.viewDepth = -viewZ;
+                    entry.node = &node;
+                    entry.shader = shader;
+                    // The layering key, shadows flags, overrides and tiling as the
+                    // renderer keeps them, then the bytes that are not its own there.
+                    std::memcpy(reinterpret_cast<char*>(&entry) + kListBlockAt, renderer.GetListBlock(),
+                                kListBlock.size);
+                    entry.rendererType = fields.rendererType;
+                    entry.staticBatched = fields.staticBatched;
+                    entry.unused = 0;
+                    // A statically batched renderer's lightmap placement is baked into its mesh.
+                    if (fields.staticBatched)
+                        entry.lightmapST = Vector4f(1, 1, 0, 0);
+                };
+                // The one slot apart: nothing of the renderer is needed after it.
+                if (count == 1)
+                    addEntry(0);
+                else if (count > 1)
                 {
-                    if (transparent.at == transparent.end)
-                        transparent = GrowEntries(m_TransparentObjects, transparent.at);
-                    at = transparent.at++;
+                    addEntry(0);
+                    for (int i = 1; i < count; ++i)
+                        addEntry(i);
                 }
-                else
-                {
-                    if (opaque.at == opaque.end)
-                        opaque = GrowEntries(m_OpaqueObjects, opaque.at);
-                    at = opaque.at++;
-                }
-                RenderObjectEntry& entry = *at;
-                entry.material = material;
-                // The short fields as two words, each one store (the compiler
-                // stores them one by one).
-                const uint64_t shorts =
-                    uint64_t(uint16_t(queue)) |
-                    uint64_t(uint16_t(i == 0 ? fields.firstSubsetIndex : renderer.GetSubsetIndex(i))) << 16 |
-                    uint64_t(uint16_t(subShaderIndex)) << 32 | uint64_t(uint16_t(i)) << 48;
-                const uint64_t lightmapAndBatch = uint64_t(renderer.GetLightmapIndex()) |
-                                                  uint64_t(uint16_t(fields.distanceSortingOrder)) << 16 |
-                                                  uint64_t(uint32_t(fields.staticBatchIndex)) << 32;
-                std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt, &shorts, sizeof(shorts));
-                std::memcpy(reinterpret_cast<char*>(&entry) + kShortsAt + 8, &lightmapAndBatch,
-                            sizeof(lightmapAndBatch));
-                entry.sortDistance = base;
-                entry.viewDepth = -viewZ;
-                entry.node = &node;
-                entry.shader = shader;
-                // The layering key, shadows flags, overrides and tiling as the
-                // renderer keeps them, then the bytes that are not its own there.
-                std::memcpy(reinterpret_cast<char*>(&entry) + kListBlockAt, renderer.GetListBlock(), kListBlock.size);
-                entry.rendererType = fields.rendererType;
-                entry.staticBatched = fields.staticBatched;
-                entry.unused = 0;
-                // A statically batched renderer's lightmap placement is baked into its mesh.
-                if (fields.staticBatched)
-                    entry.lightmapST = Vector4f(1, 1, 0, 0);
             };
-            if (count > 0)
-                addEntry(0);
-            for (int i = 1; i < count; ++i)
-                addEntry(i);
-        };
-        if (renderer.GetRendererKind() == kRendererMesh)
-            static_cast<const MeshRenderer&>(renderer).WithListFields(addNode);
-        else
-        {
-            RendererListFields fields;
-            renderer.GetListFields(fields);
-            addNode(fields);
+            if (renderer.GetRendererKind() == kRendererMesh)
+                static_cast<const MeshRenderer&>(renderer).WithListFields(addNode);
+            else
+            {
+                RendererListFields fields;
+                renderer.GetListFields(fields);
+                addNode(fields);
+            }
         }
+    };
+    const bool direct = sortOrthographicAsked && replacementShaderAsked == nullptr;
+    for (VisibleNode* visible = nodes; visible != nodesEnd; ++visible)
+    {
+        // PrefetchForLoops' fetches, written out: its call was dropped here
+        // (a function of fetches alone counts as one without effects).
+        if (visible < fetchingEnd)
+        {
+            const BaseRenderer& ahead = *visible[kAhead].renderer;
+            const char* const object = reinterpret_cast<const char*>(&ahead);
+            const char* const transform = static_cast<const char*>(ahead.GetTransformBlock());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+            __builtin_prefetch(transform);
+            __builtin_prefetch(transform + BaseRenderer::GetTransformBlockLayout().inverseScale);
+        }
+        if (direct)
+            walk.template operator()<true>(*visible);
+        else
+            walk.template operator()<false>(*visible);
     }
     CloseEntries(m_OpaqueObjects, opaque.at);
     CloseEntries(m_TransparentObjects, transparent.at);
@@ -1224,8 +1256,9 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
                       std::bit_cast<uint32_t>(node.lodFade) == setFadeBits &&
                       std::bit_cast<uint32_t>(node.invScale) == setInverseScaleBits))
                     break;
+                // Its transform type is the run's (asked either way above).
                 batch.JoinOpenRunWithinCapacity(node.renderer, followingEntry.subsetIndex, node.worldMatrix,
-                                                node.transformType);
+                                                words.transformType);
             }
             if (following == end)
                 break;

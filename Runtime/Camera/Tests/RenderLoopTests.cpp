@@ -1243,6 +1243,60 @@ TEST_F(CameraTest, AnEntryTakesItsRendererFieldsAsTheyAreThatFrame)
     DestroyTracked();
 }
 
+// The walk has a shorter form for the usual orthographic frame without a
+// replacement shader: a frame of any other kind, after or before one, takes
+// its own sort distance and shader.
+TEST_F(CameraTest, EachFrameSortsAndShadesItsEntriesAsItsCameraDoesThatFrame)
+{
+    Tintforge::Initialize();
+    Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+    MeshRenderer& quad = NewQuad(Vector3f(1, 2, 3));
+    Orvex::Material& material = NewShaderMaterial("Shader \"Test/SortOwn\" { SubShader { Pass { } } }");
+    Orvex::Material& replacing = NewShaderMaterial("Shader \"Test/SortReplace\" { SubShader { Pass { } } }");
+    quad.SetMaterialCount(1);
+    quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+    Renderer::UpdateQueuedRenderers();
+    const struct
+    {
+        const char* what;
+        bool orthographic;
+        int sortMode;
+        bool replaced;
+        bool sortsByDepth;
+    } frames[] = {
+        {"orthographic", true, 0, false, true},
+        {"perspective", false, 0, false, false},
+        {"orthographic again", true, 0, false, true},
+        {"orthographic, replaced", true, 0, true, true},
+        {"orthographic sorted by distance", true, 1, false, false},
+        {"perspective sorted by depth", false, 2, false, true},
+        {"perspective, replaced", false, 0, true, false},
+        {"orthographic at last", true, 0, false, true},
+    };
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const auto& frame : frames)
+    {
+        camera.SetOrthographic(frame.orthographic);
+        camera.SetTransparencySortMode(frame.sortMode);
+        camera.SetReplacementShader(frame.replaced ? replacing.GetShader() : nullptr, "");
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), 1u) << frame.what;
+        camera.Render(results, kRenderFlagSetRenderTarget);
+        ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), 1u) << frame.what;
+        const RenderObjectEntry& entry = camera.GetRenderLoop().GetOpaqueObjects()[0];
+        // Whole numbers: the sums are exact whichever way they are made.
+        const float viewZ = camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1, 2, 3)).z;
+        EXPECT_EQ(viewZ, -13.0f) << frame.what;
+        EXPECT_EQ(entry.sortDistance, frame.sortsByDepth ? viewZ : -(1.0f + 4.0f + 169.0f)) << frame.what;
+        EXPECT_EQ(entry.viewDepth, 13.0f) << frame.what;
+        EXPECT_EQ(entry.shader, frame.replaced ? replacing.GetShader() : material.GetShader()) << frame.what;
+        EXPECT_EQ(entry.subShaderIndex, frame.replaced ? 0 : -1) << frame.what;
+        EXPECT_EQ(entry.material, &material) << frame.what;
+    }
+    DestroyTracked();
+}
+
 // The walk writes each list in place: a frame may hold more entries than the
 // lists held before (growing one while the other is being written), or fewer.
 // Either way each list holds exactly its frame's entries, in slot order.
@@ -1268,7 +1322,11 @@ TEST_F(CameraTest, EachFrameListsExactlyItsOwnEntriesWhateverTheLastFrameHeld)
         }(),
         std::string(17, 't') + "o",
         "t",
+        // No slot at all: no entry, after and before a frame of one.
+        "",
+        "o",
         std::string(130, 'o'),
+        "",
     };
     GetRenderManager().SetCurrentCamera(&camera);
     for (size_t f = 0; f < std::size(frames); ++f)
