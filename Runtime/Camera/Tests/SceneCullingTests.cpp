@@ -367,6 +367,27 @@ TEST_F(SceneCullingTest, EveryMovedRendererGetsItsBoundsAtTheNextCull)
     scene.UpdateDirtyBounds();
     expectBounds("after a removal");
     scene.Validate();
+
+    // A renderer out of the scene queues nothing when moved, one made this
+    // frame (not joined yet) as one disabled; each has its bounds on joining.
+    MeshRenderer& joining = NewQuad(Vector3f(1, 1, 1));
+    ASSERT_EQ(joining.GetSceneHandle(), kInvalidSceneHandle);
+    MeshRenderer& disabled = *quads[0];
+    disabled.SetEnabled(false);
+    ASSERT_EQ(disabled.GetSceneHandle(), kInvalidSceneHandle);
+    joining.GetGameObject().GetTransform().SetPosition(Vector3f(8, 8, 0));
+    disabled.GetGameObject().GetTransform().SetPosition(Vector3f(9, 9, 0));
+    scene.UpdateDirtyBounds();
+    disabled.SetEnabled(true);
+    Renderer::UpdateQueuedRenderers();
+    for (MeshRenderer* renderer : {&joining, &disabled})
+    {
+        const SceneHandle handle = renderer->GetSceneHandle();
+        ASSERT_NE(handle, kInvalidSceneHandle);
+        EXPECT_EQ(scene.GetNodeBounds(handle).m_Center, renderer->GetGameObject().GetTransform().GetPosition());
+        EXPECT_FALSE(scene.GetNode(handle).dirtyBounds);
+    }
+    scene.Validate();
 }
 
 // The scene's bounds refresh brings a moved mesh renderer up to date itself.
@@ -431,6 +452,27 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
          {
              t.SetPosition(Vector3f(12, -12, 13));
              quadMesh.SetBounds(AABB(Vector3f(0, 0.5f, 0), Vector3f(1, 3, 0.25f)));
+         }},
+        // Bounds that differ from those the move read in one part only: the
+        // centre's x and y, the centre's z and the extent's x, the extent's y
+        // and z.
+        {"moved as the bounds' centre moved in x",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -11, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0.125f, 0.5f, 0), Vector3f(1, 3, 0.25f)));
+         }},
+        {"moved as the bounds grew in x",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -10, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0.125f, 0.5f, 0), Vector3f(1.5f, 3, 0.25f)));
+         }},
+        {"moved as the bounds grew in z",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -9, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0.125f, 0.5f, 0), Vector3f(1.5f, 3, 0.5f)));
          }},
         {"given another mesh", [&] { meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other)); }},
         {"moved with the other mesh", [&] { t.SetPosition(Vector3f(-1, -2, -3)); }},
