@@ -428,6 +428,7 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         {"moved", [&] { t.SetPosition(Vector3f(100.25f, -20.5f, 0)); }},
         {"moved again", [&] { t.SetPosition(Vector3f(-3.0e5f, 1.0e-3f, 0.5f)); }},
         {"not moved, told", [&] { quad.SetTransformInfoDirty(); }},
+        {"not moved, told of the transform only", [&] { quad.SetTransformInfoOnlyDirty(); }},
         {"rotated", [&] { t.SetLocalEulerAngles(Vector3f(0, 0, 30)); }},
         {"moved while rotated", [&] { t.SetPosition(Vector3f(9, 8, 7)); }},
         {"scaled non-uniformly", [&] { t.SetLocalScale(Vector3f(64, 4, 1)); }},
@@ -512,6 +513,15 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
              quad.SetMaterialCount(1);
          }},
         {"moved drawing its own sub-meshes", [&] { t.SetPosition(Vector3f(5, 4, 3)); }},
+        // The bounds alone told (no move).
+        {"took the second sub-mesh only, not moved", [&] { quad.SetSubsetIndex(0, 1); }},
+        {"moved as it took its own sub-meshes back",
+         [&]
+         {
+             t.SetPosition(Vector3f(5, 4, 4));
+             quad.ClearSubsetIndices();
+             quad.SetMaterialCount(1);
+         }},
         {"moved as it was scaled non-uniformly",
          [&]
          {
