@@ -161,6 +161,7 @@ protected:
     bool m_ReceiveShadows = true;
     uint32_t m_CustomPropertiesHash = 0;
     bool m_IsVisibleInScene = false;
+    // Side by side: Renderer tests and sets the two with one load or store.
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
     // Renderer::UpdateTransformInfo's move cache still describes the

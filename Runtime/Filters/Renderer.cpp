@@ -41,20 +41,25 @@ T LoadBits(const void* at)
     return bits;
 }
 
-// Bit for bit, as memcmp of each; the words' differences are joined for one
-// branch.
-bool SameRotationAndScale(const Quaternionf& rotationA, const Vector3f& scaleA, const Quaternionf& rotationB,
-                          const Vector3f& scaleB)
+// Zero exactly when each pair is equal bit for bit (as memcmp of each): the
+// words' differences are joined so that the caller branches once.
+uint64_t RotationScaleAndBoundsDiffer(const Quaternionf& rotationA, const Vector3f& scaleA, const AABB& boundsA,
+                                      const Quaternionf& rotationB, const Vector3f& scaleB, const AABB& boundsB)
 {
-    static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12);
+    static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12 && sizeof(AABB) == 24);
     const char* ra = reinterpret_cast<const char*>(&rotationA);
     const char* rb = reinterpret_cast<const char*>(&rotationB);
     const char* sa = reinterpret_cast<const char*>(&scaleA);
     const char* sb = reinterpret_cast<const char*>(&scaleB);
-    const uint64_t differ =
-        (LoadBits<uint64_t>(ra) ^ LoadBits<uint64_t>(rb)) | (LoadBits<uint64_t>(ra + 8) ^ LoadBits<uint64_t>(rb + 8)) |
-        (LoadBits<uint64_t>(sa) ^ LoadBits<uint64_t>(sb)) | (LoadBits<uint32_t>(sa + 8) ^ LoadBits<uint32_t>(sb + 8));
-    return differ == 0;
+    const char* ba = reinterpret_cast<const char*>(&boundsA);
+    const char* bb = reinterpret_cast<const char*>(&boundsB);
+    return (LoadBits<uint64_t>(ra) ^ LoadBits<uint64_t>(rb)) |
+           (LoadBits<uint64_t>(ra + 8) ^ LoadBits<uint64_t>(rb + 8)) |
+           (LoadBits<uint64_t>(sa) ^ LoadBits<uint64_t>(sb)) |
+           (LoadBits<uint32_t>(sa + 8) ^ LoadBits<uint32_t>(sb + 8)) |
+           (LoadBits<uint64_t>(ba) ^ LoadBits<uint64_t>(bb)) |
+           (LoadBits<uint64_t>(ba + 8) ^ LoadBits<uint64_t>(bb + 8)) |
+           (LoadBits<uint64_t>(ba + 16) ^ LoadBits<uint64_t>(bb + 16));
 }
 } // namespace
 
@@ -265,20 +270,28 @@ int Renderer::GetLayer() const
     return go != nullptr ? int(go->GetLayer()) : 0;
 }
 
+namespace
+{
+// Every moved renderer comes through here: the invalid handle (negative)
+// fails the one unsigned test against the node count.
+void QueueBoundsRefresh(SceneHandle handle)
+{
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (scene != nullptr && unsigned(handle) < unsigned(scene->GetNodeCount()))
+        scene->SetDirtyBounds(handle);
+}
+} // namespace
+
 void Renderer::BoundsChanged()
 {
     m_BoundsDirty = true;
-    SceneCullingState* scene = GetSceneCullingStatePtr();
-    if (m_SceneHandle != kInvalidSceneHandle && scene != nullptr && m_SceneHandle < scene->GetNodeCount())
-        scene->SetDirtyBounds(m_SceneHandle);
+    QueueBoundsRefresh(m_SceneHandle);
 }
 
 void Renderer::SetTransformInfoOnlyDirty()
 {
     m_TransformDirty = true;
-    SceneCullingState* scene = GetSceneCullingStatePtr();
-    if (m_SceneHandle != kInvalidSceneHandle && scene != nullptr && m_SceneHandle < scene->GetNodeCount())
-        scene->SetDirtyBounds(m_SceneHandle);
+    QueueBoundsRefresh(m_SceneHandle);
 }
 
 void Renderer::RendererBecameVisible()
@@ -398,8 +411,7 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     const MoveCache& cache = m_MoveCache;
     const PPtr<Transform>& parent = transform.GetParentLink();
     if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
-        parent.GetIfResolved() != nullptr ||
-        !SameRotationAndScale(cache.rotation, cache.scale, transform.GetLocalRotation(), transform.GetLocalScale()))
+        parent.GetIfResolved() != nullptr)
         return MoveOrUpdateFully(transform);
     const AABB* bounds = &m_LocalAABB;
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
@@ -409,7 +421,8 @@ void Renderer::MoveMeshWithCache(Transform& transform)
             return MoveOrUpdateFully(transform);
         bounds = &mesh->GetLocalAABB();
     }
-    if (std::memcmp(bounds, &cache.boundsRead, sizeof(AABB)) != 0)
+    if (RotationScaleAndBoundsDiffer(cache.rotation, cache.scale, cache.boundsRead, transform.GetLocalRotation(),
+                                     transform.GetLocalScale(), *bounds) != 0)
         return MoveOrUpdateFully(transform);
     ApplyCachedMove(transform);
 }

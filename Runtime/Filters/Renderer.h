@@ -8,6 +8,8 @@
 // UpdateQueuedRenderers brings its scene node up to date.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "Runtime/Core/BaseClasses/Component.h"
@@ -110,7 +112,10 @@ public:
     // Transform information.
     void SetTransformInfoDirty()
     {
-        m_TransformDirty = true;
+        // Both flags with one store (they sit side by side); BoundsChanged's
+        // own store of the second is then the same value again.
+        const uint16_t both = 0x0101;
+        std::memcpy(&m_TransformDirty, &both, sizeof(both));
         BoundsChanged();
     }
     // The transform information only; the local bounds stay as they are (the
@@ -122,7 +127,10 @@ public:
     // with this class's update) is brought up to date without a virtual call.
     const AABB& GetRefreshedWorldAABB()
     {
-        if (m_TransformDirty || m_BoundsDirty)
+        // Either flag set, with one load of the two side by side.
+        uint16_t dirty;
+        std::memcpy(&dirty, &m_TransformDirty, sizeof(dirty));
+        if (dirty != 0)
         {
             if (m_Kind == kRendererMesh)
                 UpdateMeshTransformInfo();

@@ -119,6 +119,20 @@ __attribute__((noinline)) void SceneCullingState::GrowDirtyQueueAndPush(SceneHan
     m_DirtyBounds[m_DirtyCount++] = handle;
 }
 
+// One queued handle: a stale one (past the nodes, or of a node no longer
+// waiting) is passed over.
+inline void SceneCullingState::RefreshQueuedBounds(int handle)
+{
+    if (handle >= GetNodeCount())
+        return;
+    SceneNode& node = m_Nodes[size_t(handle)];
+    if (!node.dirtyBounds)
+        return;
+    node.dirtyBounds = false;
+    if (node.renderer != nullptr)
+        m_Bounds[size_t(handle)] = static_cast<Renderer*>(node.renderer)->GetRefreshedWorldAABB();
+}
+
 void SceneCullingState::UpdateDirtyBounds()
 {
     // Moved renderers and their transforms lie anywhere in memory: the ones a
@@ -127,30 +141,23 @@ void SceneCullingState::UpdateDirtyBounds()
     // node's renderer is live whether or not the node still waits, so the
     // fetches need no more than the handle's check.
     constexpr size_t kAhead = 4;
-    // The refresh may queue more (read again each step).
-    for (size_t i = 0; i < m_DirtyCount; ++i)
+    // The refresh may queue more (the count is read again each step) but
+    // never takes any off: while an entry kAhead on is queued, so is this one.
+    size_t ahead = kAhead;
+    for (; ahead < m_DirtyCount; ++ahead)
     {
-        if (i + kAhead < m_DirtyCount)
-        {
-            const size_t soon = size_t(unsigned(m_DirtyBounds[i + kAhead]));
-            // Only component renderers are registered: no virtual call is needed.
-            if (soon < m_Nodes.size())
-                if (const Renderer* renderer = static_cast<const Renderer*>(m_Nodes[soon].renderer))
-                {
-                    renderer->PrefetchForTransformUpdate();
-                    renderer->PrefetchRenderTransform();
-                }
-        }
-        const int handle = m_DirtyBounds[i];
-        if (handle >= GetNodeCount())
-            continue;
-        SceneNode& node = m_Nodes[size_t(handle)];
-        if (!node.dirtyBounds)
-            continue;
-        node.dirtyBounds = false;
-        if (node.renderer != nullptr)
-            m_Bounds[size_t(handle)] = static_cast<Renderer*>(node.renderer)->GetRefreshedWorldAABB();
+        const size_t soon = size_t(unsigned(m_DirtyBounds[ahead]));
+        // Only component renderers are registered: no virtual call is needed.
+        if (soon < m_Nodes.size())
+            if (const Renderer* renderer = static_cast<const Renderer*>(m_Nodes[soon].renderer))
+            {
+                renderer->PrefetchForTransformUpdate();
+                renderer->PrefetchRenderTransform();
+            }
+        RefreshQueuedBounds(m_DirtyBounds[ahead - kAhead]);
     }
+    for (size_t i = ahead - kAhead; i < m_DirtyCount; ++i)
+        RefreshQueuedBounds(m_DirtyBounds[i]);
     m_DirtyCount = 0;
 }
 

@@ -134,6 +134,7 @@ public:
 private:
     void RemoveNodeNow(SceneHandle handle);
     void GrowDirtyQueueAndPush(SceneHandle handle);
+    void RefreshQueuedBounds(int handle);
     void DropOcclusionMapping();
 
     DynamicArray<int> m_PendingRemoval;

@@ -367,6 +367,27 @@ TEST_F(SceneCullingTest, EveryMovedRendererGetsItsBoundsAtTheNextCull)
     scene.UpdateDirtyBounds();
     expectBounds("after a removal");
     scene.Validate();
+
+    // A renderer out of the scene queues nothing when moved, one made this
+    // frame (not joined yet) as one disabled; each has its bounds on joining.
+    MeshRenderer& joining = NewQuad(Vector3f(1, 1, 1));
+    ASSERT_EQ(joining.GetSceneHandle(), kInvalidSceneHandle);
+    MeshRenderer& disabled = *quads[0];
+    disabled.SetEnabled(false);
+    ASSERT_EQ(disabled.GetSceneHandle(), kInvalidSceneHandle);
+    joining.GetGameObject().GetTransform().SetPosition(Vector3f(8, 8, 0));
+    disabled.GetGameObject().GetTransform().SetPosition(Vector3f(9, 9, 0));
+    scene.UpdateDirtyBounds();
+    disabled.SetEnabled(true);
+    Renderer::UpdateQueuedRenderers();
+    for (MeshRenderer* renderer : {&joining, &disabled})
+    {
+        const SceneHandle handle = renderer->GetSceneHandle();
+        ASSERT_NE(handle, kInvalidSceneHandle);
+        EXPECT_EQ(scene.GetNodeBounds(handle).m_Center, renderer->GetGameObject().GetTransform().GetPosition());
+        EXPECT_FALSE(scene.GetNode(handle).dirtyBounds);
+    }
+    scene.Validate();
 }
 
 // The scene's bounds refresh brings a moved mesh renderer up to date itself.
@@ -407,6 +428,7 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
         {"moved", [&] { t.SetPosition(Vector3f(100.25f, -20.5f, 0)); }},
         {"moved again", [&] { t.SetPosition(Vector3f(-3.0e5f, 1.0e-3f, 0.5f)); }},
         {"not moved, told", [&] { quad.SetTransformInfoDirty(); }},
+        {"not moved, told of the transform only", [&] { quad.SetTransformInfoOnlyDirty(); }},
         {"rotated", [&] { t.SetLocalEulerAngles(Vector3f(0, 0, 30)); }},
         {"moved while rotated", [&] { t.SetPosition(Vector3f(9, 8, 7)); }},
         {"scaled non-uniformly", [&] { t.SetLocalScale(Vector3f(64, 4, 1)); }},
@@ -431,6 +453,27 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
          {
              t.SetPosition(Vector3f(12, -12, 13));
              quadMesh.SetBounds(AABB(Vector3f(0, 0.5f, 0), Vector3f(1, 3, 0.25f)));
+         }},
+        // Bounds that differ from those the move read in one part only: the
+        // centre's x and y, the centre's z and the extent's x, the extent's y
+        // and z.
+        {"moved as the bounds' centre moved in x",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -11, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0.125f, 0.5f, 0), Vector3f(1, 3, 0.25f)));
+         }},
+        {"moved as the bounds grew in x",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -10, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0.125f, 0.5f, 0), Vector3f(1.5f, 3, 0.25f)));
+         }},
+        {"moved as the bounds grew in z",
+         [&]
+         {
+             t.SetPosition(Vector3f(12, -9, 13));
+             quadMesh.SetBounds(AABB(Vector3f(0.125f, 0.5f, 0), Vector3f(1.5f, 3, 0.5f)));
          }},
         {"given another mesh", [&] { meshOf(quad)->SetSharedMesh(PPtr<Mesh>(other)); }},
         {"moved with the other mesh", [&] { t.SetPosition(Vector3f(-1, -2, -3)); }},
@@ -470,6 +513,15 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
              quad.SetMaterialCount(1);
          }},
         {"moved drawing its own sub-meshes", [&] { t.SetPosition(Vector3f(5, 4, 3)); }},
+        // The bounds alone told (no move).
+        {"took the second sub-mesh only, not moved", [&] { quad.SetSubsetIndex(0, 1); }},
+        {"moved as it took its own sub-meshes back",
+         [&]
+         {
+             t.SetPosition(Vector3f(5, 4, 4));
+             quad.ClearSubsetIndices();
+             quad.SetMaterialCount(1);
+         }},
         {"moved as it was scaled non-uniformly",
          [&]
          {

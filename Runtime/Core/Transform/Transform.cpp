@@ -92,8 +92,8 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode)
       m_CachedTransformType(0),
       m_HasCachedTransformMatrix(0),
       m_PendingChangeMask(kTRSChanged),
-      m_InternalTransformType(0),
       m_HasChangeReceivers(0),
+      m_InternalTransformType(0),
       m_KeptReceiverIndex(0),
       m_Children(kMemDynamicArray)
 {

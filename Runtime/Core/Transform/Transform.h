@@ -12,7 +12,9 @@
 // Main thread only. Parent and child links are lazy references: a loaded
 // hierarchy resolves them only when it is walked.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "Runtime/Core/BaseClasses/Component.h"
@@ -222,6 +224,7 @@ private:
     void SendChangeToComponents(GameObject& go, MessageArgument& argument);
     void SendChangeToKeptReceiver(GameObject& go, MessageArgument& argument);
     bool KeptReceiverHolds() const;
+    bool PendingNoneAndReceivers() const;
     // SendTransformChanged(kPositionChanged) when nothing is pending and the
     // kept receiver holds; otherwise false, and nothing done.
     bool SendPositionChangeToKeptReceiver();
@@ -253,9 +256,10 @@ private:
     Vector3f m_LocalPosition;
     uint8_t m_CachedTransformType; // TransformType of the cached matrix
     uint8_t m_HasCachedTransformMatrix;
+    // Side by side: a move tests both with one load (PendingNoneAndReceivers).
     uint8_t m_PendingChangeMask;     // recorded by the deferred setters, not yet sent
+    uint8_t m_HasChangeReceivers;    // 1: some component of the owner handles "OnTransformChanged"; else 0
     uint8_t m_InternalTransformType; // scale kind of the local scale: 0, 1, 2 or 6
-    uint8_t m_HasChangeReceivers;    // some component of the owner handles "OnTransformChanged"
     uint8_t m_KeptReceiverIndex;     // in the owner's component list
     TransformLink m_Father;
     uint32_t m_KeptReceiversVersion = 0; // 0: nothing kept
@@ -275,9 +279,19 @@ inline bool Transform::KeptReceiverHolds() const
            m_KeptReceiversGeneration == GetObjectDestroyGeneration() && GetGameObjectInstanceID() == m_KeptOwnerID;
 }
 
+// Nothing pending and the owner has change receivers, in one compare of the
+// two adjacent bytes (the receivers' byte is only ever 0 or 1).
+inline bool Transform::PendingNoneAndReceivers() const
+{
+    uint16_t both;
+    std::memcpy(&both, &m_PendingChangeMask, sizeof(both));
+    constexpr uint16_t kReceiversOnly = std::endian::native == std::endian::little ? 0x0100 : 0x0001;
+    return both == kReceiversOnly;
+}
+
 inline bool Transform::SendPositionChangeToKeptReceiver()
 {
-    if (m_PendingChangeMask != 0 || m_HasChangeReceivers == 0 || !KeptReceiverHolds())
+    if (!PendingNoneAndReceivers() || !KeptReceiverHolds())
         return false;
     m_HasCachedTransformMatrix = 0;
     if (m_KeptReceiver != nullptr)

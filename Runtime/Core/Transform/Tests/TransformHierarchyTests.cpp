@@ -906,6 +906,16 @@ TEST_F(TransformChangeReceiverTest, EveryWriterOfWhoReceivesIsSeenByTheNextMove)
              DeleteObjectNow(c);
          },
          {"A:1"}},
+        {"the transform told it has no receivers",
+         [](GameObject& go, Orvex::Component&, GameObject&) { go.GetTransformPtr()->SetHasChangeReceivers(false); },
+         {}},
+        {"the transform told it has no receivers and then that it has",
+         [](GameObject& go, Orvex::Component&, GameObject&)
+         {
+             go.GetTransformPtr()->SetHasChangeReceivers(false);
+             go.GetTransformPtr()->SetHasChangeReceivers(true);
+         },
+         {"A:1"}},
         {"the transform's owner link rewritten in place",
          [this](GameObject& go, Orvex::Component&, GameObject& other)
          {
