@@ -633,6 +633,7 @@ __attribute__((noinline)) void MakePlanInSlot(const VertexDataView& vertices, ui
                                               DynamicBatchPlanSlot& slot, uint64_t planBatch)
 {
     slot.batch = planBatch;
+    slot.scale.scale = nullptr;
     MakeVertexPlan(vertices, channelMask, slot.plan);
 }
 
@@ -647,6 +648,50 @@ __attribute__((noinline)) uint8_t* TransformWithPlanOutOfLine(const Matrix4x4f& 
 {
     return TransformWithPlan(matrix, plan, firstVertex, vertexCount, out);
 }
+
+#if defined(__SSE2__)
+// A baked scale whose entries off the diagonal are zeros (of either sign) and
+// whose last is 1: the product's columns are then the matrix's first three
+// times the diagonal and its fourth as it is, bit for bit, wherever these
+// are finite and not -0. The terms left out are zeros then, and a zero
+// changes no sum but a -0; a non-finite entry of the matrix shows in them.
+__attribute__((noinline)) void ReadScaleForm(const Matrix4x4f* scale, BatchScaleForm& out)
+{
+    out.scale = scale;
+    out.diagonal = scale->m_Data[15] == 1.0f;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (r != c)
+                out.diagonal = out.diagonal && scale->m_Data[4 * c + r] == 0.0f;
+    for (int c = 0; c < 3; ++c)
+        out.entry[c] = _mm_set1_ps(scale->m_Data[5 * c]);
+}
+
+// The product by a diagonal form's scale, false where it may differ from
+// MultiplyScaledColumns's.
+inline bool MultiplyDiagonalColumns(const Matrix4x4f& a, const BatchScaleForm& s, __m128 out[4])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = _mm_mul_ps(_mm_loadu_ps(a.m_Data + 4 * c), s.entry[c]);
+    out[3] = _mm_loadu_ps(a.m_Data + 12);
+    // A non-finite lane anywhere makes the sum's lane so (a finite sum
+    // that overflows only sends the product the long way).
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(out[0], out[1]), out[2]), out[3]);
+    const __m128 rest = _mm_sub_ps(sum, sum);
+    const __m128i negativeZero = _mm_castps_si128(_mm_set1_ps(-0.0f));
+    const __m128i zeros = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_castps_si128(out[0]), negativeZero),
+                                                    _mm_cmpeq_epi32(_mm_castps_si128(out[1]), negativeZero)),
+                                       _mm_or_si128(_mm_cmpeq_epi32(_mm_castps_si128(out[2]), negativeZero),
+                                                    _mm_cmpeq_epi32(_mm_castps_si128(out[3]), negativeZero)));
+    // The fourth lanes make no written bits: a vertex's uv goes over them.
+    return (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(rest, rest), _mm_castsi128_ps(zeros))) & 7) == 0;
+}
+
+__attribute__((noinline)) void MultiplyScaledColumnsOutOfLine(const Matrix4x4f& a, const Matrix4x4f& b, __m128 out[4])
+{
+    MultiplyScaledColumns(a, b, out);
+}
+#endif
 
 // A quad's six indices, each plus offset.
 inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
@@ -672,10 +717,7 @@ __attribute__((always_inline)) inline uint8_t* WriteBatchVertices(const Matrix4x
     else
     {
         if (planSlot->batch != planBatch)
-        {
-            planSlot->batch = planBatch;
-            MakeVertexPlan(vertices, channelMask, planSlot->plan);
-        }
+            MakePlanInSlot(vertices, channelMask, *planSlot, planBatch);
         found = &planSlot->plan;
     }
     const VertexPlan& plan = *found;
@@ -798,8 +840,22 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
 #if defined(__SSE2__)
         if (draw.scale != nullptr && plan->pointAndUv)
         {
+            // A mesh's renderers of one size share a baked scale: its form
+            // is read once a batch.
+            BatchScaleForm& form = slot.scale;
+            if (draw.scale != form.scale)
+                ReadScaleForm(draw.scale, form);
             __m128 columns[4];
-            MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
+            if (!form.diagonal)
+                MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
+            else if (!MultiplyDiagonalColumns(*draw.matrix, form, columns))
+            {
+                // Its own array: the fast columns stay in registers.
+                __m128 general[4];
+                MultiplyScaledColumnsOutOfLine(*draw.matrix, *draw.scale, general);
+                for (int c = 0; c < 4; ++c)
+                    columns[c] = general[c];
+            }
             vertexWrite =
                 TransformPointAndUvWith(PointMover(columns), *plan, draw.firstVertex, vertexCount, vertexWrite);
             vertexTotal += vertexCount;

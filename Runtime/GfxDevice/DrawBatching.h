@@ -65,14 +65,26 @@ struct BatchVertexPlan
     bool pointAndUv = false;
 };
 
+// A baked scale as the batch found it: whether its product with a matrix is
+// the matrix's columns times its diagonal (see DrawBatching.cpp).
+struct BatchScaleForm
+{
+    const Matrix4x4f* scale = nullptr;
+    bool diagonal = false;
+#if defined(__SSE2__)
+    __m128 entry[3];
+#endif
+};
+
 // A plan kept by a caller that batches one view many times into the open
 // dynamic batch: made on the view's first mesh, read on the rest. It holds
 // for the batch it was made in only; a slot given for another view must be
-// new (batch 0).
+// new (batch 0). So does the form of the last baked scale its meshes had.
 struct DynamicBatchPlanSlot
 {
     uint64_t batch = 0;
     BatchVertexPlan plan;
+    BatchScaleForm scale;
 };
 
 // A mesh's vertex and index views as a dynamic batch reads them, with the
