@@ -687,17 +687,14 @@ inline bool MultiplyDiagonalColumns(const Matrix4x4f& a, const BatchScaleForm& s
     return (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(rest, rest), _mm_castsi128_ps(zeros))) & 7) == 0;
 }
 
-__attribute__((noinline)) void MultiplyScaledColumnsOutOfLine(const Matrix4x4f& a, const Matrix4x4f& b, __m128 out[4])
-{
-    MultiplyScaledColumns(a, b, out);
-}
 #endif
 
 // A quad's six indices, each plus offset.
 inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
 {
 #if defined(__SSE2__)
-    return AppendQuadIndices(out, in, _mm_set1_epi16(int16_t(uint16_t(offset))));
+    // The offset in the low four lanes, all that AppendQuadIndices adds.
+    return AppendQuadIndices(out, in, _mm_shufflelo_epi16(_mm_cvtsi32_si128(offset), _MM_SHUFFLE(0, 0, 0, 0)));
 #else
     return AppendListIndices(out, in, 6, offset);
 #endif
@@ -822,13 +819,15 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             continue;
         }
         const int offset = int(vertexTotal) - int(draw.firstVertex);
+        // Counted here, once for either path below.
+        vertexTotal += vertexCount;
         const uint16_t* source = indices.indices + first;
         indexWrite = indexCount == 6 ? AppendSixIndices(indexWrite, source, offset)
                                      : AppendListIndicesOutOfLine(indexWrite, source, indexCount, offset);
         indexTotal += indexCount;
-        // Held in a general register: paired in a vector register with the
-        // vertex total, both were spilled around each mesh's transform.
-        asm("" : "+r"(indexTotal));
+        // Held in general registers: paired in a vector register, both were
+        // spilled around each mesh's transform.
+        asm("" : "+r"(indexTotal), "+r"(vertexTotal));
         DynamicBatchPlanSlot& slot = mesh.plan;
         if (slot.batch != planBatch)
             MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
@@ -845,20 +844,12 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             BatchScaleForm& form = slot.scale;
             if (draw.scale != form.scale)
                 ReadScaleForm(draw.scale, form);
+            // One general product for both cases, as before there was a form.
             __m128 columns[4];
-            if (!form.diagonal)
+            if (!form.diagonal || !MultiplyDiagonalColumns(*draw.matrix, form, columns))
                 MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
-            else if (!MultiplyDiagonalColumns(*draw.matrix, form, columns))
-            {
-                // Its own array: the fast columns stay in registers.
-                __m128 general[4];
-                MultiplyScaledColumnsOutOfLine(*draw.matrix, *draw.scale, general);
-                for (int c = 0; c < 4; ++c)
-                    columns[c] = general[c];
-            }
             vertexWrite =
                 TransformPointAndUvWith(PointMover(columns), *plan, draw.firstVertex, vertexCount, vertexWrite);
-            vertexTotal += vertexCount;
             continue;
         }
 #endif
@@ -870,7 +861,6 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         vertexWrite = plan->pointAndUv
                           ? TransformPointAndUv(*matrix, *plan, draw.firstVertex, vertexCount, vertexWrite)
                           : TransformWithPlanOutOfLine(*matrix, *plan, draw.firstVertex, vertexCount, vertexWrite);
-        vertexTotal += vertexCount;
     }
     store(drawsEnd);
 }

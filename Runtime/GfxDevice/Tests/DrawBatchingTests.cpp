@@ -1058,6 +1058,7 @@ TEST_F(DrawBatching, ABakedScaleGivesTheGeneralProductsBitsWhateverTheZerosAndNo
         {"an infinite translation", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, -inf, 0, 1}},
         {"an infinite axis", {inf, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1}},
         {"a NaN", {1, 0, 0, 0, nan, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}},
+        {"an infinity and a NaN in one lane", {inf, 0, 0, 0, nan, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}},
         {"sums that overflow", {3e38f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3e38f, -1, 0, 1}},
         {"products that underflow", {-1e-45f, 1e-40f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -0.0f, 0, 1}},
     };
