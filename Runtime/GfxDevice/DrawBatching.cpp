@@ -305,6 +305,19 @@ void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, Vertex
     for (int s = 1; s < plan.stepCount && plan.pointThenCopies; ++s)
         plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
     plan.pointAndUv = plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
+    plan.flatVertices = 0;
+    if (plan.pointAndUv)
+    {
+        const uint32_t count = std::min(vertices.vertexCount, 16u);
+        while (plan.flatVertices < count)
+        {
+            float z;
+            std::memcpy(&z, plan.steps[0].base + size_t(plan.flatVertices) * plan.steps[0].stride + 8, sizeof(z));
+            if (z != 0.0f)
+                break;
+            ++plan.flatVertices;
+        }
+    }
 }
 
 // A batched position: matrix.MultiplyPoint3 of the 12 bytes at in, written
@@ -345,6 +358,17 @@ struct PointMover
     {
         _mm_storeu_ps(reinterpret_cast<float*>(out), Moved(in));
     }
+    // MoveWithSpare of a position whose z is a zero, by columns whose third
+    // is finite and whose fourth has no -0 in its first three lanes: the z
+    // term is a zero then, and adding it first changes no lane's sum.
+    void MoveFlatWithSpare(const uint8_t* in, uint8_t* out) const
+    {
+        float x, y;
+        std::memcpy(&x, in, sizeof(x));
+        std::memcpy(&y, in + 4, sizeof(y));
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(x)), _mm_mul_ps(column[1], _mm_set1_ps(y)));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_add_ps(xy, column[3]));
+    }
 #else
     const Matrix4x4f& matrix;
     explicit PointMover(const Matrix4x4f& m)
@@ -374,6 +398,7 @@ bool IsPointAndUvPlan(const VertexPlan& plan)
 // The vertices of an IsPointAndUvPlan plan. Small and inline: a batch of
 // sprites calls it once a sprite, and the general walk below needs a frame
 // of its own that this does not.
+template <bool kFlat = false>
 __attribute__((always_inline)) inline uint8_t* TransformPointAndUvWith(const PointMover& mover, const VertexPlan& plan,
                                                                        uint32_t firstVertex, uint32_t vertexCount,
                                                                        uint8_t* out)
@@ -381,6 +406,18 @@ __attribute__((always_inline)) inline uint8_t* TransformPointAndUvWith(const Poi
     const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
     const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
     const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
+#if defined(__SSE2__)
+    if constexpr (kFlat)
+    {
+        // The flat quad of a sprite in its plane.
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            mover.MoveFlatWithSpare(point + size_t(v) * pointStride, out + 20 * v);
+            std::memcpy(out + 20 * v + 12, uv + size_t(v) * uvStride, 8);
+        }
+        return out + 80;
+    }
+#endif
     if (vertexCount == 4)
     {
         // A quad: its four vertices without the loop's steps.
@@ -846,10 +883,14 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
                 ReadScaleForm(draw.scale, form);
             // One general product for both cases, as before there was a form.
             __m128 columns[4];
-            if (!form.diagonal || !MultiplyDiagonalColumns(*draw.matrix, form, columns))
+            const bool finite = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
+            if (!finite)
                 MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
-            vertexWrite =
-                TransformPointAndUvWith(PointMover(columns), *plan, draw.firstVertex, vertexCount, vertexWrite);
+            const PointMover mover(columns);
+            if (finite && vertexCount == 4 && uint64_t(draw.firstVertex) + 4 <= plan->flatVertices)
+                vertexWrite = TransformPointAndUvWith<true>(mover, *plan, draw.firstVertex, 4, vertexWrite);
+            else
+                vertexWrite = TransformPointAndUvWith(mover, *plan, draw.firstVertex, vertexCount, vertexWrite);
             continue;
         }
 #endif
