@@ -695,11 +695,12 @@ __attribute__((noinline)) uint8_t* TransformWithPlanOutOfLine(const Matrix4x4f& 
 __attribute__((noinline)) void ReadScaleForm(const Matrix4x4f* scale, BatchScaleForm& out)
 {
     out.scale = scale;
-    out.diagonal = scale->m_Data[15] == 1.0f;
+    // A bit for each entry that is a zero, column after column.
+    int zeros = 0;
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (r != c)
-                out.diagonal = out.diagonal && scale->m_Data[4 * c + r] == 0.0f;
+        zeros |= _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(scale->m_Data + 4 * c), _mm_setzero_ps())) << (4 * c);
+    constexpr int kOffDiagonal = 0xFFFF & ~(1 | 1 << 5 | 1 << 10 | 1 << 15);
+    out.diagonal = (zeros & kOffDiagonal) == kOffDiagonal && scale->m_Data[15] == 1.0f;
     for (int c = 0; c < 3; ++c)
         out.entry[c] = _mm_set1_ps(scale->m_Data[5 * c]);
 }
