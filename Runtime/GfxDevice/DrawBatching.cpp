@@ -306,7 +306,8 @@ void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, Vertex
         plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
     plan.pointAndUv = plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
     plan.flatVertices = 0;
-    if (plan.pointAndUv)
+    if (plan.pointAndUv && plan.steps[1].base == plan.steps[0].base + 12 &&
+        plan.steps[1].stride == plan.steps[0].stride)
     {
         const uint32_t count = std::min(vertices.vertexCount, 16u);
         while (plan.flatVertices < count)
@@ -409,11 +410,11 @@ __attribute__((always_inline)) inline uint8_t* TransformPointAndUvWith(const Poi
 #if defined(__SSE2__)
     if constexpr (kFlat)
     {
-        // The flat quad of a sprite in its plane.
+        // The flat quad of a sprite in its plane, each uv after its position.
         for (uint32_t v = 0; v < 4; ++v)
         {
             mover.MoveFlatWithSpare(point + size_t(v) * pointStride, out + 20 * v);
-            std::memcpy(out + 20 * v + 12, uv + size_t(v) * uvStride, 8);
+            std::memcpy(out + 20 * v + 12, point + size_t(v) * pointStride + 12, 8);
         }
         return out + 80;
     }

@@ -63,8 +63,9 @@ struct BatchVertexPlan
     bool pointThenCopies = false;
     // Of those, a position and one uv set alone: the sprite's own loop.
     bool pointAndUv = false;
-    // Of such a plan, the first vertices whose z is a zero (up to 16), read
-    // when the plan is made: a batch's meshes do not change while it is open.
+    // Of such a plan whose uv follows the position in one stream, the first
+    // vertices whose z is a zero (up to 16), read when the plan is made: a
+    // batch's meshes do not change while it is open.
     uint32_t flatVertices = 0;
 };
 

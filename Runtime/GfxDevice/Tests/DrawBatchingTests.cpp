@@ -1039,7 +1039,8 @@ Matrix4x4f MatrixOf(const float (&m)[16])
 // vertex of negative zeros), infinities and NaNs whose zero terms make NaNs,
 // sums that overflow, products that underflow, and scales with entries off
 // the diagonal or a last entry other than 1; for a sprite, one in its plane
-// and one partly so. The scales alternate on each mesh.
+// (in one stream and in two) and one partly so. The scales alternate on each
+// mesh.
 TEST_F(DrawBatching, ABakedScaleGivesTheGeneralProductsBitsWhateverTheZerosAndNonFiniteValues)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -1079,25 +1080,33 @@ TEST_F(DrawBatching, ABakedScaleGivesTheGeneralProductsBitsWhateverTheZerosAndNo
     float floats[20] = {-0.0f, -0.0f, -0.0f, 0, 0, 0.5f, -0.25f, 0, 1, 0, 1, 1, 1, 1, 1, -3, 7, 0.125f, 0, 1};
     float flat[30] = {-0.0f, -0.0f, 0,     0, 0, 0.5f, -0.25f, -0.0f, 1, 0, 1, -0.0f, 0,    1, 1,
                       -3,    7,     -0.0f, 0, 1, 2,    2,      1,     1, 0, 0, 0,     0.5f, 0, 1};
+    // And one in its plane whose uvs are a stream of their own.
+    float split[20] = {0, 0, 0, 1, -0.0f, 0, 1, 1, 0, -0.0f, 1, -0.0f, 0, 0, 1, 0, 1, 1, 0, 1};
     const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
-    DynamicBatchSource sources[2];
+    DynamicBatchSource sources[3];
     sources[0].vertices.data = reinterpret_cast<const uint8_t*>(floats);
     sources[0].vertices.vertexCount = 4;
     sources[1].vertices.data = reinterpret_cast<const uint8_t*>(flat);
     sources[1].vertices.vertexCount = 6;
+    sources[0].vertices.streams[0] = sources[1].vertices.streams[0] = {vertex | uv, 0, 20};
+    sources[2].vertices.data = reinterpret_cast<const uint8_t*>(split);
+    sources[2].vertices.vertexCount = 4;
+    sources[2].vertices.streams[0] = {vertex, 0, 12};
+    sources[2].vertices.streams[1] = {uv, 48, 8};
     const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
     for (DynamicBatchSource& source : sources)
-    {
-        source.vertices.streams[0] = {vertex | uv, 0, 20};
         source.indices = IndexBufferView{indices, 6};
-    }
-    // The sprite, the one in its plane, and that one from its second vertex.
+    // The sprite, the one in its plane, that one from its second vertex, and
+    // the one of two streams.
     const struct
     {
         DynamicBatchSource* source;
         uint32_t firstVertex;
         const char* what;
-    } meshes[] = {{&sources[0], 0, ""}, {&sources[1], 0, " in its plane"}, {&sources[1], 2, " partly in its plane"}};
+    } meshes[] = {{&sources[0], 0, ""},
+                  {&sources[1], 0, " in its plane"},
+                  {&sources[1], 2, " partly in its plane"},
+                  {&sources[2], 0, " in its plane, of two streams"}};
     std::vector<Matrix4x4f> matrixOf, scaleOf;
     for (const Named& m : matrices)
         matrixOf.push_back(MatrixOf(m.m));
