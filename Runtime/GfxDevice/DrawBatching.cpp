@@ -361,7 +361,7 @@ struct PointMover
     }
     // MoveWithSpare of a position whose z is a zero, by columns whose third
     // is finite and whose fourth has no -0 in its first three lanes: the z
-    // term is a zero then, and adding it first changes no lane's sum.
+    // term is a zero then, and leaving it out changes no lane's sum.
     void MoveFlatWithSpare(const uint8_t* in, uint8_t* out) const
     {
         float x, y;
@@ -883,7 +883,8 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             BatchScaleForm& form = slot.scale;
             if (draw.scale != form.scale)
                 ReadScaleForm(draw.scale, form);
-            // One general product for both cases, as before there was a form.
+            // One general product for both forms: a copy for each could
+            // take its sums' NaNs in another order.
             __m128 columns[4];
             const bool finite = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
             if (!finite)
