@@ -305,6 +305,20 @@ void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, Vertex
     for (int s = 1; s < plan.stepCount && plan.pointThenCopies; ++s)
         plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
     plan.pointAndUv = plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
+    plan.flatVertices = 0;
+    if (plan.pointAndUv && plan.steps[1].base == plan.steps[0].base + 12 &&
+        plan.steps[1].stride == plan.steps[0].stride)
+    {
+        const uint32_t count = std::min(vertices.vertexCount, 16u);
+        while (plan.flatVertices < count)
+        {
+            float z;
+            std::memcpy(&z, plan.steps[0].base + size_t(plan.flatVertices) * plan.steps[0].stride + 8, sizeof(z));
+            if (z != 0.0f)
+                break;
+            ++plan.flatVertices;
+        }
+    }
 }
 
 // A batched position: matrix.MultiplyPoint3 of the 12 bytes at in, written
@@ -345,6 +359,17 @@ struct PointMover
     {
         _mm_storeu_ps(reinterpret_cast<float*>(out), Moved(in));
     }
+    // MoveWithSpare of a position whose z is a zero, by columns whose third
+    // is finite and whose fourth has no -0 in its first three lanes: the z
+    // term is a zero then, and leaving it out changes no lane's sum.
+    void MoveFlatWithSpare(const uint8_t* in, uint8_t* out) const
+    {
+        float x, y;
+        std::memcpy(&x, in, sizeof(x));
+        std::memcpy(&y, in + 4, sizeof(y));
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(column[0], _mm_set1_ps(x)), _mm_mul_ps(column[1], _mm_set1_ps(y)));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_add_ps(xy, column[3]));
+    }
 #else
     const Matrix4x4f& matrix;
     explicit PointMover(const Matrix4x4f& m)
@@ -374,6 +399,7 @@ bool IsPointAndUvPlan(const VertexPlan& plan)
 // The vertices of an IsPointAndUvPlan plan. Small and inline: a batch of
 // sprites calls it once a sprite, and the general walk below needs a frame
 // of its own that this does not.
+template <bool kFlat = false>
 __attribute__((always_inline)) inline uint8_t* TransformPointAndUvWith(const PointMover& mover, const VertexPlan& plan,
                                                                        uint32_t firstVertex, uint32_t vertexCount,
                                                                        uint8_t* out)
@@ -381,6 +407,18 @@ __attribute__((always_inline)) inline uint8_t* TransformPointAndUvWith(const Poi
     const uint32_t pointStride = plan.steps[0].stride, uvStride = plan.steps[1].stride;
     const uint8_t* point = plan.steps[0].base + size_t(firstVertex) * pointStride;
     const uint8_t* uv = plan.steps[1].base + size_t(firstVertex) * uvStride;
+#if defined(__SSE2__)
+    if constexpr (kFlat)
+    {
+        // The flat quad of a sprite in its plane, each uv after its position.
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            mover.MoveFlatWithSpare(point + size_t(v) * pointStride, out + 20 * v);
+            std::memcpy(out + 20 * v + 12, point + size_t(v) * pointStride + 12, 8);
+        }
+        return out + 80;
+    }
+#endif
     if (vertexCount == 4)
     {
         // A quad: its four vertices without the loop's steps.
@@ -633,6 +671,7 @@ __attribute__((noinline)) void MakePlanInSlot(const VertexDataView& vertices, ui
                                               DynamicBatchPlanSlot& slot, uint64_t planBatch)
 {
     slot.batch = planBatch;
+    slot.scale.scale = nullptr;
     MakeVertexPlan(vertices, channelMask, slot.plan);
 }
 
@@ -648,11 +687,53 @@ __attribute__((noinline)) uint8_t* TransformWithPlanOutOfLine(const Matrix4x4f& 
     return TransformWithPlan(matrix, plan, firstVertex, vertexCount, out);
 }
 
+#if defined(__SSE2__)
+// A baked scale whose entries off the diagonal are zeros (of either sign) and
+// whose last is 1: the product's columns are then the matrix's first three
+// times the diagonal and its fourth as it is, bit for bit, wherever these
+// are finite and not -0. The terms left out are zeros then, and a zero
+// changes no sum but a -0; a non-finite entry of the matrix shows in them.
+__attribute__((noinline)) void ReadScaleForm(const Matrix4x4f* scale, BatchScaleForm& out)
+{
+    out.scale = scale;
+    // A bit for each entry that is a zero, column after column.
+    int zeros = 0;
+    for (int c = 0; c < 4; ++c)
+        zeros |= _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(scale->m_Data + 4 * c), _mm_setzero_ps())) << (4 * c);
+    constexpr int kOffDiagonal = 0xFFFF & ~(1 | 1 << 5 | 1 << 10 | 1 << 15);
+    out.diagonal = (zeros & kOffDiagonal) == kOffDiagonal && scale->m_Data[15] == 1.0f;
+    for (int c = 0; c < 3; ++c)
+        out.entry[c] = _mm_set1_ps(scale->m_Data[5 * c]);
+}
+
+// The product by a diagonal form's scale, false where it may differ from
+// MultiplyScaledColumns's.
+inline bool MultiplyDiagonalColumns(const Matrix4x4f& a, const BatchScaleForm& s, __m128 out[4])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = _mm_mul_ps(_mm_loadu_ps(a.m_Data + 4 * c), s.entry[c]);
+    out[3] = _mm_loadu_ps(a.m_Data + 12);
+    // A non-finite lane anywhere makes the sum's lane so (a finite sum
+    // that overflows only sends the product the long way).
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(out[0], out[1]), out[2]), out[3]);
+    const __m128 rest = _mm_sub_ps(sum, sum);
+    const __m128i negativeZero = _mm_castps_si128(_mm_set1_ps(-0.0f));
+    const __m128i zeros = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_castps_si128(out[0]), negativeZero),
+                                                    _mm_cmpeq_epi32(_mm_castps_si128(out[1]), negativeZero)),
+                                       _mm_or_si128(_mm_cmpeq_epi32(_mm_castps_si128(out[2]), negativeZero),
+                                                    _mm_cmpeq_epi32(_mm_castps_si128(out[3]), negativeZero)));
+    // The fourth lanes make no written bits: a vertex's uv goes over them.
+    return (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(rest, rest), _mm_castsi128_ps(zeros))) & 7) == 0;
+}
+
+#endif
+
 // A quad's six indices, each plus offset.
 inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
 {
 #if defined(__SSE2__)
-    return AppendQuadIndices(out, in, _mm_set1_epi16(int16_t(uint16_t(offset))));
+    // The offset in the low four lanes, all that AppendQuadIndices adds.
+    return AppendQuadIndices(out, in, _mm_shufflelo_epi16(_mm_cvtsi32_si128(offset), _MM_SHUFFLE(0, 0, 0, 0)));
 #else
     return AppendListIndices(out, in, 6, offset);
 #endif
@@ -672,10 +753,7 @@ __attribute__((always_inline)) inline uint8_t* WriteBatchVertices(const Matrix4x
     else
     {
         if (planSlot->batch != planBatch)
-        {
-            planSlot->batch = planBatch;
-            MakeVertexPlan(vertices, channelMask, planSlot->plan);
-        }
+            MakePlanInSlot(vertices, channelMask, *planSlot, planBatch);
         found = &planSlot->plan;
     }
     const VertexPlan& plan = *found;
@@ -780,13 +858,15 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             continue;
         }
         const int offset = int(vertexTotal) - int(draw.firstVertex);
+        // Counted here, once for either path below.
+        vertexTotal += vertexCount;
         const uint16_t* source = indices.indices + first;
         indexWrite = indexCount == 6 ? AppendSixIndices(indexWrite, source, offset)
                                      : AppendListIndicesOutOfLine(indexWrite, source, indexCount, offset);
         indexTotal += indexCount;
-        // Held in a general register: paired in a vector register with the
-        // vertex total, both were spilled around each mesh's transform.
-        asm("" : "+r"(indexTotal));
+        // Held in general registers: paired in a vector register, both were
+        // spilled around each mesh's transform.
+        asm("" : "+r"(indexTotal), "+r"(vertexTotal));
         DynamicBatchPlanSlot& slot = mesh.plan;
         if (slot.batch != planBatch)
             MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
@@ -798,11 +878,22 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
 #if defined(__SSE2__)
         if (draw.scale != nullptr && plan->pointAndUv)
         {
+            // A mesh's renderers of one size share a baked scale: its form
+            // is read once a batch.
+            BatchScaleForm& form = slot.scale;
+            if (draw.scale != form.scale)
+                ReadScaleForm(draw.scale, form);
+            // One general product for both forms: a copy for each could
+            // take its sums' NaNs in another order.
             __m128 columns[4];
-            MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
-            vertexWrite =
-                TransformPointAndUvWith(PointMover(columns), *plan, draw.firstVertex, vertexCount, vertexWrite);
-            vertexTotal += vertexCount;
+            const bool finite = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
+            if (!finite)
+                MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
+            const PointMover mover(columns);
+            if (finite && vertexCount == 4 && uint64_t(draw.firstVertex) + 4 <= plan->flatVertices)
+                vertexWrite = TransformPointAndUvWith<true>(mover, *plan, draw.firstVertex, 4, vertexWrite);
+            else
+                vertexWrite = TransformPointAndUvWith(mover, *plan, draw.firstVertex, vertexCount, vertexWrite);
             continue;
         }
 #endif
@@ -814,7 +905,6 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         vertexWrite = plan->pointAndUv
                           ? TransformPointAndUv(*matrix, *plan, draw.firstVertex, vertexCount, vertexWrite)
                           : TransformWithPlanOutOfLine(*matrix, *plan, draw.firstVertex, vertexCount, vertexWrite);
-        vertexTotal += vertexCount;
     }
     store(drawsEnd);
 }

@@ -63,16 +63,32 @@ struct BatchVertexPlan
     bool pointThenCopies = false;
     // Of those, a position and one uv set alone: the sprite's own loop.
     bool pointAndUv = false;
+    // Of such a plan whose uv follows the position in one stream, the first
+    // vertices whose z is a zero (up to 16), read when the plan is made: a
+    // batch's meshes do not change while it is open.
+    uint32_t flatVertices = 0;
+};
+
+// A baked scale as the batch found it: whether its product with a matrix is
+// the matrix's columns times its diagonal (see DrawBatching.cpp).
+struct BatchScaleForm
+{
+    const Matrix4x4f* scale = nullptr;
+    bool diagonal = false;
+#if defined(__SSE2__)
+    __m128 entry[3];
+#endif
 };
 
 // A plan kept by a caller that batches one view many times into the open
 // dynamic batch: made on the view's first mesh, read on the rest. It holds
 // for the batch it was made in only; a slot given for another view must be
-// new (batch 0).
+// new (batch 0). So does the form of the last baked scale its meshes had.
 struct DynamicBatchPlanSlot
 {
     uint64_t batch = 0;
     BatchVertexPlan plan;
+    BatchScaleForm scale;
 };
 
 // A mesh's vertex and index views as a dynamic batch reads them, with the

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1020,4 +1021,171 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
             EXPECT_EQ(counts[0], counts[way]) << how;
         }
     }
+}
+
+namespace
+{
+Matrix4x4f MatrixOf(const float (&m)[16])
+{
+    Matrix4x4f matrix;
+    std::memcpy(matrix.m_Data, m, sizeof(m));
+    return matrix;
+}
+} // namespace
+
+// A sprite's matrix times its baked scale, made as the batch writes it, has
+// the bits of the general product for every pairing of these matrices and
+// scales: negative zeros the product turns positive (they show through a
+// vertex of negative zeros), infinities and NaNs whose zero terms make NaNs,
+// sums that overflow, products that underflow, and scales with entries off
+// the diagonal or a last entry other than 1; for a sprite, one in its plane
+// (in one stream and in two) and one partly so. The scales alternate on each
+// mesh.
+TEST_F(DrawBatching, ABakedScaleGivesTheGeneralProductsBitsWhateverTheZerosAndNonFiniteValues)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    float nan;
+    const uint32_t nanBits = 0x7fc01234u;
+    std::memcpy(&nan, &nanBits, sizeof(nan));
+    struct Named
+    {
+        const char* what;
+        float m[16];
+    };
+    const Named matrices[] = {
+        {"a translation", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, -20, 0, 1}},
+        {"a translation of negative zeros", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.0f, -0.0f, -0.0f, 1}},
+        {"a rotation with negative zeros",
+         {0.8f, 0.6f, -0.0f, 0, -0.6f, 0.8f, -0.0f, 0, 0, -0.0f, 1, 0, 3, -0.0f, -0.0f, 1}},
+        {"an infinite translation", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, -inf, 0, 1}},
+        {"an infinite axis", {inf, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1}},
+        {"a NaN", {1, 0, 0, 0, nan, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}},
+        {"an infinity and a NaN in one lane", {inf, 0, 0, 0, nan, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}},
+        {"sums that overflow", {3e38f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3e38f, -1, 0, 1}},
+        {"products that underflow", {-1e-45f, 1e-40f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -0.0f, 0, 1}},
+    };
+    const Named scales[] = {
+        {"a diagonal", {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"a flip with negative zeros off the diagonal",
+         {-4, -0.0f, -0.0f, -0.0f, -0.0f, 0.25f, -0.0f, -0.0f, -0.0f, -0.0f, 1, -0.0f, -0.0f, -0.0f, -0.0f, 1}},
+        {"a zero, an infinity and a NaN on the diagonal", {0, 0, 0, 0, 0, inf, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1}},
+        {"a last entry of 2", {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}},
+        {"a translation", {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1}},
+        {"a fourth row", {4, 0, 0, 0.5f, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"a shear", {4, 0, 0, 0, 0.125f, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+    };
+    // A sprite's four vertices, position then uv; the first all negative
+    // zeros. Then one whose first four lie in their plane (zeros of both
+    // signs for z), its last two out of it.
+    float floats[20] = {-0.0f, -0.0f, -0.0f, 0, 0, 0.5f, -0.25f, 0, 1, 0, 1, 1, 1, 1, 1, -3, 7, 0.125f, 0, 1};
+    float flat[30] = {-0.0f, -0.0f, 0,     0, 0, 0.5f, -0.25f, -0.0f, 1, 0, 1, -0.0f, 0,    1, 1,
+                      -3,    7,     -0.0f, 0, 1, 2,    2,      1,     1, 0, 0, 0,     0.5f, 0, 1};
+    // And one in its plane whose uvs are a stream of their own.
+    float split[20] = {0, 0, 0, 1, -0.0f, 0, 1, 1, 0, -0.0f, 1, -0.0f, 0, 0, 1, 0, 1, 1, 0, 1};
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    DynamicBatchSource sources[3];
+    sources[0].vertices.data = reinterpret_cast<const uint8_t*>(floats);
+    sources[0].vertices.vertexCount = 4;
+    sources[1].vertices.data = reinterpret_cast<const uint8_t*>(flat);
+    sources[1].vertices.vertexCount = 6;
+    sources[0].vertices.streams[0] = sources[1].vertices.streams[0] = {vertex | uv, 0, 20};
+    sources[2].vertices.data = reinterpret_cast<const uint8_t*>(split);
+    sources[2].vertices.vertexCount = 4;
+    sources[2].vertices.streams[0] = {vertex, 0, 12};
+    sources[2].vertices.streams[1] = {uv, 48, 8};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    for (DynamicBatchSource& source : sources)
+        source.indices = IndexBufferView{indices, 6};
+    // The sprite, the one in its plane, that one from its second vertex, and
+    // the one of two streams.
+    const struct
+    {
+        DynamicBatchSource* source;
+        uint32_t firstVertex;
+        const char* what;
+    } meshes[] = {{&sources[0], 0, ""},
+                  {&sources[1], 0, " in its plane"},
+                  {&sources[1], 2, " partly in its plane"},
+                  {&sources[2], 0, " in its plane, of two streams"}};
+    std::vector<Matrix4x4f> matrixOf, scaleOf;
+    for (const Named& m : matrices)
+        matrixOf.push_back(MatrixOf(m.m));
+    for (const Named& s : scales)
+        scaleOf.push_back(MatrixOf(s.m));
+    std::vector<DynamicBatchMeshDraw> draws;
+    std::vector<std::string> names;
+    std::vector<uint8_t> expected;
+    for (size_t m = 0; m < matrixOf.size(); ++m)
+        for (size_t s = 0; s < scaleOf.size(); ++s)
+            for (const auto& mesh : meshes)
+            {
+                draws.push_back({&matrixOf[m], &scaleOf[s], mesh.source, mesh.firstVertex, 4, 0, 6});
+                names.push_back(std::string(matrices[m].what) + " times " + scales[s].what + mesh.what);
+                Matrix4x4f product;
+                MultiplyMatrices4x4(matrixOf[m], scaleOf[s], product);
+                const size_t at = expected.size();
+                expected.resize(at + 80);
+                TransformVertices(product, mesh.source->vertices, vertex | uv, mesh.firstVertex, 4,
+                                  expected.data() + at);
+            }
+    device.BeginDynamicBatching(channels, vertex | uv, uint32_t(4 * draws.size()), uint32_t(6 * draws.size()),
+                                kPrimitiveTriangles);
+    device.DynamicBatchMeshes(draws.data(), draws.size());
+    device.EndDynamicBatching(kNoScaleTransform);
+    const std::vector<uint8_t>& written = Dynamic().GetChunkVertexBytes();
+    ASSERT_EQ(expected.size(), written.size());
+    for (size_t d = 0; d < draws.size(); ++d)
+        EXPECT_EQ(0, std::memcmp(expected.data() + 80 * d, written.data() + 80 * d, 80)) << names[d];
+}
+
+// What the batch learnt of a baked scale or of a mesh's positions holds for
+// that batch: the same scale or mesh, changed, is read again in the next,
+// whether that batch's first mesh comes alone or with others.
+TEST_F(DrawBatching, WhatABatchLearntOfABakedScaleOrAMeshHoldsForThatBatchOnly)
+{
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(10, 20, 0));
+    for (const bool meshChanges : {false, true})
+        for (const bool aloneFirst : {false, true})
+        {
+            float floats[20] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1};
+            DynamicBatchSource source;
+            source.vertices.data = reinterpret_cast<const uint8_t*>(floats);
+            source.vertices.vertexCount = 4;
+            source.vertices.streams[0] = {vertex | uv, 0, 20};
+            source.indices = IndexBufferView{indices, 6};
+            Matrix4x4f scale;
+            scale.SetScale(Vector3f(4, 4, 1));
+            const DynamicBatchMeshDraw draws[] = {{&matrix, &scale, &source, 0, 4, 0, 6},
+                                                  {&matrix, &scale, &source, 0, 4, 0, 6}};
+            for (int batch = 0; batch < 2; ++batch)
+            {
+                Matrix4x4f product;
+                MultiplyMatrices4x4(matrix, scale, product);
+                std::vector<uint8_t> expected(160);
+                TransformVertices(product, source.vertices, vertex | uv, 0, 4, expected.data());
+                std::memcpy(expected.data() + 80, expected.data(), 80);
+                source.plan.batch = 0;
+                device.BeginDynamicBatching(channels, vertex | uv, 8, 12, kPrimitiveTriangles);
+                if (aloneFirst)
+                {
+                    device.DynamicBatchMesh(product, source.vertices, 0, 4, source.indices, 0, 6, &source.plan);
+                    device.DynamicBatchMeshes(draws + 1, 1);
+                }
+                else
+                    device.DynamicBatchMeshes(draws, 2);
+                device.EndDynamicBatching(kNoScaleTransform);
+                EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
+                    << "batch " << batch << (aloneFirst ? ", its first mesh alone" : "")
+                    << (meshChanges ? ": a stale mesh" : ": a stale scale");
+                // A vertex out of the plane, or a translation in the scale,
+                // where the batch last found none.
+                if (meshChanges)
+                    floats[7] = 2;
+                else
+                    scale.Get(0, 3) = 100;
+            }
+        }
 }
