@@ -1278,6 +1278,23 @@ TEST_F(MeshBatchPlanTest, EveryChangeToARunIsSeenByItsNextFrame)
          },
          [&](Scene& s) { shifted(*s.a, 0.5f); }},
         {"a mesh's vertices edited", kChannelMaskVertex, nullptr, [&](Scene& s) { shifted(*s.large, 0.25f); }},
+        // The batch's sources keep views of their meshes' vertex data.
+        {"a batched mesh given more vertices", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         {
+             std::vector<Vector3f> positions(s.a->GetVertexCount() + 6);
+             s.a->ExtractVertexArray(positions.data());
+             s.a->SetVertices(positions.data(), uint32_t(positions.size()));
+         }},
+        {"a batched mesh's vertices laid out again with a channel more", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         { s.a->SetVertexCountAndChannels(s.a->GetVertexCount(), s.a->GetAvailableChannels() | kChannelMaskColor); }},
+        {"a batched mesh given colours", kChannelMaskVertex | kChannelMaskColor, nullptr,
+         [](Scene& s)
+         {
+             const std::vector<ColorRGBAf> colours(s.a->GetVertexCount(), ColorRGBAf(0.25f, 0.5f, 1, 1));
+             s.a->SetColors(colours.data(), uint32_t(colours.size()));
+         }},
         {"a sub-mesh given fewer indices", kChannelMaskVertex, nullptr,
          [](Scene& s)
          {
