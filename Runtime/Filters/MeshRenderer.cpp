@@ -560,8 +560,13 @@ bool CanReuse(const RunPlan& plan, const BatchInstance* entries, size_t count, c
            std::memcmp(plan.entries.data(), entries, count * sizeof(BatchInstance)) == 0;
 }
 
+// makeViews: the step is drawn as its plan is made; a kept plan's sources
+// keep the views they were made with (a new layout or allocation of a
+// mesh's vertices or indices moves the change count). Their
+// device plan slots are left as they are: a slot holds for the batch it was
+// made in only, and each batch has a new number.
 void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, const VertexChannelBindings& assignment,
-              const Vector4f& instanceScale)
+              const Vector4f& instanceScale, bool makeViews)
 {
     GfxDevice& device = GetGfxDevice();
     const RunEntry* const runs = plan.runs.data();
@@ -594,18 +599,22 @@ void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, 
                                     GfxPrimitiveType(step.topology));
         DynamicBatchSource* const sources = plan.sources.data() + step.firstSource;
         Mesh* const* const sourceMeshes = plan.sourceMeshes.data() + step.firstSource;
-        for (size_t s = 0; s < step.sourceCount; ++s)
+        if (makeViews)
         {
-            Mesh& source = *sourceMeshes[s];
-            DynamicBatchSource& slot = sources[s];
-            VertexBufferData vertices;
-            source.GetVertexBufferData(vertices, step.available);
-            slot.vertices = vertices.ToView();
-            slot.indices = IndexViewOf(source);
-            slot.plan.batch = 0;
-            // After the reads: the mesh's other renderers set the same.
-            source.SetRenderFence(fence);
+            for (size_t s = 0; s < step.sourceCount; ++s)
+            {
+                Mesh& source = *sourceMeshes[s];
+                DynamicBatchSource& slot = sources[s];
+                VertexBufferData vertices;
+                source.GetVertexBufferData(vertices, step.available);
+                slot.vertices = vertices.ToView();
+                slot.indices = IndexViewOf(source);
+                slot.plan.batch = 0;
+            }
         }
+        // After the reads: the mesh's other renderers set the same.
+        for (size_t s = 0; s < step.sourceCount; ++s)
+            sourceMeshes[s]->SetRenderFence(fence);
         // The meshes go to the device together, in one call.
         device.DynamicBatchMeshes(plan.draws.data() + step.firstDraw, step.end - step.first);
         TransformType type = entries[step.end - 1].transformType;
@@ -647,7 +656,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     if (CanReuse(plan, entries, count, key))
     {
         for (const RunStep& step : plan.steps)
-            DrawStep(step, entries, plan, assignment, instanceScale);
+            DrawStep(step, entries, plan, assignment, instanceScale, false);
         return;
     }
     plan.kept = false;
@@ -716,7 +725,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         step.end = uint32_t(end);
         return step;
     };
-    auto draw = [&](const RunStep& step) { DrawStep(step, entries, plan, assignment, instanceScale); };
+    auto draw = [&](const RunStep& step) { DrawStep(step, entries, plan, assignment, instanceScale, true); };
 
     size_t first = 0;
     while (first < count)

@@ -310,6 +310,9 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
         {"moved under a parent", [](Transform& t) { t.SetPosition(Vector3f(1, 2, 3)); }},
         {"unparented", [](Transform& t) { t.SetParent(nullptr); }},
         {"moved as a root again", [](Transform& t) { t.SetPosition(Vector3f(4, 4, 4)); }},
+        // The local box a non-uniform scale was baked into is not the mesh's.
+        {"scaled back to uniform", [](Transform& t) { t.SetLocalScale(Vector3f(2, 2, 2)); }},
+        {"moved after the scale went back to uniform", [](Transform& t) { t.SetPosition(Vector3f(-4, 4, 9)); }},
     };
     GameObject& moved = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
     moved.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
@@ -330,6 +333,31 @@ TEST_F(MeshRendererTest, MovedRendererMatchesAFreshOneBitForBit)
     renderer->SetTransformInfoDirty();
     EXPECT_EQ(std::memcmp(&renderer->GetWorldAABB(), &kept, sizeof(AABB)), 0)
         << "a move left the transform without the matrix a full update keeps";
+}
+
+// A mesh deleted while a move waits for its update, or before a move: the
+// renderer's box is reset as a renderer that never had the mesh has it.
+TEST_F(MeshRendererTest, MovedRendererWhoseMeshIsDeletedMatchesAFreshOne)
+{
+    for (const bool movedFirst : {true, false})
+    {
+        Mesh* mesh = NewTriangleMesh();
+        mesh->RecalculateBounds();
+        GameObject& moved = NewGameObject({ClassID(MeshFilter), ClassID(MeshRenderer)});
+        moved.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        MeshRenderer* renderer = moved.QueryComponent<MeshRenderer>();
+        Transform& t = moved.GetTransform();
+        t.SetPosition(Vector3f(1, 2, 3));
+        renderer->GetWorldAABB();
+        if (movedFirst)
+            t.SetPosition(Vector3f(-6, 5, 4));
+        mesh->PrepareForDestroy();
+        DeleteObjectNow(mesh);
+        if (!movedFirst)
+            t.SetPosition(Vector3f(-6, 5, 4));
+        ExpectMatchesAFreshRenderer(*renderer, t, nullptr,
+                                    movedFirst ? "moved, then mesh deleted" : "mesh deleted, then moved");
+    }
 }
 
 // A renderer under a parent takes back its last full update while what that
@@ -1250,6 +1278,23 @@ TEST_F(MeshBatchPlanTest, EveryChangeToARunIsSeenByItsNextFrame)
          },
          [&](Scene& s) { shifted(*s.a, 0.5f); }},
         {"a mesh's vertices edited", kChannelMaskVertex, nullptr, [&](Scene& s) { shifted(*s.large, 0.25f); }},
+        // The batch's sources keep views of their meshes' vertex data.
+        {"a batched mesh given more vertices", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         {
+             std::vector<Vector3f> positions(s.a->GetVertexCount() + 6);
+             s.a->ExtractVertexArray(positions.data());
+             s.a->SetVertices(positions.data(), uint32_t(positions.size()));
+         }},
+        {"a batched mesh's vertices laid out again with a channel more", kChannelMaskVertex, nullptr,
+         [](Scene& s)
+         { s.a->SetVertexCountAndChannels(s.a->GetVertexCount(), s.a->GetAvailableChannels() | kChannelMaskColor); }},
+        {"a batched mesh given colours", kChannelMaskVertex | kChannelMaskColor, nullptr,
+         [](Scene& s)
+         {
+             const std::vector<ColorRGBAf> colours(s.a->GetVertexCount(), ColorRGBAf(0.25f, 0.5f, 1, 1));
+             s.a->SetColors(colours.data(), uint32_t(colours.size()));
+         }},
         {"a sub-mesh given fewer indices", kChannelMaskVertex, nullptr,
          [](Scene& s)
          {

@@ -185,6 +185,8 @@ uint32_t Mesh::ResizeVertices(uint32_t count, uint32_t channels, const VertexStr
         m_VertexData.FormatsEqual(formats) && (m_VertexData.GetDataPtr() != nullptr || m_VertexData.GetDataSize() == 0))
         return 0;
     WaitForRenderThread();
+    // Kept batch plans hold views of the vertex data.
+    NoteMeshBatchInputChange();
     m_VertexData.Resize(count, channels, layout, formats);
     if (!m_Skin.empty())
         m_Skin.resize(count, BoneInfluence());

@@ -163,9 +163,10 @@ enum
 };
 
 // Moved by every change to what a run of mesh renderers is batched from: a
-// mesh's sub-meshes, indices, device copy, compression or dynamic use, a
-// renderer's mesh, scaled copy or static batching, and their deletion. The
-// batch drawer keeps a run's plan while it stays.
+// mesh's sub-meshes, indices, vertex layout or allocation, device copy,
+// compression or dynamic use, a renderer's mesh, scaled copy or static
+// batching, and their deletion. The batch drawer keeps a run's plan (and its
+// views of the meshes) while it stays.
 inline uint64_t gMeshBatchInputChanges = 0;
 inline void NoteMeshBatchInputChange()
 {
