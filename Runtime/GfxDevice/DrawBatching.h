@@ -64,8 +64,8 @@ struct BatchVertexPlan
     // Of those, a position and one uv set alone: the sprite's own loop.
     bool pointAndUv = false;
     // Of such a plan whose uv follows the position in one stream, the first
-    // vertices whose z is a zero (up to 16), read when the plan is made: a
-    // batch's meshes do not change while it is open.
+    // vertices whose z is a zero (up to 16), read when a batch first takes
+    // the plan: a batch's meshes do not change while it is open.
     uint32_t flatVertices = 0;
 };
 
