@@ -563,8 +563,8 @@ bool CanReuse(const RunPlan& plan, const BatchInstance* entries, size_t count, c
 // makeViews: the step is drawn as its plan is made; a kept plan's sources
 // keep the views they were made with (a new layout or allocation of a
 // mesh's vertices or indices moves the change count). Their
-// device plan slots are left as they are: a slot holds for the batch it was
-// made in only, and each batch has a new number.
+// device plan slots are left as they are, made views too: the device keeps a
+// slot's plan only for the view and channel set it was made from.
 void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, const VertexChannelBindings& assignment,
               const Vector4f& instanceScale, bool makeViews)
 {
@@ -609,7 +609,6 @@ void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, 
                 source.GetVertexBufferData(vertices, step.available);
                 slot.vertices = vertices.ToView();
                 slot.indices = IndexViewOf(source);
-                slot.plan.batch = 0;
             }
         }
         // After the reads: the mesh's other renderers set the same.

@@ -276,6 +276,25 @@ bool FindChannelWithSizes(const VertexDataView& vertices, int channel, const Cha
 
 namespace
 {
+// The plan's flat vertices, read from the view's bytes as they are now.
+void CountFlatVertices(VertexPlan& plan, uint32_t vertexCount)
+{
+    plan.flatVertices = 0;
+    if (plan.pointAndUv && plan.steps[1].base == plan.steps[0].base + 12 &&
+        plan.steps[1].stride == plan.steps[0].stride)
+    {
+        const uint32_t count = std::min(vertexCount, 16u);
+        while (plan.flatVertices < count)
+        {
+            float z;
+            std::memcpy(&z, plan.steps[0].base + size_t(plan.flatVertices) * plan.steps[0].stride + 8, sizeof(z));
+            if (z != 0.0f)
+                break;
+            ++plan.flatVertices;
+        }
+    }
+}
+
 void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, VertexPlan& plan)
 {
     static const ChannelSizes sizes;
@@ -305,20 +324,7 @@ void MakeVertexPlan(const VertexDataView& vertices, uint32_t channelMask, Vertex
     for (int s = 1; s < plan.stepCount && plan.pointThenCopies; ++s)
         plan.pointThenCopies = plan.steps[s].kind == ChannelStep::kCopy;
     plan.pointAndUv = plan.pointThenCopies && plan.stepCount == 2 && plan.steps[1].size == 8;
-    plan.flatVertices = 0;
-    if (plan.pointAndUv && plan.steps[1].base == plan.steps[0].base + 12 &&
-        plan.steps[1].stride == plan.steps[0].stride)
-    {
-        const uint32_t count = std::min(vertices.vertexCount, 16u);
-        while (plan.flatVertices < count)
-        {
-            float z;
-            std::memcpy(&z, plan.steps[0].base + size_t(plan.flatVertices) * plan.steps[0].stride + 8, sizeof(z));
-            if (z != 0.0f)
-                break;
-            ++plan.flatVertices;
-        }
-    }
+    CountFlatVertices(plan, vertices.vertexCount);
 }
 
 // A batched position: matrix.MultiplyPoint3 of the 12 bytes at in, written
@@ -538,7 +544,17 @@ uint64_t gVertexPlanBatch = 0;
 bool SameStreams(const VertexStreamLayout* a, const VertexStreamLayout* b)
 {
     static_assert(sizeof(VertexStreamLayout) == 3 * sizeof(uint32_t), "stream layouts compare as bytes");
+#if defined(__SSE2__)
+    static_assert(sizeof(VertexStreamLayout) * kMaxVertexStreams == 48, "three vectors of layouts");
+    const __m128i* x = reinterpret_cast<const __m128i*>(a);
+    const __m128i* y = reinterpret_cast<const __m128i*>(b);
+    __m128i differ = _mm_xor_si128(_mm_loadu_si128(x), _mm_loadu_si128(y));
+    differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+    differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(x + 2), _mm_loadu_si128(y + 2)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
     return std::memcmp(a, b, sizeof(VertexStreamLayout) * kMaxVertexStreams) == 0;
+#endif
 }
 
 // Views whose hashes meet would take each other's slot at every turn: the
@@ -667,11 +683,26 @@ constexpr const char* kLargerThanOpened = "Dynamic batch is larger than it was o
 
 // The cold steps of a batch's loop, kept out of it so that its registers
 // are the sprite's.
+// A slot of an earlier batch keeps its plan when it was made from the same
+// view and channel set; only the flat vertices are read again, as the
+// mesh's positions may have been written since. A scale pointer may have
+// been given for other entries meanwhile: the form is looked at again.
 __attribute__((noinline)) void MakePlanInSlot(const VertexDataView& vertices, uint32_t channelMask,
                                               DynamicBatchPlanSlot& slot, uint64_t planBatch)
 {
+    const bool same = slot.batch != 0 && slot.data == vertices.data && slot.vertexCount == vertices.vertexCount &&
+                      slot.channelMask == channelMask && SameStreams(slot.streams, vertices.streams);
     slot.batch = planBatch;
     slot.scale.scale = nullptr;
+    if (same)
+    {
+        CountFlatVertices(slot.plan, vertices.vertexCount);
+        return;
+    }
+    slot.data = vertices.data;
+    slot.vertexCount = vertices.vertexCount;
+    slot.channelMask = channelMask;
+    std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
     MakeVertexPlan(vertices, channelMask, slot.plan);
 }
 
@@ -696,6 +727,16 @@ __attribute__((noinline)) uint8_t* TransformWithPlanOutOfLine(const Matrix4x4f& 
 __attribute__((noinline)) void ReadScaleForm(const Matrix4x4f* scale, BatchScaleForm& out)
 {
     out.scale = scale;
+    // The form follows from the entries' bits alone: the same bits, the same form.
+    __m128i differ = _mm_setzero_si128();
+    for (int c = 0; c < 4; ++c)
+        differ =
+            _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out.entries) + c),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(scale->m_Data) + c)));
+    if (out.read && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF)
+        return;
+    out.read = true;
+    std::memcpy(out.entries, scale->m_Data, sizeof(out.entries));
     // A bit for each entry that is a zero, column after column.
     int zeros = 0;
     for (int c = 0; c < 4; ++c)

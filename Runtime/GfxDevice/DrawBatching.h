@@ -64,8 +64,8 @@ struct BatchVertexPlan
     // Of those, a position and one uv set alone: the sprite's own loop.
     bool pointAndUv = false;
     // Of such a plan whose uv follows the position in one stream, the first
-    // vertices whose z is a zero (up to 16), read when the plan is made: a
-    // batch's meshes do not change while it is open.
+    // vertices whose z is a zero (up to 16), read when a batch first takes
+    // the plan: a batch's meshes do not change while it is open.
     uint32_t flatVertices = 0;
 };
 
@@ -75,18 +75,28 @@ struct BatchScaleForm
 {
     const Matrix4x4f* scale = nullptr;
     bool diagonal = false;
+    // The entries the form was read from, when it was read.
+    bool read = false;
+    float entries[16] = {};
 #if defined(__SSE2__)
     __m128 entry[3];
 #endif
 };
 
-// A plan kept by a caller that batches one view many times into the open
-// dynamic batch: made on the view's first mesh, read on the rest. It holds
-// for the batch it was made in only; a slot given for another view must be
-// new (batch 0). So does the form of the last baked scale its meshes had.
+// A plan kept by a caller that batches one view many times: made on the
+// view's first mesh, read on the rest. A plan is worked out from the view's
+// data pointer, vertex count and streams, the channel set and the z of the
+// first vertices; the slot keeps the first four, and a later batch that finds
+// them the same counts the flat vertices again and keeps the rest. A new slot
+// (batch 0) is always made. The form of the last baked scale its meshes had
+// holds for one batch, and is kept with a copy of that scale.
 struct DynamicBatchPlanSlot
 {
     uint64_t batch = 0;
+    const uint8_t* data = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t channelMask = 0;
+    VertexStreamLayout streams[kMaxVertexStreams] = {};
     BatchVertexPlan plan;
     BatchScaleForm scale;
 };

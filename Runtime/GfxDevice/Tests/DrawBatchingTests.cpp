@@ -1189,3 +1189,102 @@ TEST_F(DrawBatching, WhatABatchLearntOfABakedScaleOrAMeshHoldsForThatBatchOnly)
             }
         }
 }
+
+// A source's plan slot kept from batch to batch, never made new by its
+// caller, while what it was made from changes between them: each batch
+// must write what the transform writes of the source as it is then, its
+// first mesh alone or with the others.
+TEST_F(DrawBatching, AKeptPlanSlotFollowsItsViewItsChannelsAndItsScale)
+{
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(10, 20, 0.5f));
+    struct Case
+    {
+        const char* what;
+        int change;
+    };
+    enum
+    {
+        kNothing,
+        kAnotherView,
+        kAnotherLayout,
+        kPositionWritten,
+        kAnotherChannelSet,
+        kScaleWritten,
+        kAnotherScale,
+    };
+    const Case cases[] = {
+        {"nothing changed", kNothing},
+        {"another view", kAnotherView},
+        {"the same bytes in another layout", kAnotherLayout},
+        {"a position written out of the plane", kPositionWritten},
+        {"another channel set", kAnotherChannelSet},
+        {"the baked scale written", kScaleWritten},
+        {"another baked scale", kAnotherScale},
+    };
+    for (const Case& c : cases)
+        for (const bool aloneFirst : {false, true})
+        {
+            float floats[20] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1};
+            float others[20];
+            for (size_t i = 0; i < std::size(others); ++i)
+                others[i] = i % 5 == 2 ? 0.0f : float(i) * 0.5f - 3.0f;
+            DynamicBatchSource source;
+            source.vertices.data = reinterpret_cast<const uint8_t*>(floats);
+            source.vertices.vertexCount = 4;
+            source.vertices.streams[0] = {vertex | uv, 0, 20};
+            source.indices = IndexBufferView{indices, 6};
+            Matrix4x4f scale, other;
+            scale.SetScale(Vector3f(4, 4, 1));
+            other = scale;
+            other.Get(1, 0) = 0.5f;
+            const Matrix4x4f* baked = &scale;
+            uint32_t mask = vertex | uv;
+            for (int batch = 0; batch < 2; ++batch)
+            {
+                const DynamicBatchMeshDraw draws[] = {{&matrix, baked, &source, 0, 4, 0, 6},
+                                                      {&matrix, baked, &source, 0, 4, 0, 6}};
+                Matrix4x4f product;
+                MultiplyMatrices4x4(matrix, *baked, product);
+                const size_t bytes = VertexStrideForChannelMask(mask) * 4;
+                std::vector<uint8_t> expected(2 * bytes);
+                TransformVertices(product, source.vertices, mask, 0, 4, expected.data());
+                std::memcpy(expected.data() + bytes, expected.data(), bytes);
+                device.BeginDynamicBatching(channels, mask, 8, 12, kPrimitiveTriangles);
+                if (aloneFirst)
+                {
+                    device.DynamicBatchMesh(product, source.vertices, 0, 4, source.indices, 0, 6, &source.plan);
+                    device.DynamicBatchMeshes(draws + 1, 1);
+                }
+                else
+                    device.DynamicBatchMeshes(draws, 2);
+                device.EndDynamicBatching(kNoScaleTransform);
+                EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
+                    << c.what << ", batch " << batch << (aloneFirst ? ", its first mesh alone" : "");
+                switch (c.change)
+                {
+                case kAnotherView:
+                    source.vertices.data = reinterpret_cast<const uint8_t*>(others);
+                    break;
+                case kAnotherLayout:
+                    source.vertices.streams[0] = {vertex, 0, 12};
+                    source.vertices.streams[1] = {uv, 48, 8};
+                    break;
+                case kPositionWritten:
+                    floats[7] = 2;
+                    break;
+                case kAnotherChannelSet:
+                    mask = vertex;
+                    break;
+                case kScaleWritten:
+                    scale.Get(0, 3) = 100;
+                    break;
+                case kAnotherScale:
+                    baked = &other;
+                    break;
+                }
+            }
+        }
+}
