@@ -14,7 +14,11 @@
 namespace
 {
 std::unique_ptr<SceneCullingState> gSceneCullingState;
+// Never given a node: only the refresh queueing reads it.
+SceneCullingState gNoSceneCullingState;
 } // namespace
+
+SceneCullingState* gBoundsRefreshScene = &gNoSceneCullingState;
 
 namespace
 {
@@ -388,10 +392,12 @@ bool SceneCullingState::IsGateOpen(int gate) const
 void CreateSceneCullingState()
 {
     gSceneCullingState = std::make_unique<SceneCullingState>();
+    gBoundsRefreshScene = gSceneCullingState.get();
 }
 
 void DestroySceneCullingState()
 {
+    gBoundsRefreshScene = &gNoSceneCullingState;
     gSceneCullingState.reset();
 }
 

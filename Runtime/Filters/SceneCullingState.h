@@ -160,3 +160,11 @@ void CreateSceneCullingState();
 void DestroySceneCullingState();
 SceneCullingState* GetSceneCullingStatePtr();
 SceneCullingState& GetSceneCullingState();
+
+// The state, or while there is none an empty one (no node, so every handle
+// fails the bounds test): a moved renderer's refresh needs no null test.
+extern SceneCullingState* gBoundsRefreshScene;
+inline SceneCullingState& GetBoundsRefreshScene()
+{
+    return *gBoundsRefreshScene;
+}

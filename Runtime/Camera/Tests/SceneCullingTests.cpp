@@ -85,6 +85,34 @@ TEST_F(SceneCullingTest, BadHandlesAreRefusedWithAnError)
     EXPECT_EQ(scene.GetNodeCount(), 1);
 }
 
+TEST_F(SceneCullingTest, MovesQueueInTheSceneOfTheirTimeAndNowhereWithoutOne)
+{
+    MeshRenderer& a = NewQuad(Vector3f(0, 0, 0), 1.0f, "a");
+    Renderer::UpdateQueuedRenderers();
+    ASSERT_EQ(a.GetSceneHandle(), 0);
+
+    // The scene gone, a renderer still holding a handle moves: the freed
+    // state must not be touched, and no state is made or found.
+    DestroySceneCullingState();
+    a.GetGameObject().GetTransform().SetPosition(Vector3f(1, 0, 0));
+    a.BoundsChanged();
+    EXPECT_EQ(GetSceneCullingStatePtr(), nullptr);
+    DestroyObjectWithChecks(&a.GetGameObject());
+
+    // A new scene takes its renderers' moves from the first one on.
+    CreateSceneCullingState();
+    SceneCullingState& scene = GetSceneCullingState();
+    EXPECT_EQ(scene.GetNodeCount(), 0);
+    MeshRenderer& b = NewQuad(Vector3f(4, 0, 0), 1.0f, "b");
+    Renderer::UpdateQueuedRenderers();
+    const SceneHandle handle = b.GetSceneHandle();
+    ASSERT_EQ(handle, 0);
+    b.GetGameObject().GetTransform().SetPosition(Vector3f(5, 0, 0));
+    EXPECT_TRUE(scene.GetNode(handle).dirtyBounds);
+    scene.UpdateDirtyBounds();
+    EXPECT_EQ(scene.GetNodeBounds(handle).m_Center, Vector3f(5, 0, 0));
+}
+
 struct FrustumCase
 {
     const char* name;
