@@ -160,7 +160,9 @@ void SceneCullingState::UpdateDirtyBounds()
             }
         RefreshQueuedBounds(m_DirtyBounds[ahead - kAhead]);
     }
-    for (size_t i = ahead - kAhead; i < m_DirtyCount; ++i)
+    // The loop above ends with ahead at the count (or never began): the rest
+    // starts from the count, so the loop keeps no second index.
+    for (size_t i = m_DirtyCount > kAhead ? m_DirtyCount - kAhead : 0; i < m_DirtyCount; ++i)
         RefreshQueuedBounds(m_DirtyBounds[i]);
     m_DirtyCount = 0;
 }

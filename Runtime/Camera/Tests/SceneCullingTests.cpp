@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -367,8 +368,9 @@ TEST_F(SceneCullingTest, EveryMovedRendererGetsItsBoundsAtTheNextCull)
             EXPECT_FALSE(scene.GetNode(handle).dirtyBounds) << when << ": quad " << i;
         }
     };
-    const int counts[] = {1, 16, 17, 40, 3};
-    for (int round = 0; round < 5; ++round)
+    // Queues shorter than, as long as and just past the refresh's look-ahead.
+    const int counts[] = {1, 16, 17, 40, 3, 4, 5};
+    for (int round = 0; round < int(std::size(counts)); ++round)
     {
         for (int i = 0; i < counts[round]; ++i)
             move(i, Vector3f(float(i), float(round + 1), 0));
