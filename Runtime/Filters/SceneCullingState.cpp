@@ -15,7 +15,7 @@ namespace
 {
 std::unique_ptr<SceneCullingState> gSceneCullingState;
 // Never given a node: only the refresh queueing reads it.
-SceneCullingState gNoSceneCullingState;
+SceneCullingState gNoSceneCullingState{SceneCullingState::EmptyStandIn()};
 } // namespace
 
 SceneCullingState* gBoundsRefreshScene = &gNoSceneCullingState;
@@ -33,6 +33,8 @@ SceneCullingState::SceneCullingState()
     : m_IntermediateRenderers(std::make_unique<IntermediateRenderers>())
 {
 }
+
+SceneCullingState::SceneCullingState(EmptyStandIn) {}
 
 void SceneCullingState::ClearIntermediateRenderers()
 {

@@ -67,6 +67,13 @@ class SceneCullingState
 {
 public:
     SceneCullingState();
+    // One that allocates nothing (no intermediate renderers): a stand-in
+    // never given a node, safe to make and drop before and after the memory
+    // manager.
+    struct EmptyStandIn
+    {
+    };
+    explicit SceneCullingState(EmptyStandIn);
     ~SceneCullingState();
 
     // -1 while culling.
