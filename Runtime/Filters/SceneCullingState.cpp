@@ -14,7 +14,11 @@
 namespace
 {
 std::unique_ptr<SceneCullingState> gSceneCullingState;
+// Never given a node: only the refresh queueing reads it.
+SceneCullingState gNoSceneCullingState{SceneCullingState::EmptyStandIn()};
 } // namespace
+
+SceneCullingState* gBoundsRefreshScene = &gNoSceneCullingState;
 
 namespace
 {
@@ -29,6 +33,8 @@ SceneCullingState::SceneCullingState()
     : m_IntermediateRenderers(std::make_unique<IntermediateRenderers>())
 {
 }
+
+SceneCullingState::SceneCullingState(EmptyStandIn) {}
 
 void SceneCullingState::ClearIntermediateRenderers()
 {
@@ -156,7 +162,9 @@ void SceneCullingState::UpdateDirtyBounds()
             }
         RefreshQueuedBounds(m_DirtyBounds[ahead - kAhead]);
     }
-    for (size_t i = ahead - kAhead; i < m_DirtyCount; ++i)
+    // The loop above ends with ahead at the count (or never began): the rest
+    // starts from the count, so the loop keeps no second index.
+    for (size_t i = m_DirtyCount > kAhead ? m_DirtyCount - kAhead : 0; i < m_DirtyCount; ++i)
         RefreshQueuedBounds(m_DirtyBounds[i]);
     m_DirtyCount = 0;
 }
@@ -388,10 +396,12 @@ bool SceneCullingState::IsGateOpen(int gate) const
 void CreateSceneCullingState()
 {
     gSceneCullingState = std::make_unique<SceneCullingState>();
+    gBoundsRefreshScene = gSceneCullingState.get();
 }
 
 void DestroySceneCullingState()
 {
+    gBoundsRefreshScene = &gNoSceneCullingState;
     gSceneCullingState.reset();
 }
 

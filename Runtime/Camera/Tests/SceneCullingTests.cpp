@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -83,6 +84,34 @@ TEST_F(SceneCullingTest, BadHandlesAreRefusedWithAnError)
         EXPECT_EQ(scene.RemoveRenderer(handle), nullptr);
     }
     EXPECT_EQ(scene.GetNodeCount(), 1);
+}
+
+TEST_F(SceneCullingTest, MovesQueueInTheSceneOfTheirTimeAndNowhereWithoutOne)
+{
+    MeshRenderer& a = NewQuad(Vector3f(0, 0, 0), 1.0f, "a");
+    Renderer::UpdateQueuedRenderers();
+    ASSERT_EQ(a.GetSceneHandle(), 0);
+
+    // The scene gone, a renderer still holding a handle moves: the freed
+    // state must not be touched, and no state is made or found.
+    DestroySceneCullingState();
+    a.GetGameObject().GetTransform().SetPosition(Vector3f(1, 0, 0));
+    a.BoundsChanged();
+    EXPECT_EQ(GetSceneCullingStatePtr(), nullptr);
+    DestroyObjectWithChecks(&a.GetGameObject());
+
+    // A new scene takes its renderers' moves from the first one on.
+    CreateSceneCullingState();
+    SceneCullingState& scene = GetSceneCullingState();
+    EXPECT_EQ(scene.GetNodeCount(), 0);
+    MeshRenderer& b = NewQuad(Vector3f(4, 0, 0), 1.0f, "b");
+    Renderer::UpdateQueuedRenderers();
+    const SceneHandle handle = b.GetSceneHandle();
+    ASSERT_EQ(handle, 0);
+    b.GetGameObject().GetTransform().SetPosition(Vector3f(5, 0, 0));
+    EXPECT_TRUE(scene.GetNode(handle).dirtyBounds);
+    scene.UpdateDirtyBounds();
+    EXPECT_EQ(scene.GetNodeBounds(handle).m_Center, Vector3f(5, 0, 0));
 }
 
 struct FrustumCase
@@ -339,8 +368,9 @@ TEST_F(SceneCullingTest, EveryMovedRendererGetsItsBoundsAtTheNextCull)
             EXPECT_FALSE(scene.GetNode(handle).dirtyBounds) << when << ": quad " << i;
         }
     };
-    const int counts[] = {1, 16, 17, 40, 3};
-    for (int round = 0; round < 5; ++round)
+    // Queues shorter than, as long as and just past the refresh's look-ahead.
+    const int counts[] = {1, 16, 17, 40, 3, 4, 5};
+    for (int round = 0; round < int(std::size(counts)); ++round)
     {
         for (int i = 0; i < counts[round]; ++i)
             move(i, Vector3f(float(i), float(round + 1), 0));
