@@ -25,6 +25,24 @@ class DrawBatching : public RecordingDeviceTest
 protected:
     NullDynamicVBO& Dynamic() { return static_cast<NullDynamicVBO&>(device.GetDynamicVBO()); }
 
+    // A batch of draws[0] and draws[1], both of source, the first through the
+    // single-mesh entry (with product, its matrix times its scale) or both
+    // through the many-mesh one; returns the written vertices.
+    const std::vector<uint8_t>& DrawTwo(uint32_t mask, const Matrix4x4f& product, DynamicBatchSource& source,
+                                        const DynamicBatchMeshDraw* draws, bool aloneFirst)
+    {
+        device.BeginDynamicBatching(channels, mask, 8, 12, kPrimitiveTriangles);
+        if (aloneFirst)
+        {
+            device.DynamicBatchMesh(product, source.vertices, 0, 4, source.indices, 0, 6, &source.plan);
+            device.DynamicBatchMeshes(draws + 1, 1);
+        }
+        else
+            device.DynamicBatchMeshes(draws, 2);
+        device.EndDynamicBatching(kNoScaleTransform);
+        return Dynamic().GetChunkVertexBytes();
+    }
+
     VertexChannelBindings channels;
 };
 
@@ -1168,16 +1186,7 @@ TEST_F(DrawBatching, WhatABatchLearntOfABakedScaleOrAMeshHoldsForThatBatchOnly)
                 TransformVertices(product, source.vertices, vertex | uv, 0, 4, expected.data());
                 std::memcpy(expected.data() + 80, expected.data(), 80);
                 source.plan.batch = 0;
-                device.BeginDynamicBatching(channels, vertex | uv, 8, 12, kPrimitiveTriangles);
-                if (aloneFirst)
-                {
-                    device.DynamicBatchMesh(product, source.vertices, 0, 4, source.indices, 0, 6, &source.plan);
-                    device.DynamicBatchMeshes(draws + 1, 1);
-                }
-                else
-                    device.DynamicBatchMeshes(draws, 2);
-                device.EndDynamicBatching(kNoScaleTransform);
-                EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
+                EXPECT_EQ(expected, DrawTwo(vertex | uv, product, source, draws, aloneFirst))
                     << "batch " << batch << (aloneFirst ? ", its first mesh alone" : "")
                     << (meshChanges ? ": a stale mesh" : ": a stale scale");
                 // A vertex out of the plane, or a translation in the scale,
@@ -1252,16 +1261,7 @@ TEST_F(DrawBatching, AKeptPlanSlotFollowsItsViewItsChannelsAndItsScale)
                 std::vector<uint8_t> expected(2 * bytes);
                 TransformVertices(product, source.vertices, mask, 0, 4, expected.data());
                 std::memcpy(expected.data() + bytes, expected.data(), bytes);
-                device.BeginDynamicBatching(channels, mask, 8, 12, kPrimitiveTriangles);
-                if (aloneFirst)
-                {
-                    device.DynamicBatchMesh(product, source.vertices, 0, 4, source.indices, 0, 6, &source.plan);
-                    device.DynamicBatchMeshes(draws + 1, 1);
-                }
-                else
-                    device.DynamicBatchMeshes(draws, 2);
-                device.EndDynamicBatching(kNoScaleTransform);
-                EXPECT_EQ(expected, Dynamic().GetChunkVertexBytes())
+                EXPECT_EQ(expected, DrawTwo(mask, product, source, draws, aloneFirst))
                     << c.what << ", batch " << batch << (aloneFirst ? ", its first mesh alone" : "");
                 switch (c.change)
                 {
