@@ -530,18 +530,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     const bool direct = sortOrthographicAsked && replacementShaderAsked == nullptr;
     for (VisibleNode* visible = nodes; visible != nodesEnd; ++visible)
     {
-        // PrefetchForLoops' fetches, written out: its call was dropped here
-        // (a function of fetches alone counts as one without effects).
         if (visible < fetchingEnd)
-        {
-            const BaseRenderer& ahead = *visible[kAhead].renderer;
-            const char* const object = reinterpret_cast<const char*>(&ahead);
-            const char* const transform = static_cast<const char*>(ahead.GetTransformBlock());
-            __builtin_prefetch(object);
-            __builtin_prefetch(object + 64);
-            __builtin_prefetch(transform);
-            __builtin_prefetch(transform + BaseRenderer::GetTransformBlockLayout().inverseScale);
-        }
+            visible[kAhead].renderer->PrefetchForLoops();
         if (direct)
             walk.template operator()<true>(*visible);
         else

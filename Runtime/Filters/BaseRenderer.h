@@ -97,8 +97,9 @@ public:
     void SetLocalAABB(const AABB& box) { m_LocalAABB = box; }
     const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
     // Starts fetching what the culling and render loops read: the object's
-    // first lines and its transform data.
-    void PrefetchForLoops() const
+    // first lines and its transform data. Always inlined: a call of fetches
+    // alone counts as one without effects, which the compiler may drop.
+    __attribute__((always_inline)) void PrefetchForLoops() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);

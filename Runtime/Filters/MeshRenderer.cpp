@@ -507,7 +507,6 @@ struct RunPlanKey
 struct RunPlan
 {
     const BatchInstance* at = nullptr;
-    size_t count = 0;
     uint64_t lastUse = 0;
     bool kept = false;
     RunPlanKey key;
@@ -542,7 +541,7 @@ RunPlan& PlanFor(const BatchInstance* entries, size_t count)
     RunPlan* oldest = &all.plans[0];
     for (RunPlan& plan : all.plans)
     {
-        if (plan.at == entries && plan.count == count)
+        if (plan.at == entries && plan.entries.size() == count)
         {
             oldest = &plan;
             break;
@@ -556,7 +555,7 @@ RunPlan& PlanFor(const BatchInstance* entries, size_t count)
 
 bool CanReuse(const RunPlan& plan, const BatchInstance* entries, size_t count, const RunPlanKey& key)
 {
-    return plan.kept && plan.at == entries && plan.count == count && plan.key == key &&
+    return plan.kept && plan.at == entries && plan.entries.size() == count && plan.key == key &&
            std::memcmp(plan.entries.data(), entries, count * sizeof(BatchInstance)) == 0;
 }
 
@@ -660,7 +659,6 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     }
     plan.kept = false;
     plan.at = entries;
-    plan.count = count;
     plan.key = key;
     plan.entries.assign(entries, entries + count);
     plan.steps.clear();

@@ -276,9 +276,9 @@ namespace
 // fails the one unsigned test against the node count.
 void QueueBoundsRefresh(SceneHandle handle)
 {
-    SceneCullingState& scene = GetBoundsRefreshScene();
-    if (unsigned(handle) < unsigned(scene.GetNodeCount()))
-        scene.SetDirtyBounds(handle);
+    SceneCullingState* scene = GetSceneCullingStatePtr();
+    if (scene != nullptr && unsigned(handle) < unsigned(scene->GetNodeCount()))
+        scene->SetDirtyBounds(handle);
 }
 } // namespace
 

@@ -14,11 +14,7 @@
 namespace
 {
 std::unique_ptr<SceneCullingState> gSceneCullingState;
-// Never given a node: only the refresh queueing reads it.
-SceneCullingState gNoSceneCullingState{SceneCullingState::EmptyStandIn()};
 } // namespace
-
-SceneCullingState* gBoundsRefreshScene = &gNoSceneCullingState;
 
 namespace
 {
@@ -33,8 +29,6 @@ SceneCullingState::SceneCullingState()
     : m_IntermediateRenderers(std::make_unique<IntermediateRenderers>())
 {
 }
-
-SceneCullingState::SceneCullingState(EmptyStandIn) {}
 
 void SceneCullingState::ClearIntermediateRenderers()
 {
@@ -396,12 +390,10 @@ bool SceneCullingState::IsGateOpen(int gate) const
 void CreateSceneCullingState()
 {
     gSceneCullingState = std::make_unique<SceneCullingState>();
-    gBoundsRefreshScene = gSceneCullingState.get();
 }
 
 void DestroySceneCullingState()
 {
-    gBoundsRefreshScene = &gNoSceneCullingState;
     gSceneCullingState.reset();
 }
 

@@ -67,13 +67,6 @@ class SceneCullingState
 {
 public:
     SceneCullingState();
-    // One that allocates nothing (no intermediate renderers): a stand-in
-    // never given a node, safe to make and drop before and after the memory
-    // manager.
-    struct EmptyStandIn
-    {
-    };
-    explicit SceneCullingState(EmptyStandIn);
     ~SceneCullingState();
 
     // -1 while culling.
@@ -167,11 +160,3 @@ void CreateSceneCullingState();
 void DestroySceneCullingState();
 SceneCullingState* GetSceneCullingStatePtr();
 SceneCullingState& GetSceneCullingState();
-
-// The state, or while there is none an empty one (no node, so every handle
-// fails the bounds test): a moved renderer's refresh needs no null test.
-extern SceneCullingState* gBoundsRefreshScene;
-inline SceneCullingState& GetBoundsRefreshScene()
-{
-    return *gBoundsRefreshScene;
-}
