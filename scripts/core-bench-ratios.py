@@ -25,6 +25,7 @@ PAIRS = [
     ("FindObjectByInstanceIDLocked", "UnorderedMapLookup", False),
     ("FindObjectByInstanceIDNoLock", "UnorderedMapLookup", False),
     ("BM_LegacyAnimationCrossFade", "BM_PlainCurveLoop", False),
+    ("BM_AudioMix64Voices3D", "BM_AudioMixPlainLoopBaseline", False),
 ] + [("BM_LabelAllocFree/%d" % n, "BM_MallocFree/%d" % n, False) for n in (16, 32, 64, 128, 256)] + [
     ("BM_LabelAllocFreeBatch/%d" % n, "BM_MallocFreeBatch/%d" % n, False) for n in (16, 32, 64, 128, 256)
 ] + [("BM_CommandStreamThreaded/%d/real_time" % n, "BM_CommandStreamMemcpyBaseline/%d/real_time" % n, True)
