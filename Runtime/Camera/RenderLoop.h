@@ -221,8 +221,23 @@ public:
     ForwardShadows& GetForwardShadows() { return m_ForwardShadows; }
     // The pass arrays of the opaque or the transparent list.
     RenderPassList& GetPassList(bool opaque) { return m_PassLists[opaque ? 0 : 1]; }
+    // How many renders built their lists from the nodes (the others took
+    // the lists kept from the render before).
+    uint32_t GetWalkCount() const { return m_WalkCount; }
 
 private:
+    // The camera's matrices, rectangle and sort mode for this render.
+    void TakeCameraInputs(bool hasReplacementShader);
+    // When the last walk's lists still hold what a walk of these nodes would
+    // make but for the nodes' places and bounds, writes those in and returns
+    // true; else changes nothing.
+    bool RefreshKeptWalk(CullResults& results);
+    // Builds the lists from the visible nodes.
+    void WalkNodes(CullResults& results);
+    // Keeps the walk just made when a later one can be told exactly to be
+    // the same (every renderer a mesh renderer, no material missed).
+    void KeepWalk(const CullResults& results, bool missed);
+
     // On a device that keeps no pixels: when the draws of this render would
     // leave nothing behind but what this does in their place, does that
     // instead of drawing and returns true; else changes nothing.
@@ -241,6 +256,27 @@ private:
     ImageFilters m_ImageFilters;
     ForwardShadows m_ForwardShadows;
     RenderPassList m_PassLists[2];
+    // What the kept walk was made from besides the nodes' bounds.
+    struct KeptWalk
+    {
+        bool valid = false;
+        uint32_t listChanges = 0;
+        uint32_t destroyGeneration = 0;
+        const VisibleNode* nodes = nullptr;
+        // Per node its renderer, the low bit set when the walk passed it by
+        // (a non-finite inverse scale).
+        std::vector<uintptr_t> renderers;
+        // Each material the walk took a shader and queue from, with them.
+        struct Queued
+        {
+            const Orvex::Material* material;
+            const Shader* shader;
+            int queue;
+        };
+        std::vector<Queued> queued;
+    };
+    KeptWalk m_KeptWalk;
+    uint32_t m_WalkCount = 0;
 };
 
 // Where a camera's render spends its time before drawing: building the entry
