@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -1447,6 +1448,13 @@ TEST_F(CameraTest, KeptListsFollowEveryWriterOfWhatTheirEntriesTake)
          }},
         {"a renderer culled",
          [](Scene& s) { s.quads[3]->GetGameObject().GetTransform().SetPosition(Vector3f(100.0f, 0.0f, 0.0f)); }},
+        // As many nodes as before, one of them another renderer's.
+        {"a renderer culled and another seen",
+         [](Scene& s)
+         {
+             s.quads[3]->GetGameObject().GetTransform().SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+             s.quads[8]->GetGameObject().GetTransform().SetPosition(Vector3f(0.75f, 1.25f, 1.0f));
+         }},
         {"a node's inverse scale not finite",
          [](Scene& s) { s.quads[4]->GetGameObject().GetTransform().SetLocalScale(Vector3f(0, 0, 0)); }},
         {"a renderer's material", [&slot](Scene& s) { slot(*s.quads[0], *s.materials[1]); }},
@@ -1456,6 +1464,7 @@ TEST_F(CameraTest, KeptListsFollowEveryWriterOfWhatTheirEntriesTake)
              s.quads[6]->SetMaterialCount(2);
              slot(*s.quads[6], *s.materials[2], 1);
          }},
+        {"a renderer's slots cut to none", [](Scene& s) { s.quads[6]->SetMaterialCount(0); }},
         {"a renderer's sorting order",
          [](Scene& s)
          {
@@ -1470,6 +1479,21 @@ TEST_F(CameraTest, KeptListsFollowEveryWriterOfWhatTheirEntriesTake)
          [](Scene& s) { s.quads[3]->GetOrCreatePropertyBlock().AddFloat(FastPropertyName("_Own").index, 2.0f); },
          [](Scene& s) { s.quads[3]->ComputeCustomPropertiesHash(); }},
         {"a renderer's static batching", [](Scene& s) { s.quads[0]->SetSubsetIndex(0, 0); }},
+        {"a static batch's mesh", [](Scene& s) { s.quads[0]->SetSubsetIndex(0, 0); },
+         [](Scene& s)
+         {
+             Mesh* mesh = static_cast<Mesh*>(
+                 Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+             mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+             // The quad's shape: the renderer stays in view.
+             const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+             mesh->SetVertices(positions, 4);
+             const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+             mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+             mesh->RecalculateBounds();
+             s.track(*mesh);
+             s.quads[0]->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+         }},
         {"a material's shader", [](Scene& s) { s.materials[0]->SetShader(s.materials[1]->GetShader()); }},
         {"a material's queue", [](Scene& s) { s.materials[0]->SetCustomRenderQueue(3100); }},
         {"a shader's queue",
@@ -1510,10 +1534,12 @@ TEST_F(CameraTest, KeptListsFollowEveryWriterOfWhatTheirEntriesTake)
         scene.materials[0] = &NewShaderMaterial(kOnePass);
         scene.materials[1] = &NewShaderMaterial(kTwoPasses);
         scene.materials[2] = &NewShaderMaterial(kTransparent);
-        const int materialOfQuad[] = {0, 0, 1, 1, 2, 2, 0, 1};
+        // The last one out of view.
+        const int materialOfQuad[] = {0, 0, 1, 1, 2, 2, 0, 1, 1};
         for (int i = 0; i < int(std::size(materialOfQuad)); ++i)
         {
-            MeshRenderer& quad = scene.newQuad(Vector3f(float(i % 4) - 1.5f, float(i / 4) - 0.5f, float(i % 3)));
+            MeshRenderer& quad = scene.newQuad(
+                i == 8 ? Vector3f(-100.0f, 0, 0) : Vector3f(float(i % 4) - 1.5f, float(i / 4) - 0.5f, float(i % 3)));
             slot(quad, *scene.materials[materialOfQuad[i]]);
             scene.quads.push_back(&quad);
         }
