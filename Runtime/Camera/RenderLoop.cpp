@@ -68,6 +68,8 @@ void RenderLoop::PrepareForRendering(bool hasReplacementShader)
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
     m_KeptWalk.valid = false;
+    NewListStamp(0);
+    NewListStamp(1);
 }
 
 void RenderLoop::TakeCameraInputs(bool hasReplacementShader)
@@ -344,17 +346,25 @@ bool RenderLoop::RefreshKeptWalk(CullResults& results)
                 view23 = m_ViewMatrix.Get(2, 3);
     const Vector3f cameraPosition = m_CameraPosition;
     const bool sortOrthographic = m_SortOrthographic;
-    for (DynamicArray<RenderObjectEntry>* list : {&m_OpaqueObjects, &m_TransparentObjects})
-        for (RenderObjectEntry& entry : *list)
+    for (int list = 0; list < 2; ++list)
+    {
+        // Whether a sort distance changed: the nodes and view depths are not the stamp's.
+        uint32_t changed = 0;
+        for (RenderObjectEntry& entry : list == 0 ? m_OpaqueObjects : m_TransparentObjects)
         {
             VisibleNode* const node = reinterpret_cast<VisibleNode*>(reinterpret_cast<uintptr_t>(entry.node) + shift);
             entry.node = node;
             // As the walk makes them (its renderers' sorting fudge is +0).
             const Vector3f c = node->worldAABB.m_Center;
             const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
-            entry.sortDistance = sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c);
+            const float sortDistance = sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c);
+            changed |= std::bit_cast<uint32_t>(entry.sortDistance) ^ std::bit_cast<uint32_t>(sortDistance);
+            entry.sortDistance = sortDistance;
             entry.viewDepth = -viewZ;
         }
+        if (changed != 0)
+            NewListStamp(list);
+    }
     return true;
 }
 
@@ -417,6 +427,8 @@ void RenderLoop::WalkNodes(CullResults& results)
     m_KeptWalk.valid = false;
     m_KeptWalk.queued.clear();
     ++m_WalkCount;
+    NewListStamp(0);
+    NewListStamp(1);
     // A slot whose material was not found (or id 0) takes the fallback,
     // which a later registration or change of it may make another.
     bool missed = false;
@@ -660,6 +672,7 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
         RenderPrePassObjects(*this, m_OpaqueObjects, results, prePass);
         // It may change the list it is handed.
         m_KeptWalk.valid = false;
+        NewListStamp(0);
     }
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
@@ -1421,7 +1434,7 @@ void ChooseUnlitForwardPasses(const Tintforge::Shader& runtime, int requestedSub
 // again: a shader's passes may change under the same pointers.
 __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
                                                     const DynamicArray<RenderObjectEntry>& entries, uint32_t flags,
-                                                    int options)
+                                                    int options, uint64_t stamp)
 {
     const uint32_t generation = GetObjectDestroyGeneration();
     const size_t count = entries.size();
@@ -1435,7 +1448,10 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     // reads: a piece that differs is compared again with those copied over
     // the kept ones (a steady view leaves them the same).
     constexpr size_t kPiece = 32;
-    for (size_t start = 0; sameEntries && start < count; start += kPiece)
+    // Unless the built entries were made or found the same as this very list,
+    // unchanged since but for what is not compared.
+    const bool sameList = stamp != 0 && list.builtStamp == stamp;
+    for (size_t start = 0; sameEntries && !sameList && start < count; start += kPiece)
     {
         const size_t end = std::min(count, start + kPiece);
         const size_t bytes = (end - start) * sizeof(RenderObjectEntry);
@@ -1449,6 +1465,8 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
             sameEntries = std::memcmp(built + start, data + start, bytes) == 0;
         }
     }
+    // They are the same after this, or made so below.
+    list.builtStamp = stamp;
     // The runs are found from the entries and the runtimes of the shaders
     // looked up on the way: with the same entries and the same runtimes they
     // are the same runs, and only each run's choice is asked again.
@@ -1577,7 +1595,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const RenderPassOrder order(entries, opaque, kFirstPassBit, true);
     // Unlit, the passes depend on the entries alone: when they ask what they
     // asked last frame, last frame's sorted passes are kept.
-    const bool kept = !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options);
+    const bool kept =
+        !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options, loop.GetListStamp(entries));
     if (!kept)
     {
         subShaders.assign(entries.size(), -1);

@@ -156,6 +156,9 @@ struct RenderPassList
         bool operator==(const BuildRun&) const = default;
     };
     std::vector<RenderObjectEntry> builtEntries;
+    // The stamp of the loop's list builtEntries was last made or found the
+    // same as (RenderLoop::GetListStamp; 0 for none).
+    uint64_t builtStamp = 0;
     std::vector<BuildRun> buildRuns;
     // Each shader the last build looked up for its runs, in order, with the
     // runtime it had then.
@@ -224,6 +227,12 @@ public:
     // How many renders built their lists from the nodes (the others took
     // the lists kept from the render before).
     uint32_t GetWalkCount() const { return m_WalkCount; }
+    // Changes with every write of one of the loop's lists but of its entries'
+    // nodes and view depths; 0 for entries that are not a list of the loop.
+    uint64_t GetListStamp(const DynamicArray<RenderObjectEntry>& entries) const
+    {
+        return &entries == &m_OpaqueObjects ? m_ListStamps[0] : &entries == &m_TransparentObjects ? m_ListStamps[1] : 0;
+    }
 
 private:
     // The camera's matrices, rectangle and sort mode for this render.
@@ -277,6 +286,9 @@ private:
     };
     KeptWalk m_KeptWalk;
     uint32_t m_WalkCount = 0;
+    void NewListStamp(int list) { m_ListStamps[list] = ++m_LastListStamp; }
+    uint64_t m_LastListStamp = 0;
+    uint64_t m_ListStamps[2] = {};
 };
 
 // Where a camera's render spends its time before drawing: building the entry
