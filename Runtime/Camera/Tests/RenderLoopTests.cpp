@@ -967,6 +967,10 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
          }},
         {"a transparent renderer's distance",
          [](Scene& s) { s.quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(1.0f, 1.0f, -3.0f)); }},
+        // The first frame takes its kept list with new distances, the next builds it anew.
+        {"a renderer's material after a move",
+         [](Scene& s) { s.quads[0]->GetGameObject().GetTransform().SetPosition(Vector3f(-1.5f, -0.5f, 1.5f)); },
+         [](Scene& s) { s.quads[0]->SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0); }},
         {"a shader's passes",
          [](Scene& s)
          {
