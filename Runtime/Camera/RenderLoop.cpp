@@ -64,6 +64,16 @@ RenderLoop::~RenderLoop()
 
 void RenderLoop::PrepareForRendering(bool hasReplacementShader)
 {
+    TakeCameraInputs(hasReplacementShader);
+    m_OpaqueObjects.clear();
+    m_TransparentObjects.clear();
+    m_KeptWalk.valid = false;
+    NewListStamp(0);
+    NewListStamp(1);
+}
+
+void RenderLoop::TakeCameraInputs(bool hasReplacementShader)
+{
     m_ViewMatrix = m_Camera.GetWorldToCameraMatrix();
     m_CameraPosition = m_Camera.GetPosition();
     m_CameraRect = m_Camera.GetRenderRectangle();
@@ -80,8 +90,6 @@ void RenderLoop::PrepareForRendering(bool hasReplacementShader)
         break;
     }
     m_HasReplacementShader = hasReplacementShader;
-    m_OpaqueObjects.clear();
-    m_TransparentObjects.clear();
 }
 
 namespace
@@ -297,7 +305,94 @@ void CloseEntries(DynamicArray<RenderObjectEntry>& list, const RenderObjectEntry
 {
     list.resize_uninitialized(size_t(at - list.data()));
 }
+
+// The queue the lists take a material's entries into (without a replacement shader).
+int QueueOf(const Material& material)
+{
+    return material.GetCustomRenderQueue() >= 0 ? material.GetCustomRenderQueue() : material.GetActualRenderQueue();
+}
+
+// A node's renderer, the low bit set when the walk passes the node by.
+uintptr_t KeptNodeWord(const VisibleNode& node)
+{
+    return reinterpret_cast<uintptr_t>(node.renderer) | (std::isfinite(node.invScale) ? 0u : 1u);
+}
 } // namespace
+
+bool RenderLoop::RefreshKeptWalk(CullResults& results)
+{
+    KeptWalk& kept = m_KeptWalk;
+    const size_t count = results.visibleNodes.size();
+    if (!kept.valid || results.replacementShader != nullptr || kept.listChanges != BaseRenderer::GetListChangeCount() ||
+        kept.destroyGeneration != GetObjectDestroyGeneration() || count != kept.renderers.size())
+        return false;
+    VisibleNode* const nodes = results.visibleNodes.data();
+    const uintptr_t* const renderers = kept.renderers.data();
+    uintptr_t differ = 0;
+    for (size_t i = 0; i < count; ++i)
+        differ |= KeptNodeWord(nodes[i]) ^ renderers[i];
+    if (differ != 0)
+        return false;
+    // Shaders and queues have writers of their own (and a shader's reload):
+    // they are asked again, of the few materials met.
+    for (const KeptWalk::Queued& queued : kept.queued)
+        if (queued.material->GetShader() != queued.shader || QueueOf(*queued.material) != queued.queue)
+            return false;
+
+    // The entries' nodes lie where the kept ones did in the kept array.
+    const uintptr_t shift = reinterpret_cast<uintptr_t>(nodes) - reinterpret_cast<uintptr_t>(kept.nodes);
+    kept.nodes = nodes;
+    const float view20 = m_ViewMatrix.Get(2, 0), view21 = m_ViewMatrix.Get(2, 1), view22 = m_ViewMatrix.Get(2, 2),
+                view23 = m_ViewMatrix.Get(2, 3);
+    const Vector3f cameraPosition = m_CameraPosition;
+    const bool sortOrthographic = m_SortOrthographic;
+    for (int list = 0; list < 2; ++list)
+    {
+        // Whether a sort distance changed: the nodes and view depths are not the stamp's.
+        uint32_t changed = 0;
+        for (RenderObjectEntry& entry : list == 0 ? m_OpaqueObjects : m_TransparentObjects)
+        {
+            VisibleNode* const node = reinterpret_cast<VisibleNode*>(reinterpret_cast<uintptr_t>(entry.node) + shift);
+            entry.node = node;
+            // As the walk makes them (its renderers' sorting fudge is +0).
+            const Vector3f c = node->worldAABB.m_Center;
+            const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
+            const float sortDistance = sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c);
+            changed |= std::bit_cast<uint32_t>(entry.sortDistance) ^ std::bit_cast<uint32_t>(sortDistance);
+            entry.sortDistance = sortDistance;
+            entry.viewDepth = -viewZ;
+        }
+        if (changed != 0)
+            NewListStamp(list);
+    }
+    return true;
+}
+
+void RenderLoop::KeepWalk(const CullResults& results, bool missed)
+{
+    KeptWalk& kept = m_KeptWalk;
+    kept.valid = false;
+    if (missed || results.replacementShader != nullptr)
+        return;
+    // Other renderers' list fields have writers not counted (and may change
+    // with their own state); a static batch's index follows its mesh.
+    const size_t count = results.visibleNodes.size();
+    kept.renderers.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const VisibleNode& node = results.visibleNodes[i];
+        const BaseRenderer& renderer = *node.renderer;
+        if (renderer.GetRendererKind() != kRendererMesh ||
+            static_cast<const MeshRenderer&>(renderer).IsStaticBatched() ||
+            std::bit_cast<uint32_t>(renderer.GetSortingFudge()) != 0)
+            return;
+        kept.renderers[i] = KeptNodeWord(node);
+    }
+    kept.listChanges = BaseRenderer::GetListChangeCount();
+    kept.destroyGeneration = GetObjectDestroyGeneration();
+    kept.nodes = results.visibleNodes.data();
+    kept.valid = true;
+}
 
 // What the entry walk copies of a renderer as one block: its fields lie as
 // the entry's do from the layering key.
@@ -325,22 +420,18 @@ static_assert(std::endian::native == std::endian::little && kShortsAt == 8 &&
                   offsetof(RenderObjectEntry, sortDistance) == kShortsAt + 16,
               "an entry's short fields lie as the walk's two words");
 
-void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
+void RenderLoop::WalkNodes(CullResults& results)
 {
-    m_CullResults = &results;
-    GfxDevice& device = GetGfxDevice();
-    const bool wireframe = device.GetWireframe();
-    // Nothing can read what this device draws: only what the draws would
-    // leave behind for the rest of the frame is done.
-    if (!device.KeepsPixels() && SkipDraws(renderPath, results))
-    {
-        m_CullResults = nullptr;
-        device.SetWireframe(wireframe);
-        return;
-    }
-    const auto buildStart = std::chrono::steady_clock::now();
-    PrepareForRendering(results.replacementShader != nullptr);
-
+    m_OpaqueObjects.clear();
+    m_TransparentObjects.clear();
+    m_KeptWalk.valid = false;
+    m_KeptWalk.queued.clear();
+    ++m_WalkCount;
+    NewListStamp(0);
+    NewListStamp(1);
+    // A slot whose material was not found (or id 0) takes the fallback,
+    // which a later registration or change of it may make another.
+    bool missed = false;
     int lastMaterialID = 0;
     // The last id's material; after a lookup, the fallback stands in for a missing one.
     Material* lastMaterial = nullptr;
@@ -398,15 +489,17 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                         lastMaterialID = materialID;
                         lastMaterial = dynamic_pptr_cast<Material>(FindObjectByInstanceID(materialID));
                         if (lastMaterial == nullptr)
+                        {
+                            missed = true;
                             lastMaterial = Material::GetFallbackMaterial();
+                        }
                         lastQueued = lastMaterial != nullptr && replacementShader == nullptr;
                         if (lastQueued && lastMaterial != queuedMaterial)
                         {
                             queuedMaterial = lastMaterial;
                             queuedShader = lastMaterial->GetShader();
-                            queuedQueue = lastMaterial->GetCustomRenderQueue() >= 0
-                                              ? lastMaterial->GetCustomRenderQueue()
-                                              : lastMaterial->GetActualRenderQueue();
+                            queuedQueue = QueueOf(*lastMaterial);
+                            m_KeptWalk.queued.push_back({queuedMaterial, queuedShader, queuedQueue});
                         }
                     }
                     Material* material = lastMaterial;
@@ -423,7 +516,10 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                     {
                         // Id 0 before any lookup is a missing material as well.
                         if (material == nullptr)
+                        {
+                            missed = true;
                             material = Material::GetFallbackMaterial();
+                        }
                         if (material == nullptr)
                             return;
                         if (replacementShader == nullptr)
@@ -432,8 +528,8 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
                             {
                                 queuedMaterial = material;
                                 queuedShader = material->GetShader();
-                                queuedQueue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
-                                                                                    : material->GetActualRenderQueue();
+                                queuedQueue = QueueOf(*material);
+                                m_KeptWalk.queued.push_back({queuedMaterial, queuedShader, queuedQueue});
                             }
                             shader = queuedShader;
                             queue = queuedQueue;
@@ -539,7 +635,26 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     }
     CloseEntries(m_OpaqueObjects, opaque.at);
     CloseEntries(m_TransparentObjects, transparent.at);
+    KeepWalk(results, missed);
+}
 
+void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
+{
+    m_CullResults = &results;
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
+    // Nothing can read what this device draws: only what the draws would
+    // leave behind for the rest of the frame is done.
+    if (!device.KeepsPixels() && SkipDraws(renderPath, results))
+    {
+        m_CullResults = nullptr;
+        device.SetWireframe(wireframe);
+        return;
+    }
+    const auto buildStart = std::chrono::steady_clock::now();
+    TakeCameraInputs(results.replacementShader != nullptr);
+    if (!RefreshKeptWalk(results))
+        WalkNodes(results);
     gRenderLoopTimings.sortSeconds += SecondsSince(buildStart);
 
     // The light pre-pass renders its lights' shadows itself, and those of its
@@ -553,7 +668,12 @@ void RenderLoop::DoRenderLoop(int renderPath, CullResults& results)
     if (renderPath == kRenderPathVertex)
         RenderVertexLitObjects(*this, m_OpaqueObjects, true, true);
     else if (renderPath == kRenderPathPrePass)
+    {
         RenderPrePassObjects(*this, m_OpaqueObjects, results, prePass);
+        // It may change the list it is handed.
+        m_KeptWalk.valid = false;
+        NewListStamp(0);
+    }
     else
         RenderForwardObjects(*this, m_OpaqueObjects, true, true);
 
@@ -1314,7 +1434,7 @@ void ChooseUnlitForwardPasses(const Tintforge::Shader& runtime, int requestedSub
 // again: a shader's passes may change under the same pointers.
 __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
                                                     const DynamicArray<RenderObjectEntry>& entries, uint32_t flags,
-                                                    int options)
+                                                    int options, uint64_t stamp)
 {
     const uint32_t generation = GetObjectDestroyGeneration();
     const size_t count = entries.size();
@@ -1328,7 +1448,10 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
     // reads: a piece that differs is compared again with those copied over
     // the kept ones (a steady view leaves them the same).
     constexpr size_t kPiece = 32;
-    for (size_t start = 0; sameEntries && start < count; start += kPiece)
+    // Unless the built entries were made or found the same as this very list,
+    // unchanged since but for what is not compared.
+    const bool sameList = stamp != 0 && list.builtStamp == stamp;
+    for (size_t start = 0; sameEntries && !sameList && start < count; start += kPiece)
     {
         const size_t end = std::min(count, start + kPiece);
         const size_t bytes = (end - start) * sizeof(RenderObjectEntry);
@@ -1342,6 +1465,8 @@ __attribute__((noinline)) bool KeepsLastUnlitPasses(RenderPassList& list,
             sameEntries = std::memcmp(built + start, data + start, bytes) == 0;
         }
     }
+    // They are the same after this, or made so below.
+    list.builtStamp = stamp;
     // The runs are found from the entries and the runtimes of the shaders
     // looked up on the way: with the same entries and the same runtimes they
     // are the same runs, and only each run's choice is asked again.
@@ -1470,7 +1595,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const RenderPassOrder order(entries, opaque, kFirstPassBit, true);
     // Unlit, the passes depend on the entries alone: when they ask what they
     // asked last frame, last frame's sorted passes are kept.
-    const bool kept = !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options);
+    const bool kept =
+        !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options, loop.GetListStamp(entries));
     if (!kept)
     {
         subShaders.assign(entries.size(), -1);

@@ -156,6 +156,9 @@ struct RenderPassList
         bool operator==(const BuildRun&) const = default;
     };
     std::vector<RenderObjectEntry> builtEntries;
+    // The stamp of the loop's list builtEntries was last made or found the
+    // same as (RenderLoop::GetListStamp; 0 for none).
+    uint64_t builtStamp = 0;
     std::vector<BuildRun> buildRuns;
     // Each shader the last build looked up for its runs, in order, with the
     // runtime it had then.
@@ -221,8 +224,29 @@ public:
     ForwardShadows& GetForwardShadows() { return m_ForwardShadows; }
     // The pass arrays of the opaque or the transparent list.
     RenderPassList& GetPassList(bool opaque) { return m_PassLists[opaque ? 0 : 1]; }
+    // How many renders built their lists from the nodes (the others took
+    // the lists kept from the render before).
+    uint32_t GetWalkCount() const { return m_WalkCount; }
+    // Changes with every write of one of the loop's lists but of its entries'
+    // nodes and view depths; 0 for entries that are not a list of the loop.
+    uint64_t GetListStamp(const DynamicArray<RenderObjectEntry>& entries) const
+    {
+        return &entries == &m_OpaqueObjects ? m_ListStamps[0] : &entries == &m_TransparentObjects ? m_ListStamps[1] : 0;
+    }
 
 private:
+    // The camera's matrices, rectangle and sort mode for this render.
+    void TakeCameraInputs(bool hasReplacementShader);
+    // When the last walk's lists still hold what a walk of these nodes would
+    // make but for the nodes' places and bounds, writes those in and returns
+    // true; else changes nothing.
+    bool RefreshKeptWalk(CullResults& results);
+    // Builds the lists from the visible nodes.
+    void WalkNodes(CullResults& results);
+    // Keeps the walk just made when a later one can be told exactly to be
+    // the same (every renderer a mesh renderer, no material missed).
+    void KeepWalk(const CullResults& results, bool missed);
+
     // On a device that keeps no pixels: when the draws of this render would
     // leave nothing behind but what this does in their place, does that
     // instead of drawing and returns true; else changes nothing.
@@ -241,6 +265,30 @@ private:
     ImageFilters m_ImageFilters;
     ForwardShadows m_ForwardShadows;
     RenderPassList m_PassLists[2];
+    // What the kept walk was made from besides the nodes' bounds.
+    struct KeptWalk
+    {
+        bool valid = false;
+        uint32_t listChanges = 0;
+        uint32_t destroyGeneration = 0;
+        const VisibleNode* nodes = nullptr;
+        // Per node its renderer, the low bit set when the walk passed it by
+        // (a non-finite inverse scale).
+        std::vector<uintptr_t> renderers;
+        // Each material the walk took a shader and queue from, with them.
+        struct Queued
+        {
+            const Orvex::Material* material;
+            const Shader* shader;
+            int queue;
+        };
+        std::vector<Queued> queued;
+    };
+    KeptWalk m_KeptWalk;
+    uint32_t m_WalkCount = 0;
+    void NewListStamp(int list) { m_ListStamps[list] = ++m_LastListStamp; }
+    uint64_t m_LastListStamp = 0;
+    uint64_t m_ListStamps[2] = {};
 };
 
 // Where a camera's render spends its time before drawing: building the entry

@@ -44,9 +44,13 @@ void SetCustomPropertiesOnDevice(const ShaderPropertyBlock* block)
 BaseRenderer::BaseRenderer(RendererKind kind)
     : m_Kind(kind)
 {
+    ListChanged();
 }
 
-BaseRenderer::~BaseRenderer() = default;
+BaseRenderer::~BaseRenderer()
+{
+    ListChanged();
+}
 
 void BaseRenderer::Render(int subsetIndex, const BatchPass& pass)
 {
@@ -75,10 +79,12 @@ void BaseRenderer::SetLightmapIndex(int index)
     if (index > 255)
         ErrorString("Lightmap index must be less than 256");
     m_LightmapIndex = index < 0 || index > 255 ? uint8_t(255) : uint8_t(index);
+    ListChanged();
 }
 
 void BaseRenderer::ComputeCustomPropertiesHash()
 {
+    ListChanged();
     if (m_CustomProperties == nullptr)
     {
         m_CustomPropertiesHash = 0;

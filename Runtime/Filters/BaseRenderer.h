@@ -83,6 +83,10 @@ public:
 
     int GetRendererType() const override { return m_Kind; }
     RendererKind GetRendererKind() const { return m_Kind; }
+    // Moves with every write of what a renderer's list entries take of it
+    // (and with each renderer made or destroyed): lists kept between frames
+    // are made again after it moved.
+    static uint32_t GetListChangeCount() { return s_ListChangeCount; }
 
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
     // World bounds, refreshing the transform information first when dirty.
@@ -126,9 +130,17 @@ public:
     void SetLightmapIndex(int index);
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     bool GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(bool on) { m_CastShadows = on; }
+    void SetCastShadows(bool on)
+    {
+        m_CastShadows = on;
+        ListChanged();
+    }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
-    void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
+    void SetReceiveShadows(bool on)
+    {
+        m_ReceiveShadows = on;
+        ListChanged();
+    }
     // Sorting order in the high 16 bits, sorting layer value in the low 16.
     int32_t GetLayeringKey() const { return m_LayeringKey; }
     // The fields from the layering key to the lightmap tiling, in this order,
@@ -148,6 +160,7 @@ public:
     void ComputeCustomPropertiesHash();
 
 protected:
+    static void ListChanged() { ++s_ListChangeCount; }
     // What a renderer computing its own transform information stores; clears
     // both dirty flags.
     void SetTransformInfo(const Matrix4x4f& world, TransformType type, const AABB& worldAABB, const AABB& localAABB);
@@ -177,6 +190,9 @@ protected:
     AABB m_LocalAABB;
     float m_InverseScale = 1.0f;
     TransformType m_TransformType = kNoScaleTransform;
+
+private:
+    static inline uint32_t s_ListChangeCount = 0;
 };
 
 #pragma GCC diagnostic push

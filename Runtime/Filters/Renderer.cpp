@@ -80,6 +80,7 @@ ShaderPropertyBlock& Renderer::GetOrCreatePropertyBlock()
     {
         m_OwnProperties = std::make_unique<ShaderPropertyBlock>();
         m_CustomProperties = m_OwnProperties.get();
+        ListChanged();
     }
     return *m_OwnProperties;
 }
@@ -127,6 +128,7 @@ void Renderer::UpdateLayeringKey()
     // The layers may have been read after this renderer.
     UpdateSortingLayerValue();
     m_LayeringKey = int32_t((uint32_t(uint16_t(m_SortingOrder)) << 16) | uint32_t(uint16_t(m_SortingLayerValue)));
+    ListChanged();
 }
 
 void Renderer::SetSortingLayerID(uint32_t id)
@@ -323,6 +325,7 @@ void Renderer::SetMaterialCount(int count)
     // Down to none ends the static batching.
     NoteMeshBatchInputChange();
     m_Materials.resize(size_t(count));
+    ListChanged();
     if (!m_SubsetIndices.empty())
     {
         const size_t old = m_SubsetIndices.size();
@@ -340,6 +343,7 @@ uint32_t Renderer::GetSubsetIndex(int index) const
 
 void Renderer::SetSubsetIndex(int index, uint32_t value)
 {
+    ListChanged();
     if (m_SubsetIndices.empty())
     {
         m_SubsetIndices.resize(m_Materials.size());

@@ -71,7 +71,11 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     int GetMaterialInstanceID(int index) const override { return m_Materials[index].GetInstanceID(); }
     void SetMaterialCount(int count);
-    void SetMaterialInstanceID(int instanceID, int index) { m_Materials[index].SetInstanceID(instanceID); }
+    void SetMaterialInstanceID(int instanceID, int index)
+    {
+        m_Materials[index].SetInstanceID(instanceID);
+        ListChanged();
+    }
     // m_SubsetIndices[i] when statically batched, else i.
     uint32_t GetSubsetIndex(int index) const override;
     // The id of the layer the renderer sorts in: 0 for the default layer and
@@ -106,7 +110,11 @@ public:
     }
     bool IsStaticBatched() const final { return !m_SubsetIndices.empty(); }
     void PrefetchSubsetIndices() const { __builtin_prefetch(&m_SubsetIndices); }
-    void ClearSubsetIndices() { m_SubsetIndices.clear(); }
+    void ClearSubsetIndices()
+    {
+        m_SubsetIndices.clear();
+        ListChanged();
+    }
     const PPtr<Transform>& GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
     // Transform information.
@@ -275,6 +283,8 @@ template <class TransferFunction>
 void Renderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    // Reads and reference remaps write the fields.
+    ListChanged();
     transfer.Transfer(m_Enabled, "m_Enabled", 1);
     transfer.Transfer(m_CastShadows, "m_CastShadows");
     transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");

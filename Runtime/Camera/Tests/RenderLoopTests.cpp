@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -966,6 +967,10 @@ TEST_F(CameraTest, KeptPassesFollowEveryChangeOfWhatTheEntriesAsk)
          }},
         {"a transparent renderer's distance",
          [](Scene& s) { s.quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(1.0f, 1.0f, -3.0f)); }},
+        // The first frame takes its kept list with new distances, the next builds it anew.
+        {"a renderer's material after a move",
+         [](Scene& s) { s.quads[0]->GetGameObject().GetTransform().SetPosition(Vector3f(-1.5f, -0.5f, 1.5f)); },
+         [](Scene& s) { s.quads[0]->SetMaterialInstanceID(s.materials[1]->GetInstanceID(), 0); }},
         {"a shader's passes",
          [](Scene& s)
          {
@@ -1361,5 +1366,225 @@ TEST_F(CameraTest, EachFrameListsExactlyItsOwnEntriesWhateverTheLastFrameHeld)
                 EXPECT_EQ(entry.lightmapST, Vector4f(1, 1, 0, 0)) << "frame " << f << " entry " << e;
             }
         }
+    }
+}
+
+namespace
+{
+// An entry of a render, its node given as the node's renderer and place
+// among that render's nodes: the entries of two renders compare whole.
+struct ListedEntry
+{
+    std::vector<unsigned char> bytes;
+    const BaseRenderer* renderer;
+    ptrdiff_t node;
+
+    bool operator==(const ListedEntry&) const = default;
+};
+std::vector<ListedEntry> ListedEntries(const RenderLoop& loop, const CullResults& results, bool opaque)
+{
+    std::vector<ListedEntry> out;
+    for (const RenderObjectEntry& entry : opaque ? loop.GetOpaqueObjects() : loop.GetTransparentObjects())
+    {
+        RenderObjectEntry copy = entry;
+        copy.node = nullptr;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&copy);
+        out.push_back({std::vector<unsigned char>(bytes, bytes + sizeof(copy)), entry.node->renderer,
+                       entry.node - results.visibleNodes.data()});
+    }
+    return out;
+}
+} // namespace
+
+// A camera keeps its lists from one render to the next while nothing they
+// are made from has changed but the nodes' bounds and places. Whatever
+// writer changes one of their inputs between two renders (the nodes of the
+// render before still held, so that the new ones lie elsewhere), the next
+// render's lists are those of a camera rendering the scene for the first time.
+TEST_F(CameraTest, KeptListsFollowEveryWriterOfWhatTheirEntriesTake)
+{
+    const char* kOnePass = "Shader \"Test/ListOne\" { SubShader { Pass { } } }";
+    const char* kTwoPasses = "Shader \"Test/ListTwo\" { SubShader { Pass { } Pass { } } }";
+    const char* kTransparent = "Shader \"Test/ListBlend\" { SubShader { Tags { \"Queue\"=\"Transparent\" }"
+                               " Pass { } } }";
+    // No object is registered under it until a case registers one.
+    constexpr int kLateID = 7654320;
+    struct Scene
+    {
+        std::vector<MeshRenderer*> quads;
+        Orvex::Material* materials[3] = {};
+        Camera* camera = nullptr;
+        std::function<MeshRenderer&(const Vector3f&)> newQuad;
+        std::function<void(Object&)> track;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene&)> change;
+        // Made after a render with the change, when set.
+        std::function<void(Scene&)> then = nullptr;
+        // The last render takes the kept lists.
+        bool kept = false;
+    };
+    const auto slot = [](MeshRenderer& quad, const Orvex::Material& material, int index = 0)
+    { quad.SetMaterialInstanceID(material.GetInstanceID(), index); };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}, nullptr, true},
+        {"quads moved",
+         [](Scene& s)
+         {
+             s.quads[0]->GetGameObject().GetTransform().SetPosition(Vector3f(0.25f, 0.5f, 1.0f));
+             s.quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(-1.0f, 0.0f, 4.0f));
+         },
+         nullptr, true},
+        {"the camera moved",
+         [](Scene& s) { s.camera->GetGameObject().GetTransform().SetPosition(Vector3f(0.5f, -0.25f, -9.0f)); }, nullptr,
+         true},
+        {"the camera sorting by distance", [](Scene& s) { s.camera->SetTransparencySortMode(1); }, nullptr, true},
+        {"a renderer added", [&slot](Scene& s) { slot(s.newQuad(Vector3f(1.25f, 1.0f, 0.5f)), *s.materials[1]); }},
+        {"a renderer disabled", [](Scene& s) { s.quads[1]->SetEnabled(false); }},
+        {"a renderer destroyed", [](Scene& s) { DestroyObjectWithChecks(&s.quads[2]->GetGameObject()); }},
+        {"a renderer destroyed and another made",
+         [&slot](Scene& s)
+         {
+             DestroyObjectWithChecks(&s.quads[7]->GetGameObject());
+             slot(s.newQuad(Vector3f(1.5f, 0.5f, 2.0f)), *s.materials[0]);
+         }},
+        {"a renderer culled",
+         [](Scene& s) { s.quads[3]->GetGameObject().GetTransform().SetPosition(Vector3f(100.0f, 0.0f, 0.0f)); }},
+        // As many nodes as before, one of them another renderer's.
+        {"a renderer culled and another seen",
+         [](Scene& s)
+         {
+             s.quads[3]->GetGameObject().GetTransform().SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+             s.quads[8]->GetGameObject().GetTransform().SetPosition(Vector3f(0.75f, 1.25f, 1.0f));
+         }},
+        {"a node's inverse scale not finite",
+         [](Scene& s) { s.quads[4]->GetGameObject().GetTransform().SetLocalScale(Vector3f(0, 0, 0)); }},
+        {"a renderer's material", [&slot](Scene& s) { slot(*s.quads[0], *s.materials[1]); }},
+        {"a renderer's material count",
+         [&slot](Scene& s)
+         {
+             s.quads[6]->SetMaterialCount(2);
+             slot(*s.quads[6], *s.materials[2], 1);
+         }},
+        {"a renderer's slots cut to none", [](Scene& s) { s.quads[6]->SetMaterialCount(0); }},
+        {"a renderer's sorting order",
+         [](Scene& s)
+         {
+             s.quads[5]->SetSortingOrder(4);
+             s.quads[5]->UpdateLayeringKey();
+         }},
+        {"a renderer's lightmap", [](Scene& s) { s.quads[2]->SetLightmapIndex(3); }},
+        {"a renderer's casting", [](Scene& s) { s.quads[1]->SetCastShadows(false); }},
+        {"a renderer's receiving", [](Scene& s) { s.quads[1]->SetReceiveShadows(false); }},
+        {"a renderer's overrides", [](Scene& s) { s.quads[3]->GetOrCreatePropertyBlock(); }},
+        {"their hash",
+         [](Scene& s) { s.quads[3]->GetOrCreatePropertyBlock().AddFloat(FastPropertyName("_Own").index, 2.0f); },
+         [](Scene& s) { s.quads[3]->ComputeCustomPropertiesHash(); }},
+        {"a renderer's static batching", [](Scene& s) { s.quads[0]->SetSubsetIndex(0, 0); }},
+        {"a static batch's mesh", [](Scene& s) { s.quads[0]->SetSubsetIndex(0, 0); },
+         [](Scene& s)
+         {
+             Mesh* mesh = static_cast<Mesh*>(
+                 Object::CreateObjectOfClass(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+             mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+             // The quad's shape: the renderer stays in view.
+             const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+             mesh->SetVertices(positions, 4);
+             const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+             mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+             mesh->RecalculateBounds();
+             s.track(*mesh);
+             s.quads[0]->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+         }},
+        {"a material's shader", [](Scene& s) { s.materials[0]->SetShader(s.materials[1]->GetShader()); }},
+        {"a material's queue", [](Scene& s) { s.materials[0]->SetCustomRenderQueue(3100); }},
+        {"a shader's queue",
+         [](Scene& s)
+         {
+             ASSERT_TRUE(s.materials[1]->GetShader()->SetScriptText(
+                 "Shader \"Test/ListTwo\" { SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { } Pass { } } }"));
+         }},
+        {"a material destroyed",
+         [](Scene& s)
+         {
+             s.materials[2]->PrepareForDestroy();
+             DeleteObjectNow(s.materials[2]);
+         }},
+        {"a missing material registered", [](Scene& s) { s.quads[6]->SetMaterialInstanceID(kLateID, 0); },
+         [](Scene& s)
+         {
+             auto* late = static_cast<Orvex::Material*>(
+                 Object::CreateObjectOfClass(ClassID(Material), kLateID, kMemShader, kCreateObjectFromNonMainThread));
+             late->SetShader(s.materials[2]->GetShader());
+             RegisterInstanceIDLocked(late);
+             s.track(*late);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f, "kept");
+        Scene scene;
+        scene.camera = &camera;
+        scene.newQuad = [this](const Vector3f& at) -> MeshRenderer&
+        {
+            MeshRenderer& quad = NewQuad(at, 0.5f, "late");
+            quad.SetMaterialCount(1);
+            return quad;
+        };
+        scene.track = [this](Object& object) { Track(object); };
+        scene.materials[0] = &NewShaderMaterial(kOnePass);
+        scene.materials[1] = &NewShaderMaterial(kTwoPasses);
+        scene.materials[2] = &NewShaderMaterial(kTransparent);
+        // The last one out of view.
+        const int materialOfQuad[] = {0, 0, 1, 1, 2, 2, 0, 1, 1};
+        for (int i = 0; i < int(std::size(materialOfQuad)); ++i)
+        {
+            MeshRenderer& quad = scene.newQuad(
+                i == 8 ? Vector3f(-100.0f, 0, 0) : Vector3f(float(i % 4) - 1.5f, float(i / 4) - 0.5f, float(i % 3)));
+            slot(quad, *scene.materials[materialOfQuad[i]]);
+            scene.quads.push_back(&quad);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        // The nodes of each render are held through the next.
+        std::vector<CullResults> renders(1);
+        const auto render = [&]()
+        {
+            Renderer::UpdateQueuedRenderers();
+            renders.emplace_back();
+            if (renders.size() > 2)
+                renders.erase(renders.begin());
+            camera.Cull(renders.back());
+            camera.Render(renders.back(), kRenderFlagSetRenderTarget);
+        };
+        render();
+        render();
+        c.change(scene);
+        if (c.then != nullptr)
+        {
+            render();
+            c.then(scene);
+        }
+        const uint32_t walks = camera.GetRenderLoop().GetWalkCount();
+        render();
+        EXPECT_EQ(camera.GetRenderLoop().GetWalkCount() == walks, c.kept) << c.what;
+
+        Camera& fresh = NewCamera(camera.GetPosition(), 5.0f, "fresh");
+        fresh.SetTransparencySortMode(camera.GetTransparencySortMode());
+        GetRenderManager().SetCurrentCamera(&fresh);
+        CullResults freshResults;
+        fresh.Cull(freshResults);
+        fresh.Render(freshResults, kRenderFlagSetRenderTarget);
+        for (const bool opaque : {true, false})
+        {
+            const std::vector<ListedEntry> expected = ListedEntries(fresh.GetRenderLoop(), freshResults, opaque);
+            EXPECT_FALSE(opaque && expected.empty()) << c.what;
+            EXPECT_EQ(ListedEntries(camera.GetRenderLoop(), renders.back(), opaque), expected)
+                << c.what << (opaque ? ", opaque" : ", transparent");
+        }
+        DestroyTracked();
     }
 }
