@@ -135,9 +135,10 @@ namespace
 // The plane cull of the lists, telling `sink` what it keeps as it goes:
 // Begin(list) before each list, then Keep(first, mask) for the kept nodes
 // first + l of each set bit l, in order.
-template <class Sink>
-void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
-                       IndexList visible[kRendererListCount], Sink& out)
+template <bool kWide, class Sink>
+__attribute__((always_inline)) inline void CullListsByPlanesIn(const SceneCullingParameters& parameters,
+                                                               const RendererCullList lists[kRendererListCount],
+                                                               IndexList visible[kRendererListCount], Sink& out)
 {
     // A copy of its own keeps the sink's state out of the memory written.
     Sink sink = out;
@@ -385,9 +386,9 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
             { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
             int i = 0;
             // With every layer in the mask a node is wanted for its renderer alone.
-            auto fourAtATime = [&](auto allLayers, auto pairedOnly)
+            auto fourAtATime = [&](auto allLayers, auto pairedOnly) __attribute__((always_inline))
             {
-                auto wantedOf4 = [&wantedOf](const SceneNode* n)
+                auto wantedOf4 = [&wantedOf](const SceneNode* n) __attribute__((always_inline))
                 {
                     if constexpr (decltype(allLayers)::value)
                     {
@@ -423,7 +424,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
                     size += kKeptLanes.count[keep];
-                    sink.Keep(i, keep);
+                    sink.template Keep<kWide>(i, keep);
                 }
             };
             const bool pairedOnly = paired && !layerPlane;
@@ -453,7 +454,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     kept[size] = i + l;
                     size += (keep >> l) & 1;
                 }
-                sink.Keep(i, keep);
+                sink.template Keep<kWide>(i, keep);
             }
             out.size = size;
             continue;
@@ -463,16 +464,52 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
             if (insidePlanes(source.bounds[i]) && IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
             {
                 out.indices[size_t(out.size++)] = i;
-                sink.Keep(i, 1);
+                sink.template Keep<kWide>(i, 1);
             }
     }
     out = sink;
 }
 
+#if defined(__x86_64__)
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// The same cull where the processor has AVX2: the node copies go in 32-byte
+// pieces and the lanes' sums in three-operand forms. FMA stays off, so no
+// product is fused into a sum.
+template <class Sink>
+__attribute__((target("avx2"))) void CullListsByPlanesAvx2(const SceneCullingParameters& parameters,
+                                                           const RendererCullList lists[kRendererListCount],
+                                                           IndexList visible[kRendererListCount], Sink& out)
+{
+    CullListsByPlanesIn<true>(parameters, lists, visible, out);
+}
+#endif
+
+template <class Sink>
+void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                       IndexList visible[kRendererListCount], Sink& out)
+{
+#if defined(__x86_64__)
+    if (HasAvx2())
+    {
+        CullListsByPlanesAvx2(parameters, lists, visible, out);
+        return;
+    }
+#endif
+    CullListsByPlanesIn<false>(parameters, lists, visible, out);
+}
+
 struct NoSink
 {
     void Begin(int) {}
-    void Keep(int, int) {}
+    template <bool kWide>
+    void Keep(int, int)
+    {
+    }
 };
 } // namespace
 
@@ -701,9 +738,31 @@ static_assert(offsetof(TransformInfo, worldMatrix) == 0 && kLayout.worldAABB == 
               kLayout.transformType == offsetof(TransformInfo, transformType));
 constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
 
-void WriteTransform(const BaseRenderer& renderer, VisibleNode& node)
+// Built for AVX, four 32-byte moves (the last overlapping the third); else
+// the plain copy, which SSE moves best in 16-byte pieces.
+typedef char Bytes32 __attribute__((vector_size(32)));
+static_assert(kTransformBytes > 96 && kTransformBytes <= 128);
+
+template <bool kWide = false>
+__attribute__((always_inline)) inline void WriteTransform(const BaseRenderer& renderer, VisibleNode& node)
 {
-    std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(), kTransformBytes);
+    const char* from = static_cast<const char*>(renderer.GetTransformBlock());
+    char* to = reinterpret_cast<char*>(static_cast<TransformInfo*>(&node));
+    if constexpr (kWide)
+    {
+        constexpr size_t kLast = kTransformBytes - 32;
+        Bytes32 a, b, c, d;
+        std::memcpy(&a, from, 32);
+        std::memcpy(&b, from + 32, 32);
+        std::memcpy(&c, from + 64, 32);
+        std::memcpy(&d, from + kLast, 32);
+        std::memcpy(to, &a, 32);
+        std::memcpy(to + 32, &b, 32);
+        std::memcpy(to + 64, &c, 32);
+        std::memcpy(to + kLast, &d, 32);
+    }
+    else
+        std::memcpy(to, from, kTransformBytes);
     node.lodFade = 0.0f;
 }
 
@@ -739,7 +798,8 @@ public:
 
     // The nodes `first` + l for each bit l of `mask`, straight from the
     // plane cull.
-    void Keep(int first, int mask) __attribute__((always_inline))
+    template <bool kWide>
+    __attribute__((always_inline)) void Keep(int first, int mask)
     {
         // Kept in locals: the nodes written could alias the members.
         State state = Load();
@@ -760,14 +820,14 @@ public:
                 std::memcpy(state.bits + first, &bits, sizeof(bits));
             }
             for (int l = 0; l < 4; ++l)
-                Write(state, first + l);
+                Write<kWide>(state, first + l);
         }
         else
             for (; mask != 0; mask &= mask - 1)
             {
                 const int index = first + __builtin_ctz(unsigned(mask));
                 Mark(state, index);
-                Write(state, index);
+                Write<kWide>(state, index);
             }
         Store(state);
     }
@@ -814,7 +874,8 @@ private:
             state.anyToTell |= SceneCullingState::MarkVisibleBit(state.bits[index]);
     }
 
-    void Write(State& state, int index) __attribute__((always_inline))
+    template <bool kWide = false>
+    __attribute__((always_inline)) void Write(State& state, int index)
     {
         const SceneNode& node = state.nodes[index];
         // Renderers wanting the callback are few.
@@ -822,7 +883,7 @@ private:
             m_WantCallbacks->push_back(node.renderer);
         BaseRenderer* const renderer = node.renderer;
         state.anyDirty |= renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
-        WriteTransform(*renderer, *state.written);
+        WriteTransform<kWide>(*renderer, *state.written);
         state.written->renderer = renderer;
         ++state.written;
     }
