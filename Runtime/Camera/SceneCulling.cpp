@@ -273,10 +273,25 @@ __attribute__((always_inline)) inline void CullListsByPlanesIn(const SceneCullin
             ++perAxis[axis];
         }
     const bool paired = axisAligned && planeCount == 6 && perAxis[0] == 2 && perAxis[1] == 2 && perAxis[2] == 2;
+    // A normalised frustum along the axes has normals of 1 and -1: c * 1 is
+    // c, c * -1 is -c and (-c) + d is d - c, exactly, so each test is two
+    // sums. Per axis the distances of the plane facing up, then down.
+    bool unitPaired = paired;
+    __m128 unitDistances[6];
+    for (int axis = 0; axis < 3 && unitPaired; ++axis)
+    {
+        const AxisPlane& a = pairedPlanes[2 * axis];
+        const AxisPlane& b = pairedPlanes[2 * axis + 1];
+        const float na = _mm_cvtss_f32(a.normal), nb = _mm_cvtss_f32(b.normal);
+        unitPaired = (na == 1.0f && nb == -1.0f) || (na == -1.0f && nb == 1.0f);
+        unitDistances[2 * axis] = na == 1.0f ? a.distance : b.distance;
+        unitDistances[2 * axis + 1] = na == 1.0f ? b.distance : a.distance;
+    }
     // Bit l set when box l is behind a plane. Lanes whose bit is clear in
     // `wanted` may be set or not.
-    auto outsideMask = [&broadcast, &axisPlanes, &pairedPlanes, axisAligned, paired, planeCount, layerPlane ](
-        const AABB* box, const __m128& layerDistance, int wanted, auto pairedOnly) __attribute__((always_inline))
+    auto outsideMask =
+        [&broadcast, &axisPlanes, &pairedPlanes, &unitDistances, axisAligned, paired, planeCount, layerPlane ](
+            const AABB* box, const __m128& layerDistance, int wanted, auto pairedOnly) __attribute__((always_inline))
     {
         // Lanes of the four boxes' centre x, y, z and extent x, y, z.
         static_assert(sizeof(AABB) == 6 * sizeof(float));
@@ -307,7 +322,18 @@ __attribute__((always_inline)) inline void CullListsByPlanesIn(const SceneCullin
                 return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
             };
             __m128 outside = _mm_setzero_ps();
-            if (kPairedOnly || paired)
+            if constexpr (decltype(pairedOnly)::value == 2)
+            {
+                const __m128* d = unitDistances;
+                auto up = [](const __m128& c, const __m128& e, const __m128& distance)
+                { return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(c, distance), e), _mm_setzero_ps()); };
+                auto down = [](const __m128& c, const __m128& e, const __m128& distance)
+                { return _mm_cmplt_ps(_mm_add_ps(_mm_sub_ps(distance, c), e), _mm_setzero_ps()); };
+                outside = _mm_or_ps(_mm_or_ps(_mm_or_ps(up(cx, ex, d[0]), down(cx, ex, d[1])),
+                                              _mm_or_ps(up(cy, ey, d[2]), down(cy, ey, d[3]))),
+                                    _mm_or_ps(up(cz, ez, d[4]), down(cz, ez, d[5])));
+            }
+            else if (kPairedOnly || paired)
             {
                 const AxisPlane* p = pairedPlanes;
                 outside = _mm_or_ps(
@@ -428,7 +454,9 @@ __attribute__((always_inline)) inline void CullListsByPlanesIn(const SceneCullin
                 }
             };
             const bool pairedOnly = paired && !layerPlane;
-            if (mask == ~0u && pairedOnly)
+            if (mask == ~0u && pairedOnly && unitPaired)
+                fourAtATime(std::true_type(), std::integral_constant<int, 2>());
+            else if (mask == ~0u && pairedOnly)
                 fourAtATime(std::true_type(), std::true_type());
             else if (mask == ~0u)
                 fourAtATime(std::true_type(), std::false_type());
@@ -471,10 +499,12 @@ __attribute__((always_inline)) inline void CullListsByPlanesIn(const SceneCullin
 }
 
 #if defined(__x86_64__)
+bool gAvx2Allowed = true;
+
 bool HasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && gAvx2Allowed;
 }
 
 // The same cull where the processor has AVX2: the node copies go in 32-byte
@@ -503,6 +533,19 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
     CullListsByPlanesIn<false>(parameters, lists, visible, out);
 }
 
+} // namespace
+
+void AllowPlaneCullAvx2(bool allowed)
+{
+#if defined(__x86_64__)
+    gAvx2Allowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
+
+namespace
+{
 struct NoSink
 {
     void Begin(int) {}
@@ -819,8 +862,9 @@ public:
                 bits |= kThisFrame;
                 std::memcpy(state.bits + first, &bits, sizeof(bits));
             }
+            const SceneNode* nodes = state.nodes + first;
             for (int l = 0; l < 4; ++l)
-                Write<kWide>(state, first + l);
+                Write<kWide>(state, nodes[l]);
         }
         else
             for (; mask != 0; mask &= mask - 1)
@@ -877,7 +921,12 @@ private:
     template <bool kWide = false>
     __attribute__((always_inline)) void Write(State& state, int index)
     {
-        const SceneNode& node = state.nodes[index];
+        Write<kWide>(state, state.nodes[index]);
+    }
+
+    template <bool kWide = false>
+    __attribute__((always_inline)) void Write(State& state, const SceneNode& node)
+    {
         // Renderers wanting the callback are few.
         if (node.needsCullCallback)
             m_WantCallbacks->push_back(node.renderer);
