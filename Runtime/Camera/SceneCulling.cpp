@@ -817,12 +817,10 @@ constexpr int kAhead = 8;
 class VisibleNodeWriter
 {
 public:
-    VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first,
-                      std::vector<BaseRenderer*>& wantCallbacks)
+    VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first)
         : m_Results(&results),
           m_Scene(scene),
-          m_Written(first),
-          m_WantCallbacks(&wantCallbacks)
+          m_Written(first)
     {
     }
 
@@ -893,7 +891,8 @@ public:
     }
 
     VisibleNode* Written() const { return m_Written; }
-    bool AnyDirty() const { return m_AnyDirty; }
+    // Whether a written renderer was dirty or wants the callback.
+    bool AnyToFollow() const { return m_AnyToFollow; }
     bool AnyToTell() const { return m_AnyToTell; }
 
 private:
@@ -902,13 +901,13 @@ private:
         VisibleNode* written;
         const SceneNode* nodes;
         uint8_t* bits;
-        bool anyDirty, anyToTell;
+        bool anyToFollow, anyToTell;
     };
     State Load() const { return State{m_Written, m_Nodes, m_Bits, false, false}; }
     void Store(const State& state)
     {
         m_Written = state.written;
-        m_AnyDirty |= state.anyDirty;
+        m_AnyToFollow |= state.anyToFollow;
         m_AnyToTell |= state.anyToTell;
     }
 
@@ -927,11 +926,10 @@ private:
     template <bool kWide = false>
     __attribute__((always_inline)) void Write(State& state, const SceneNode& node)
     {
-        // Renderers wanting the callback are few.
-        if (node.needsCullCallback)
-            m_WantCallbacks->push_back(node.renderer);
+        // Renderers wanting the callback are few: they are gathered after,
+        // which keeps calls out of this loop.
         BaseRenderer* const renderer = node.renderer;
-        state.anyDirty |= renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
+        state.anyToFollow |= node.needsCullCallback | renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
         WriteTransform<kWide>(*renderer, *state.written);
         state.written->renderer = renderer;
         ++state.written;
@@ -940,12 +938,27 @@ private:
     CullResults* m_Results;
     SceneCullingState* m_Scene;
     VisibleNode* m_Written;
-    std::vector<BaseRenderer*>* m_WantCallbacks;
     const SceneNode* m_Nodes = nullptr;
     uint8_t* m_Bits = nullptr;
-    bool m_AnyDirty = false;
+    bool m_AnyToFollow = false;
     bool m_AnyToTell = false;
 };
+
+// The visible renderers wanting the callback, in the visible nodes' order.
+void GatherCallbacks(const CullResults& results, std::vector<BaseRenderer*>& wantCallbacks)
+{
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        const SceneNode* nodes = results.rendererLists[list].nodes;
+        const IndexList& visible = results.visibleIndices[list];
+        for (int i = 0; i < visible.size; ++i)
+        {
+            const SceneNode& node = nodes[visible.indices[size_t(i)]];
+            if (node.needsCullCallback)
+                wantCallbacks.push_back(node.renderer);
+        }
+    }
+}
 } // namespace
 
 void CullScene(CullResults& results)
@@ -976,7 +989,7 @@ void CullScene(CullResults& results)
     }
     results.visibleNodes.resize_uninitialized(room);
     VisibleNode* const first = results.visibleNodes.data();
-    VisibleNodeWriter writer(results, scene, first, wantCallbacks);
+    VisibleNodeWriter writer(results, scene, first);
     if (byIndices)
         for (int list = 0; list < kRendererListCount; ++list)
         {
@@ -987,8 +1000,11 @@ void CullScene(CullResults& results)
         CullListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices, writer);
     const size_t visibleTotal = size_t(writer.Written() - first);
     results.visibleNodes.resize_uninitialized(visibleTotal);
-    const bool anyDirty = writer.AnyDirty();
+    // Without a renderer dirty or wanting the callback there is none to gather.
+    const bool anyToFollow = writer.AnyToFollow();
     const bool anyToTell = writer.AnyToTell();
+    if (anyToFollow)
+        GatherCallbacks(results, wantCallbacks);
 
     bool told = false;
     if (scene != nullptr)
@@ -1008,7 +1024,7 @@ void CullScene(CullResults& results)
         }
         scene->EndCulling();
     }
-    if (!anyDirty && !told && wantCallbacks.empty())
+    if (!anyToFollow && !told)
         return;
 
     VisibleNode* nodes = results.visibleNodes.data();
