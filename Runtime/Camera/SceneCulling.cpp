@@ -135,9 +135,10 @@ namespace
 // The plane cull of the lists, telling `sink` what it keeps as it goes:
 // Begin(list) before each list, then Keep(first, mask) for the kept nodes
 // first + l of each set bit l, in order.
-template <class Sink>
-void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
-                       IndexList visible[kRendererListCount], Sink& out)
+template <bool kWide, class Sink>
+__attribute__((always_inline)) inline void CullListsByPlanesIn(const SceneCullingParameters& parameters,
+                                                               const RendererCullList lists[kRendererListCount],
+                                                               IndexList visible[kRendererListCount], Sink& out)
 {
     // A copy of its own keeps the sink's state out of the memory written.
     Sink sink = out;
@@ -272,10 +273,25 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
             ++perAxis[axis];
         }
     const bool paired = axisAligned && planeCount == 6 && perAxis[0] == 2 && perAxis[1] == 2 && perAxis[2] == 2;
+    // A normalised frustum along the axes has normals of 1 and -1: c * 1 is
+    // c, c * -1 is -c and (-c) + d is d - c, exactly, so each test is two
+    // sums. Per axis the distances of the plane facing up, then down.
+    bool unitPaired = paired;
+    __m128 unitDistances[6];
+    for (int axis = 0; axis < 3 && unitPaired; ++axis)
+    {
+        const AxisPlane& a = pairedPlanes[2 * axis];
+        const AxisPlane& b = pairedPlanes[2 * axis + 1];
+        const float na = _mm_cvtss_f32(a.normal), nb = _mm_cvtss_f32(b.normal);
+        unitPaired = (na == 1.0f && nb == -1.0f) || (na == -1.0f && nb == 1.0f);
+        unitDistances[2 * axis] = na == 1.0f ? a.distance : b.distance;
+        unitDistances[2 * axis + 1] = na == 1.0f ? b.distance : a.distance;
+    }
     // Bit l set when box l is behind a plane. Lanes whose bit is clear in
     // `wanted` may be set or not.
-    auto outsideMask = [&broadcast, &axisPlanes, &pairedPlanes, axisAligned, paired, planeCount, layerPlane ](
-        const AABB* box, const __m128& layerDistance, int wanted, auto pairedOnly) __attribute__((always_inline))
+    auto outsideMask =
+        [&broadcast, &axisPlanes, &pairedPlanes, &unitDistances, axisAligned, paired, planeCount, layerPlane ](
+            const AABB* box, const __m128& layerDistance, int wanted, auto pairedOnly) __attribute__((always_inline))
     {
         // Lanes of the four boxes' centre x, y, z and extent x, y, z.
         static_assert(sizeof(AABB) == 6 * sizeof(float));
@@ -306,7 +322,18 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                 return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre, planeDistance), extent), _mm_setzero_ps());
             };
             __m128 outside = _mm_setzero_ps();
-            if (kPairedOnly || paired)
+            if constexpr (decltype(pairedOnly)::value == 2)
+            {
+                const __m128* d = unitDistances;
+                auto up = [](const __m128& c, const __m128& e, const __m128& distance)
+                { return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(c, distance), e), _mm_setzero_ps()); };
+                auto down = [](const __m128& c, const __m128& e, const __m128& distance)
+                { return _mm_cmplt_ps(_mm_add_ps(_mm_sub_ps(distance, c), e), _mm_setzero_ps()); };
+                outside = _mm_or_ps(_mm_or_ps(_mm_or_ps(up(cx, ex, d[0]), down(cx, ex, d[1])),
+                                              _mm_or_ps(up(cy, ey, d[2]), down(cy, ey, d[3]))),
+                                    _mm_or_ps(up(cz, ez, d[4]), down(cz, ez, d[5])));
+            }
+            else if (kPairedOnly || paired)
             {
                 const AxisPlane* p = pairedPlanes;
                 outside = _mm_or_ps(
@@ -385,9 +412,9 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
             { return parameters.layerFarCullDistances[uint32_t(node.layer) & 31u]; };
             int i = 0;
             // With every layer in the mask a node is wanted for its renderer alone.
-            auto fourAtATime = [&](auto allLayers, auto pairedOnly)
+            auto fourAtATime = [&](auto allLayers, auto pairedOnly) __attribute__((always_inline))
             {
-                auto wantedOf4 = [&wantedOf](const SceneNode* n)
+                auto wantedOf4 = [&wantedOf](const SceneNode* n) __attribute__((always_inline))
                 {
                     if constexpr (decltype(allLayers)::value)
                     {
@@ -423,11 +450,13 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeptLanes.order[keep]));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + size), _mm_add_epi32(_mm_set1_epi32(i), lanes));
                     size += kKeptLanes.count[keep];
-                    sink.Keep(i, keep);
+                    sink.template Keep<kWide>(i, keep);
                 }
             };
             const bool pairedOnly = paired && !layerPlane;
-            if (mask == ~0u && pairedOnly)
+            if (mask == ~0u && pairedOnly && unitPaired)
+                fourAtATime(std::true_type(), std::integral_constant<int, 2>());
+            else if (mask == ~0u && pairedOnly)
                 fourAtATime(std::true_type(), std::true_type());
             else if (mask == ~0u)
                 fourAtATime(std::true_type(), std::false_type());
@@ -453,7 +482,7 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
                     kept[size] = i + l;
                     size += (keep >> l) & 1;
                 }
-                sink.Keep(i, keep);
+                sink.template Keep<kWide>(i, keep);
             }
             out.size = size;
             continue;
@@ -463,16 +492,67 @@ void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererC
             if (insidePlanes(source.bounds[i]) && IsNodeVisible(source.nodes[i], source.bounds[i], parameters))
             {
                 out.indices[size_t(out.size++)] = i;
-                sink.Keep(i, 1);
+                sink.template Keep<kWide>(i, 1);
             }
     }
     out = sink;
 }
 
+#if defined(__x86_64__)
+bool gAvx2Allowed = true;
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && gAvx2Allowed;
+}
+
+// The same cull where the processor has AVX2: the node copies go in 32-byte
+// pieces and the lanes' sums in three-operand forms. FMA stays off, so no
+// product is fused into a sum.
+template <class Sink>
+__attribute__((target("avx2"))) void CullListsByPlanesAvx2(const SceneCullingParameters& parameters,
+                                                           const RendererCullList lists[kRendererListCount],
+                                                           IndexList visible[kRendererListCount], Sink& out)
+{
+    CullListsByPlanesIn<true>(parameters, lists, visible, out);
+}
+#endif
+
+template <class Sink>
+void CullListsByPlanes(const SceneCullingParameters& parameters, const RendererCullList lists[kRendererListCount],
+                       IndexList visible[kRendererListCount], Sink& out)
+{
+#if defined(__x86_64__)
+    if (HasAvx2())
+    {
+        CullListsByPlanesAvx2(parameters, lists, visible, out);
+        return;
+    }
+#endif
+    CullListsByPlanesIn<false>(parameters, lists, visible, out);
+}
+
+} // namespace
+
+void AllowPlaneCullAvx2(bool allowed)
+{
+#if defined(__x86_64__)
+    gAvx2Allowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
+
+namespace
+{
 struct NoSink
 {
     void Begin(int) {}
-    void Keep(int, int) {}
+    template <bool kWide>
+    void Keep(int, int)
+    {
+    }
 };
 } // namespace
 
@@ -701,9 +781,31 @@ static_assert(offsetof(TransformInfo, worldMatrix) == 0 && kLayout.worldAABB == 
               kLayout.transformType == offsetof(TransformInfo, transformType));
 constexpr size_t kTransformBytes = offsetof(TransformInfo, transformType) + sizeof(TransformType);
 
-void WriteTransform(const BaseRenderer& renderer, VisibleNode& node)
+// Built for AVX, four 32-byte moves (the last overlapping the third); else
+// the plain copy, which SSE moves best in 16-byte pieces.
+typedef char Bytes32 __attribute__((vector_size(32)));
+static_assert(kTransformBytes > 96 && kTransformBytes <= 128);
+
+template <bool kWide = false>
+__attribute__((always_inline)) inline void WriteTransform(const BaseRenderer& renderer, VisibleNode& node)
 {
-    std::memcpy(static_cast<void*>(static_cast<TransformInfo*>(&node)), renderer.GetTransformBlock(), kTransformBytes);
+    const char* from = static_cast<const char*>(renderer.GetTransformBlock());
+    char* to = reinterpret_cast<char*>(static_cast<TransformInfo*>(&node));
+    if constexpr (kWide)
+    {
+        constexpr size_t kLast = kTransformBytes - 32;
+        Bytes32 a, b, c, d;
+        std::memcpy(&a, from, 32);
+        std::memcpy(&b, from + 32, 32);
+        std::memcpy(&c, from + 64, 32);
+        std::memcpy(&d, from + kLast, 32);
+        std::memcpy(to, &a, 32);
+        std::memcpy(to + 32, &b, 32);
+        std::memcpy(to + 64, &c, 32);
+        std::memcpy(to + kLast, &d, 32);
+    }
+    else
+        std::memcpy(to, from, kTransformBytes);
     node.lodFade = 0.0f;
 }
 
@@ -715,12 +817,10 @@ constexpr int kAhead = 8;
 class VisibleNodeWriter
 {
 public:
-    VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first,
-                      std::vector<BaseRenderer*>& wantCallbacks)
+    VisibleNodeWriter(CullResults& results, SceneCullingState* scene, VisibleNode* first)
         : m_Results(&results),
           m_Scene(scene),
-          m_Written(first),
-          m_WantCallbacks(&wantCallbacks)
+          m_Written(first)
     {
     }
 
@@ -739,7 +839,8 @@ public:
 
     // The nodes `first` + l for each bit l of `mask`, straight from the
     // plane cull.
-    void Keep(int first, int mask) __attribute__((always_inline))
+    template <bool kWide>
+    __attribute__((always_inline)) void Keep(int first, int mask)
     {
         // Kept in locals: the nodes written could alias the members.
         State state = Load();
@@ -759,15 +860,16 @@ public:
                 bits |= kThisFrame;
                 std::memcpy(state.bits + first, &bits, sizeof(bits));
             }
+            const SceneNode* nodes = state.nodes + first;
             for (int l = 0; l < 4; ++l)
-                Write(state, first + l);
+                Write<kWide>(state, nodes[l]);
         }
         else
             for (; mask != 0; mask &= mask - 1)
             {
                 const int index = first + __builtin_ctz(unsigned(mask));
                 Mark(state, index);
-                Write(state, index);
+                Write<kWide>(state, index);
             }
         Store(state);
     }
@@ -789,7 +891,8 @@ public:
     }
 
     VisibleNode* Written() const { return m_Written; }
-    bool AnyDirty() const { return m_AnyDirty; }
+    // Whether a written renderer was dirty or wants the callback.
+    bool AnyToFollow() const { return m_AnyToFollow; }
     bool AnyToTell() const { return m_AnyToTell; }
 
 private:
@@ -798,13 +901,13 @@ private:
         VisibleNode* written;
         const SceneNode* nodes;
         uint8_t* bits;
-        bool anyDirty, anyToTell;
+        bool anyToFollow, anyToTell;
     };
     State Load() const { return State{m_Written, m_Nodes, m_Bits, false, false}; }
     void Store(const State& state)
     {
         m_Written = state.written;
-        m_AnyDirty |= state.anyDirty;
+        m_AnyToFollow |= state.anyToFollow;
         m_AnyToTell |= state.anyToTell;
     }
 
@@ -814,15 +917,20 @@ private:
             state.anyToTell |= SceneCullingState::MarkVisibleBit(state.bits[index]);
     }
 
-    void Write(State& state, int index) __attribute__((always_inline))
+    template <bool kWide = false>
+    __attribute__((always_inline)) void Write(State& state, int index)
     {
-        const SceneNode& node = state.nodes[index];
-        // Renderers wanting the callback are few.
-        if (node.needsCullCallback)
-            m_WantCallbacks->push_back(node.renderer);
+        Write<kWide>(state, state.nodes[index]);
+    }
+
+    template <bool kWide = false>
+    __attribute__((always_inline)) void Write(State& state, const SceneNode& node)
+    {
+        // Renderers wanting the callback are few: they are gathered after,
+        // which keeps calls out of this loop.
         BaseRenderer* const renderer = node.renderer;
-        state.anyDirty |= renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
-        WriteTransform(*renderer, *state.written);
+        state.anyToFollow |= node.needsCullCallback | renderer->IsTransformInfoDirty() | renderer->AreBoundsDirty();
+        WriteTransform<kWide>(*renderer, *state.written);
         state.written->renderer = renderer;
         ++state.written;
     }
@@ -830,12 +938,27 @@ private:
     CullResults* m_Results;
     SceneCullingState* m_Scene;
     VisibleNode* m_Written;
-    std::vector<BaseRenderer*>* m_WantCallbacks;
     const SceneNode* m_Nodes = nullptr;
     uint8_t* m_Bits = nullptr;
-    bool m_AnyDirty = false;
+    bool m_AnyToFollow = false;
     bool m_AnyToTell = false;
 };
+
+// The visible renderers wanting the callback, in the visible nodes' order.
+void GatherCallbacks(const CullResults& results, std::vector<BaseRenderer*>& wantCallbacks)
+{
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        const SceneNode* nodes = results.rendererLists[list].nodes;
+        const IndexList& visible = results.visibleIndices[list];
+        for (int i = 0; i < visible.size; ++i)
+        {
+            const SceneNode& node = nodes[visible.indices[size_t(i)]];
+            if (node.needsCullCallback)
+                wantCallbacks.push_back(node.renderer);
+        }
+    }
+}
 } // namespace
 
 void CullScene(CullResults& results)
@@ -866,7 +989,7 @@ void CullScene(CullResults& results)
     }
     results.visibleNodes.resize_uninitialized(room);
     VisibleNode* const first = results.visibleNodes.data();
-    VisibleNodeWriter writer(results, scene, first, wantCallbacks);
+    VisibleNodeWriter writer(results, scene, first);
     if (byIndices)
         for (int list = 0; list < kRendererListCount; ++list)
         {
@@ -877,8 +1000,11 @@ void CullScene(CullResults& results)
         CullListsByPlanes(results.sceneCullParameters, results.rendererLists, results.visibleIndices, writer);
     const size_t visibleTotal = size_t(writer.Written() - first);
     results.visibleNodes.resize_uninitialized(visibleTotal);
-    const bool anyDirty = writer.AnyDirty();
+    // Without a renderer dirty or wanting the callback there is none to gather.
+    const bool anyToFollow = writer.AnyToFollow();
     const bool anyToTell = writer.AnyToTell();
+    if (anyToFollow)
+        GatherCallbacks(results, wantCallbacks);
 
     bool told = false;
     if (scene != nullptr)
@@ -898,7 +1024,7 @@ void CullScene(CullResults& results)
         }
         scene->EndCulling();
     }
-    if (!anyDirty && !told && wantCallbacks.empty())
+    if (!anyToFollow && !told)
         return;
 
     VisibleNode* nodes = results.visibleNodes.data();

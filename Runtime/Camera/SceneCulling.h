@@ -9,3 +9,6 @@ struct CameraCullingParameters;
 
 void PrepareCullResults(const CameraCullingParameters& parameters, int renderPath, CullResults& results);
 void CullScene(CullResults& results);
+// Whether the plane cull may take its AVX2 build on a processor with AVX2
+// (allowed by default; both builds keep and write the same nodes).
+void AllowPlaneCullAvx2(bool allowed);

@@ -2,6 +2,7 @@
 
 #include "Host/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Core/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -21,6 +22,19 @@ namespace
 using CameraTests::CameraTest;
 using CameraTests::Log;
 using CameraTests::RecorderReaction;
+
+// Runs `body` with the plane cull's AVX2 build allowed, then without it
+// (on a processor without AVX2 both runs take the other build).
+template <class F>
+void WithEitherPlaneCullBuild(F&& body)
+{
+    for (const bool avx2 : {true, false})
+    {
+        AllowPlaneCullAvx2(avx2);
+        body(avx2 ? "AVX2 allowed" : "without AVX2");
+    }
+    AllowPlaneCullAvx2(true);
+}
 
 class SceneCullingTest : public CameraTest
 {
@@ -199,10 +213,20 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
     };
     // A frustum along the axes: two planes on each, mixed in order. The
     // second drops box 7 by its own pair, where the box's infinite x extent
-    // makes the full sum NaN and keeps it.
+    // makes the full sum NaN and keeps it. Its normals are 1 and -1, one of
+    // each on every axis; the next two sets are pairs without that: scaled
+    // normals, and two normals on x facing the same way.
     const std::vector<Plane> pairedPlanes = {
         {Vector3f(1, 0, 0), 1e8f},  {Vector3f(0, 0, -1), 4},         {Vector3f(0, 1, 0), 4},
         {Vector3f(-1, 0, 0), 0.5f}, {Vector3f(0, -1, -0.0f), -0.0f}, {Vector3f(0, 0, 1), 2},
+    };
+    const std::vector<Plane> scaledPairs = {
+        {Vector3f(0, 0, -1), 4}, {Vector3f(2, 0, 0), 1}, {Vector3f(0, -0.5f, 0), 1.5f},
+        {Vector3f(-1, 0, 0), 3}, {Vector3f(0, 0, 1), 2}, {Vector3f(0, 1, 0), 4},
+    };
+    const std::vector<Plane> sameWayPairs = {
+        {Vector3f(1, 0, 0), 1},  {Vector3f(0, 1, 0), 4},  {Vector3f(0, 0, -1), 4},
+        {Vector3f(1, 0, 0), -2}, {Vector3f(0, -1, 0), 1}, {Vector3f(0, 0, 1), 2},
     };
     struct PlaneSet
     {
@@ -216,6 +240,8 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
         {"planes along the axes, a slanted layer plane", axisPlanes, Vector3f(0.6f, 0, 0.8f)},
         {"two planes along each axis", pairedPlanes, Vector3f(0, 0, -1)},
         {"two planes along each axis, a slanted layer plane", pairedPlanes, Vector3f(0.6f, 0, 0.8f)},
+        {"two scaled planes along each axis", scaledPairs, Vector3f(0, 0, -1)},
+        {"two planes along each axis, both on x facing up", sameWayPairs, Vector3f(0, 0, -1)},
     };
     const MeshRenderer& renderer = NewQuad(Vector3f(0, 0, 0));
     // Each node is also tested on its own (its layer, its renderer, the
@@ -272,17 +298,21 @@ TEST_F(SceneCullingTest, ListCullKeepsWhatThePlaneTestOfEachBoxKeeps)
                 parameters.cullingPlaneCount = count;
                 RendererCullList lists[kRendererListCount];
                 lists[kStaticRenderers] = RendererCullList{boxes.data(), nodes.data(), int(boxes.size())};
-                IndexList visible[kRendererListCount];
-                CullNodeListsByPlanes(parameters, lists, visible);
-                std::vector<int> expected,
-                    kept(visible[kStaticRenderers].indices.begin(),
-                         visible[kStaticRenderers].indices.begin() + visible[kStaticRenderers].size);
+                std::vector<int> expected;
                 for (int i = 0; i < int(boxes.size()); ++i)
                     if (IntersectAABBPlanes(boxes[size_t(i)], set.planes.data(), count) &&
                         IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters))
                         expected.push_back(i);
-                EXPECT_EQ(kept, expected) << set.name << ", " << c.name << ", " << count
-                                          << " planes: a node kept or dropped against its own tests";
+                WithEitherPlaneCullBuild(
+                    [&](const char* build)
+                    {
+                        IndexList visible[kRendererListCount];
+                        CullNodeListsByPlanes(parameters, lists, visible);
+                        const IndexList& out = visible[kStaticRenderers];
+                        const std::vector<int> kept(out.indices.begin(), out.indices.begin() + out.size);
+                        EXPECT_EQ(kept, expected) << set.name << ", " << c.name << ", " << count << " planes, " << build
+                                                  << ": a node kept or dropped against its own tests";
+                    });
             }
         }
 }
@@ -665,10 +695,13 @@ TEST_F(SceneCullingTest, VisibleNodesCarryTheRenderersTransformInformation)
     Renderer::UpdateQueuedRenderers();
     const MeshRenderer* renderers[] = {&plain, &rotated, &uniform, &stretched, &child};
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < 4; ++round)
     {
+        // Every other round without the plane cull's AVX2 build.
+        AllowPlaneCullAvx2(round % 2 == 0);
         CullResults results;
         camera.Cull(results);
+        AllowPlaneCullAvx2(true);
         for (const MeshRenderer* renderer : renderers)
         {
             const std::string name = renderer->GetGameObject().GetName();
@@ -691,6 +724,15 @@ TEST_F(SceneCullingTest, VisibleNodesCarryTheRenderersTransformInformation)
             Transform& moved = renderer->GetGameObject().GetTransform();
             moved.SetLocalPosition(moved.GetLocalPosition() + Vector3f(0.25f, 0.125f, 0));
         }
+        // The next round's nodes land where these lay: plain and uniform
+        // trade transform types and every field from the inverse scale on
+        // changes, a byte left stale included.
+        const float scales[2][4] = {{1, 1.5f, 3, 0.5f}, {2, 1, 0.25f, 4}};
+        const float* next = scales[(round + 1) % 2];
+        plain.GetGameObject().GetTransform().SetLocalScale(Vector3f(next[0], next[0], next[0]));
+        uniform.GetGameObject().GetTransform().SetLocalScale(Vector3f(next[1], next[1], next[1]));
+        stretched.GetGameObject().GetTransform().SetLocalScale(Vector3f(next[2], next[3], 1));
+        Renderer::UpdateQueuedRenderers();
     }
 }
 
