@@ -398,11 +398,11 @@ bool Renderer::MoveWithCache(Transform& transform)
     if (std::memcmp(&m_LocalAABB, &cache.boundsRead, sizeof(AABB)) != 0)
         return false;
     m_LocalAABB = cache.localAABB;
-    ApplyCachedMove(transform);
+    ApplyCachedMove(transform, nullptr);
     return true;
 }
 
-void Renderer::MoveMeshWithCache(Transform& transform)
+void Renderer::MoveMeshWithCache(Transform& transform, AABB& out)
 {
     // MoveWithCache's tests without its calls: the parent link null and not
     // resolved (GetParent() is then null), the local bounds the mesh's own
@@ -416,50 +416,61 @@ void Renderer::MoveMeshWithCache(Transform& transform)
     const PPtr<Transform>& parent = transform.GetParentLink();
     if (cache.transform != &transform || transform.HasCachedMatrix() || !parent.IsNull() ||
         parent.GetIfResolved() != nullptr)
-        return MoveOrUpdateFully(transform);
+        return MoveOrUpdateFully(transform, out);
     const AABB* bounds = &m_LocalAABB;
     if (m_BoundsDirty || IsNonUniformScaleTransform(m_TransformType))
     {
         const Mesh* mesh = static_cast<const MeshRenderer*>(this)->GetCachedMesh();
         if (mesh == nullptr)
-            return MoveOrUpdateFully(transform);
+            return MoveOrUpdateFully(transform, out);
         bounds = &mesh->GetLocalAABB();
     }
     if (RotationScaleAndBoundsDiffer(cache.rotation, cache.scale, cache.boundsRead, transform.GetLocalRotation(),
                                      transform.GetLocalScale(), *bounds) != 0)
-        return MoveOrUpdateFully(transform);
-    ApplyCachedMove(transform);
+        return MoveOrUpdateFully(transform, out);
+    ApplyCachedMove(transform, &out);
 }
 
 // Out of line: the cached move above then needs no stack frame.
-__attribute__((noinline)) void Renderer::MoveOrUpdateFully(Transform& transform)
+__attribute__((noinline)) void Renderer::MoveOrUpdateFully(Transform& transform, AABB& out)
 {
     if (!MoveWithCache(transform))
         UpdateTransformInfoFully(&transform);
+    out = m_WorldAABB;
 }
 
-inline void Renderer::ApplyCachedMove(Transform& transform)
+inline void Renderer::ApplyCachedMove(Transform& transform, AABB* out)
 {
     // TransformAABB's centre is the rotated sum plus the translation, in this
-    // order. The transform keeps its matrix as a full update leaves it. The
+    // order. The transform keeps its matrix as a full update leaves it (the
+    // cache's translation is the last full update's, replaced there). The
     // local bounds are the caller's to set.
     MoveCache& cache = m_MoveCache;
     const Vector3f& t = transform.GetLocalPosition();
-    cache.rootMatrix.m_Data[12] = t.x;
-    cache.rootMatrix.m_Data[13] = t.y;
-    cache.rootMatrix.m_Data[14] = t.z;
     transform.SetCachedRootMatrix(cache.rootMatrix, m_TransformType);
     m_WorldMatrix.m_Data[12] = t.x;
     m_WorldMatrix.m_Data[13] = t.y;
     m_WorldMatrix.m_Data[14] = t.z;
-    m_WorldAABB.m_Center =
-        Vector3f(cache.rotatedCentre.x + t.x, cache.rotatedCentre.y + t.y, cache.rotatedCentre.z + t.z);
+    const float x = cache.rotatedCentre.x + t.x;
+    const float y = cache.rotatedCentre.y + t.y;
+    const float z = cache.rotatedCentre.z + t.z;
+    if (out != nullptr)
+    {
+        // The extents are the last update's.
+        out->m_Extent = m_WorldAABB.m_Extent;
+        out->m_Center.x = x;
+        out->m_Center.y = y;
+        out->m_Center.z = z;
+    }
+    m_WorldAABB.m_Center.x = x;
+    m_WorldAABB.m_Center.y = y;
+    m_WorldAABB.m_Center.z = z;
     m_TransformDirty = false;
     m_BoundsDirty = false;
 }
 
 template <bool kMesh>
-inline void Renderer::UpdateTransformInfoOf()
+inline void Renderer::UpdateTransformInfoOf(AABB* out)
 {
     // GetRenderTransform's first answer without its call: the transform kept
     // at the current destroy generation, still naming the owner (the kept
@@ -469,25 +480,25 @@ inline void Renderer::UpdateTransformInfoOf()
     if (kept != nullptr && owner != 0 && !IsStaticBatched() &&
         m_CachedTransformGeneration == GetObjectDestroyGeneration() && kept->GetGameObjectInstanceID() == owner)
     {
-        if (!m_MoveCacheValid)
+        if (kMesh && m_MoveCacheValid)
+            return MoveMeshWithCache(*kept, *out);
+        if (!m_MoveCacheValid || !MoveWithCache(*kept))
             UpdateTransformInfoFully(kept);
-        else if (kMesh)
-            MoveMeshWithCache(*kept);
-        else if (!MoveWithCache(*kept))
-            UpdateTransformInfoFully(kept);
-        return;
     }
-    UpdateTransformInfoFromOwner();
+    else
+        UpdateTransformInfoFromOwner();
+    if (kMesh)
+        *out = m_WorldAABB;
 }
 
 void Renderer::UpdateTransformInfo()
 {
-    UpdateTransformInfoOf<false>();
+    UpdateTransformInfoOf<false>(nullptr);
 }
 
-void Renderer::UpdateMeshTransformInfo()
+void Renderer::UpdateMeshTransformInfo(AABB& out)
 {
-    UpdateTransformInfoOf<true>();
+    UpdateTransformInfoOf<true>(&out);
 }
 
 // Out of line: the kept transform's path above then saves fewer registers.

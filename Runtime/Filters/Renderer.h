@@ -131,21 +131,18 @@ public:
     void SetTransformInfoOnlyDirty();
     // Brings world matrix and bounds up to date from the render transform.
     void UpdateTransformInfo() override;
-    // GetWorldAABB for the scene's bounds refresh: a mesh renderer (final,
-    // with this class's update) is brought up to date without a virtual call.
-    const AABB& GetRefreshedWorldAABB()
+    // GetWorldAABB into out for the scene's bounds refresh of a mesh
+    // renderer (final, with this class's update): brought up to date without
+    // a virtual call, and a moved one's new centre goes to out as it is made
+    // (not read back from the narrower stores that wrote it).
+    void RefreshMeshWorldAABBInto(AABB& out)
     {
         // Either flag set, with one load of the two side by side.
         uint16_t dirty;
         std::memcpy(&dirty, &m_TransformDirty, sizeof(dirty));
         if (dirty != 0)
-        {
-            if (m_Kind == kRendererMesh)
-                UpdateMeshTransformInfo();
-            else
-                UpdateTransformInfo();
-        }
-        return m_WorldAABB;
+            return UpdateMeshTransformInfo(out);
+        out = m_WorldAABB;
     }
     // The owner's transform, or the static-batch root for a batched renderer.
     // The owner's is kept from the last call while no object has been
@@ -214,22 +211,25 @@ private:
         AABB boundsRead;
         AABB localAABB;
         Vector3f rotatedCentre;
-        // The matrix the update left the transform keeping (with scale).
+        // The matrix the update left the transform keeping (with scale); its
+        // translation is that update's.
         Matrix4x4f rootMatrix;
     };
     bool MoveWithCache(Transform& transform);
     // MoveWithCache's common case for a mesh renderer not statically
     // batched, without a call; where it does not apply, MoveOrUpdateFully.
-    void MoveMeshWithCache(Transform& transform);
-    // MoveWithCache, or else the full update.
-    void MoveOrUpdateFully(Transform& transform);
-    // What a cached move writes.
-    void ApplyCachedMove(Transform& transform);
-    // kMesh: this is a mesh renderer.
+    // Either way the world bounds are written to out as well.
+    void MoveMeshWithCache(Transform& transform, AABB& out);
+    // MoveWithCache, or else the full update; then the world bounds to out.
+    void MoveOrUpdateFully(Transform& transform, AABB& out);
+    // What a cached move writes; also the world bounds to out, if given.
+    void ApplyCachedMove(Transform& transform, AABB* out);
+    // kMesh: this is a mesh renderer, and out (else null) takes the world
+    // bounds.
     template <bool kMesh>
-    void UpdateTransformInfoOf();
-    // UpdateTransformInfo of a mesh renderer.
-    void UpdateMeshTransformInfo();
+    void UpdateTransformInfoOf(AABB* out);
+    // UpdateTransformInfo of a mesh renderer; then the world bounds to out.
+    void UpdateMeshTransformInfo(AABB& out);
     // UpdateTransformInfo past a transform kept from the last call.
     void UpdateTransformInfoFromOwner();
     // UpdateTransformInfo past the move cache: the matrix and bounds made anew.

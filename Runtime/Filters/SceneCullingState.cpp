@@ -129,8 +129,15 @@ inline void SceneCullingState::RefreshQueuedBounds(int handle)
     if (!node.dirtyBounds)
         return;
     node.dirtyBounds = false;
-    if (node.renderer != nullptr)
-        m_Bounds[size_t(handle)] = static_cast<Renderer*>(node.renderer)->GetRefreshedWorldAABB();
+    if (node.renderer == nullptr)
+        return;
+    // A mesh renderer's refresh adds no node, so its bounds' place holds
+    // across it; other kinds' updates are left free to.
+    Renderer* renderer = static_cast<Renderer*>(node.renderer);
+    if (renderer->GetRendererKind() == kRendererMesh)
+        renderer->RefreshMeshWorldAABBInto(m_Bounds[size_t(handle)]);
+    else
+        m_Bounds[size_t(handle)] = renderer->GetWorldAABB();
 }
 
 void SceneCullingState::UpdateDirtyBounds()

@@ -502,6 +502,15 @@ TEST_F(SceneCullingTest, RefreshedRenderersMatchAFreshOneBitForBit)
              (void)t.GetLocalToWorldMatrix();
          }},
         {"moved after its matrix was read", [&] { t.SetPosition(Vector3f(0.5f, 0.7f, 0.3f)); }},
+        // Brought up to date outside the refresh at a new size: the node still
+        // has the old box when the move after it is refreshed.
+        {"scaled, its bounds read, then moved",
+         [&]
+         {
+             t.SetLocalScale(Vector3f(64, 8, 1));
+             (void)quad.GetWorldAABB();
+             t.SetPosition(Vector3f(0.5f, 0.9f, 0.3f));
+         }},
         {"scaled uniformly", [&] { t.SetLocalScale(Vector3f(3, 3, 3)); }},
         {"moved while scaled uniformly", [&] { t.SetPosition(Vector3f(-5, 6, 1)); }},
         // A move kept from the last update holds only while the local bounds

@@ -137,10 +137,15 @@ public:
     bool HasCachedMatrix() const { return m_HasCachedTransformMatrix != 0; }
     // Keeps the world matrix of a root without one, worked out by the caller
     // from the current local values exactly as CalculateLocalToWorldMatrix
-    // would (a renderer moving the matrix of its last update).
+    // would: matrix with its translation replaced by the local position (a
+    // renderer moving the matrix of its last update). The position goes in
+    // from its own fields, so no wider load waits on the narrow stores.
     void SetCachedRootMatrix(const Matrix4x4f& matrix, TransformType type)
     {
         m_CachedTransformMatrix = matrix;
+        m_CachedTransformMatrix.m_Data[12] = m_LocalPosition.x;
+        m_CachedTransformMatrix.m_Data[13] = m_LocalPosition.y;
+        m_CachedTransformMatrix.m_Data[14] = m_LocalPosition.z;
         m_CachedTransformType = uint8_t(type);
         m_HasCachedTransformMatrix = 1;
     }
