@@ -695,15 +695,31 @@ __attribute__((noinline)) void MakePlanInSlot(const VertexDataView& vertices, ui
     slot.batch = planBatch;
     slot.scale.scale = nullptr;
     if (same)
-    {
         CountFlatVertices(slot.plan, vertices.vertexCount);
-        return;
+    else
+    {
+        slot.data = vertices.data;
+        slot.vertexCount = vertices.vertexCount;
+        slot.channelMask = channelMask;
+        std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
+        MakeVertexPlan(vertices, channelMask, slot.plan);
     }
-    slot.data = vertices.data;
-    slot.vertexCount = vertices.vertexCount;
-    slot.channelMask = channelMask;
-    std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
-    MakeVertexPlan(vertices, channelMask, slot.plan);
+#if defined(__SSE2__)
+    if (slot.plan.flatVertices >= 4)
+    {
+        const uint8_t* point = slot.plan.steps[0].base;
+        const uint32_t stride = slot.plan.steps[0].stride;
+        for (uint32_t v = 0; v < 4; ++v, point += stride)
+        {
+            float x, y;
+            std::memcpy(&x, point, sizeof(x));
+            std::memcpy(&y, point + 4, sizeof(y));
+            slot.quadX[v] = _mm_set1_ps(x);
+            slot.quadY[v] = _mm_set1_ps(y);
+            std::memcpy(&slot.quadUv[v], point + 12, sizeof(slot.quadUv[v]));
+        }
+    }
+#endif
 }
 
 __attribute__((noinline)) uint16_t* AppendListIndicesOutOfLine(uint16_t* out, const uint16_t* in, uint32_t n,
@@ -766,7 +782,6 @@ inline bool MultiplyDiagonalColumns(const Matrix4x4f& a, const BatchScaleForm& s
     // The fourth lanes make no written bits: a vertex's uv goes over them.
     return (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(rest, rest), _mm_castsi128_ps(zeros))) & 7) == 0;
 }
-
 #endif
 
 // A quad's six indices, each plus offset.
@@ -779,6 +794,61 @@ inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
     return AppendListIndices(out, in, 6, offset);
 #endif
 }
+
+#if defined(__SSE2__)
+// A quad drawn the general way: without a baked scale, or with one whose
+// product the diagonal form cannot make.
+__attribute__((noinline)) uint8_t* WriteQuadTheLongWay(const DynamicBatchMeshDraw& draw, const VertexPlan& plan,
+                                                       uint8_t* out)
+{
+    if (draw.scale == nullptr)
+        return TransformPointAndUv(*draw.matrix, plan, draw.firstVertex, 4, out);
+    __m128 columns[4];
+    MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
+    return TransformPointAndUvWith(PointMover(columns), plan, draw.firstVertex, 4, out);
+}
+
+// Whether every draw is a quad (four vertices from the first, six indices in
+// its buffer) of a position-and-uv plan flat at those vertices: the batch's
+// loop then needs none of its per-draw tests but the scale's. Makes the
+// draws' plans for the batch and writes their indices at out on the way,
+// as the loop would (a run that is not one is written again over them).
+__attribute__((noinline)) bool WriteFlatQuadRunIndices(const DynamicBatchMeshDraw* draws, size_t count,
+                                                       uint32_t channelMask, uint64_t planBatch, uint32_t vertexTotal,
+                                                       uint16_t* out)
+{
+    for (size_t d = 0; d < count; ++d, vertexTotal += 4)
+    {
+        const DynamicBatchMeshDraw& draw = draws[d];
+        DynamicBatchSource& mesh = *draw.source;
+        const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
+        if (draw.vertexCount != 4 || draw.indexCount != 6 || draw.firstVertex != 0 || mesh.indices.indices == nullptr ||
+            first + 6 > mesh.indices.count)
+            return false;
+        DynamicBatchPlanSlot& slot = mesh.plan;
+        if (slot.batch != planBatch)
+            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
+        if (!slot.plan.pointAndUv || slot.plan.flatVertices < 4)
+            return false;
+        out = AppendSixIndices(out, mesh.indices.indices + first, int(vertexTotal));
+    }
+    return true;
+}
+
+// The kept flat quad of a slot moved by columns whose third is finite and
+// whose fourth has no -0 in its first three lanes: MoveFlatWithSpare's
+// sums of the same values, each uv after its position.
+inline uint8_t* WriteKeptFlatQuad(const __m128 (&columns)[4], const DynamicBatchPlanSlot& slot, uint8_t* out)
+{
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(columns[0], slot.quadX[v]), _mm_mul_ps(columns[1], slot.quadY[v]));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 20 * v), _mm_add_ps(xy, columns[3]));
+        std::memcpy(out + 20 * v + 12, &slot.quadUv[v], 8);
+    }
+    return out + 80;
+}
+#endif
 
 // A mesh's vertices moved into the batch at out; returns the new end. The
 // caller's slot, when given, spares the lookup among the batch's plans.
@@ -875,6 +945,38 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         batch.meshes = meshesBefore + uint32_t(taken - draws) - refused;
     };
     const uint32_t channelMask = batch.channelMask;
+#if defined(__SSE2__)
+    if (uint64_t(vertexTotal) + 4 * uint64_t(count) <= maxVertices &&
+        uint64_t(indexTotal) + 6 * uint64_t(count) <= maxIndices &&
+        WriteFlatQuadRunIndices(draws, count, channelMask, planBatch, vertexTotal, indexWrite))
+    {
+        // Sprites: every refusal and shape test below passes for the whole
+        // run, and its indices are written.
+        indexWrite += 6 * count;
+        for (const DynamicBatchMeshDraw* next = draws; next != draws + count; ++next)
+        {
+            const DynamicBatchMeshDraw& draw = *next;
+            DynamicBatchPlanSlot& slot = draw.source->plan;
+            __m128 columns[4];
+            bool flat = false;
+            if (draw.scale != nullptr)
+            {
+                BatchScaleForm& form = slot.scale;
+                if (draw.scale != form.scale)
+                    ReadScaleForm(draw.scale, form);
+                flat = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
+            }
+            if (__builtin_expect(flat, 1))
+                vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
+            else
+                vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
+        }
+        vertexTotal += 4 * uint32_t(count);
+        indexTotal += 6 * uint32_t(count);
+        store(draws + count);
+        return;
+    }
+#endif
     // Made once: a matrix starts as the identity, out of line.
     Matrix4x4f scaled;
     const DynamicBatchMeshDraw* const drawsEnd = draws + count;
