@@ -808,33 +808,6 @@ __attribute__((noinline)) uint8_t* WriteQuadTheLongWay(const DynamicBatchMeshDra
     return TransformPointAndUvWith(PointMover(columns), plan, draw.firstVertex, 4, out);
 }
 
-// Whether every draw is a quad (four vertices from the first, six indices in
-// its buffer) of a position-and-uv plan flat at those vertices: the batch's
-// loop then needs none of its per-draw tests but the scale's. Makes the
-// draws' plans for the batch and writes their indices at out on the way,
-// as the loop would (a run that is not one is written again over them).
-__attribute__((noinline)) bool WriteFlatQuadRunIndices(const DynamicBatchMeshDraw* draws, size_t count,
-                                                       uint32_t channelMask, uint64_t planBatch, uint32_t vertexTotal,
-                                                       uint16_t* out)
-{
-    for (size_t d = 0; d < count; ++d, vertexTotal += 4)
-    {
-        const DynamicBatchMeshDraw& draw = draws[d];
-        DynamicBatchSource& mesh = *draw.source;
-        const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
-        if (draw.vertexCount != 4 || draw.indexCount != 6 || draw.firstVertex != 0 || mesh.indices.indices == nullptr ||
-            first + 6 > mesh.indices.count)
-            return false;
-        DynamicBatchPlanSlot& slot = mesh.plan;
-        if (slot.batch != planBatch)
-            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
-        if (!slot.plan.pointAndUv || slot.plan.flatVertices < 4)
-            return false;
-        out = AppendSixIndices(out, mesh.indices.indices + first, int(vertexTotal));
-    }
-    return true;
-}
-
 // The kept flat quad of a slot moved by columns whose third is finite and
 // whose fourth has no -0 in its first three lanes: MoveFlatWithSpare's
 // sums of the same values, each uv after its position.
@@ -946,41 +919,55 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
     };
     const uint32_t channelMask = batch.channelMask;
 #if defined(__SSE2__)
-    if (uint64_t(vertexTotal) + 4 * uint64_t(count) <= maxVertices &&
-        uint64_t(indexTotal) + 6 * uint64_t(count) <= maxIndices &&
-        WriteFlatQuadRunIndices(draws, count, channelMask, planBatch, vertexTotal, indexWrite))
+    // Sprites first: while the draws are quads (four vertices from the
+    // first, six indices in their buffer) of meshes flat at those vertices,
+    // with room for them, none of the tests below but the scale's is made.
+    // The rest go on below from the first draw that is not one.
+    const uint32_t quadRoom = std::min(maxVertices > vertexTotal ? (maxVertices - vertexTotal) / 4 : 0u,
+                                       maxIndices > indexTotal ? (maxIndices - indexTotal) / 6 : 0u);
+    const DynamicBatchMeshDraw* const quadEnd = draws + std::min(count, size_t(quadRoom));
+    const DynamicBatchMeshDraw* next = draws;
+    // Each quad's offset in every lane, as AppendSixIndices sets it.
+    __m128i quadOffset = _mm_set1_epi16(int16_t(uint16_t(vertexTotal)));
+    for (; next != quadEnd; ++next)
     {
-        // Sprites: every refusal and shape test below passes for the whole
-        // run, and its indices are written.
-        indexWrite += 6 * count;
-        for (const DynamicBatchMeshDraw* next = draws; next != draws + count; ++next)
+        const DynamicBatchMeshDraw& draw = *next;
+        DynamicBatchSource& mesh = *draw.source;
+        const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
+        if (draw.vertexCount != 4 || draw.indexCount != 6 || draw.firstVertex != 0 || mesh.indices.indices == nullptr ||
+            first + 6 > mesh.indices.count)
+            break;
+        DynamicBatchPlanSlot& slot = mesh.plan;
+        if (slot.batch != planBatch)
+            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
+        // Flat vertices are counted of position-and-uv plans only.
+        if (slot.plan.flatVertices < 4)
+            break;
+        indexWrite = AppendQuadIndices(indexWrite, mesh.indices.indices + first, quadOffset);
+        quadOffset = _mm_add_epi16(quadOffset, _mm_set1_epi16(4));
+        __m128 columns[4];
+        bool flat = false;
+        if (draw.scale != nullptr)
         {
-            const DynamicBatchMeshDraw& draw = *next;
-            DynamicBatchPlanSlot& slot = draw.source->plan;
-            __m128 columns[4];
-            bool flat = false;
-            if (draw.scale != nullptr)
-            {
-                BatchScaleForm& form = slot.scale;
-                if (draw.scale != form.scale)
-                    ReadScaleForm(draw.scale, form);
-                flat = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
-            }
-            if (__builtin_expect(flat, 1))
-                vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
-            else
-                vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
+            BatchScaleForm& form = slot.scale;
+            if (draw.scale != form.scale)
+                ReadScaleForm(draw.scale, form);
+            flat = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
         }
-        vertexTotal += 4 * uint32_t(count);
-        indexTotal += 6 * uint32_t(count);
-        store(draws + count);
-        return;
+        if (__builtin_expect(flat, 1))
+            vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
+        else
+            vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
     }
+    vertexTotal += 4 * uint32_t(next - draws);
+    indexTotal += 6 * uint32_t(next - draws);
+#else
+    const DynamicBatchMeshDraw* next = draws;
 #endif
     // Made once: a matrix starts as the identity, out of line.
     Matrix4x4f scaled;
     const DynamicBatchMeshDraw* const drawsEnd = draws + count;
-    for (const DynamicBatchMeshDraw* next = draws; next != drawsEnd; ++next)
+    for (; next != drawsEnd; ++next)
     {
         const DynamicBatchMeshDraw& draw = *next;
         DynamicBatchSource& mesh = *draw.source;
