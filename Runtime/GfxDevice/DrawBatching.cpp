@@ -695,15 +695,31 @@ __attribute__((noinline)) void MakePlanInSlot(const VertexDataView& vertices, ui
     slot.batch = planBatch;
     slot.scale.scale = nullptr;
     if (same)
-    {
         CountFlatVertices(slot.plan, vertices.vertexCount);
-        return;
+    else
+    {
+        slot.data = vertices.data;
+        slot.vertexCount = vertices.vertexCount;
+        slot.channelMask = channelMask;
+        std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
+        MakeVertexPlan(vertices, channelMask, slot.plan);
     }
-    slot.data = vertices.data;
-    slot.vertexCount = vertices.vertexCount;
-    slot.channelMask = channelMask;
-    std::memcpy(slot.streams, vertices.streams, sizeof(slot.streams));
-    MakeVertexPlan(vertices, channelMask, slot.plan);
+#if defined(__SSE2__)
+    if (slot.plan.flatVertices >= 4)
+    {
+        const uint8_t* point = slot.plan.steps[0].base;
+        const uint32_t stride = slot.plan.steps[0].stride;
+        for (uint32_t v = 0; v < 4; ++v, point += stride)
+        {
+            float x, y;
+            std::memcpy(&x, point, sizeof(x));
+            std::memcpy(&y, point + 4, sizeof(y));
+            slot.quadX[v] = _mm_set1_ps(x);
+            slot.quadY[v] = _mm_set1_ps(y);
+            std::memcpy(&slot.quadUv[v], point + 12, sizeof(slot.quadUv[v]));
+        }
+    }
+#endif
 }
 
 __attribute__((noinline)) uint16_t* AppendListIndicesOutOfLine(uint16_t* out, const uint16_t* in, uint32_t n,
@@ -766,7 +782,6 @@ inline bool MultiplyDiagonalColumns(const Matrix4x4f& a, const BatchScaleForm& s
     // The fourth lanes make no written bits: a vertex's uv goes over them.
     return (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(rest, rest), _mm_castsi128_ps(zeros))) & 7) == 0;
 }
-
 #endif
 
 // A quad's six indices, each plus offset.
@@ -779,6 +794,34 @@ inline uint16_t* AppendSixIndices(uint16_t* out, const uint16_t* in, int offset)
     return AppendListIndices(out, in, 6, offset);
 #endif
 }
+
+#if defined(__SSE2__)
+// A quad drawn the general way: without a baked scale, or with one whose
+// product the diagonal form cannot make.
+__attribute__((noinline)) uint8_t* WriteQuadTheLongWay(const DynamicBatchMeshDraw& draw, const VertexPlan& plan,
+                                                       uint8_t* out)
+{
+    if (draw.scale == nullptr)
+        return TransformPointAndUv(*draw.matrix, plan, draw.firstVertex, 4, out);
+    __m128 columns[4];
+    MultiplyScaledColumns(*draw.matrix, *draw.scale, columns);
+    return TransformPointAndUvWith(PointMover(columns), plan, draw.firstVertex, 4, out);
+}
+
+// The kept flat quad of a slot moved by columns whose third is finite and
+// whose fourth has no -0 in its first three lanes: MoveFlatWithSpare's
+// sums of the same values, each uv after its position.
+inline uint8_t* WriteKeptFlatQuad(const __m128 (&columns)[4], const DynamicBatchPlanSlot& slot, uint8_t* out)
+{
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(columns[0], slot.quadX[v]), _mm_mul_ps(columns[1], slot.quadY[v]));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 20 * v), _mm_add_ps(xy, columns[3]));
+        std::memcpy(out + 20 * v + 12, &slot.quadUv[v], 8);
+    }
+    return out + 80;
+}
+#endif
 
 // A mesh's vertices moved into the batch at out; returns the new end. The
 // caller's slot, when given, spares the lookup among the batch's plans.
@@ -875,10 +918,56 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         batch.meshes = meshesBefore + uint32_t(taken - draws) - refused;
     };
     const uint32_t channelMask = batch.channelMask;
+#if defined(__SSE2__)
+    // Sprites first: while the draws are quads (four vertices from the
+    // first, six indices in their buffer) of meshes flat at those vertices,
+    // with room for them, none of the tests below but the scale's is made.
+    // The rest go on below from the first draw that is not one.
+    const uint32_t quadRoom = std::min(maxVertices > vertexTotal ? (maxVertices - vertexTotal) / 4 : 0u,
+                                       maxIndices > indexTotal ? (maxIndices - indexTotal) / 6 : 0u);
+    const DynamicBatchMeshDraw* const quadEnd = draws + std::min(count, size_t(quadRoom));
+    const DynamicBatchMeshDraw* next = draws;
+    // Each quad's offset in every lane, as AppendSixIndices sets it.
+    __m128i quadOffset = _mm_set1_epi16(int16_t(uint16_t(vertexTotal)));
+    for (; next != quadEnd; ++next)
+    {
+        const DynamicBatchMeshDraw& draw = *next;
+        DynamicBatchSource& mesh = *draw.source;
+        const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
+        if (draw.vertexCount != 4 || draw.indexCount != 6 || draw.firstVertex != 0 || mesh.indices.indices == nullptr ||
+            first + 6 > mesh.indices.count)
+            break;
+        DynamicBatchPlanSlot& slot = mesh.plan;
+        if (slot.batch != planBatch)
+            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
+        // Flat vertices are counted of position-and-uv plans only.
+        if (slot.plan.flatVertices < 4)
+            break;
+        indexWrite = AppendQuadIndices(indexWrite, mesh.indices.indices + first, quadOffset);
+        quadOffset = _mm_add_epi16(quadOffset, _mm_set1_epi16(4));
+        __m128 columns[4];
+        bool flat = false;
+        if (draw.scale != nullptr)
+        {
+            BatchScaleForm& form = slot.scale;
+            if (draw.scale != form.scale)
+                ReadScaleForm(draw.scale, form);
+            flat = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
+        }
+        if (__builtin_expect(flat, 1))
+            vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
+        else
+            vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
+    }
+    vertexTotal += 4 * uint32_t(next - draws);
+    indexTotal += 6 * uint32_t(next - draws);
+#else
+    const DynamicBatchMeshDraw* next = draws;
+#endif
     // Made once: a matrix starts as the identity, out of line.
     Matrix4x4f scaled;
     const DynamicBatchMeshDraw* const drawsEnd = draws + count;
-    for (const DynamicBatchMeshDraw* next = draws; next != drawsEnd; ++next)
+    for (; next != drawsEnd; ++next)
     {
         const DynamicBatchMeshDraw& draw = *next;
         DynamicBatchSource& mesh = *draw.source;

@@ -99,6 +99,13 @@ struct DynamicBatchPlanSlot
     VertexStreamLayout streams[kMaxVertexStreams] = {};
     BatchVertexPlan plan;
     BatchScaleForm scale;
+#if defined(__SSE2__)
+    // Of a plan flat at its first four vertices, their x and y each in every
+    // lane and their uv bytes, read with the flat vertices.
+    __m128 quadX[4];
+    __m128 quadY[4];
+    uint64_t quadUv[4];
+#endif
 };
 
 // A mesh's vertex and index views as a dynamic batch reads them, with the

@@ -1154,6 +1154,25 @@ TEST_F(DrawBatching, ABakedScaleGivesTheGeneralProductsBitsWhateverTheZerosAndNo
     ASSERT_EQ(expected.size(), written.size());
     for (size_t d = 0; d < draws.size(); ++d)
         EXPECT_EQ(0, std::memcmp(expected.data() + 80 * d, written.data() + 80 * d, 80)) << names[d];
+    // The draws of the mesh in its plane from its first vertex, a run of
+    // sprites on its own.
+    std::vector<DynamicBatchMeshDraw> inPlane;
+    std::vector<size_t> from;
+    for (size_t d = 0; d < draws.size(); ++d)
+        if (draws[d].source == &sources[1] && draws[d].firstVertex == 0)
+        {
+            inPlane.push_back(draws[d]);
+            from.push_back(d);
+        }
+    device.BeginDynamicBatching(channels, vertex | uv, uint32_t(4 * inPlane.size()), uint32_t(6 * inPlane.size()),
+                                kPrimitiveTriangles);
+    device.DynamicBatchMeshes(inPlane.data(), inPlane.size());
+    device.EndDynamicBatching(kNoScaleTransform);
+    const std::vector<uint8_t>& alone = Dynamic().GetChunkVertexBytes();
+    ASSERT_EQ(80 * inPlane.size(), alone.size());
+    for (size_t d = 0; d < inPlane.size(); ++d)
+        EXPECT_EQ(0, std::memcmp(expected.data() + 80 * from[d], alone.data() + 80 * d, 80))
+            << names[from[d]] << ", in a run of its own";
 }
 
 // What the batch learnt of a baked scale or of a mesh's positions holds for
@@ -1220,6 +1239,8 @@ TEST_F(DrawBatching, AKeptPlanSlotFollowsItsViewItsChannelsAndItsScale)
         kAnotherView,
         kAnotherLayout,
         kPositionWritten,
+        kPositionMovedInPlane,
+        kUvWritten,
         kAnotherChannelSet,
         kScaleWritten,
         kAnotherScale,
@@ -1229,6 +1250,8 @@ TEST_F(DrawBatching, AKeptPlanSlotFollowsItsViewItsChannelsAndItsScale)
         {"another view", kAnotherView},
         {"the same bytes in another layout", kAnotherLayout},
         {"a position written out of the plane", kPositionWritten},
+        {"positions moved in the plane", kPositionMovedInPlane},
+        {"a uv written", kUvWritten},
         {"another channel set", kAnotherChannelSet},
         {"the baked scale written", kScaleWritten},
         {"another baked scale", kAnotherScale},
@@ -1275,6 +1298,13 @@ TEST_F(DrawBatching, AKeptPlanSlotFollowsItsViewItsChannelsAndItsScale)
                 case kPositionWritten:
                     floats[7] = 2;
                     break;
+                case kPositionMovedInPlane:
+                    floats[5] = 3;
+                    floats[16] = -2;
+                    break;
+                case kUvWritten:
+                    floats[9] = 0.25f;
+                    break;
                 case kAnotherChannelSet:
                     mask = vertex;
                     break;
@@ -1286,5 +1316,114 @@ TEST_F(DrawBatching, AKeptPlanSlotFollowsItsViewItsChannelsAndItsScale)
                     break;
                 }
             }
+        }
+}
+
+// A run of sprite quads in their plane, drawn in one call, writes what one
+// call per quad writes, also when a single draw of it is of another kind
+// (late in the run, after the quads before it) or the batch has no room
+// for the whole run.
+TEST_F(DrawBatching, ARunOfFlatQuadsWithOneOtherDrawWritesWhatSingleCallsWrite)
+{
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    // Six vertices in the plane, then one out of it; and one of two streams.
+    float floats[35] = {-0.5f, -0.5f, 0, 0, 0, 0.5f, -0.5f, -0.0f, 1, 0, 0.5f, 0.5f, 0, 1, 1, -0.5f, 0.5f, 0,
+                        0,     1,     2, 2, 0, 0.5f, 0.5f,  3,     3, 0, 1,    1,    4, 4, 1, 0,     0};
+    DynamicBatchSource sources[3];
+    sources[0].vertices.data = reinterpret_cast<const uint8_t*>(floats);
+    sources[0].vertices.vertexCount = 7;
+    sources[0].vertices.streams[0] = {vertex | uv, 0, 20};
+    sources[1].vertices = sources[0].vertices;
+    sources[1].vertices.data += 20 * 3;
+    sources[1].vertices.vertexCount = 4;
+    sources[2].vertices = sources[0].vertices;
+    sources[2].vertices.streams[0] = {vertex, 0, 12};
+    sources[2].vertices.streams[1] = {uv, 12 * 7, 8};
+    const uint16_t indices[] = {0, 2, 1, 0, 3, 2, 1, 2, 3, 1, 3, 4};
+    for (DynamicBatchSource& source : sources)
+        source.indices = IndexBufferView{indices, 12};
+    Matrix4x4f matrices[4];
+    matrices[0].SetTranslate(Vector3f(10, -20, 0));
+    matrices[1].SetTranslate(Vector3f(3, 5, 1));
+    matrices[2].SetTranslate(Vector3f(std::numeric_limits<float>::infinity(), 0, 0));
+    matrices[3].SetTranslate(Vector3f(-0.0f, 5, 1));
+    Matrix4x4f diagonal, sheared;
+    diagonal.SetScale(Vector3f(4, 4, 1));
+    sheared = diagonal;
+    sheared.Get(0, 1) = 0.5f;
+    const DynamicBatchMeshDraw quad = {&matrices[0], &diagonal, &sources[0], 0, 4, 0, 6};
+    struct Case
+    {
+        const char* what;
+        DynamicBatchMeshDraw odd;
+        uint32_t roomForQuads;
+    };
+    const Case cases[] = {
+        {"nothing other", quad, 8},
+        {"no room for the last", quad, 7},
+        {"a quad of a mesh out of its plane", {&matrices[1], &diagonal, &sources[1], 0, 4, 0, 6}, 8},
+        {"no baked scale", {&matrices[1], nullptr, &sources[0], 0, 4, 0, 6}, 8},
+        {"a scale off the diagonal", {&matrices[0], &sheared, &sources[0], 0, 4, 0, 6}, 8},
+        {"an infinite matrix", {&matrices[2], &diagonal, &sources[0], 0, 4, 0, 6}, 8},
+        {"a translation of a negative zero", {&matrices[3], &diagonal, &sources[0], 0, 4, 0, 6}, 8},
+        {"a later first vertex", {&matrices[0], &diagonal, &sources[0], 1, 4, 0, 6}, 8},
+        {"a vertex out of the plane", {&matrices[0], &diagonal, &sources[0], 3, 4, 0, 6}, 8},
+        {"two streams", {&matrices[0], &diagonal, &sources[2], 0, 4, 0, 6}, 8},
+        {"five vertices", {&matrices[0], &diagonal, &sources[0], 0, 5, 0, 6}, 8},
+        {"twelve indices", {&matrices[0], &diagonal, &sources[0], 0, 5, 0, 12}, 8},
+        {"indices read past the buffer", {&matrices[0], &diagonal, &sources[0], 0, 4, 8 * sizeof(uint16_t), 6}, 8},
+        {"no index buffer", {&matrices[0], &diagonal, &sources[0], 0, 4, 0, 6}, 8},
+    };
+    for (const Case& c : cases)
+        for (size_t at : {size_t(1), size_t(6)})
+        {
+            std::vector<DynamicBatchMeshDraw> draws(8, quad);
+            for (size_t d = 0; d < draws.size(); ++d)
+                draws[d].matrix = &matrices[d % 2];
+            draws[at] = c.odd;
+            DynamicBatchSource noIndices = *c.odd.source;
+            if (std::strcmp(c.what, "no index buffer") == 0)
+            {
+                noIndices.indices = IndexBufferView{nullptr, 0};
+                draws[at].source = &noIndices;
+            }
+            std::vector<uint8_t> vertices[2];
+            std::vector<uint16_t> written[2];
+            std::vector<std::string> refusals[2];
+            std::vector<int> counts[2];
+            for (int together = 0; together < 2; ++together)
+            {
+                PreLogCapture log;
+                device.GetRunningStats().Clear();
+                for (DynamicBatchSource& source : sources)
+                    source.plan.batch = 0;
+                noIndices.plan.batch = 0;
+                device.BeginDynamicBatching(channels, vertex | uv, 4 * c.roomForQuads + 1, 6 * c.roomForQuads + 6,
+                                            kPrimitiveTriangles);
+                if (together == 1)
+                    device.DynamicBatchMeshes(draws.data(), draws.size());
+                else
+                    for (const DynamicBatchMeshDraw& d : draws)
+                    {
+                        Matrix4x4f product = *d.matrix;
+                        if (d.scale != nullptr)
+                            MultiplyMatrices4x4(*d.matrix, *d.scale, product);
+                        device.DynamicBatchMesh(product, d.source->vertices, d.firstVertex, d.vertexCount,
+                                                d.source->indices, d.firstIndexByte, d.indexCount, &d.source->plan);
+                    }
+                device.EndDynamicBatching(kNoScaleTransform);
+                vertices[together] = Dynamic().GetChunkVertexBytes();
+                written[together] = Dynamic().GetChunkIndices();
+                for (const CapturedLog& entry : log.Entries())
+                    refusals[together].push_back(entry.message);
+                const GfxDeviceStats& stats = device.GetRunningStats();
+                counts[together] = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+            }
+            const std::string what = std::string(c.what) + " at draw " + std::to_string(at);
+            EXPECT_EQ(vertices[0], vertices[1]) << what;
+            EXPECT_EQ(written[0], written[1]) << what;
+            EXPECT_EQ(refusals[0], refusals[1]) << what;
+            EXPECT_EQ(counts[0], counts[1]) << what;
+            EXPECT_FALSE(vertices[0].empty()) << what;
         }
 }
