@@ -46,6 +46,12 @@ if(DEFINED NOT_LOADED)
   set(ENV{LD_DEBUG} files)
   set(ENV{LD_DEBUG_OUTPUT} ${record}/files)
 endif()
+# The user's saved preferences and profiles (a quality level chosen in the
+# game, say) must not change what the run shows: it gets a home of its own.
+set(home ${DATA}.home)
+file(REMOVE_RECURSE ${home})
+file(MAKE_DIRECTORY ${home})
+set(ENV{XDG_DATA_HOME} ${home})
 # EXTRA: further arguments of the run (an input replay, a sandbox).
 execute_process(COMMAND ${program} ${folder} ${FRAMES} --headless ${EXTRA} WORKING_DIRECTORY ${parent} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(DEFINED NOT_LOADED)
