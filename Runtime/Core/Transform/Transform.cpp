@@ -625,8 +625,8 @@ inline void Transform::SendChangeToKeptReceiver(GameObject& go, MessageArgument&
     const size_t index = m_KeptReceiverIndex;
     m_KeptReceiverHandler(m_KeptReceiver, messageID, argument);
     // After a handler that changed who receives, or destroyed anything, the
-    // walk goes on after the receiver's index, as it would have.
-    if (GetMessageReceiversVersion() != version || GetObjectDestroyGeneration() != generation)
+    // walk goes on after the receiver's index, as it would have (one branch).
+    if (((GetMessageReceiversVersion() ^ version) | (GetObjectDestroyGeneration() ^ generation)) != 0)
         go.SendMessageToComponentsFrom(messageID, argument, index + 1);
 }
 

@@ -309,8 +309,9 @@ inline bool Transform::SendPositionChangeToKeptReceiver()
                       kOnTransformChanged.GetMessageID()};
         m_KeptReceiverHandler(m_KeptReceiver, send.messageID, send.argument);
         // After a handler that changed who receives, or destroyed anything,
-        // the walk goes on after the receiver's index, as it would have.
-        if (GetMessageReceiversVersion() != send.version || GetObjectDestroyGeneration() != send.generation)
+        // the walk goes on after the receiver's index, as it would have (the
+        // two tests joined, so the common case takes one branch).
+        if (((GetMessageReceiversVersion() ^ send.version) | (GetObjectDestroyGeneration() ^ send.generation)) != 0)
             send.owner->SendMessageToComponentsFrom(send.messageID, send.argument, size_t(send.index) + 1);
     }
     // Read after the handler, which may have added children.
