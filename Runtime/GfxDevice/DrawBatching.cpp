@@ -921,8 +921,9 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
 #if defined(__SSE2__)
     // Sprites first: while the draws are quads (four vertices from the
     // first, six indices in their buffer) of meshes flat at those vertices,
-    // with room for them, none of the tests below but the scale's is made.
-    // The rest go on below from the first draw that is not one.
+    // within the room worked out once here, each is indexed and moved without
+    // the general loop's refusal and plan tests. The rest go on below from
+    // the first draw that is not one.
     const uint32_t quadRoom = std::min(maxVertices > vertexTotal ? (maxVertices - vertexTotal) / 4 : 0u,
                                        maxIndices > indexTotal ? (maxIndices - indexTotal) / 6 : 0u);
     const DynamicBatchMeshDraw* const quadEnd = draws + std::min(count, size_t(quadRoom));
