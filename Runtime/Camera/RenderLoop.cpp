@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 using Orvex::Material;
@@ -339,30 +340,46 @@ bool RenderLoop::RefreshKeptWalk(CullResults& results)
         if (queued.material->GetShader() != queued.shader || QueueOf(*queued.material) != queued.queue)
             return false;
 
-    // The entries' nodes lie where the kept ones did in the kept array.
+    // The entries' nodes lie where the kept ones did in the kept array; the
+    // stamps cover the nodes, so a moved array makes new ones.
     const uintptr_t shift = reinterpret_cast<uintptr_t>(nodes) - reinterpret_cast<uintptr_t>(kept.nodes);
     kept.nodes = nodes;
+    if (shift != 0)
+    {
+        for (int list = 0; list < 2; ++list)
+            for (RenderObjectEntry& entry : list == 0 ? m_OpaqueObjects : m_TransparentObjects)
+                entry.node = reinterpret_cast<VisibleNode*>(reinterpret_cast<uintptr_t>(entry.node) + shift);
+        NewListStamp(0);
+        NewListStamp(1);
+    }
     const float view20 = m_ViewMatrix.Get(2, 0), view21 = m_ViewMatrix.Get(2, 1), view22 = m_ViewMatrix.Get(2, 2),
                 view23 = m_ViewMatrix.Get(2, 3);
     const Vector3f cameraPosition = m_CameraPosition;
-    const bool sortOrthographic = m_SortOrthographic;
-    for (int list = 0; list < 2; ++list)
+    // One loop for each sorting: the choice is not made per entry.
+    const auto refresh = [&](DynamicArray<RenderObjectEntry>& entries, auto orthographic)
     {
-        // Whether a sort distance changed: the nodes and view depths are not the stamp's.
+        // Whether a sort distance changed: the view depths are not the stamp's.
         uint32_t changed = 0;
-        for (RenderObjectEntry& entry : list == 0 ? m_OpaqueObjects : m_TransparentObjects)
+        for (RenderObjectEntry& entry : entries)
         {
-            VisibleNode* const node = reinterpret_cast<VisibleNode*>(reinterpret_cast<uintptr_t>(entry.node) + shift);
-            entry.node = node;
             // As the walk makes them (its renderers' sorting fudge is +0).
-            const Vector3f c = node->worldAABB.m_Center;
+            const Vector3f c = entry.node->worldAABB.m_Center;
             const float viewZ = view20 * c.x + view21 * c.y + view22 * c.z + view23;
-            const float sortDistance = sortOrthographic ? viewZ : -SqrMagnitude(cameraPosition - c);
+            float sortDistance;
+            if constexpr (decltype(orthographic)::value)
+                sortDistance = viewZ;
+            else
+                sortDistance = -SqrMagnitude(cameraPosition - c);
             changed |= std::bit_cast<uint32_t>(entry.sortDistance) ^ std::bit_cast<uint32_t>(sortDistance);
             entry.sortDistance = sortDistance;
             entry.viewDepth = -viewZ;
         }
-        if (changed != 0)
+        return changed != 0;
+    };
+    for (int list = 0; list < 2; ++list)
+    {
+        DynamicArray<RenderObjectEntry>& entries = list == 0 ? m_OpaqueObjects : m_TransparentObjects;
+        if (m_SortOrthographic ? refresh(entries, std::true_type()) : refresh(entries, std::false_type()))
             NewListStamp(list);
     }
     return true;
@@ -1270,6 +1287,26 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
     }
 }
 
+// Joins the open run with the kept instances as far as their nodes have the
+// run's transform type and the set fade and scale; returns how many joined.
+__attribute__((noinline)) size_t JoinKeptRun(BatchRenderer& batch, const BatchInstance* const first, size_t count,
+                                             TransformType transformType, uint32_t fadeBits, uint32_t inverseScaleBits)
+{
+    batch.ReserveSpare(count);
+    const BatchInstance* instance = first;
+    for (const BatchInstance* const stop = first + count; instance != stop; ++instance)
+    {
+        // Each instance's matrix is its node's.
+        const VisibleNode& node = static_cast<const VisibleNode&>(*reinterpret_cast<const TransformInfo*>(
+            reinterpret_cast<const char*>(instance->transform) - offsetof(TransformInfo, worldMatrix)));
+        if (!(node.transformType == transformType && std::bit_cast<uint32_t>(node.lodFade) == fadeBits &&
+              std::bit_cast<uint32_t>(node.invScale) == inverseScaleBits))
+            break;
+        batch.JoinOpenRunWithinCapacity(*instance);
+    }
+    return size_t(instance - first);
+}
+
 // Joins the passes after index that need nothing but their draw to the open
 // batch: the same queue and draw state, no overrides, nothing to draw on its
 // own, the fade and scale last set and the batch holding one more than when
@@ -1279,9 +1316,10 @@ __attribute__((noinline)) void BuildForwardPasses(RenderLoop& loop, const Dynami
 __attribute__((noinline)) size_t JoinFollowingPasses(
     BatchRenderer& batch, const BatchPass& batchPass, const ForwardDrawState& state,
     const DynamicArray<RenderObjectEntry>& entryArray, const std::vector<RenderPassEntry>& passArray,
-    const std::vector<int>& subShaderArray, const uint8_t* sameAsBefore, size_t index, int currentQueue,
+    const std::vector<int>& subShaderArray, RenderPassList& list, uint64_t stamp, size_t index, int currentQueue,
     bool mainCasters, uint32_t setFadeBits, uint32_t setInverseScaleBits, size_t& pendingAtSet)
 {
+    const uint8_t* const sameAsBefore = list.sameAsBefore.data();
     // Every pass here has the set fade and scale: compared with the state's
     // once (a pass that differs would differ for all of them).
     if (!(std::fabs(std::bit_cast<float>(setInverseScaleBits) - state.invScale) < 1e-6f &&
@@ -1348,6 +1386,25 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
         // comes when the array is full, is asked field by field, out of line.
         const RenderPassEntry* following = passes + index + 1;
         const RenderPassEntry* const end = passes + passCount;
+        const size_t runStart = batch.GetPendingCount();
+        // The kept run's instances are this run's while its nodes join:
+        // handed over as a block, only the nodes asked.
+        RenderPassList::KeptJoin& kept = list.keptJoin;
+        uint64_t runWords[sizeof(RenderPassList::KeptJoin::words) / sizeof(uint64_t)];
+        static_assert(sizeof(runWords) == sizeof(LoopRunWords), "the kept run's words");
+        std::memcpy(runWords, &words, sizeof(runWords));
+        const bool keepable = stamp != 0 && list.sameAsBeforeMarked;
+        const bool keptHolds = keepable && kept.stamp == stamp && kept.passBuilds == list.passBuilds &&
+                               kept.afterPass == index && kept.queue == currentQueue && kept.lightMode == lightMode &&
+                               kept.rendererType == state.rendererType && kept.passIndex == state.passIndex &&
+                               kept.mainCasters == mainCasters &&
+                               std::memcmp(kept.words, runWords, sizeof(runWords)) == 0;
+        if (keptHolds)
+        {
+            const size_t count = std::min(kept.instances.size(), size_t(end - following));
+            following +=
+                JoinKeptRun(batch, kept.instances.data(), count, words.transformType, setFadeBits, setInverseScaleBits);
+        }
         while (following != end)
         {
             // Its mark, walked alongside.
@@ -1380,6 +1437,21 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
             ++following;
         }
         const size_t joined = size_t(following - passes) - 1 - index;
+        // A long run is kept for the next frame (unless it is the kept one again).
+        constexpr size_t kKeptRunMin = 8;
+        if (keepable && joined >= kKeptRunMin && !(keptHolds && joined == kept.instances.size()))
+        {
+            kept.stamp = stamp;
+            kept.passBuilds = list.passBuilds;
+            kept.afterPass = index;
+            kept.queue = currentQueue;
+            kept.lightMode = lightMode;
+            kept.rendererType = state.rendererType;
+            kept.passIndex = state.passIndex;
+            kept.mainCasters = mainCasters;
+            std::memcpy(kept.words, runWords, sizeof(runWords));
+            kept.instances.assign(batch.GetPending() + runStart, batch.GetPending() + runStart + joined);
+        }
         index += joined;
         pendingAtSet += joined;
         break;
@@ -1595,10 +1667,11 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
     const RenderPassOrder order(entries, opaque, kFirstPassBit, true);
     // Unlit, the passes depend on the entries alone: when they ask what they
     // asked last frame, last frame's sorted passes are kept.
-    const bool kept =
-        !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options, loop.GetListStamp(entries));
+    const uint64_t listStamp = loop.GetListStamp(entries);
+    const bool kept = !lights.lit && KeepsLastUnlitPasses(list, entries, order.GetFlags(), options, listStamp);
     if (!kept)
     {
+        ++list.passBuilds;
         subShaders.assign(entries.size(), -1);
         passes.clear();
         BuildForwardPasses(loop, entries, lights, shadows, shadowsOn, options, subShaders, passes);
@@ -1728,8 +1801,8 @@ void RenderObjects(RenderLoop& loop, const DynamicArray<RenderObjectEntry>& entr
         // the batch. The first pass that differs is left to the loop above.
         if (unlitAndUnshadowed && previousBlock == &lights.unlit && !previous.receiveShadows &&
             batchPass.channels != nullptr)
-            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, list.sameAsBefore.data(),
-                                    p, currentQueue, shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits,
+            p = JoinFollowingPasses(batch, batchPass, previous, entries, passes, subShaders, list, listStamp, p,
+                                    currentQueue, shadows.mainShadows != nullptr, setFadeBits, setInverseScaleBits,
                                     pendingAtSet);
     }
     batch.Flush();

@@ -180,6 +180,27 @@ struct RenderPassList
     bool sameAsBeforeMarked = false;
     // The batch renderer's instances, lent to it for each draw of the list.
     std::vector<BatchInstance> batchInstances;
+    // Counts the builds of the passes.
+    uint32_t passBuilds = 0;
+    // A long run the unlit forward loop joined after its first pass, with
+    // everything its joins were tested against but the nodes: the list's
+    // stamp (the same entries, nodes included), its passes' build, the pass
+    // it followed, the run's words and queue. While those stay, the run
+    // holds again as far as its nodes' transform types, fades and scales do.
+    struct KeptJoin
+    {
+        uint64_t stamp = 0;
+        uint32_t passBuilds = 0;
+        size_t afterPass = 0;
+        int queue = 0;
+        int lightMode = 0;
+        int rendererType = 0;
+        int passIndex = 0;
+        bool mainCasters = false;
+        uint64_t words[9] = {};
+        std::vector<BatchInstance> instances;
+    };
+    KeptJoin keptJoin;
 };
 
 class RenderPassOrder;

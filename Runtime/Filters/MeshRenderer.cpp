@@ -485,6 +485,8 @@ struct RunStep
     uint32_t firstDraw = 0;
     uint32_t firstSource = 0;
     uint32_t sourceCount = 0;
+    // The device's findings on the step's draws, made again with the plan.
+    DynamicBatchRunProof proof;
 };
 
 // What a run's drawing is worked out from besides the renderers and meshes
@@ -564,7 +566,7 @@ bool CanReuse(const RunPlan& plan, const BatchInstance* entries, size_t count, c
 // mesh's vertices or indices moves the change count). Their
 // device plan slots are left as they are, made views too: the device keeps a
 // slot's plan only for the view and channel set it was made from.
-void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, const VertexChannelBindings& assignment,
+void DrawStep(RunStep& step, const BatchInstance* entries, RunPlan& plan, const VertexChannelBindings& assignment,
               const Vector4f& instanceScale, bool makeViews)
 {
     GfxDevice& device = GetGfxDevice();
@@ -614,7 +616,9 @@ void DrawStep(const RunStep& step, const BatchInstance* entries, RunPlan& plan, 
         for (size_t s = 0; s < step.sourceCount; ++s)
             sourceMeshes[s]->SetRenderFence(fence);
         // The meshes go to the device together, in one call.
-        device.DynamicBatchMeshes(plan.draws.data() + step.firstDraw, step.end - step.first);
+        // A kept plan's draws and views are as they were at its last draw.
+        device.DynamicBatchMeshes(plan.draws.data() + step.firstDraw, step.end - step.first,
+                                  makeViews ? nullptr : &step.proof);
         TransformType type = entries[step.end - 1].transformType;
         if ((type & kUniformScaleTransform) != 0)
             type = (type & ~(kUniformScaleTransform | kNonUniformScaleTransform)) | kNonUniformScaleTransform;
@@ -653,7 +657,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
     RunPlan& plan = PlanFor(entries, count);
     if (CanReuse(plan, entries, count, key))
     {
-        for (const RunStep& step : plan.steps)
+        for (RunStep& step : plan.steps)
             DrawStep(step, entries, plan, assignment, instanceScale, false);
         return;
     }
@@ -722,7 +726,7 @@ void MeshRenderer::RenderMultiple(const BatchInstance* entries, size_t count, co
         step.end = uint32_t(end);
         return step;
     };
-    auto draw = [&](const RunStep& step) { DrawStep(step, entries, plan, assignment, instanceScale, true); };
+    auto draw = [&](RunStep& step) { DrawStep(step, entries, plan, assignment, instanceScale, true); };
 
     size_t first = 0;
     while (first < count)

@@ -115,6 +115,21 @@ public:
             __builtin_unreachable();
         Queue(renderer, subsetIndex, transform, transformType);
     }
+    // Room for count more instances without growing.
+    void ReserveSpare(size_t count)
+    {
+        if (GetSpareCapacity() < count)
+            m_Instances.reserve(m_Instances.size() + count);
+    }
+    // JoinOpenRunWithinCapacity of an instance made before (its matrix stays the caller's).
+    __attribute__((always_inline)) void JoinOpenRunWithinCapacity(const BatchInstance& instance)
+    {
+        if (m_Instances.size() == m_Instances.capacity())
+            __builtin_unreachable();
+        Queue(instance.renderer, instance.subsetIndex, *instance.transform, instance.transformType);
+    }
+    // The instances collected since the last Flush.
+    const BatchInstance* GetPending() const { return m_Instances.data(); }
     // The matrix is kept by its address: a temporary would be gone by the Flush.
     void Add(BatchableRenderer*, int, const BatchPass&, const Matrix4x4f&&, TransformType) = delete;
     void Add(BatchableRenderer*, int, int, const BatchPass&, const Matrix4x4f&&, TransformType) = delete;

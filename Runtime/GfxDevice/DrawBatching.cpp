@@ -823,6 +823,44 @@ inline uint8_t* WriteKeptFlatQuad(const __m128 (&columns)[4], const DynamicBatch
 }
 #endif
 
+// Four vertices from the first and six indices inside the source's buffer:
+// a draw the sprite loop takes when its mesh is flat there.
+inline bool IsQuadDraw(const DynamicBatchMeshDraw& draw)
+{
+    const IndexBufferView& indices = draw.source->indices;
+    return draw.vertexCount == 4 && draw.indexCount == 6 && draw.firstVertex == 0 && indices.indices != nullptr &&
+           draw.firstIndexByte / sizeof(uint16_t) + 6 <= indices.count;
+}
+
+__attribute__((noinline)) void MakeRunProof(const DynamicBatchMeshDraw* draws, size_t count,
+                                            DynamicBatchRunProof& proof)
+{
+    proof.made = true;
+    proof.sources.clear();
+    uint32_t quads = 0;
+    for (; quads < count && IsQuadDraw(draws[quads]); ++quads)
+        proof.sources.push_back(draws[quads].source);
+    proof.quads = quads;
+    std::sort(proof.sources.begin(), proof.sources.end());
+    proof.sources.erase(std::unique(proof.sources.begin(), proof.sources.end()), proof.sources.end());
+}
+
+// Whether every source of a proof has its plan of this batch flat at its
+// first four vertices, making the plans the sprite loop would make first.
+__attribute__((noinline)) bool SourcesAreFlatQuads(const DynamicBatchRunProof& proof, uint32_t channelMask,
+                                                   uint64_t planBatch)
+{
+    for (DynamicBatchSource* source : proof.sources)
+    {
+        DynamicBatchPlanSlot& slot = source->plan;
+        if (slot.batch != planBatch)
+            MakePlanInSlot(source->vertices, channelMask, slot, planBatch);
+        if (slot.plan.flatVertices < 4)
+            return false;
+    }
+    return true;
+}
+
 // A mesh's vertices moved into the batch at out; returns the new end. The
 // caller's slot, when given, spares the lookup among the batch's plans.
 __attribute__((always_inline)) inline uint8_t* WriteBatchVertices(const Matrix4x4f& matrix,
@@ -887,7 +925,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView&
     ++batch.meshes;
 }
 
-void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count)
+void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count, DynamicBatchRunProof* proof)
 {
     DynamicBatch& batch = gDynamicBatch;
     ORVEX_ASSERT(batch.open, "DynamicBatchMeshes outside a dynamic batch");
@@ -921,29 +959,21 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
 #if defined(__SSE2__)
     // Sprites first: while the draws are quads (four vertices from the
     // first, six indices in their buffer) of meshes flat at those vertices,
-    // with room for them, none of the tests below but the scale's is made.
-    // The rest go on below from the first draw that is not one.
+    // within the room worked out once here, each is indexed and moved without
+    // the general loop's refusal and plan tests. The rest go on below from
+    // the first draw that is not one.
     const uint32_t quadRoom = std::min(maxVertices > vertexTotal ? (maxVertices - vertexTotal) / 4 : 0u,
                                        maxIndices > indexTotal ? (maxIndices - indexTotal) / 6 : 0u);
     const DynamicBatchMeshDraw* const quadEnd = draws + std::min(count, size_t(quadRoom));
     const DynamicBatchMeshDraw* next = draws;
     // Each quad's offset in every lane, as AppendSixIndices sets it.
     __m128i quadOffset = _mm_set1_epi16(int16_t(uint16_t(vertexTotal)));
-    for (; next != quadEnd; ++next)
+    // A quad of a slot flat at its first four vertices.
+    auto writeQuad = [&](const DynamicBatchMeshDraw& draw, DynamicBatchSource& mesh) __attribute__((always_inline))
     {
-        const DynamicBatchMeshDraw& draw = *next;
-        DynamicBatchSource& mesh = *draw.source;
-        const uint32_t first = draw.firstIndexByte / sizeof(uint16_t);
-        if (draw.vertexCount != 4 || draw.indexCount != 6 || draw.firstVertex != 0 || mesh.indices.indices == nullptr ||
-            first + 6 > mesh.indices.count)
-            break;
         DynamicBatchPlanSlot& slot = mesh.plan;
-        if (slot.batch != planBatch)
-            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
-        // Flat vertices are counted of position-and-uv plans only.
-        if (slot.plan.flatVertices < 4)
-            break;
-        indexWrite = AppendQuadIndices(indexWrite, mesh.indices.indices + first, quadOffset);
+        indexWrite =
+            AppendQuadIndices(indexWrite, mesh.indices.indices + draw.firstIndexByte / sizeof(uint16_t), quadOffset);
         quadOffset = _mm_add_epi16(quadOffset, _mm_set1_epi16(4));
         __m128 columns[4];
         bool flat = false;
@@ -958,10 +988,36 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
         else
             vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
+    };
+    // A kept run's quads were found once: when all their sources are flat
+    // in this batch, they go without the tests below up to the room.
+    if (proof != nullptr)
+    {
+        if (!proof->made)
+            MakeRunProof(draws, count, *proof);
+        const DynamicBatchMeshDraw* const provenEnd = draws + std::min(size_t(proof->quads), size_t(quadEnd - draws));
+        if (provenEnd != draws && SourcesAreFlatQuads(*proof, channelMask, planBatch))
+            for (; next != provenEnd; ++next)
+                writeQuad(*next, *next->source);
+    }
+    for (; next != quadEnd; ++next)
+    {
+        const DynamicBatchMeshDraw& draw = *next;
+        if (!IsQuadDraw(draw))
+            break;
+        DynamicBatchSource& mesh = *draw.source;
+        DynamicBatchPlanSlot& slot = mesh.plan;
+        if (slot.batch != planBatch)
+            MakePlanInSlot(mesh.vertices, channelMask, slot, planBatch);
+        // Flat vertices are counted of position-and-uv plans only.
+        if (slot.plan.flatVertices < 4)
+            break;
+        writeQuad(draw, mesh);
     }
     vertexTotal += 4 * uint32_t(next - draws);
     indexTotal += 6 * uint32_t(next - draws);
 #else
+    (void)proof;
     const DynamicBatchMeshDraw* next = draws;
 #endif
     // Made once: a matrix starts as the identity, out of line.

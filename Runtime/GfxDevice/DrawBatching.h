@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -162,6 +163,22 @@ struct DynamicBatchMeshDraw
     uint32_t vertexCount;
     uint32_t firstIndexByte;
     uint32_t indexCount;
+};
+
+// What the device found of a run of draws that its caller keeps as it is
+// (the draws and their sources' views) from one call to the next: made on
+// the first call given it, made again after Forget. Vertex and scale
+// contents, matrices and the batch's room are still looked at per call.
+struct DynamicBatchRunProof
+{
+    bool made = false;
+    // The leading draws that are quads: four vertices from the first, six
+    // indices inside their buffer.
+    uint32_t quads = 0;
+    // The sources of those draws, each once.
+    std::vector<DynamicBatchSource*> sources;
+
+    void Forget() { made = false; }
 };
 
 // Each draw in turn through the device's DynamicBatchMesh, for the paths

@@ -36,6 +36,7 @@ struct BoneInfluence;
 struct CreateGpuProgramOutput;
 struct DynamicBatchPlanSlot;
 struct DynamicBatchMeshDraw;
+struct DynamicBatchRunProof;
 struct SkinMeshInfo;
 struct VertexChannelBindings;
 namespace Tintforge
@@ -231,8 +232,10 @@ public:
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount, DynamicBatchPlanSlot* planSlot);
-    // The same as DynamicBatchMesh for each draw in turn.
-    virtual void DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count);
+    // The same as DynamicBatchMesh for each draw in turn. proof (may be
+    // null): kept by a caller that passes the same draws again (DrawBatching.h).
+    virtual void DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count,
+                                    DynamicBatchRunProof* proof = nullptr);
     virtual void EndDynamicBatching(TransformType transformType);
     virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                                     const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -1350,5 +1351,104 @@ TEST_F(MeshBatchPlanTest, EveryChangeToARunIsSeenByItsNextFrame)
         const DrawnFrame fresh = DrawFrame(s.renderers, c.channels);
         ASSERT_FALSE(fresh.calls.empty()) << c.what;
         ExpectSameFrame(seen, fresh, c.what);
+    }
+}
+
+// A kept run of sprite quads is drawn from what the device found of its
+// draws once: every change to the quads, their scales and matrices between
+// kept frames is seen by the frames after it as by a fresh draw.
+TEST_F(MeshBatchPlanTest, EveryChangeToAKeptRunOfQuadsIsSeenByItsNextFrame)
+{
+    auto newQuad = [&](float left)
+    {
+        Mesh* quad = NewMesh();
+        const Vector3f positions[4] = {{left, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        const Vector2f uv[4] = {{0.125f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.375f}, {0.125f, 0.375f}};
+        const int32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        quad->SetVertices(positions, 4);
+        quad->SetUv(0, uv, 4);
+        quad->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        return quad;
+    };
+    struct Scene
+    {
+        Mesh* a;
+        Mesh* b;
+        std::vector<MeshRenderer*> renderers;
+        std::vector<Matrix4x4f>* matrices;
+    };
+    const uint32_t channels = kChannelMaskVertex | kChannelMaskTexCoord0;
+    const struct
+    {
+        const char* what;
+        std::function<void(Scene&)> change;
+    } cases[] = {
+        {"a quad's vertex lifted out of its plane",
+         [](Scene& s)
+         {
+             const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0.25f}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+             s.b->SetVertices(positions, 4);
+         }},
+        {"a quad's uvs written",
+         [](Scene& s)
+         {
+             const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 0.5f}};
+             s.a->SetUv(0, uv, 4);
+         }},
+        {"a quad's indices turned",
+         [](Scene& s)
+         {
+             const int32_t indices[6] = {1, 3, 2, 1, 0, 3};
+             s.a->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+         }},
+        {"a quad's index buffer shortened",
+         [](Scene& s)
+         {
+             const int32_t indices[3] = {0, 2, 1};
+             s.b->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+         }},
+        {"a renderer scaled again", [](Scene& s) { s.renderers[1]->GetTransform().SetLocalScale(Vector3f(5, 6, 1)); }},
+        {"a renderer given the other quad", [](Scene& s)
+         { s.renderers[0]->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(s.b)); }},
+        // As many quads' room in the batch: only its draws tell the row apart.
+        {"the last renderer given a row of five vertices",
+         [&](Scene& s)
+         {
+             Mesh* row = NewRowMesh(5);
+             const Vector2f uv[5] = {{0, 0}, {0.1f, 1}, {0.2f, 0}, {0.3f, 1}, {0.5f, 0}};
+             row->SetUv(0, uv, 5);
+             s.renderers[5]->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(row));
+         }},
+        {"a matrix made NaN", [](Scene& s) { (*s.matrices)[2].Get(0, 0) = std::numeric_limits<float>::quiet_NaN(); }},
+        {"a matrix moved to a negative zero",
+         [](Scene& s) {
+             (*s.matrices)[3].SetTranslate({-0.0f, 1, 0});
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        Scene s{newQuad(-0.5f), newQuad(-0.25f), {}, &m_Matrices};
+        for (Mesh* mesh : {s.a, s.a, s.b, s.a, s.b, s.b})
+            s.renderers.push_back(&NewShowing(mesh));
+        for (size_t i = 1; i < s.renderers.size(); i += 2)
+            s.renderers[i]->GetTransform().SetLocalScale(Vector3f(2, 3, 1));
+        m_Matrices.assign(s.renderers.size(), Matrix4x4f());
+        for (size_t i = 0; i < m_Matrices.size(); ++i)
+            m_Matrices[i].SetTranslate({float(i), 0, 0});
+        // The second frame is the first drawn from the kept plan.
+        DrawFrame(s.renderers, channels);
+        DrawFrame(s.renderers, channels);
+        DrawFrame(s.renderers, channels);
+        c.change(s);
+        // The frames after the change may make the plan again (a scaled
+        // copy made again moves the change count); the third draws from it.
+        const DrawnFrame seen = DrawFrame(s.renderers, channels);
+        DrawFrame(s.renderers, channels);
+        const DrawnFrame kept = DrawFrame(s.renderers, channels);
+        MeshRenderer::ForgetBatchPlans();
+        const DrawnFrame fresh = DrawFrame(s.renderers, channels);
+        ASSERT_FALSE(fresh.batchIndices.empty()) << c.what;
+        ExpectSameFrame(seen, fresh, c.what);
+        ExpectSameFrame(kept, fresh, c.what);
     }
 }

@@ -1427,3 +1427,123 @@ TEST_F(DrawBatching, ARunOfFlatQuadsWithOneOtherDrawWritesWhatSingleCallsWrite)
             EXPECT_FALSE(vertices[0].empty()) << what;
         }
 }
+
+// A kept run's draws and views stay as they were, but what they point at may
+// not: a second call with the same proof writes what a call without one
+// writes after each kind of change between the two (the meshes' vertices, a
+// scale's entries, a matrix, the batch's room).
+TEST_F(DrawBatching, AKeptRunSeesEveryChangeToWhatItsDrawsPointAt)
+{
+    const uint32_t vertex = 1u << kShaderChannelVertex, uv = 1u << kShaderChannelTexCoord0;
+    const float quad[20] = {-0.5f, -0.5f, 0, 0, 0, 0.5f, -0.5f, 0, 1, 0, 0.5f, 0.5f, 0, 1, 1, -0.5f, 0.5f, 0, 0, 1};
+    float floats[2][20];
+    DynamicBatchSource sources[2];
+    const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+    for (DynamicBatchSource& source : sources)
+    {
+        source.vertices.data = reinterpret_cast<const uint8_t*>(floats[&source - sources]);
+        source.vertices.vertexCount = 4;
+        source.vertices.streams[0] = {vertex | uv, 0, 20};
+        source.indices = IndexBufferView{indices, 6};
+    }
+    Matrix4x4f matrices[2], scales[2];
+    std::vector<DynamicBatchMeshDraw> draws;
+    for (uint32_t d = 0; d < 8; ++d)
+        draws.push_back({&matrices[d % 2], &scales[d % 3 == 0 ? 0 : 1], &sources[d / 4], 0, 4, 0, 6});
+    enum Change
+    {
+        kNothing,
+        kVertexLifted,
+        kUvWritten,
+        kScaleSheared,
+        kScaleResized,
+        kMatrixInfinite,
+        kMatrixNaN,
+        kNegativeZero,
+        kLessRoom,
+    };
+    const struct
+    {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"nothing", kNothing},
+        {"a vertex of the second mesh lifted out of its plane", kVertexLifted},
+        {"a uv written", kUvWritten},
+        {"a scale sheared", kScaleSheared},
+        {"a scale resized", kScaleResized},
+        {"a matrix made infinite", kMatrixInfinite},
+        {"a matrix made NaN", kMatrixNaN},
+        {"a translation made a negative zero", kNegativeZero},
+        {"room for five quads (the rest refused)", kLessRoom},
+    };
+    for (const auto& c : cases)
+    {
+        std::memcpy(floats[0], quad, sizeof(quad));
+        std::memcpy(floats[1], quad, sizeof(quad));
+        floats[1][0] = -0.25f;
+        matrices[0].SetTranslate(Vector3f(10, -20, 0));
+        matrices[1].SetTranslate(Vector3f(3, 5, 1));
+        scales[0].SetScale(Vector3f(4, 4, 1));
+        scales[1].SetScale(Vector3f(2, 3, 1));
+        uint32_t room = 8;
+        auto draw = [&](DynamicBatchRunProof* proof)
+        {
+            device.GetRunningStats().Clear();
+            device.BeginDynamicBatching(channels, vertex | uv, 4 * room, 6 * room, kPrimitiveTriangles);
+            device.DynamicBatchMeshes(draws.data(), draws.size(), proof);
+            device.EndDynamicBatching(kNoScaleTransform);
+        };
+        DynamicBatchRunProof proof;
+        draw(&proof);
+        switch (c.change)
+        {
+        case kNothing:
+            break;
+        case kVertexLifted:
+            floats[1][12] = 0.5f;
+            break;
+        case kUvWritten:
+            floats[0][8] = 0.75f;
+            break;
+        case kScaleSheared:
+            scales[1].Get(0, 1) = 0.5f;
+            break;
+        case kScaleResized:
+            scales[0].SetScale(Vector3f(5, 6, 1));
+            break;
+        case kMatrixInfinite:
+            matrices[1].Get(1, 3) = std::numeric_limits<float>::infinity();
+            break;
+        case kMatrixNaN:
+            matrices[0].Get(0, 0) = std::numeric_limits<float>::quiet_NaN();
+            break;
+        case kNegativeZero:
+            matrices[1].Get(0, 3) = -0.0f;
+            break;
+        case kLessRoom:
+            room = 5;
+            break;
+        }
+        std::vector<uint8_t> vertices[2];
+        std::vector<uint16_t> written[2];
+        std::vector<std::string> refusals[2];
+        std::vector<int> counts[2];
+        for (int kept = 0; kept < 2; ++kept)
+        {
+            PreLogCapture log;
+            draw(kept == 1 ? &proof : nullptr);
+            vertices[kept] = Dynamic().GetChunkVertexBytes();
+            written[kept] = Dynamic().GetChunkIndices();
+            for (const CapturedLog& entry : log.Entries())
+                refusals[kept].push_back(entry.message);
+            const GfxDeviceStats& stats = device.GetRunningStats();
+            counts[kept] = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+        }
+        EXPECT_EQ(vertices[0], vertices[1]) << c.what;
+        EXPECT_EQ(written[0], written[1]) << c.what;
+        EXPECT_EQ(refusals[0], refusals[1]) << c.what;
+        EXPECT_EQ(counts[0], counts[1]) << c.what;
+        EXPECT_EQ(vertices[0].size(), 80u * room) << c.what;
+    }
+}

@@ -1215,10 +1215,10 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDat
     Publish();
 }
 
-void GfxDeviceClient::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count)
+void GfxDeviceClient::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count, DynamicBatchRunProof* proof)
 {
     if (!SendsJobsToWorker())
-        return m_Real->DynamicBatchMeshes(draws, count);
+        return m_Real->DynamicBatchMeshes(draws, count, proof);
     // Recorded mesh by mesh: the worker replays them as single meshes.
     DynamicBatchMeshesOneByOne(*this, draws, count);
 }

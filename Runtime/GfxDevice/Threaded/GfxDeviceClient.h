@@ -273,7 +273,8 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexDataView& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const IndexBufferView& indices, uint32_t firstIndexByte,
                           uint32_t indexCount, DynamicBatchPlanSlot* planSlot) override;
-    void DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count) override;
+    void DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t count,
+                            DynamicBatchRunProof* proof = nullptr) override;
     void EndDynamicBatching(TransformType transformType) override;
     void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override;
