@@ -823,6 +823,7 @@ inline uint8_t* WriteKeptFlatQuad(const __m128 (&columns)[4], const DynamicBatch
 }
 #endif
 
+#if defined(__SSE2__)
 // Four vertices from the first and six indices inside the source's buffer:
 // a draw the sprite loop takes when its mesh is flat there.
 inline bool IsQuadDraw(const DynamicBatchMeshDraw& draw)
@@ -861,7 +862,6 @@ __attribute__((noinline)) bool SourcesAreFlatQuads(const DynamicBatchRunProof& p
     return true;
 }
 
-#if defined(__SSE2__)
 // A quad of a slot flat at its first four vertices, its indices offset by
 // quadOffset's lanes (then moved on to the next quad's).
 __attribute__((always_inline)) inline void WriteFlatSlotQuad(const DynamicBatchMeshDraw& draw, DynamicBatchSource& mesh,
