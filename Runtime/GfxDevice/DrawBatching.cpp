@@ -823,6 +823,7 @@ inline uint8_t* WriteKeptFlatQuad(const __m128 (&columns)[4], const DynamicBatch
 }
 #endif
 
+#if defined(__SSE2__)
 // Four vertices from the first and six indices inside the source's buffer:
 // a draw the sprite loop takes when its mesh is flat there.
 inline bool IsQuadDraw(const DynamicBatchMeshDraw& draw)
@@ -860,6 +861,47 @@ __attribute__((noinline)) bool SourcesAreFlatQuads(const DynamicBatchRunProof& p
     }
     return true;
 }
+
+// A quad of a slot flat at its first four vertices, its indices offset by
+// quadOffset's lanes (then moved on to the next quad's).
+__attribute__((always_inline)) inline void WriteFlatSlotQuad(const DynamicBatchMeshDraw& draw, DynamicBatchSource& mesh,
+                                                             uint16_t*& indexWrite, uint8_t*& vertexWrite,
+                                                             __m128i& quadOffset)
+{
+    DynamicBatchPlanSlot& slot = mesh.plan;
+    indexWrite =
+        AppendQuadIndices(indexWrite, mesh.indices.indices + draw.firstIndexByte / sizeof(uint16_t), quadOffset);
+    quadOffset = _mm_add_epi16(quadOffset, _mm_set1_epi16(4));
+    __m128 columns[4];
+    bool flat = false;
+    if (draw.scale != nullptr)
+    {
+        BatchScaleForm& form = slot.scale;
+        if (draw.scale != form.scale)
+            ReadScaleForm(draw.scale, form);
+        flat = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
+    }
+    if (__builtin_expect(flat, 1))
+        vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
+    else
+        vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
+}
+
+// A proven run's quads, in a loop of its own: its write positions stay in
+// registers.
+__attribute__((noinline)) void WriteProvenQuads(const DynamicBatchMeshDraw* next, const DynamicBatchMeshDraw* end,
+                                                uint16_t*& indexOut, uint8_t*& vertexOut, __m128i& offsetOut)
+{
+    uint16_t* indexWrite = indexOut;
+    uint8_t* vertexWrite = vertexOut;
+    __m128i quadOffset = offsetOut;
+    for (; next != end; ++next)
+        WriteFlatSlotQuad(*next, *next->source, indexWrite, vertexWrite, quadOffset);
+    indexOut = indexWrite;
+    vertexOut = vertexWrite;
+    offsetOut = quadOffset;
+}
+#endif
 
 // A mesh's vertices moved into the batch at out; returns the new end. The
 // caller's slot, when given, spares the lookup among the batch's plans.
@@ -968,27 +1010,6 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
     const DynamicBatchMeshDraw* next = draws;
     // Each quad's offset in every lane, as AppendSixIndices sets it.
     __m128i quadOffset = _mm_set1_epi16(int16_t(uint16_t(vertexTotal)));
-    // A quad of a slot flat at its first four vertices.
-    auto writeQuad = [&](const DynamicBatchMeshDraw& draw, DynamicBatchSource& mesh) __attribute__((always_inline))
-    {
-        DynamicBatchPlanSlot& slot = mesh.plan;
-        indexWrite =
-            AppendQuadIndices(indexWrite, mesh.indices.indices + draw.firstIndexByte / sizeof(uint16_t), quadOffset);
-        quadOffset = _mm_add_epi16(quadOffset, _mm_set1_epi16(4));
-        __m128 columns[4];
-        bool flat = false;
-        if (draw.scale != nullptr)
-        {
-            BatchScaleForm& form = slot.scale;
-            if (draw.scale != form.scale)
-                ReadScaleForm(draw.scale, form);
-            flat = form.diagonal && MultiplyDiagonalColumns(*draw.matrix, form, columns);
-        }
-        if (__builtin_expect(flat, 1))
-            vertexWrite = WriteKeptFlatQuad(columns, slot, vertexWrite);
-        else
-            vertexWrite = WriteQuadTheLongWay(draw, slot.plan, vertexWrite);
-    };
     // A kept run's quads were found once: when all their sources are flat
     // in this batch, they go without the tests below up to the room.
     if (proof != nullptr)
@@ -997,8 +1018,10 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
             MakeRunProof(draws, count, *proof);
         const DynamicBatchMeshDraw* const provenEnd = draws + std::min(size_t(proof->quads), size_t(quadEnd - draws));
         if (provenEnd != draws && SourcesAreFlatQuads(*proof, channelMask, planBatch))
-            for (; next != provenEnd; ++next)
-                writeQuad(*next, *next->source);
+        {
+            WriteProvenQuads(next, provenEnd, indexWrite, vertexWrite, quadOffset);
+            next = provenEnd;
+        }
     }
     for (; next != quadEnd; ++next)
     {
@@ -1012,7 +1035,7 @@ void GfxDevice::DynamicBatchMeshes(const DynamicBatchMeshDraw* draws, size_t cou
         // Flat vertices are counted of position-and-uv plans only.
         if (slot.plan.flatVertices < 4)
             break;
-        writeQuad(draw, mesh);
+        WriteFlatSlotQuad(draw, mesh, indexWrite, vertexWrite, quadOffset);
     }
     vertexTotal += 4 * uint32_t(next - draws);
     indexTotal += 6 * uint32_t(next - draws);
