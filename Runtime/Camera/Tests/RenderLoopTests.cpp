@@ -616,6 +616,8 @@ TEST_F(CameraTest, AKeptLongRunFollowsItsNodes)
         // Frame 3 moves quad 5 sideways (its depth stays), or scales it.
         bool moveOne;
         bool scaleOne;
+        // Frame 3 scales every quad: the run's transform type is another.
+        bool scaleAll = false;
     };
     constexpr size_t kMany = BatchRenderer::kInitialCapacity * 2 + 8;
     const Case cases[] = {
@@ -626,6 +628,7 @@ TEST_F(CameraTest, AKeptLongRunFollowsItsNodes)
         {"a quad scaled", 24, false, false, true},
         {"more than the batch's first room", kMany, true, true, false},
         {"more than the batch's first room, a quad scaled", kMany, false, false, true},
+        {"every quad scaled", 24, false, false, false, true},
     };
     for (const Case& c : cases)
     {
@@ -662,6 +665,9 @@ TEST_F(CameraTest, AKeptLongRunFollowsItsNodes)
                 quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(3.75f, 3.75f, 0));
             if (frame == 3 && c.scaleOne)
                 quads[5]->GetGameObject().GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+            if (frame == 3 && c.scaleAll)
+                for (MeshRenderer* quad : quads)
+                    quad->GetGameObject().GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
             Renderer::UpdateQueuedRenderers();
             const auto kept = render(camera);
             ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), c.quads) << c.what;
