@@ -1390,14 +1390,17 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
         // The kept run's instances are this run's while its nodes join:
         // handed over as a block, only the nodes asked.
         RenderPassList::KeptJoin& kept = list.keptJoin;
-        uint64_t runWords[sizeof(RenderPassList::KeptJoin::words) / sizeof(uint64_t)];
-        static_assert(sizeof(runWords) == sizeof(LoopRunWords), "the kept run's words");
-        std::memcpy(runWords, &words, sizeof(runWords));
+        // The words up to the transform type, which is kept on its own (the
+        // padding after it is not compared).
+        uint64_t runWords[sizeof(RenderPassList::KeptJoin::words) / sizeof(uint64_t)] = {};
+        constexpr size_t kWordBytes = offsetof(LoopRunWords, transformType);
+        static_assert(sizeof(runWords) == sizeof(LoopRunWords) && kWordBytes % 4 == 0, "the kept run's words");
+        std::memcpy(runWords, &words, kWordBytes);
         const bool keepable = stamp != 0 && list.sameAsBeforeMarked;
         const bool keptHolds = keepable && kept.stamp == stamp && kept.passBuilds == list.passBuilds &&
                                kept.afterPass == index && kept.queue == currentQueue && kept.lightMode == lightMode &&
                                kept.rendererType == state.rendererType && kept.passIndex == state.passIndex &&
-                               kept.mainCasters == mainCasters &&
+                               kept.mainCasters == mainCasters && kept.transformType == words.transformType &&
                                std::memcmp(kept.words, runWords, sizeof(runWords)) == 0;
         if (keptHolds)
         {
@@ -1449,6 +1452,7 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
             kept.rendererType = state.rendererType;
             kept.passIndex = state.passIndex;
             kept.mainCasters = mainCasters;
+            kept.transformType = words.transformType;
             std::memcpy(kept.words, runWords, sizeof(runWords));
             kept.instances.assign(batch.GetPending() + runStart, batch.GetPending() + runStart + joined);
         }

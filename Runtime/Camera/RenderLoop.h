@@ -197,6 +197,7 @@ struct RenderPassList
         int rendererType = 0;
         int passIndex = 0;
         bool mainCasters = false;
+        TransformType transformType = kNoScaleTransform;
         uint64_t words[9] = {};
         std::vector<BatchInstance> instances;
     };

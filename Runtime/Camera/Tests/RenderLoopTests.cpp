@@ -18,6 +18,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <memory>
 #include <vector>
 
 namespace
@@ -596,6 +598,89 @@ TEST_F(CameraTest, AKeptRunBreaksAtAQuadWhoseNodeAloneChanged)
         GetRenderManager().SetCurrentCamera(&fresh);
         DrawFrame(fresh, device);
         EXPECT_EQ(kept, draws()) << c.what;
+        DestroyTracked();
+    }
+}
+
+// A kept list hands a long run to the batch as the run it joined last frame:
+// what it hands over follows the nodes as they are now (where they lie, where
+// they are, their scale), however far the batch's room reaches.
+TEST_F(CameraTest, AKeptLongRunFollowsItsNodes)
+{
+    struct Case
+    {
+        const char* what;
+        size_t quads;
+        // Each frame's nodes lie in another array while the last one's is alive.
+        bool movedNodes;
+        // Frame 3 moves quad 5 sideways (its depth stays), or scales it.
+        bool moveOne;
+        bool scaleOne;
+        // Frame 3 scales every quad: the run's transform type is another.
+        bool scaleAll = false;
+    };
+    constexpr size_t kMany = BatchRenderer::kInitialCapacity * 2 + 8;
+    const Case cases[] = {
+        {"nothing", 24, false, false, false},
+        {"nodes in another array", 24, true, false, false},
+        {"a quad moved", 24, false, true, false},
+        {"a quad moved, nodes in another array", 24, true, true, false},
+        {"a quad scaled", 24, false, false, true},
+        {"more than the batch's first room", kMany, true, true, false},
+        {"more than the batch's first room, a quad scaled", kMany, false, false, true},
+        {"every quad scaled", 24, false, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        Tintforge::Initialize();
+        Camera& camera = NewCamera(Vector3f(0, 0, -10), 5.0f);
+        Orvex::Material& material = NewShaderMaterial("Shader \"Test/KeptLongRun\" { SubShader { Pass { } } }");
+        std::vector<MeshRenderer*> quads;
+        for (size_t i = 0; i < c.quads; ++i)
+        {
+            MeshRenderer& quad = NewQuad(Vector3f(float(i % 16) * 0.5f - 4.0f, float(i / 16) * 0.5f - 4.0f, 0), 0.25f);
+            quad.SetMaterialCount(1);
+            quad.SetMaterialInstanceID(material.GetInstanceID(), 0);
+            quads.push_back(&quad);
+        }
+        Renderer::UpdateQueuedRenderers();
+        GetRenderManager().SetCurrentCamera(&camera);
+        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+        std::unique_ptr<CullResults> last;
+        const auto render = [&](Camera& by)
+        {
+            auto results = std::make_unique<CullResults>();
+            by.Cull(*results);
+            device.ClearCalls();
+            by.Render(*results, kRenderFlagSetRenderTarget);
+            if (c.movedNodes)
+                last = std::move(results);
+            // The batched vertices show each instance's matrix.
+            return std::make_pair(device.GetCalls(),
+                                  static_cast<NullDynamicVBO&>(device.GetDynamicVBO()).GetChunkVertexBytes());
+        };
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            if (frame == 3 && c.moveOne)
+                quads[5]->GetGameObject().GetTransform().SetPosition(Vector3f(3.75f, 3.75f, 0));
+            if (frame == 3 && c.scaleOne)
+                quads[5]->GetGameObject().GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+            if (frame == 3 && c.scaleAll)
+                for (MeshRenderer* quad : quads)
+                    quad->GetGameObject().GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+            Renderer::UpdateQueuedRenderers();
+            const auto kept = render(camera);
+            ASSERT_EQ(camera.GetRenderLoop().GetOpaqueObjects().size(), c.quads) << c.what;
+            if (frame < 2)
+                continue;
+            Camera& fresh = NewCamera(Vector3f(0, 0, -10), 5.0f);
+            GetRenderManager().SetCurrentCamera(&fresh);
+            const auto made = render(fresh);
+            EXPECT_EQ(kept.first, made.first) << c.what << ", frame " << frame;
+            EXPECT_TRUE(kept.second == made.second) << c.what << ", frame " << frame;
+            GetRenderManager().SetCurrentCamera(&camera);
+        }
+        last.reset();
         DestroyTracked();
     }
 }
