@@ -43,6 +43,33 @@ protected:
         return Dynamic().GetChunkVertexBytes();
     }
 
+    // What the batch just ended left: its vertex bytes and indices, the
+    // errors logged since log began, the meshes, vertices and triangles it
+    // counted.
+    struct Outcome
+    {
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        std::vector<std::string> refusals;
+        std::vector<int> counts;
+    };
+    Outcome TakeOutcome(const PreLogCapture& log)
+    {
+        Outcome out{Dynamic().GetChunkVertexBytes(), Dynamic().GetChunkIndices(), {}, {}};
+        for (const CapturedLog& entry : log.Entries())
+            out.refusals.push_back(entry.message);
+        const GfxDeviceStats& stats = device.GetRunningStats();
+        out.counts = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+        return out;
+    }
+    static void ExpectSameOutcome(const Outcome& a, const Outcome& b, const std::string& what)
+    {
+        EXPECT_EQ(a.vertices, b.vertices) << what;
+        EXPECT_EQ(a.indices, b.indices) << what;
+        EXPECT_EQ(a.refusals, b.refusals) << what;
+        EXPECT_EQ(a.counts, b.counts) << what;
+    }
+
     VertexChannelBindings channels;
 };
 
@@ -992,11 +1019,7 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
         // single mesh, then two calls that each start where the last left
         // off (the second meets the refusals).
         constexpr int kWays = 3;
-        std::vector<uint8_t> vertices[kWays];
-        std::vector<uint16_t> written[kWays];
-        std::vector<std::string> refusals[kWays];
-        // Meshes, vertices and triangles batched.
-        std::vector<int> counts[kWays];
+        Outcome outcomes[kWays];
         for (int together = 0; together < kWays; ++together)
         {
             PreLogCapture log;
@@ -1016,27 +1039,19 @@ TEST_F(DrawBatching, MeshesBatchedInOneCallWriteWhatSingleCallsWrite)
                 for (const DynamicBatchMeshDraw& d : draws)
                     single(d);
             device.EndDynamicBatching(kNoScaleTransform);
-            vertices[together] = Dynamic().GetChunkVertexBytes();
-            written[together] = Dynamic().GetChunkIndices();
-            for (const CapturedLog& entry : log.Entries())
-                refusals[together].push_back(entry.message);
-            const GfxDeviceStats& stats = device.GetRunningStats();
-            counts[together] = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+            outcomes[together] = TakeOutcome(log);
         }
         const std::string what = "topology " + std::to_string(int(c.topology)) + ", channels " + std::to_string(c.mask);
-        EXPECT_FALSE(vertices[0].empty()) << what;
-        EXPECT_FALSE(refusals[0].empty()) << what << ": the index read past the buffer is refused";
+        EXPECT_FALSE(outcomes[0].vertices.empty()) << what;
+        EXPECT_FALSE(outcomes[0].refusals.empty()) << what << ": the index read past the buffer is refused";
         for (int way = 1; way < kWays; ++way)
         {
             const std::string how = what + (way == 1 ? ", in one call" : ", continued");
-            EXPECT_EQ(vertices[0], vertices[way]) << how;
-            EXPECT_EQ(written[0], written[way]) << how;
+            ExpectSameOutcome(outcomes[0], outcomes[way], how);
             if (!c.written.empty())
             {
-                EXPECT_EQ(c.written, written[way]) << how;
+                EXPECT_EQ(c.written, outcomes[way].indices) << how;
             }
-            EXPECT_EQ(refusals[0], refusals[way]) << how;
-            EXPECT_EQ(counts[0], counts[way]) << how;
         }
     }
 }
@@ -1387,10 +1402,7 @@ TEST_F(DrawBatching, ARunOfFlatQuadsWithOneOtherDrawWritesWhatSingleCallsWrite)
                 noIndices.indices = IndexBufferView{nullptr, 0};
                 draws[at].source = &noIndices;
             }
-            std::vector<uint8_t> vertices[2];
-            std::vector<uint16_t> written[2];
-            std::vector<std::string> refusals[2];
-            std::vector<int> counts[2];
+            Outcome outcomes[2];
             for (int together = 0; together < 2; ++together)
             {
                 PreLogCapture log;
@@ -1412,19 +1424,11 @@ TEST_F(DrawBatching, ARunOfFlatQuadsWithOneOtherDrawWritesWhatSingleCallsWrite)
                                                 d.source->indices, d.firstIndexByte, d.indexCount, &d.source->plan);
                     }
                 device.EndDynamicBatching(kNoScaleTransform);
-                vertices[together] = Dynamic().GetChunkVertexBytes();
-                written[together] = Dynamic().GetChunkIndices();
-                for (const CapturedLog& entry : log.Entries())
-                    refusals[together].push_back(entry.message);
-                const GfxDeviceStats& stats = device.GetRunningStats();
-                counts[together] = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+                outcomes[together] = TakeOutcome(log);
             }
             const std::string what = std::string(c.what) + " at draw " + std::to_string(at);
-            EXPECT_EQ(vertices[0], vertices[1]) << what;
-            EXPECT_EQ(written[0], written[1]) << what;
-            EXPECT_EQ(refusals[0], refusals[1]) << what;
-            EXPECT_EQ(counts[0], counts[1]) << what;
-            EXPECT_FALSE(vertices[0].empty()) << what;
+            ExpectSameOutcome(outcomes[0], outcomes[1], what);
+            EXPECT_FALSE(outcomes[0].vertices.empty()) << what;
         }
 }
 
@@ -1525,25 +1529,14 @@ TEST_F(DrawBatching, AKeptRunSeesEveryChangeToWhatItsDrawsPointAt)
             room = 5;
             break;
         }
-        std::vector<uint8_t> vertices[2];
-        std::vector<uint16_t> written[2];
-        std::vector<std::string> refusals[2];
-        std::vector<int> counts[2];
+        Outcome outcomes[2];
         for (int kept = 0; kept < 2; ++kept)
         {
             PreLogCapture log;
             draw(kept == 1 ? &proof : nullptr);
-            vertices[kept] = Dynamic().GetChunkVertexBytes();
-            written[kept] = Dynamic().GetChunkIndices();
-            for (const CapturedLog& entry : log.Entries())
-                refusals[kept].push_back(entry.message);
-            const GfxDeviceStats& stats = device.GetRunningStats();
-            counts[kept] = {stats.batchedDrawCalls, stats.batchedVertices, stats.batchedTriangles};
+            outcomes[kept] = TakeOutcome(log);
         }
-        EXPECT_EQ(vertices[0], vertices[1]) << c.what;
-        EXPECT_EQ(written[0], written[1]) << c.what;
-        EXPECT_EQ(refusals[0], refusals[1]) << c.what;
-        EXPECT_EQ(counts[0], counts[1]) << c.what;
-        EXPECT_EQ(vertices[0].size(), 80u * room) << c.what;
+        ExpectSameOutcome(outcomes[0], outcomes[1], c.what);
+        EXPECT_EQ(outcomes[0].vertices.size(), 80u * room) << c.what;
     }
 }
