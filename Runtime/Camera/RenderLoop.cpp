@@ -1390,18 +1390,16 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
         // The kept run's instances are this run's while its nodes join:
         // handed over as a block, only the nodes asked.
         RenderPassList::KeptJoin& kept = list.keptJoin;
+        RenderPassList::KeptJoin::Key key{
+            stamp,       list.passBuilds,     index, currentQueue, lightMode, state.rendererType, state.passIndex,
+            mainCasters, words.transformType, {}};
         // The words up to the transform type, which is kept on its own (the
         // padding after it is not compared).
-        uint64_t runWords[sizeof(RenderPassList::KeptJoin::words) / sizeof(uint64_t)] = {};
         constexpr size_t kWordBytes = offsetof(LoopRunWords, transformType);
-        static_assert(sizeof(runWords) == sizeof(LoopRunWords) && kWordBytes % 4 == 0, "the kept run's words");
-        std::memcpy(runWords, &words, kWordBytes);
+        static_assert(sizeof(key.words) == sizeof(LoopRunWords) && kWordBytes % 4 == 0, "the kept run's words");
+        std::memcpy(key.words, &words, kWordBytes);
         const bool keepable = stamp != 0 && list.sameAsBeforeMarked;
-        const bool keptHolds = keepable && kept.stamp == stamp && kept.passBuilds == list.passBuilds &&
-                               kept.afterPass == index && kept.queue == currentQueue && kept.lightMode == lightMode &&
-                               kept.rendererType == state.rendererType && kept.passIndex == state.passIndex &&
-                               kept.mainCasters == mainCasters && kept.transformType == words.transformType &&
-                               std::memcmp(kept.words, runWords, sizeof(runWords)) == 0;
+        const bool keptHolds = keepable && kept.key == key;
         if (keptHolds)
         {
             const size_t count = std::min(kept.instances.size(), size_t(end - following));
@@ -1444,16 +1442,7 @@ __attribute__((noinline)) size_t JoinFollowingPasses(
         constexpr size_t kKeptRunMin = 8;
         if (keepable && joined >= kKeptRunMin && !(keptHolds && joined == kept.instances.size()))
         {
-            kept.stamp = stamp;
-            kept.passBuilds = list.passBuilds;
-            kept.afterPass = index;
-            kept.queue = currentQueue;
-            kept.lightMode = lightMode;
-            kept.rendererType = state.rendererType;
-            kept.passIndex = state.passIndex;
-            kept.mainCasters = mainCasters;
-            kept.transformType = words.transformType;
-            std::memcpy(kept.words, runWords, sizeof(runWords));
+            kept.key = key;
             kept.instances.assign(batch.GetPending() + runStart, batch.GetPending() + runStart + joined);
         }
         index += joined;

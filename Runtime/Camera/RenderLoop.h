@@ -189,16 +189,21 @@ struct RenderPassList
     // holds again as far as its nodes' transform types, fades and scales do.
     struct KeptJoin
     {
-        uint64_t stamp = 0;
-        uint32_t passBuilds = 0;
-        size_t afterPass = 0;
-        int queue = 0;
-        int lightMode = 0;
-        int rendererType = 0;
-        int passIndex = 0;
-        bool mainCasters = false;
-        TransformType transformType = kNoScaleTransform;
-        uint64_t words[9] = {};
+        struct Key
+        {
+            uint64_t stamp = 0;
+            uint32_t passBuilds = 0;
+            size_t afterPass = 0;
+            int queue = 0;
+            int lightMode = 0;
+            int rendererType = 0;
+            int passIndex = 0;
+            bool mainCasters = false;
+            TransformType transformType = kNoScaleTransform;
+            uint64_t words[9] = {};
+            bool operator==(const Key&) const = default;
+        };
+        Key key;
         std::vector<BatchInstance> instances;
     };
     KeptJoin keptJoin;
